@@ -1,0 +1,195 @@
+#include "platform/kit/kit.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/kit/error_halt.h"
+
+namespace seitwerk {
+
+Kit::Kit(TextScreen& screen, Keyboard& keyboard, Clock& clock, Speaker& speaker)
+    : screen_(screen), keyboard_(keyboard), clock_(clock), speaker_(speaker) {}
+
+void Kit::Say(int column, int row, std::string_view text) {
+  if (row == 0) row = 1;
+  const std::uint8_t attr = colors_.standard.attr();
+  for (std::size_t i = 0; i < text.size(); ++i)
+    screen_.put(column + static_cast<int>(i), row, Cell{static_cast<std::uint8_t>(text[i]), attr});
+  screen_.setCursor(column + static_cast<int>(text.size()), row);
+  screen_.changed();
+}
+
+void Kit::ClearEol(int column, int row) {
+  screen_.fill(column, row, TextScreen::kColumns, row, Cell{' ', colors_.standard.attr()});
+  screen_.changed();
+}
+
+void Kit::ColorArea(int column, int row, int length, int fg, int bg) {
+  for (int i = 0; i < length; ++i) screen_.setAttr(column + i, row, makeAttr(fg, bg));
+  screen_.changed();
+}
+
+void Kit::SetColors(int fg, int bg, int enhancedFg, int enhancedBg) {
+  colors_.standard = {fg, bg};
+  colors_.enhanced = {enhancedFg, enhancedBg};
+}
+
+void Kit::PushColors() {
+  try {
+    colorStack_.push_back(colors_);
+  } catch (const std::bad_alloc&) {
+    raiseError(217, "[PushColors]");
+  }
+}
+
+void Kit::PopColors() {
+  if (colorStack_.empty()) return;
+  colors_ = colorStack_.back();
+  colorStack_.pop_back();
+}
+
+void Kit::drawFrame(int left, int top, int right, int bottom, int frame) {
+  struct Glyphs {
+    std::uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+  };
+  static constexpr Glyphs kFrames[] = {
+      {' ', ' ', ' ', ' ', ' ', ' '},                    // 0: none
+      {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},              // 1: single
+      {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},              // 2: double
+      {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},              // 3: solid block
+      {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA},              // 4: single horizontal, double vertical
+      {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},              // 5: double horizontal, single vertical
+      {0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0},              // 6: light shade
+      {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1},              // 7: medium shade
+  };
+  const std::uint8_t attr = colors_.standard.attr();
+  screen_.fill(left, top, right, bottom, Cell{' ', attr});
+  if (frame == box_style::NoFrame || right <= left || bottom <= top) return;
+  const Glyphs& g = kFrames[frame & box_style::FrameMask];
+  for (int column = left + 1; column < right; ++column) {
+    screen_.put(column, top, {g.horizontal, attr});
+    screen_.put(column, bottom, {g.horizontal, attr});
+  }
+  for (int row = top + 1; row < bottom; ++row) {
+    screen_.put(left, row, {g.vertical, attr});
+    screen_.put(right, row, {g.vertical, attr});
+  }
+  screen_.put(left, top, {g.topLeft, attr});
+  screen_.put(right, top, {g.topRight, attr});
+  screen_.put(left, bottom, {g.bottomLeft, attr});
+  screen_.put(right, bottom, {g.bottomRight, attr});
+}
+
+void Kit::DrawShadow(int left, int top, int right, int bottom) {
+  const std::uint8_t shadow = makeAttr(8, 0);
+  for (int row = top + 1; row <= bottom + 1; ++row) {
+    screen_.setAttr(right + 1, row, shadow);
+    screen_.setAttr(right + 2, row, shadow);
+  }
+  for (int column = left + 2; column <= right; ++column) screen_.setAttr(column, bottom + 1, shadow);
+}
+
+void Kit::DrawBox(int left, int top, int right, int bottom, int style, std::string_view title) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const int frame = style & box_style::FrameMask;
+  if (style & box_style::Grow) {
+    // Grows from the centre in a few steps, well under a tenth of a second in all.
+    constexpr int kSteps = 6;
+    const int centreColumn = (left + right) / 2;
+    const int centreRow = (top + bottom) / 2;
+    for (int step = 1; step < kSteps; ++step) {
+      const int l = centreColumn - (centreColumn - left) * step / kSteps;
+      const int r = centreColumn + (right - centreColumn) * step / kSteps;
+      const int t = centreRow - (centreRow - top) * step / kSteps;
+      const int b = centreRow + (bottom - centreRow) * step / kSteps;
+      drawFrame(l, t, r, b, frame);
+      screen_.presentNow();
+      clock_.sleep(10);
+    }
+  }
+  drawFrame(left, top, right, bottom, frame);
+  if (!title.empty() && right - left >= 2) {
+    const int width = right - left + 1;
+    const std::string_view shown = title.substr(0, static_cast<std::size_t>(width - 2));
+    const int start = left + (width - static_cast<int>(shown.size()) + 1) / 2;
+    const std::uint8_t attr = colors_.standard.attr();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      screen_.put(start + static_cast<int>(i), top, {static_cast<std::uint8_t>(shown[i]), attr});
+  }
+  if (style & box_style::Shadow) DrawShadow(left, top, right, bottom);
+  screen_.changed();
+}
+
+void Kit::CursorOff() {
+  screen_.setCursorVisible(false);
+  screen_.changed();
+}
+
+void Kit::CursorOn() {
+  screen_.setCursorVisible(true);
+  screen_.changed();
+}
+
+void Kit::SetBell(int frequencyHz, int tones, int lengthMs) {
+  settings_.bell = {frequencyHz, tones, lengthMs};
+}
+
+void Kit::Bell() {
+  const auto& bell = settings_.bell;
+  for (int i = 0; i < bell.tones; ++i) {
+    if (i > 0) clock_.sleep(bell.lengthMs);
+    speaker_.tone(bell.frequencyHz, bell.lengthMs);
+    clock_.sleep(bell.lengthMs);
+  }
+}
+
+void Kit::SetMessageBoxColors(int frameFg, int frameBg, int textFg, int textBg) {
+  settings_.messageBoxFrame = {frameFg, frameBg};
+  settings_.messageBoxText = {textFg, textBg};
+}
+
+void Kit::SetPickColors(int fg, int bg, int barFg, int barBg) {
+  settings_.pickList = {fg, bg};
+  settings_.pickBar = {barFg, barBg};
+}
+
+void Kit::PushWindow(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  try {
+    windows_.push_back({left, top, right, bottom, screen_.saveRect(left, top, right, bottom)});
+  } catch (const std::bad_alloc&) {
+    raiseError(217, "Arbeitsspeicher ungenügend [PushWindow]");
+  }
+}
+
+void Kit::PopWindow() {
+  if (windows_.empty()) return;
+  const SavedWindow& window = windows_.back();
+  screen_.restoreRect(window.left, window.top, window.right, window.bottom, window.bytes);
+  windows_.pop_back();
+}
+
+void Kit::raiseError(int code, std::string_view message) {
+  error_.code = code;
+  error_.message = std::string(message);
+  ErrorHalt(*this);
+}
+
+std::string TrimRight(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(std::clamp(n, 0, 255)), ' '); }
+
+std::string rightAligned(long value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+  return digits;
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,40 @@
+#pragma once
+// The printer port seam, standing in for the BIOS printer service: hand one byte to
+// the printer and get the status byte back, read the status without sending, flush
+// what the target holds back, and end a job (a spooler queue submits it then).
+//
+// Status bits as the BIOS reports them: 0x01 time-out, 0x08 I/O error, 0x10 selected,
+// 0x20 out of paper, 0x40 acknowledge, 0x80 not busy.
+
+#include <cstdint>
+#include <string_view>
+
+namespace seitwerk {
+
+namespace printer_status {
+constexpr std::uint8_t TimeOut = 0x01;
+constexpr std::uint8_t IoError = 0x08;
+constexpr std::uint8_t Selected = 0x10;
+constexpr std::uint8_t OutOfPaper = 0x20;
+constexpr std::uint8_t Acknowledge = 0x40;
+constexpr std::uint8_t NotBusy = 0x80;
+// What a ready printer reports.
+constexpr std::uint8_t Ready = Selected | NotBusy;
+// Selected, and neither I/O error nor out of paper.
+constexpr bool isReady(std::uint8_t status) { return (status & 0x38) == Selected; }
+}  // namespace printer_status
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Function 0: print one character; the status after it.
+  virtual std::uint8_t send(std::uint8_t byte) = 0;
+  // Function 2: read the status.
+  virtual std::uint8_t status() = 0;
+  // Hands what the target holds back to the printer now; the status after it.
+  virtual std::uint8_t flush() { return status(); }
+  // One print job is complete.
+  virtual void endJob() = 0;
+};
+
+}  // namespace seitwerk

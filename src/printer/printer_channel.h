@@ -1,0 +1,73 @@
+#pragma once
+// The printer channel: byte output to the first printer with a 128-byte buffer that
+// is delivered at the end of every write operation, a status check before every
+// byte, an operator prompt on the top screen line while the printer reports a fault
+// (Esc gives up through the kit's error halt, code 160), and a retry of the held
+// byte. Bytes reach the printer only while PrintingOn is set.
+//
+// Also the menu's ready query (PrinterReady) and PrintError, the route by which the
+// errors of the page image and the channel reach the error halt.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/kit/kit.h"
+#include "platform/printer_port.h"
+
+namespace seitwerk {
+
+namespace printer_class {
+constexpr int Ready = 16;
+constexpr int NotSelected = 0;
+constexpr int OutOfPaper = 32;
+constexpr int NotSelectedOrOutOfPaper = 64;
+}  // namespace printer_class
+
+class PrinterChannel {
+ public:
+  static constexpr std::size_t kBufferSize = 128;
+
+  // The port is the first printer (BIOS index 0).
+  PrinterChannel(PrinterPort& port, Kit& kit);
+
+  // Write operations: the bytes are buffered and delivered before the call returns.
+  void write(std::string_view bytes);
+  void write(std::uint8_t byte);
+  void writeLineEnd();  // CR LF
+
+  bool PrintingOn() const { return printingOn_; }
+  void setPrintingOn(bool on) { printingOn_ = on; }
+
+  // The status class of the first printer: 16, 0, 32 or 64.
+  int PrinterStatus();
+  // For the menu: printer numbers 1 to 3, anything else the first; true when the
+  // printer reports itself selected and not out of paper (bit 3 is not looked at).
+  bool PrinterReady(std::uint8_t printerNumber);
+
+  // The end-of-program step: delivers what is left under the usual rules, then closes.
+  void close();
+  bool isOpen() const { return open_; }
+  PrinterPort& port() { return port_; }
+
+ private:
+  void DeliverBuffer();
+  void WaitForPrinter();
+
+  PrinterPort& port_;
+  Kit& kit_;
+  bool open_ = true;
+  bool printingOn_ = false;
+  bool fault_ = false;
+  std::string buffer_;
+};
+
+// The first part of the operator prompt for a status class (CP437; empty for ready).
+std::string printerPromptFor(int statusClass);
+// The status class of a status byte.
+int classifyPrinterStatus(std::uint8_t status);
+
+// Stores the error in the kit and ends the program through the kit's error halt.
+[[noreturn]] void PrintError(Kit& kit, int code, std::string_view message);
+
+}  // namespace seitwerk

@@ -1,0 +1,30 @@
+#pragma once
+// A kit on an in-memory screen with scripted keys, a manual clock and a recording
+// speaker, and helpers to read cells back.
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/kit/kit.h"
+#include "platform/speaker.h"
+#include "platform/text_screen.h"
+
+namespace seitwerk::testing {
+
+struct KitWorld {
+  TextScreen screen;
+  ScriptedKeyboard keyboard;
+  ManualClock clock;
+  RecordingSpeaker speaker;
+  Kit kit{screen, keyboard, clock, speaker};
+
+  // The characters at a place as UTF-8, for readable assertions.
+  std::string text(int column, int row, int length) const {
+    return cp437ToUtf8(screen.text(column, row, length));
+  }
+  std::uint8_t attr(int column, int row) const { return screen.at(column, row).attr; }
+};
+
+}  // namespace seitwerk::testing
