@@ -1,0 +1,109 @@
+#include "shell/main_menu.h"
+
+#include "platform/cp437.h"
+#include "platform/kit/screen_menu.h"
+
+namespace seitwerk {
+
+const std::array<MenuItem, 10>& menuItems() {
+  static const std::array<MenuItem, 10> kItems{{
+      {"Datei", 5, 'D', "Die zu druckende Datei auswählen                       "},
+      {"Modus", 18, 'M', "Den Druck - Modus auswählen                            "},
+      {"FormFeed", 26, 'F', "Die im Original vorhandenen Seitenvorschübe akzeptieren"},
+      {"Tab", 36, 'T', "Die Tabulatoren durch Leerzeichen ersetzen             "},
+      {"Rand", 41, 'R', "Anzahl der am linken Rand abzuschneidenden Zeichen     "},
+      {"Lesen", 47, 'L', "Gewählte Datei auf dem Bildschirm anzeigen             "},
+      {"Blatt", 54, 'B', "Ein einzelnes Blatt im gewählten Modus ausdrucken      "},
+      {"Print", 61, 'P', "Die angewählte Datei ausdrucken                        "},
+      {"Ende", 68, 'E', "Das Programm beenden                                   "},
+      {"Hilfe", 74, 'H', "Die Hilfedatei aufrufen                                "},
+  }};
+  return kItems;
+}
+
+MainMenu::MainMenu(Kit& kit, JobSettings& settings, MenuActions actions)
+    : kit_(kit), settings_(settings), actions_(std::move(actions)) {}
+
+void MainMenu::run() {
+  while (cycle() != 'E') {
+  }
+}
+
+char MainMenu::cycle() {
+  buildLabels();
+  drawMenuBar();
+  drawSettingsRow();
+  drawPrinterState();
+  const char letter = static_cast<char>(ScreenMenu(kit_, 1, 1, 80, 1, 0, 7));
+  dispatch(letter);
+  return letter;
+}
+
+void MainMenu::ShowMenuHelp() {
+  static const auto kHelpTexts = [] {
+    std::array<std::string, 10> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = cp437(menuItems()[i].help);
+    return texts;
+  }();
+  const int item = kit_.menu().item;
+  if (item >= 1 && item <= 10) kit_.Say(15, 16, kHelpTexts[static_cast<std::size_t>(item - 1)]);
+  kit_.ColorArea(15, 16, 55, 11, 1);
+}
+
+void MainMenu::buildLabels() {
+  switch (settings_.PrintMode) {
+    case print_mode::TwoUp: modeLabel_ = "2 S/Blatt"; break;
+    case print_mode::FourUp: modeLabel_ = "4 S/Blatt"; break;
+    case print_mode::Booklet: modeLabel_ = "Buchmodus"; break;
+    default: break;  // keeps the label it had
+  }
+  formFeedLabel_ = settings_.FormFeed ? " Ja " : "Nein";
+}
+
+void MainMenu::drawMenuBar() {
+  kit_.ClearEol(1, 1);
+  for (const MenuItem& item : menuItems()) {
+    kit_.Say(item.column, 1, item.label);
+    kit_.ColorArea(item.column, 1, 1, 12, 1);
+  }
+}
+
+void MainMenu::drawSettingsRow() {
+  kit_.ClearEol(1, 3);
+  kit_.Say(2, 3, displayCp437(settings_.FileName));
+  kit_.Say(16, 3, modeLabel_);
+  kit_.Say(28, 3, formFeedLabel_);
+  kit_.Say(37, 3, rightAligned(settings_.TabWidth, 2));
+  kit_.Say(42, 3, rightAligned(settings_.MarginTrim, 2));
+}
+
+void MainMenu::drawPrinterState() {
+  const bool ready = !actions_.printerReady || actions_.printerReady();
+  if (ready) {
+    kit_.ClearEol(1, 17);
+    return;
+  }
+  kit_.Say(28, 17, "Drucker nicht bereit !");
+  kit_.ColorArea(28, 17, 22, 12, 1);
+  kit_.Say(54, 3, rightAligned(settings_.SheetNumber, 3));
+}
+
+void MainMenu::dispatch(char letter) {
+  auto run = [](const std::function<void()>& action) {
+    if (action) action();
+  };
+  switch (letter) {
+    case 'D': run(actions_.selectFile); break;
+    case 'M': run(actions_.selectPrintMode); break;
+    case 'F': settings_.FormFeed = !settings_.FormFeed; break;
+    case 'T': run(actions_.selectTabWidth); break;
+    case 'R': run(actions_.selectMarginTrim); break;
+    case 'L': run(actions_.showFile); break;
+    case 'B': run(actions_.printSheet); break;
+    case 'P': run(actions_.printFile); break;
+    case 'H': run(actions_.showHelp); break;
+    default: break;  // "E" and Esc
+  }
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,64 @@
+#pragma once
+// The main menu: the menu bar on row 1, the current settings on row 3, the help line
+// of the highlighted item on row 16 and the printer warning on row 17. Each cycle
+// draws them, waits for a choice and runs its action, until "Ende".
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/job_settings.h"
+#include "platform/kit/kit.h"
+
+namespace seitwerk {
+
+// What the menu items do; an empty action does nothing.
+struct MenuActions {
+  std::function<void()> selectFile;        // D
+  std::function<void()> selectPrintMode;   // M
+  std::function<void()> selectTabWidth;    // T
+  std::function<void()> selectMarginTrim;  // R
+  std::function<void()> showFile;          // L
+  std::function<void()> printSheet;        // B
+  std::function<void()> printFile;         // P
+  std::function<void()> showHelp;          // H
+  std::function<bool()> printerReady;      // the first printer's ready test
+};
+
+struct MenuItem {
+  const char* label;
+  int column;
+  char hotKey;
+  const char* help;  // UTF-8, 55 characters
+};
+
+// The ten items, left to right.
+const std::array<MenuItem, 10>& menuItems();
+
+class MainMenu {
+ public:
+  MainMenu(Kit& kit, JobSettings& settings, MenuActions actions);
+
+  // Runs cycles until "Ende" is chosen.
+  void run();
+  // One cycle: draw, choose, act. Returns the letter chosen (a blank after Esc).
+  char cycle();
+  // Writes the help line of the highlighted item at column 15 of row 16, 11 on 1.
+  void ShowMenuHelp();
+
+ private:
+  void buildLabels();
+  void drawMenuBar();
+  void drawSettingsRow();
+  void drawPrinterState();
+  void dispatch(char letter);
+
+  Kit& kit_;
+  JobSettings& settings_;
+  MenuActions actions_;
+  std::string modeLabel_;
+  std::string formFeedLabel_;
+};
+
+}  // namespace seitwerk

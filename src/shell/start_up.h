@@ -1,0 +1,28 @@
+#pragma once
+// The shell's start-up and shutdown steps around the main menu.
+
+#include <functional>
+#include <string>
+
+#include "engine/job_settings.h"
+#include "platform/kit/kit.h"
+
+namespace seitwerk {
+
+class PageImage;
+
+// The job defaults, with the start-up directory.
+JobSettings defaultJobSettings(const std::string& startDirectory);
+
+// The kit settings, the page-image size, the blue screen and the start-up box.
+void StartUp(Kit& kit, PageImage& pageImage);
+
+// What "Ende" does once the menu is left.
+struct ShutdownSteps {
+  std::function<void()> releasePageBuffer;
+  std::function<void()> printerReset;  // also ends the printer job
+  std::function<void()> deletePageFiles;
+};
+void Shutdown(Kit& kit, const JobSettings& settings, const ShutdownSteps& steps);
+
+}  // namespace seitwerk
