@@ -27,6 +27,10 @@ constexpr int NotSelectedOrOutOfPaper = 64;
 class PrinterChannel {
  public:
   static constexpr std::size_t kBufferSize = 128;
+  // The kit's error code for an operator who gives up at a printer fault.
+  static constexpr int kOperatorAbort = 160;
+  // What a printer that is not there reports: not selected.
+  static constexpr std::uint8_t kAbsentPrinterStatus = 0;
 
   // The port is the first printer (BIOS index 0).
   PrinterChannel(PrinterPort& port, Kit& kit);
@@ -43,6 +47,7 @@ class PrinterChannel {
   int PrinterStatus();
   // For the menu: printer numbers 1 to 3, anything else the first; true when the
   // printer reports itself selected and not out of paper (bit 3 is not looked at).
+  // Only the first printer exists; the second and third read as not ready.
   bool PrinterReady(std::uint8_t printerNumber);
 
   // The end-of-program step: delivers what is left under the usual rules, then closes.
@@ -53,6 +58,7 @@ class PrinterChannel {
  private:
   void DeliverBuffer();
   void WaitForPrinter();
+  std::uint8_t statusOf(int printerIndex);
 
   PrinterPort& port_;
   Kit& kit_;
@@ -64,6 +70,9 @@ class PrinterChannel {
 
 // The first part of the operator prompt for a status class (CP437; empty for ready).
 std::string printerPromptFor(int statusClass);
+// The whole top line of the operator prompt (CP437). It fits the 80 columns: after the
+// long "not selected or out of paper" text only the Esc hint follows.
+std::string printerPromptLine(int statusClass);
 // The status class of a status byte.
 int classifyPrinterStatus(std::uint8_t status);
 

@@ -1,0 +1,143 @@
+#include "printer/printer_channel.h"
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+
+namespace seitwerk {
+
+namespace {
+
+// How long the operator prompt waits between two looks at the printer and the keys.
+constexpr int kPollIntervalMs = 25;
+
+const std::string& promptTail() {
+  static const std::string text = cp437(" Druckerbereitstellung erwartet.  <Esc> =Verlassen.");
+  return text;
+}
+
+// The long class name leaves no room for the whole tail on the 80-column top line, so
+// that class is followed by the Esc hint alone.
+const std::string& shortPromptTail() {
+  static const std::string text = cp437("  <Esc> =Verlassen.");
+  return text;
+}
+
+}  // namespace
+
+int classifyPrinterStatus(std::uint8_t status) {
+  const bool ioError = (status & printer_status::IoError) != 0;
+  const bool outOfPaper = (status & printer_status::OutOfPaper) != 0;
+  if (printer_status::isReady(status)) return printer_class::Ready;
+  if (ioError && !outOfPaper) return printer_class::NotSelected;
+  if (ioError && outOfPaper) return printer_class::OutOfPaper;
+  return printer_class::NotSelectedOrOutOfPaper;
+}
+
+std::string printerPromptFor(int statusClass) {
+  switch (statusClass) {
+    case printer_class::NotSelected: return cp437("Drucker nicht ausgewählt.");
+    case printer_class::OutOfPaper: return cp437("KEIN Papier im Drucker.");
+    case printer_class::NotSelectedOrOutOfPaper:
+      return cp437("Drucker nicht ausgewählt oder ohne Papier.");
+    default: return {};
+  }
+}
+
+std::string printerPromptLine(int statusClass) {
+  const std::string& tail =
+      statusClass == printer_class::NotSelectedOrOutOfPaper ? shortPromptTail() : promptTail();
+  return printerPromptFor(statusClass) + tail;
+}
+
+PrinterChannel::PrinterChannel(PrinterPort& port, Kit& kit) : port_(port), kit_(kit) {
+  buffer_.reserve(kBufferSize);
+}
+
+void PrinterChannel::write(std::string_view bytes) {
+  if (!open_) return;
+  for (char byte : bytes) {
+    buffer_.push_back(byte);
+    if (buffer_.size() == kBufferSize) DeliverBuffer();
+  }
+  DeliverBuffer();
+}
+
+void PrinterChannel::write(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  write(std::string_view(&c, 1));
+}
+
+void PrinterChannel::writeLineEnd() { write(std::string_view("\r\n")); }
+
+void PrinterChannel::DeliverBuffer() {
+  if (buffer_.empty()) return;
+  // Taken out first: bytes handed over once are never handed over again, whatever
+  // ends the delivery.
+  std::string bytes;
+  bytes.swap(buffer_);
+  if (!printingOn_) return;
+  if (kit_.error().code == kOperatorAbort) return;  // nothing more after an abort
+
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    fault_ = PrinterStatus() != printer_class::Ready;
+    for (;;) {
+      WaitForPrinter();
+      if (printer_status::isReady(port_.send(byte))) {
+        fault_ = false;
+        break;
+      }
+      fault_ = true;  // the printer did not take it: the same byte again after the wait
+    }
+  }
+  port_.flush();
+}
+
+int PrinterChannel::PrinterStatus() { return classifyPrinterStatus(port_.status()); }
+
+void PrinterChannel::WaitForPrinter() {
+  if (!fault_) return;
+  TextScreen& screen = kit_.screen();
+  const int statusClass = PrinterStatus();
+
+  const int cursorColumn = screen.cursorColumn();
+  const int cursorRow = screen.cursorRow();
+  const TextScreen::RowBytes topLine = screen.saveRow(1);
+
+  kit_.ClearEol(1, 1);
+  kit_.Say(1, 1, printerPromptLine(statusClass));
+  screen.presentNow();
+
+  bool escaped = false;
+  for (;;) {
+    if (kit_.keyboard().keyWaiting())
+      escaped = kit_.keyboard().readKey().ch == keys::Esc.ch;  // other keys are swallowed
+    if (PrinterStatus() == printer_class::Ready || escaped) break;
+    kit_.clock().sleep(kPollIntervalMs);
+  }
+
+  screen.restoreRow(1, topLine);
+  screen.changed();
+  if (escaped)
+    PrintError(kit_, kOperatorAbort, cp437("Programmabbruch durch Benutzer wegen Druckerfehlers."));
+  screen.setCursor(cursorColumn, cursorRow);
+  screen.changed();
+}
+
+std::uint8_t PrinterChannel::statusOf(int printerIndex) {
+  // Only the first printer exists here; the others answer like a port with nothing on it.
+  return printerIndex == 0 ? port_.status() : kAbsentPrinterStatus;
+}
+
+bool PrinterChannel::PrinterReady(std::uint8_t printerNumber) {
+  const int index = printerNumber >= 1 && printerNumber <= 3 ? printerNumber - 1 : 0;
+  return (statusOf(index) & 0x30) == printer_status::Selected;
+}
+
+void PrinterChannel::close() {
+  if (!open_) return;
+  DeliverBuffer();
+  open_ = false;
+}
+
+}  // namespace seitwerk

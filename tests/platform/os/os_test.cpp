@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/directory_search.h"
+#include "platform/os/program_end.h"
+#include "platform/os/run_time_error.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk {
+namespace {
+
+TEST(RunTimeError, ErrnoMapsToTheSystemNumbers) {
+  const std::pair<int, int> cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EISDIR, 5},
+                                       {ENOSPC, 101}, {EIO, 160}, {ENXIO, 152}};
+  for (auto [err, code] : cases) EXPECT_EQ(systemErrorCode(err), code) << err;
+}
+
+TEST(RunTimeError, EndsTheProgramWithTheNumberAndNamesTheFile) {
+  try {
+    raiseRunTimeError(2, "/tmp/hf3.pge");
+    FAIL();
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), 2);
+    EXPECT_EQ(end.consoleText(), "Laufzeitfehler 2: Datei nicht gefunden (/tmp/hf3.pge)\n");
+  }
+}
+
+TEST(DirectorySearch, MapsLinuxEntriesToAttributes) {
+  testing::TemporaryDirectory dir;
+  dir.write("brief.txt", "x");
+  dir.write(".versteckt", "x");
+  dir.write("ohne_punkt", "x");
+  std::filesystem::create_directory(dir.path() / "unter");
+  std::filesystem::create_symlink(dir.path() / "fehlt", dir.path() / "kaputt");
+  mkfifo(dir.file("rohr").c_str(), 0600);
+
+  auto entries = searchDirectory(dir.path().string(), "*.*");
+  auto attributesOf = [&](const std::string& name) -> int {
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const DirectoryEntry& e) { return e.name == name; });
+    return it == entries.end() ? -1 : it->attributes;
+  };
+  EXPECT_EQ(attributesOf("brief.txt"), 0);
+  EXPECT_EQ(attributesOf("ohne_punkt"), 0);  // "*.*" matches names without a dot
+  EXPECT_EQ(attributesOf(".versteckt"), attribute::Hidden);
+  EXPECT_EQ(attributesOf("unter"), attribute::Directory);
+  EXPECT_EQ(attributesOf(".."), attribute::Directory);
+  EXPECT_EQ(attributesOf("kaputt"), attribute::System);
+  EXPECT_EQ(attributesOf("rohr"), attribute::System);
+
+  EXPECT_EQ(searchDirectory(dir.path().string(), "*.txt").size(), 1u);
+}
+
+TEST(DirectorySearch, UnreadableFileIsASystemEntry) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  testing::TemporaryDirectory dir;
+  dir.write("geheim.txt", "x");
+  chmod(dir.file("geheim.txt").c_str(), 0200);
+  EXPECT_EQ(attributesOf(dir.file("geheim.txt"), "geheim.txt"), attribute::System);
+}
+
+}  // namespace
+}  // namespace seitwerk
