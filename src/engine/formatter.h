@@ -1,22 +1,56 @@
 #pragma once
-// The page formatter: turns the source file named by FileName into page files 1 to N
-// (N padded to a multiple of 4) and sets PageCount to N.
+// The page formatter: turns the source named by FileName into page files 1 to N of
+// LinesPerPage lines of exactly 80 characters (margin trimmed, long lines split, tabs
+// expanded, control characters removed, form feeds ending pages when FormFeed is on),
+// pads N to a multiple of 4 with blank pages and sets PageCount to N. Progress shows
+// at column 2 of rows 5 and 6.
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
+#include "engine/source_input.h"
 #include "platform/kit/kit.h"
 
 namespace seitwerk {
 
 class Formatter {
  public:
+  // The most pages a job can have: page numbers are signed 16 bits, and the count a
+  // multiple of 4.
+  static constexpr int kPageLimit = 32764;
+
+  // Reads files through the system (the empty name: the standard input).
   Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit);
-  void FormatPages();
+  // Reads from the given input; a page limit (a multiple of 4) below kPageLimit lets a
+  // test reach the limit quickly.
+  Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit, SourceInput& source,
+            int pageLimit = kPageLimit);
+
+  // True when the pages are written. A source of more than the page limit is refused
+  // with a message box after the pages up to the limit: false, PageCount stays 0 and
+  // nothing is to be printed. A source that cannot be opened, and every file error,
+  // end the program.
+  bool FormatPages();
 
  private:
+  // Puts one source line on the page from slot i on; true when its second part went
+  // to the spare slot behind the page.
+  bool formatLine(std::string& line, int& i);
+  void scanSlot(std::string& slot, int& i);
+  void endPageAtFormFeed(std::string& slot, int& i);
+  void showPageNumber(int page);
+  void refuseTooManyPages();
+
   JobSettings& settings_;
   PageFiles& pageFiles_;
   Kit& kit_;
+  std::unique_ptr<SourceInput> ownSource_;
+  SourceInput& source_;
+  int pageLimit_;
+  std::string line_;  // the source line being formatted, reused from line to line
 };
 
 }  // namespace seitwerk

@@ -20,12 +20,17 @@ class PageFiles {
             const Environment& environment);
 
   std::string PageFileName(std::int16_t page) const;
-  // Loads page file n into slots 1 to LinesPerPage and shows "Zum Drucker" and the
-  // page number at column 55 of rows 5 and 6. A failure ends the program.
+  // Loads page file n into slots 1 to LinesPerPage (a line up to its CR, at most 80
+  // characters kept; past the end of the file empty lines) and shows "Zum Drucker" and
+  // the page number at column 55 of rows 5 and 6. A missing page file or any other
+  // failure ends the program with a run-time error.
   void ReadPage(std::int16_t page);
-  // Writes slots 1 to LinesPerPage as page file n. A failure ends the program.
+  // Writes slots 1 to LinesPerPage, each followed by CR LF, as page file n (created or
+  // overwritten). A failure ends the program with a run-time error (101: disk full).
   void WritePage(std::int16_t page);
-  // Deletes every "*.pge" of the temporary directory, any attribute.
+  // Shows "Temporäre Dateien werden gelöscht" and deletes every "*.pge" of the
+  // temporary directory, whoever wrote it and whatever its attributes. An entry that
+  // cannot be deleted (a directory) ends the program.
   void DeletePageFiles();
 
   // The buffer, allocated on first use.
@@ -36,10 +41,16 @@ class PageFiles {
   std::unique_ptr<PageBuffer>& buffer_;
   Kit& kit_;
   const Environment& environment_;
+  std::string pageBytes_;  // one page file's bytes, reused from page to page
+
+  // A name in the temporary directory.
+  std::string temporaryPath(const std::string& name) const;
 };
 
-// After the open of the source file named by FileName: returns for code 0 (and codes
-// outside the table); otherwise writes the message and ends the program with status 0.
+// After the open of the source file named by FileName, with the system's error code of
+// that open: returns for 0 (and for codes outside 2 to 199); otherwise ends the program
+// with exit status 0 and the console line: 2 FileName + "   nicht    gefunden ! ",
+// 3 FileName + "   Pfad  nicht gefunden ! ", 4 to 199 "Disk Lese-/Schreibfehler ! ".
 void ReportIoError(int resultCode, const JobSettings& settings);
 
 }  // namespace seitwerk

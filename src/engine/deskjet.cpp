@@ -1,0 +1,42 @@
+#include "engine/deskjet.h"
+
+#include "platform/os/run_time_error.h"
+
+namespace seitwerk {
+
+namespace {
+// The name the run-time error gives the printer device.
+constexpr std::string_view kDeviceName = "LPT1";
+}  // namespace
+
+int deviceErrorCode(std::uint8_t status) {
+  if (printer_status::isReady(status)) return 0;
+  if (!(status & printer_status::Selected)) return error_code::NotReady;
+  if (status & printer_status::OutOfPaper) return error_code::OutOfPaper;
+  if (status & printer_status::IoError) return error_code::WriteFault;
+  return error_code::GeneralFailure;
+}
+
+PrinterDevice::PrinterDevice(PrinterPort& port) : port_(port) {}
+
+void PrinterDevice::PrinterSetup() {
+  for (std::string_view command : kPrinterSetupCommands) sendCommand(command);
+}
+
+void PrinterDevice::PrinterReset() {
+  for (std::string_view command : kPrinterResetCommands) sendCommand(command);
+}
+
+// A printer that is off gets nothing: the status is checked before the first byte, and
+// a send that reports a fault stops the command there.
+void PrinterDevice::sendCommand(std::string_view command) {
+  check(port_.status());
+  for (char byte : command) check(port_.send(static_cast<std::uint8_t>(byte)));
+  check(port_.flush());
+}
+
+void PrinterDevice::check(std::uint8_t status) {
+  if (const int code = deviceErrorCode(status); code != 0) raiseRunTimeError(code, kDeviceName);
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,83 @@
+#pragma once
+// The print runs: a whole-file job (PrintFile) or the reprint of one sheet of the
+// current job (PrintSheet), laid out for the print mode. Every side of a sheet carries
+// two pages, each under a page header: the right-half page is placed first, then the
+// left, then the side is flushed to the printer and the page image freed. Pages are
+// read back from their page files just before their lines are placed.
+//
+// Page numbers, the page count and the sheet number are signed 16-bit values; every
+// loop tests its condition after the side, so its body runs at least once.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/deskjet.h"
+#include "engine/formatter.h"
+#include "engine/job_settings.h"
+#include "engine/page_files.h"
+#include "engine/refeed_prompt.h"
+#include "platform/kit/kit.h"
+#include "platform/printer_port.h"
+#include "printer/page_image.h"
+
+namespace seitwerk {
+
+// "-- " + the page number right-aligned in 3 + " --".
+std::string PageHeader(std::int16_t page);
+
+// Where a half of a side puts its header (row 3) and its lines (rows 4 on).
+struct HalfColumns {
+  int header;
+  int line;
+};
+struct SideColumns {
+  HalfColumns left;
+  HalfColumns right;
+};
+
+namespace side_columns {
+constexpr SideColumns WholeFile{{65, 3}, {165, 100}};
+constexpr SideColumns BookletFirstPass{{5, 1}, {100, 95}};
+constexpr SideColumns SingleSheet{{71, 3}, {171, 100}};
+constexpr SideColumns BookletSheetFirstSide{{1, 1}, {95, 95}};
+}  // namespace side_columns
+
+class PrintRuns {
+ public:
+  PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
+            PrinterDevice& device, PrinterPort& port, Kit& kit);
+
+  // Setup, formatting, the run of the print mode, "  fertig  ". A source without pages
+  // composes no side; a source the formatter refuses ends the job before the run.
+  void PrintFile();
+  // Asks for the sheet (its smallest page number) and prints that one sheet; formats
+  // first (after the setup) only when nothing is formatted.
+  void PrintSheet(const std::function<void()>& askSheetNumber);
+
+  void PrintTwoUp();
+  void PrintFourUp();
+  void PrintBooklet();
+  void PrintTwoUpSheet();
+  void PrintFourUpSheet();
+  void PrintBookletSheet();
+
+ private:
+  void placePage(std::int16_t page, HalfColumns columns);
+  void sendSide(const SideColumns& columns, std::int16_t leftPage, std::int16_t rightPage);
+  // The paper must be out of the printer (a spooled job submitted) before it can go back
+  // into the feeder.
+  void refeed(RefeedPaper paper);
+  void endRun();
+  void showDone();
+
+  JobSettings& settings_;
+  PageFiles& pageFiles_;
+  Formatter& formatter_;
+  PageImage& pageImage_;
+  PrinterDevice& device_;
+  PrinterPort& port_;
+  Kit& kit_;
+};
+
+}  // namespace seitwerk

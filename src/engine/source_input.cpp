@@ -1,0 +1,168 @@
+#include "engine/source_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os/run_time_error.h"
+
+namespace seitwerk {
+
+namespace {
+
+constexpr int kHintRow = 8;
+constexpr int kFirstTypingRow = 9;
+constexpr int kLastTypingRow = 23;
+constexpr int kTypingColumn = 2;
+constexpr std::size_t kVisibleWidth = 78;
+constexpr int kFileNotOpen = 103;
+
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kCtrlD = 4;
+constexpr std::uint8_t kCtrlZ = 26;
+
+}  // namespace
+
+// ---- typed by the operator ----
+
+int TypedSourceInput::open(const std::string&) {
+  kit_.PushWindow(1, kHintRow, TextScreen::kColumns, kLastTypingRow);
+  for (int row = kHintRow; row <= kLastTypingRow; ++row) kit_.ClearEol(1, row);
+  kit_.Say(kTypingColumn, kHintRow, "Text eingeben: Enter beendet die Zeile, Strg+Z den Text");
+  open_ = true;
+  ended_ = false;
+  pending_.clear();
+  handedOn_ = 0;
+  row_ = kFirstTypingRow;
+  cursorWasVisible_ = kit_.screen().cursorVisible();
+  kit_.CursorOn();
+  return 0;
+}
+
+std::size_t TypedSourceInput::read(char* data, std::size_t size) {
+  while (handedOn_ == pending_.size()) {
+    if (ended_ || !open_) return 0;
+    editLine();
+  }
+  const std::size_t count = std::min(size, pending_.size() - handedOn_);
+  std::memcpy(data, pending_.data() + handedOn_, count);
+  handedOn_ += count;
+  return count;
+}
+
+void TypedSourceInput::close() {
+  if (!open_) return;
+  open_ = false;
+  kit_.PopWindow();
+  if (!cursorWasVisible_) kit_.CursorOff();
+}
+
+void TypedSourceInput::editLine() {
+  std::string line;
+  pending_.clear();
+  handedOn_ = 0;
+  while (true) {
+    showLine(line);
+    const Key key = kit_.keyboard().readKey();
+    if (key.ch == kEnter) {
+      pending_ = line + "\r\n";
+      nextRow();
+      return;
+    }
+    if (key.ch == kCtrlZ || key.ch == kCtrlD) {
+      pending_ = line;
+      ended_ = true;
+      return;
+    }
+    if (key.ch == kBackspace) {
+      if (!line.empty()) line.pop_back();
+    } else if (key.ch == kEscape) {
+      line.clear();
+    } else if (key.isCharacter() && line.size() < kMaxLineLength) {
+      line.push_back(static_cast<char>(key.ch));
+    }
+  }
+}
+
+void TypedSourceInput::showLine(const std::string& line) {
+  const std::size_t shown = std::min(line.size(), kVisibleWidth);
+  kit_.ClearEol(kTypingColumn, row_);
+  kit_.Say(kTypingColumn, row_, std::string_view(line).substr(line.size() - shown));
+}
+
+// The typed lines move up one row once the bottom row is reached.
+void TypedSourceInput::nextRow() {
+  if (row_ < kLastTypingRow) {
+    ++row_;
+    return;
+  }
+  TextScreen& screen = kit_.screen();
+  for (int row = kFirstTypingRow; row < kLastTypingRow; ++row)
+    screen.restoreRow(row, screen.saveRow(row + 1));
+  screen.changed();
+}
+
+// ---- files and the standard input ----
+
+SystemSourceInput::SystemSourceInput(Kit& kit, int standardInput)
+    : standardInput_(standardInput), typed_(kit) {}
+
+SystemSourceInput::~SystemSourceInput() {
+  if (ownsFd_) ::close(fd_);
+}
+
+int SystemSourceInput::open(const std::string& fileName) {
+  close();
+  name_ = fileName;
+  if (fileName.empty()) {
+    if (::isatty(standardInput_)) {
+      typing_ = &typed_;
+      return typed_.open(fileName);
+    }
+    fd_ = standardInput_;
+    return 0;
+  }
+  // A name cut short at a NUL byte would open some other file.
+  if (fileName.find('\0') != std::string::npos) return error_code::FileNotFound;
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return systemErrorCode(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return systemErrorCode(error);
+  }
+  fd_ = fd;
+  ownsFd_ = true;
+  return 0;
+}
+
+std::size_t SystemSourceInput::read(char* data, std::size_t size) {
+  if (typing_ != nullptr) return typing_->read(data, size);
+  if (fd_ < 0) raiseRunTimeError(kFileNotOpen, name_);
+  while (true) {
+    const ssize_t got = ::read(fd_, data, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) raiseRunTimeErrorFromErrno(name_);
+  }
+}
+
+void SystemSourceInput::close() {
+  if (typing_ != nullptr) {
+    typing_->close();
+    typing_ = nullptr;
+  }
+  const int fd = fd_;
+  const bool owned = ownsFd_;
+  fd_ = -1;
+  ownsFd_ = false;
+  if (owned && ::close(fd) != 0) raiseRunTimeErrorFromErrno(name_);
+}
+
+}  // namespace seitwerk

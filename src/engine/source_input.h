@@ -1,0 +1,75 @@
+#pragma once
+// Where the formatter's source text comes from. A file by name; the empty name stands
+// for the standard input, which is a pipe or a file when the program is started as
+// `some-command | seitwerk`, or the terminal itself, where the operator types the text
+// line by line (the keys come from the kit, so the typed lines are echoed on screen).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/kit/kit.h"
+
+namespace seitwerk {
+
+class SourceInput {
+ public:
+  virtual ~SourceInput() = default;
+  // The system's error code of the open (error_code::), 0 when the source is open.
+  virtual int open(const std::string& fileName) = 0;
+  // The next bytes of the source, at most `size`; 0 at its physical end. A read error
+  // ends the program with a run-time error.
+  virtual std::size_t read(char* data, std::size_t size) = 0;
+  virtual void close() = 0;
+};
+
+// Text the operator types: a plain line editor on rows 8 to 23 under a hint line.
+// Enter ends a line (given on as the line and CR LF), Backspace takes back a
+// character, Esc clears the line, Ctrl+Z or Ctrl+D ends the text (a line begun is kept).
+// The rows are given back when the source is closed.
+class TypedSourceInput : public SourceInput {
+ public:
+  static constexpr std::size_t kMaxLineLength = 160;
+
+  explicit TypedSourceInput(Kit& kit) : kit_(kit) {}
+  int open(const std::string& fileName) override;
+  std::size_t read(char* data, std::size_t size) override;
+  void close() override;
+
+ private:
+  void editLine();
+  void showLine(const std::string& line);
+  void nextRow();
+
+  Kit& kit_;
+  bool open_ = false;
+  bool ended_ = false;
+  std::string pending_;  // typed bytes not yet handed on
+  std::size_t handedOn_ = 0;
+  int row_ = 0;  // the row of the line being typed
+  bool cursorWasVisible_ = false;
+};
+
+// Files through the system; the empty name reads the descriptor `standardInput`, or
+// lets the operator type when that descriptor is a terminal.
+class SystemSourceInput : public SourceInput {
+ public:
+  explicit SystemSourceInput(Kit& kit, int standardInput = 0);
+  ~SystemSourceInput() override;
+  SystemSourceInput(const SystemSourceInput&) = delete;
+  SystemSourceInput& operator=(const SystemSourceInput&) = delete;
+
+  int open(const std::string& fileName) override;
+  std::size_t read(char* data, std::size_t size) override;
+  void close() override;
+
+ private:
+  int standardInput_;
+  TypedSourceInput typed_;
+  SourceInput* typing_ = nullptr;  // &typed_ while the operator types the source
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  std::string name_;
+};
+
+}  // namespace seitwerk

@@ -1,0 +1,54 @@
+#include "engine/source_text.h"
+
+#include <algorithm>
+
+namespace seitwerk {
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kEndOfText = 26;
+
+bool endsLineOrText(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfText; }
+
+}  // namespace
+
+bool SourceText::fill() {
+  if (ended_) return false;
+  if (position_ < length_) return true;
+  position_ = 0;
+  length_ = input_.read(chunk_.data(), chunk_.size());
+  if (length_ == 0) ended_ = true;
+  return !ended_;
+}
+
+bool SourceText::ended() {
+  if (!fill()) return true;
+  if (chunk_[position_] == kEndOfText) ended_ = true;
+  return ended_;
+}
+
+void SourceText::readLine(std::string& line) {
+  line.clear();
+  while (fill()) {
+    const char* begin = chunk_.data() + position_;
+    const char* end = chunk_.data() + length_;
+    const char* stop = std::find_if(begin, end, endsLineOrText);
+    const std::size_t room = kMaxLineLength - line.size();
+    line.append(begin, std::min(room, static_cast<std::size_t>(stop - begin)));
+    position_ += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+
+    const char mark = *stop;
+    if (mark == kEndOfText) {
+      ended_ = true;
+      return;
+    }
+    ++position_;
+    if (mark == kCarriageReturn && fill() && chunk_[position_] == kLineFeed) ++position_;
+    return;
+  }
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,37 @@
+#pragma once
+// The editor's binding of extended keys: a key's scan code to an editor command. The
+// component starts with its own nine function-key entries; a program may rebind them,
+// and an entry set to Nothing makes its key do nothing.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace seitwerk {
+
+enum class EditorCommand {
+  Nothing,
+  Help,              // the editor's own help
+  Save,              // save the text
+  OpenFile,          // open another file
+  Print,             // print the whole text
+  Find,              // find a text
+  HelpFileName,      // name of the editor's help file
+  ChangeDirectory,   // change the current directory
+  DefaultExtension,  // default extension of file names
+  PrinterSettings,   // the printer-settings dialog
+};
+
+class EditorKeyTable {
+ public:
+  EditorKeyTable();
+
+  void set(std::uint8_t scanCode, EditorCommand command) { entries_[scanCode] = command; }
+  // The command bound to an extended key, if the table has an entry for it.
+  std::optional<EditorCommand> find(std::uint8_t scanCode) const;
+
+ private:
+  std::map<std::uint8_t, EditorCommand> entries_;
+};
+
+}  // namespace seitwerk

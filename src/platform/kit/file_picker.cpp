@@ -1,0 +1,129 @@
+#include "platform/kit/file_picker.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/kit/pick_list.h"
+#include "platform/os/directory_search.h"
+
+namespace seitwerk {
+
+namespace {
+
+constexpr int kWindowWidth = 16;
+constexpr std::size_t kShownCells = 12;
+constexpr std::uint8_t kCutMark = 0xAF;  // »
+
+struct Offered {
+  DirectoryEntry entry;
+  std::string shown;  // a blank, then the name as the screen shows it
+};
+
+struct Options {
+  bool normal = false;
+  bool directories = false;
+};
+
+Options optionsOf(std::string_view words) {
+  return {words.find("NORMAL") != std::string_view::npos, words.find("DIRECTORY") != std::string_view::npos};
+}
+
+bool isOffered(const DirectoryEntry& entry, const Options& options) {
+  if (entry.name <= ".") return false;
+  const std::uint8_t attributes = entry.attributes & ~attribute::Archive;
+  if (attributes == attribute::Directory) return options.directories;
+  return attributes == 0 && options.normal;
+}
+
+std::string shownText(const DirectoryEntry& entry) {
+  const bool directory = (entry.attributes & attribute::Directory) != 0;
+  std::string text = directory ? "[" + displayCp437(entry.name) + "]" : displayCp437(entry.name);
+  if (text.size() > kShownCells) {
+    text.resize(kShownCells);
+    text.back() = static_cast<char>(kCutMark);
+  }
+  return " " + text;
+}
+
+std::vector<Offered> listEntries(const std::string& mask, const Options& options) {
+  std::vector<Offered> files, directories;
+  for (DirectoryEntry& entry : searchDirectory(".", mask)) {
+    if (!isOffered(entry, options)) continue;
+    std::string shown = shownText(entry);
+    auto& group = (entry.attributes & attribute::Directory) ? directories : files;
+    group.push_back({std::move(entry), std::move(shown)});
+  }
+  const auto byShownText = [](const Offered& a, const Offered& b) {
+    return a.shown != b.shown ? a.shown < b.shown : a.entry.name < b.entry.name;
+  };
+  std::sort(files.begin(), files.end(), byShownText);
+  std::sort(directories.begin(), directories.end(), byShownText);
+  files.insert(files.end(), std::make_move_iterator(directories.begin()),
+               std::make_move_iterator(directories.end()));
+  return files;
+}
+
+// The box that stands in for an empty list; only Esc closes it.
+void showNoFiles(Kit& kit, const BoxPlace& window) {
+  static const std::string kTitle = cp437("<Esc> Taste drücken");
+  const int left = window.left, top = window.top, right = left + 21, bottom = top + 2;
+  TextScreen& screen = kit.screen();
+  const std::vector<std::uint8_t> saved = screen.saveRect(left, top, right + 2, bottom + 1);
+  const int cursorColumn = screen.cursorColumn(), cursorRow = screen.cursorRow();
+  const bool cursorVisible = screen.cursorVisible();
+  kit.PushColors();
+  const ColorPair list = kit.settings().pickList;
+  kit.SetColors(list.fg, list.bg, kit.settings().pickBar.fg, kit.settings().pickBar.bg);
+  kit.DrawBox(left, top, right, bottom, window.style, kTitle);
+  kit.Say(left + 1, top + 1, "   Keine Dateien");
+  kit.CursorOff();
+  while (kit.keyboard().readKey() != keys::Esc) {
+  }
+  kit.PopColors();
+  screen.restoreRect(left, top, right + 2, bottom + 1, saved);
+  screen.setCursor(cursorColumn, cursorRow);
+  screen.setCursorVisible(cursorVisible);
+  screen.changed();
+}
+
+}  // namespace
+
+PickedEntry PickFile(Kit& kit, std::string_view maskAndOptions) {
+  const std::size_t blank = maskAndOptions.find(' ');
+  const std::string mask(maskAndOptions.substr(0, blank));
+  const Options options =
+      optionsOf(blank == std::string_view::npos ? std::string_view() : maskAndOptions.substr(blank + 1));
+
+  std::vector<Offered> entries;
+  try {
+    entries = listEntries(mask, options);
+  } catch (const std::bad_alloc&) {
+    kit.raiseError(217, "[PickFile]");
+  }
+
+  // The picker's own shape for this call; the window set up is the same again afterwards.
+  const BoxPlace setUp = kit.settings().pickWindow;
+  if (entries.empty()) {
+    showNoFiles(kit, setUp);
+    return {};
+  }
+  BoxPlace window = setUp;
+  window.right = window.left + kWindowWidth - 1;
+  const int rows = window.bottom - window.top - 1;
+  if (static_cast<int>(entries.size()) < rows) window.bottom = window.top + 1 + static_cast<int>(entries.size());
+  kit.settings().pickWindow = window;
+  const auto itemText = [&entries](std::int32_t item) { return entries[static_cast<std::size_t>(item - 1)].shown; };
+  const std::int32_t chosen = PickList(kit, itemText, 1, static_cast<std::int32_t>(entries.size()), 1);
+  kit.settings().pickWindow = setUp;
+
+  if (chosen < 1) return {};
+  const DirectoryEntry& entry = entries[static_cast<std::size_t>(chosen - 1)].entry;
+  // Looked up again: what the entry is now, not what it was when listed.
+  std::uint8_t attributes = entry.name == ".." ? attribute::Directory : attributesOf(entry.name, entry.name);
+  if (attributes == 0xFF) attributes = entry.attributes;
+  return {entry.name, attributes};
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,41 @@
+#include "platform/printer_port/open_printer_port.h"
+
+#include "platform/os/program_end.h"
+#include "platform/printer_port/cups_printer_port.h"
+#include "platform/printer_port/device_printer_port.h"
+#include "platform/printer_port/file_printer_port.h"
+
+namespace seitwerk {
+
+namespace {
+
+std::string_view after(std::string_view value, std::string_view prefix) {
+  return value.substr(prefix.size());
+}
+
+[[noreturn]] void refuse(const std::string& value, const std::string& why) {
+  throw ProgramEnd(kUnusablePrinterStatus,
+                   "seitwerk: SEITWERK_PRINTER=\"" + value + "\" ist nicht verwendbar: " + why + "\n");
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
+                                             std::string_view jobPreamble) {
+  const std::string_view v = value;
+  if (v.empty() || v.starts_with("cups:"))
+    return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock,
+                                             jobPreamble);
+  if (v.starts_with("device:")) {
+    if (v.size() == 7) refuse(value, "kein Gerät angegeben");
+    return std::make_unique<DevicePrinterPort>(std::string(after(v, "device:")), clock);
+  }
+  if (v.starts_with("/dev/")) return std::make_unique<DevicePrinterPort>(value, clock);
+  if (v.starts_with("file:")) {
+    if (v.size() == 5) refuse(value, "keine Datei angegeben");
+    return std::make_unique<FilePrinterPort>(std::string(after(v, "file:")));
+  }
+  return std::make_unique<FilePrinterPort>(value);
+}
+
+}  // namespace seitwerk

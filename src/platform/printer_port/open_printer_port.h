@@ -1,0 +1,26 @@
+#pragma once
+// Chooses the printer target from the value of SEITWERK_PRINTER:
+//   unset, empty, "cups:"      the CUPS default destination
+//   "cups:NAME"                a CUPS queue (CUPS_SERVER chooses the scheduler)
+//   a path under /dev/, or "device:PATH"   a printer character device
+//   "file:PATH", or any other path         a file, created or emptied now
+// A value that cannot be used ends the program (ProgramEnd, status 2, with a German
+// message naming the value). The job preamble is the printer setup that a spooled job
+// is sent with when it does not begin with it itself.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/printer_port.h"
+
+namespace seitwerk {
+
+std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
+                                             std::string_view jobPreamble);
+
+// The exit status of a printer value that cannot be used.
+constexpr int kUnusablePrinterStatus = 2;
+
+}  // namespace seitwerk

@@ -1,0 +1,49 @@
+#pragma once
+// Turns the text screen into the bytes that bring a tty up to date. The writer keeps
+// a copy of what the tty shows and sends only the cells that differ: a cursor move
+// (CSI row;col H) only where the next cell is not where the tty's cursor stands, an
+// SGR only where the attribute changes, each character as UTF-8 of its CP437 glyph;
+// then the cursor's position and visibility. Pure: it never touches a file.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/text_screen.h"
+
+namespace seitwerk {
+
+// The fixed 16-colour SGR of a DOS attribute, e.g. "\x1b[93;44m" for yellow on blue.
+std::string sgrFor(std::uint8_t attr);
+
+class AnsiWriter {
+ public:
+  // The bytes for what changed since the last call; everything the first time and
+  // after invalidate() or notice().
+  std::string update(const TextScreen& screen);
+  // Everything anew: the tty is cleared and every cell written (after a resize or a
+  // stop, when what the tty shows is unknown).
+  std::string redraw(const TextScreen& screen);
+  // A notice in place of the picture, wrapped at blanks to the given width; the next
+  // update() redraws in full.
+  std::string notice(std::string_view utf8, int columns);
+  // Forget what the tty shows.
+  void invalidate() { known_ = false; }
+
+ private:
+  static constexpr int kUnknown = -1;
+
+  void writeCells(const TextScreen& screen, bool all, std::string& out);
+  void writeCursor(const TextScreen& screen, std::string& out);
+  void moveTo(int column, int row, std::string& out);
+
+  std::array<Cell, TextScreen::kColumns * TextScreen::kRows> shown_{};
+  bool known_ = false;
+  int ttyColumn_ = kUnknown;
+  int ttyRow_ = kUnknown;
+  int ttyAttr_ = kUnknown;
+  int ttyCursorVisible_ = kUnknown;
+};
+
+}  // namespace seitwerk

@@ -1,0 +1,204 @@
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/os/program_end.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace seitwerk {
+namespace {
+
+const char* const kTooSmall = "Das Terminal ist zu klein: mindestens 80 x 25 Zeichen nötig.";
+
+termios rawModeOf(termios mode) {
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                         ICRNL | IXON | IXOFF);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  mode.c_cflag |= CS8;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (written > 0) {
+      at += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      ::poll(&out, 1, -1);
+    } else if (written < 0 && errno != EINTR) {
+      return;  // the tty is gone: there is no one left to show anything to
+    }
+  }
+}
+
+}  // namespace
+
+Terminal::Terminal(Clock& clock) : clock_(clock) {
+  const char* term = std::getenv("TERM");
+  term_ = term ? term : "";
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0)
+    take(tty, tty, true);
+  else if (::isatty(0) && ::isatty(1))
+    take(0, 1, false);
+  else
+    throw ProgramEnd(1, "seitwerk: kein Terminal: /dev/tty lässt sich nicht öffnen, und die "
+                        "Standardein- und -ausgabe sind kein Terminal.\n");
+}
+
+Terminal::Terminal(Clock& clock, int ttyFd, std::string term)
+    : clock_(clock), term_(std::move(term)) {
+  take(ttyFd, ttyFd, false);
+}
+
+void Terminal::take(int inputFd, int outputFd, bool ownsFds) {
+  inputFd_ = inputFd;
+  outputFd_ = outputFd;
+  ownsFds_ = ownsFds;
+  if (::tcgetattr(inputFd_, &saved_) != 0) {
+    if (ownsFds_) ::close(inputFd_);
+    throw ProgramEnd(1, "seitwerk: kein Terminal: die Einstellungen des Terminals lassen sich "
+                        "nicht lesen.\n");
+  }
+  raw_ = rawModeOf(saved_);
+  if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0)
+    throw std::system_error(errno, std::generic_category(), "pipe2");
+
+  // The Linux console has no alternate screen.
+  alternateScreen_ = !term_.starts_with("linux");
+  enterSequence_ = std::string(alternateScreen_ ? "\x1b[?1049h" : "") + "\x1b[?7l";
+  leaveSequence_ = std::string("\x1b[0m\x1b[?25h\x1b[?7h") + (alternateScreen_ ? "\x1b[?1049l" : "");
+
+  // The handlers come first, so that a signal right after the tty went raw gives it back.
+  signals_ = std::make_unique<TerminalSignals>(TerminalHandover{
+      inputFd_, outputFd_, wakePipe_[1], saved_, raw_, leaveSequence_, enterSequence_});
+  ::tcsetattr(inputFd_, TCSADRAIN, &raw_);
+  write(enterSequence_);
+  lastPresentMs_ = clock_.milliseconds() - kFrameMs;
+}
+
+Terminal::~Terminal() {
+  restore();
+  if (screen_) screen_->setChangeListener(nullptr);
+}
+
+void Terminal::attach(TextScreen& screen) {
+  screen_ = &screen;
+  screen.setChangeListener([this](bool now) { onScreenChange(now); });
+}
+
+void Terminal::onScreenChange(bool now) {
+  if (now || clock_.milliseconds() - lastPresentMs_ >= kFrameMs)
+    present();
+  else
+    dirty_ = true;
+}
+
+void Terminal::presentIfDue() {
+  if (dirty_ && clock_.milliseconds() - lastPresentMs_ >= kFrameMs) present();
+}
+
+void Terminal::present() {
+  if (restored_ || !screen_) return;
+  dirty_ = false;
+  lastPresentMs_ = clock_.milliseconds();
+  const Size size = querySize();
+  if (size.columns < TextScreen::kColumns || size.rows < TextScreen::kRows) {
+    if (!showingNotice_ || size != shownSize_) write(writer_.notice(kTooSmall, size.columns));
+    showingNotice_ = true;
+    shownSize_ = size;
+    return;
+  }
+  const bool anew = showingNotice_ || size != shownSize_;
+  showingNotice_ = false;
+  shownSize_ = size;
+  write(anew ? writer_.redraw(*screen_) : writer_.update(*screen_));
+}
+
+void Terminal::restore() {
+  if (restored_) return;
+  restored_ = true;
+  std::string bytes;
+  // Without an alternate screen the last picture stays: leave the cursor where the
+  // program had it.
+  if (!alternateScreen_ && screen_)
+    bytes = "\x1b[" + std::to_string(screen_->cursorRow()) + ";" +
+            std::to_string(screen_->cursorColumn()) + "H";
+  write(bytes + leaveSequence_);
+  ::tcsetattr(inputFd_, TCSADRAIN, &saved_);
+  signals_.reset();
+  for (int& fd : wakePipe_) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  if (ownsFds_) ::close(inputFd_);
+}
+
+void Terminal::bell() {
+  if (!restored_) write("\a");
+}
+
+std::string Terminal::readInput(int timeoutMs) {
+  if (restored_) return {};
+  serviceRedrawRequest();
+  const std::int64_t deadline = clock_.milliseconds() + timeoutMs;
+  for (;;) {
+    const std::int64_t left = deadline - clock_.milliseconds();
+    const int wait = timeoutMs < 0 ? -1 : static_cast<int>(left > 0 ? left : 0);
+    pollfd fds[2] = {{inputFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    const int ready = ::poll(fds, 2, wait);
+    if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
+    serviceRedrawRequest();
+    if (ready > 0 && fds[0].revents != 0) {
+      char buffer[256];
+      const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
+      if (got > 0) return std::string(buffer, static_cast<std::size_t>(got));
+      if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        throw ProgramEnd(1, "seitwerk: das Terminal ist nicht mehr da.\n");
+    }
+    if (ready == 0) return {};
+  }
+}
+
+void Terminal::serviceRedrawRequest() {
+  drainWakePipe();
+  if (!TerminalSignals::takeRedrawRequest()) return;
+  // After a stop the shell may have changed the modes: take the tty again.
+  ::tcsetattr(inputFd_, TCSADRAIN, &raw_);
+  write(enterSequence_);
+  writer_.invalidate();
+  shownSize_ = {};
+  present();
+}
+
+void Terminal::drainWakePipe() {
+  char sink[64];
+  while (::read(wakePipe_[0], sink, sizeof sink) > 0) {
+  }
+}
+
+Terminal::Size Terminal::querySize() const {
+  winsize size{};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+    return {TextScreen::kColumns, TextScreen::kRows};  // a tty that does not know its size
+  return {size.ws_col, size.ws_row};
+}
+
+void Terminal::write(const std::string& bytes) {
+  if (!bytes.empty()) writeAll(outputFd_, bytes);
+}
+
+}  // namespace seitwerk

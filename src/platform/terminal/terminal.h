@@ -1,0 +1,117 @@
+#pragma once
+// The tty the program runs on. Terminal takes the controlling terminal (so standard
+// input and output stay free for pipes): raw mode with ISIG and IXON off (Ctrl+C,
+// Ctrl+Q and Ctrl+S are keys), the alternate screen (not on the Linux console, which
+// has none), no autowrap; and gives it back on restore(), on destruction and on the
+// signals that end the process. It presents an attached TextScreen: changed() draws
+// at most once a frame, presentNow() at once; a resize or a continue after a stop
+// redraws in full, and a tty smaller than 80 x 25 shows a notice instead.
+//
+// TtyKeyboard decodes the keys the tty sends; TerminalSpeaker rings its bell.
+
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/terminal/ansi_writer.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/text_screen.h"
+
+namespace seitwerk {
+
+class TerminalSignals;
+
+class Terminal {
+ public:
+  static constexpr std::int64_t kFrameMs = 16;
+
+  // Takes /dev/tty, or standard input and output when that cannot be opened and they
+  // are a tty; throws ProgramEnd(1, ...) when there is no terminal at all.
+  explicit Terminal(Clock& clock);
+  // Takes an open tty that stays the caller's to close (a pty in tests); `term` is
+  // what TERM would say.
+  Terminal(Clock& clock, int ttyFd, std::string term);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void attach(TextScreen& screen);
+  // Brings the tty up to date now.
+  void present();
+  // Alternate screen off, modes and termios restored, cursor shown; idempotent.
+  void restore();
+  void bell();
+
+  const std::string& term() const { return term_; }
+  // Bytes the tty has sent: waits up to timeoutMs for the first (-1: until one
+  // comes), and meanwhile redraws when a resize or a continue asks for it. Gives an
+  // empty string when the time ran out.
+  std::string readInput(int timeoutMs);
+  // Presents a change that changed() held back for the frame time.
+  void presentIfDue();
+
+ private:
+  struct Size {
+    int columns = 0;
+    int rows = 0;
+    bool operator==(const Size&) const = default;
+  };
+
+  void take(int inputFd, int outputFd, bool ownsFds);
+  void onScreenChange(bool now);
+  void serviceRedrawRequest();
+  Size querySize() const;
+  void write(const std::string& bytes);
+  void drainWakePipe();
+
+  Clock& clock_;
+  std::string term_;
+  int inputFd_ = -1;
+  int outputFd_ = -1;
+  bool ownsFds_ = false;
+  int wakePipe_[2] = {-1, -1};
+  bool alternateScreen_ = true;
+  termios saved_{};
+  termios raw_{};
+  std::string enterSequence_;
+  std::string leaveSequence_;
+  std::unique_ptr<TerminalSignals> signals_;
+  bool restored_ = false;
+
+  TextScreen* screen_ = nullptr;
+  AnsiWriter writer_;
+  Size shownSize_{};
+  bool showingNotice_ = false;
+  bool dirty_ = false;
+  std::int64_t lastPresentMs_ = 0;
+};
+
+// Keys from the tty. Presents the screen before it waits; keyWaiting() never blocks.
+class TtyKeyboard : public Keyboard {
+ public:
+  TtyKeyboard(Terminal& terminal, Clock& clock);
+  bool keyWaiting() override;
+  Key readKey() override;
+
+ private:
+  Terminal& terminal_;
+  Clock& clock_;
+  KeyDecoder decoder_;
+};
+
+// One BEL a tone: a terminal has no pitch and no length.
+class TerminalSpeaker : public Speaker {
+ public:
+  explicit TerminalSpeaker(Terminal& terminal) : terminal_(terminal) {}
+  void tone(int, int) override { terminal_.bell(); }
+
+ private:
+  Terminal& terminal_;
+};
+
+}  // namespace seitwerk

@@ -1,0 +1,46 @@
+#pragma once
+// Signal handling for the terminal: on HUP, INT, TERM, QUIT and the crash signals the
+// tty is given back before the process ends; on Ctrl+Z (SIGTSTP) it is given back,
+// the process stops, and on continuing it is taken again; SIGWINCH and SIGCONT ask
+// for a full redraw. Each of these wakes a poll() on the wake pipe.
+//
+// A handler can reach only static storage, so what it needs lives in one static
+// record in the source: the tty, the saved and the raw termios, the precomputed
+// byte sequences that give the tty back and take it again, and the redraw request.
+// That record is this layer's only global state; one terminal at a time owns it.
+
+#include <termios.h>
+
+#include <csignal>
+#include <string_view>
+#include <vector>
+
+namespace seitwerk {
+
+struct TerminalHandover {
+  int ttyFd = -1;      // whose termios are set
+  int outputFd = -1;   // where the sequences go (the same tty)
+  int wakeFd = -1;     // the write end of the wake pipe
+  termios saved{};     // the tty as it was before
+  termios raw{};       // the tty as the program runs it
+  std::string_view leave;  // gives the tty back (at most 127 bytes)
+  std::string_view enter;  // takes it again (at most 127 bytes)
+};
+
+class TerminalSignals {
+ public:
+  // Installs the handlers; throws std::logic_error while another terminal owns them.
+  explicit TerminalSignals(const TerminalHandover& handover);
+  // Puts the handlers that were there before back.
+  ~TerminalSignals();
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+  // Whether a resize or a continue asked for a full redraw since the last call.
+  static bool takeRedrawRequest();
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> previous_;
+};
+
+}  // namespace seitwerk

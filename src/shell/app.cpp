@@ -1,0 +1,54 @@
+#include "shell/app.h"
+
+#include "shell/start_up.h"
+
+namespace seitwerk {
+
+App::App(const World& world)
+    : world_(world),
+      kit_(world.screen, world.keyboard, world.clock, world.speaker),
+      settings_(defaultJobSettings(world.startDirectory)),
+      device_(world.printer),
+      channel_(world.printer, kit_),
+      pageImage_(channel_, kit_),
+      pageFiles_(settings_, pageBuffer_, kit_, world.environment),
+      formatter_(settings_, pageFiles_, kit_),
+      printRuns_(settings_, pageFiles_, formatter_, pageImage_, device_, world.printer, kit_),
+      dialogs_(kit_, settings_),
+      editor_(kit_),
+      viewers_(kit_, editor_, settings_, channel_, world.helpDirectory),
+      menu_(kit_, settings_, menuActions()) {
+  exitSteps_.add([this] { channel_.close(); });
+  SyncTickCount(world.clock, ticks_);
+}
+
+MenuActions App::menuActions() {
+  MenuActions actions;
+  actions.selectFile = [this] { dialogs_.SelectFile(); };
+  actions.selectPrintMode = [this] { dialogs_.SelectPrintMode(); };
+  actions.selectTabWidth = [this] { dialogs_.SelectTabWidth(); };
+  actions.selectMarginTrim = [this] { dialogs_.SelectMarginTrim(); };
+  actions.showFile = [this] { viewers_.ShowFile(); };
+  actions.printSheet = [this] { printRuns_.PrintSheet([this] { dialogs_.AskSheetNumber(); }); };
+  actions.printFile = [this] { printRuns_.PrintFile(); };
+  actions.showHelp = [this] { viewers_.ShowHelp(); };
+  actions.printerReady = [this] { return channel_.PrinterReady(1); };
+  return actions;
+}
+
+int App::run() {
+  StartUp(kit_, pageImage_);
+  kit_.SetMenuHelp([this] { menu_.ShowMenuHelp(); });
+  menu_.run();
+  ShutdownSteps steps;
+  steps.releasePageBuffer = [this] { pageBuffer_.reset(); };
+  steps.printerReset = [this] {
+    device_.PrinterReset();
+    world_.printer.endJob();
+  };
+  steps.deletePageFiles = [this] { pageFiles_.DeletePageFiles(); };
+  Shutdown(kit_, settings_, steps);
+  return 0;
+}
+
+}  // namespace seitwerk

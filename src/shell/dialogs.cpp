@@ -1,0 +1,99 @@
+#include "shell/dialogs.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/kit/field_entry.h"
+#include "platform/kit/file_picker.h"
+#include "platform/kit/pick_list.h"
+#include "platform/os/directory_search.h"
+#include "platform/os/run_time_error.h"
+
+namespace seitwerk {
+
+namespace {
+
+// Shadow, growing effect, single-line frame.
+constexpr int kDialogStyle = box_style::Shadow | box_style::Grow | box_style::Single;
+constexpr std::size_t kFileNameLength = 80;
+
+struct ListDialog {
+  int left, top, right, bottom;
+  const char* title;  // UTF-8
+  std::int32_t items;
+  std::int32_t start;
+};
+
+// The list's item number: the low byte of the result, Esc taking the start item. A list
+// that could not be shown gives a number outside the list.
+std::int32_t runList(Kit& kit, const ListDialog& dialog, const PickItemText& itemText) {
+  SetPickWindow(kit, dialog.left, dialog.top, dialog.right, dialog.bottom, kDialogStyle, cp437(dialog.title));
+  const std::int32_t item = PickList(kit, itemText, 1, dialog.items, dialog.start) & 0xFF;
+  return item == 0 ? dialog.start : item;
+}
+
+bool inList(const ListDialog& dialog, std::int32_t item) { return item >= 1 && item <= dialog.items; }
+
+std::string numberItem(long number) { return rightAligned(number, 9); }
+
+}  // namespace
+
+Dialogs::Dialogs(Kit& kit, JobSettings& settings) : kit_(kit), settings_(settings) {}
+
+void Dialogs::SelectFile() {
+  for (;;) {
+    SetPickWindow(kit_, 2, 3, 22, 13, kDialogStyle, "Dateien");
+    const PickedEntry picked = PickFile(kit_, "*.* NORMAL+DIRECTORY");
+    settings_.FileName = picked.name.substr(0, kFileNameLength);
+    const std::string name = TrimRight(settings_.FileName);
+    if (name.empty()) return;
+    if (picked.attributes != attribute::Directory) {
+      settings_.FileName = name;
+      settings_.PageCount = 0;
+      kit_.Say(2, 5, Blanks(15));
+      kit_.Say(2, 6, Blanks(15));
+      return;
+    }
+    if (chdir(name.c_str()) != 0) raiseRunTimeErrorFromErrno(name);
+  }
+}
+
+void Dialogs::SelectPrintMode() {
+  static const ListDialog kDialog{16, 3, 34, 7, "Druckmodus", 3, 1};
+  static const std::string kItems[] = {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus"};
+  static constexpr char kModes[] = {print_mode::TwoUp, print_mode::FourUp, print_mode::Booklet};
+  const std::int32_t item =
+      runList(kit_, kDialog, [](std::int32_t i) { return kItems[static_cast<std::size_t>(i - 1)]; });
+  if (inList(kDialog, item)) settings_.PrintMode = kModes[item - 1];
+}
+
+void Dialogs::SelectTabWidth() {
+  static const ListDialog kDialog{35, 3, 60, 14, "Zeichen pro TAB", 10, 6};
+  const std::int32_t item = runList(kit_, kDialog, [](std::int32_t i) { return numberItem(i + 2); });
+  if (inList(kDialog, item)) settings_.TabWidth = static_cast<std::uint8_t>(item + 2);
+}
+
+void Dialogs::SelectMarginTrim() {
+  static const ListDialog kDialog{40, 3, 60, 14, "Randlöschung", 10, 1};
+  const std::int32_t item = runList(kit_, kDialog, [](std::int32_t i) { return numberItem(i - 1); });
+  if (inList(kDialog, item)) settings_.MarginTrim = static_cast<std::uint8_t>(item - 1);
+}
+
+void Dialogs::AskSheetNumber() {
+  kit_.PushWindow(53, 3, 76, 9);
+  kit_.PushColors();
+  kit_.SetColors(0, 3, 14, 0);
+  kit_.DrawBox(53, 3, 74, 7, kDialogStyle, "Einzelblatt");
+  kit_.Say(55, 4, "Kleinste Seite des");
+  kit_.Say(55, 5, "zu druckenden");
+  FieldEntry fields(kit_);
+  fields.SayGet(55, 6, "Blattes  ", settings_.SheetNumber, 3, 0);
+  fields.PICTURE("@K");
+  if (fields.ReadGets() > 0) settings_.SheetNumber = 0;
+  kit_.PopColors();
+  kit_.PopWindow();
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,32 @@
+#pragma once
+// The settings dialogs: four pick lists (the source file, the print mode, the tab
+// width, the margin trim) and the one-field sheet-number form. Each draws over the
+// main screen and gives it back; only the file dialog leaves a lasting mark, the
+// blanked progress rows of the formatter after a file has been chosen.
+
+#include "engine/job_settings.h"
+#include "platform/kit/kit.h"
+
+namespace seitwerk {
+
+class Dialogs {
+ public:
+  Dialogs(Kit& kit, JobSettings& settings);
+
+  // The file picker on the current directory; walks into directories (the last one
+  // entered stays current). A chosen file goes into FileName and forces a new
+  // formatting; Esc leaves FileName empty.
+  void SelectFile();
+  // Each list opens on its own start item; Esc takes the start item's value.
+  void SelectPrintMode();
+  void SelectTabWidth();
+  void SelectMarginTrim();
+  // The smallest page number of the sheet to print; 0 when the entry is abandoned.
+  void AskSheetNumber();
+
+ private:
+  Kit& kit_;
+  JobSettings& settings_;
+};
+
+}  // namespace seitwerk

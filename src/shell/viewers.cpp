@@ -1,0 +1,67 @@
+#include "shell/viewers.h"
+
+#include <filesystem>
+
+#include "platform/cp437.h"
+
+namespace seitwerk {
+
+namespace {
+
+constexpr int kWindowStyle = box_style::Grow | box_style::Single;
+constexpr std::string_view kReadOnly = " PLAIN NOSTATUS";
+constexpr std::string_view kHelpFile = "seitwerk.doc";
+
+}  // namespace
+
+Viewers::Viewers(Kit& kit, Editor& editor, JobSettings& settings, PrinterChannel& channel,
+                 std::string installedHelpDirectory)
+    : kit_(kit),
+      editor_(editor),
+      settings_(settings),
+      channel_(channel),
+      installedHelpDirectory_(std::move(installedHelpDirectory)) {}
+
+void Viewers::setKeyTable() {
+  EditorKeyTable& table = editor_.keyTable();
+  table.set(59, EditorCommand::Print);            // F1
+  table.set(60, EditorCommand::PrinterSettings);  // F2
+  for (int scan : {61, 64, 67, 84, 85, 86, 89})  // F3 F6 F9, Shift+F1 F2 F3 F6
+    table.set(static_cast<std::uint8_t>(scan), EditorCommand::Nothing);
+  editor_.setPrinter(this);
+}
+
+void Viewers::ShowFile() {
+  setKeyTable();
+  // The editor cuts the title to the window: 80 characters.
+  editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, displayCp437(" " + settings_.FileName + " "));
+  editor_.SetEditorColor(editor_slot::Text, 14, 1);
+  editor_.SetEditorColor(editor_slot::Frame, 3, 1);
+  editor_.EditFile(TrimRight(settings_.FileName) + std::string(kReadOnly));
+}
+
+void Viewers::ShowHelp() {
+  setKeyTable();
+  editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, " Hilfe - Datei ");
+  editor_.SetEditorColor(editor_slot::Text, 7, 1);
+  editor_.SetEditorColor(editor_slot::Frame, 12, 1);
+  editor_.EditFile(helpFilePath() + std::string(kReadOnly));
+}
+
+std::string Viewers::helpFilePath() const {
+  const std::string inStartDirectory = TrimRight(settings_.StartDirectory) + "/" + std::string(kHelpFile);
+  std::error_code error;
+  if (installedHelpDirectory_.empty() || std::filesystem::exists(inStartDirectory, error)) return inStartDirectory;
+  const std::string installed = installedHelpDirectory_ + "/" + std::string(kHelpFile);
+  return std::filesystem::exists(installed, error) ? installed : inStartDirectory;
+}
+
+void Viewers::printText(std::string_view bytes) {
+  const bool wasOn = channel_.PrintingOn();
+  channel_.setPrintingOn(true);
+  channel_.write(bytes);
+  channel_.setPrintingOn(wasOn);
+  channel_.port().endJob();
+}
+
+}  // namespace seitwerk

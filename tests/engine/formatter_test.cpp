@@ -1,0 +1,304 @@
+#include "engine/formatter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/source_input.h"
+#include "platform/keys.h"
+#include "platform/os/program_end.h"
+#include "support/kit_fixture.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk {
+namespace {
+
+using testing::KitWorld;
+using testing::TemporaryDirectory;
+
+// The lines of one page that are not blank, by line number.
+using PageLines = std::map<int, std::string>;
+
+std::string pageBytes(const PageLines& lines) {
+  std::string bytes;
+  for (int i = 1; i <= 64; ++i) {
+    std::string line = lines.count(i) ? lines.at(i) : "";
+    line.resize(80, ' ');
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+std::string repeated(const std::string& line, int times) {
+  std::string bytes;
+  for (int k = 0; k < times; ++k) bytes += line;
+  return bytes;
+}
+
+template <typename Action>
+std::optional<ProgramEnd> endOf(Action action) {
+  try {
+    action();
+  } catch (const ProgramEnd& end) {
+    return end;
+  }
+  return std::nullopt;
+}
+
+struct FormatterTest : ::testing::Test {
+  KitWorld io;
+  TemporaryDirectory temp;  // the page files
+  TemporaryDirectory sources;
+  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
+  JobSettings settings;
+  std::unique_ptr<PageBuffer> buffer;
+  PageFiles files{settings, buffer, io.kit, environment};
+  Formatter formatter{settings, files, io.kit};
+
+  bool format(const std::string& source) {
+    sources.write("source.txt", source);
+    settings.FileName = sources.file("source.txt");
+    return formatter.FormatPages();
+  }
+  std::string page(int n) const { return temp.read("hf" + std::to_string(n) + ".pge"); }
+  bool pageExists(int n) const {
+    return std::filesystem::exists(temp.file("hf" + std::to_string(n) + ".pge"));
+  }
+};
+
+struct Settings {
+  bool formFeed = false;
+  std::uint8_t tabWidth = 8;
+  std::uint8_t marginTrim = 0;
+};
+
+struct Case {
+  const char* name;
+  std::string source;
+  Settings settings;
+  std::vector<PageLines> pages;  // the pages with text; the others up to the count are blank
+  int pageCount;
+};
+
+const std::string k80(80, 'a');
+const std::string nine = repeated("x\r\n", 9);
+const std::string lines63 = repeated("x\r\n", 63);
+PageLines xs(int count) {
+  PageLines lines;
+  for (int i = 1; i <= count; ++i) lines[i] = "x";
+  return lines;
+}
+const PageLines x63 = xs(63);
+PageLines with(PageLines lines, int i, std::string text) {
+  lines[i] = std::move(text);
+  return lines;
+}
+const PageLines x9 = xs(9);
+
+const Case kCases[] = {
+    {"one line", "hello\r\n", {}, {{{1, "hello"}}}, 4},
+    {"no line end at the end", "hello", {}, {{{1, "hello"}}}, 4},
+    {"64 lines make one page of text", repeated("x\r\n", 64), {}, {with(x63, 64, "x")}, 4},
+    {"line 65 opens page 2", repeated("x\r\n", 64) + "y\r\n", {}, {with(x63, 64, "x"), {{1, "y"}}}, 4},
+    {"line ends: LF, CR, CR LF", "a\nb\rc\r\n\nd", {}, {{{1, "a"}, {2, "b"}, {3, "c"}, {5, "d"}}}, 4},
+    {"character 26 ends the text", "abc\x1a" "def\r\nmore\r\n", {}, {{{1, "abc"}}}, 4},
+    {"margin trim", "abcdef\r\nab\r\n\tabcd\r\n", {.marginTrim = 3}, {{{1, "def"}, {3, "cd"}}}, 4},
+    {"a trimmed tab counts as one", "a\t\tb\r\n", {.marginTrim = 2}, {{{1, "        b"}}}, 4},
+    {"exactly 80 is not split", k80 + "\r\nz", {}, {{{1, k80}, {2, "z"}}}, 4},
+    {"100 characters: first part raw, second scanned",
+     "\x01" + std::string(79, 'a') + "\x01" + std::string(18, 'b') + "\t!\r\nz", {},
+     {{{1, "\x01" + std::string(79, 'a')}, {2, std::string(18, 'b') + "        !"}, {3, "z"}}}, 4},
+    {"only 160 characters count", std::string(80, 'a') + std::string(80, 'b') + std::string(40, 'c') + "\r\nz",
+     {}, {{{1, std::string(80, 'a')}, {2, std::string(80, 'b')}, {3, "z"}}}, 4},
+    {"trim after the 160 cut", std::string(161, 'a') + "\r\n", {.marginTrim = 3},
+     {{{1, std::string(80, 'a')}, {2, std::string(77, 'a')}}}, 4},
+    {"tabs are blanks, not tab stops", "\tabc\r\na\tb\r\n", {},
+     {{{1, "        abc"}, {2, "a        b"}}}, 4},
+    {"tab width 3", "a\tb\r\n", {.tabWidth = 3}, {{{1, "a   b"}}}, 4},
+    {"a tab pushed past the scan bound stays", "\tx\ty\r\n", {}, {{{1, "        x\ty"}}}, 4},
+    {"blanks of a tab are cut at 80", std::string(78, 'a') + "\tb\r\n", {}, {{{1, std::string(78, 'a')}}}, 4},
+    {"the character after a deletion is not examined", "a\x01\x02" "b\r\n", {}, {{{1, "a\x02" "b"}}}, 4},
+    {"codes 20 to 31 pass", "\x1b\x14\x1f\x13" "E\r\n" + std::string("\x7f\xff"), {},
+     {{{1, "\x1b\x14\x1f" "E"}, {2, "\x7f\xff"}}}, 4},
+    {"form feed off is deleted", "abc\fdef\r\nnext\r\n", {}, {{{1, "abcdef"}, {2, "next"}}}, 4},
+    {"form feed on line 10 ends the page", nine + "abc\fd\x01" "ef\r\nnext\r\n", {.formFeed = true},
+     {with(x9, 10, "abcd\x01" "ef"), {{1, "next"}}}, 4},
+    {"a line of only a form feed", nine + "\f\r\nnext\r\n", {.formFeed = true}, {x9, {{1, "next"}}}, 4},
+    {"form feed before Kapitel 2", nine + "\fKapitel 2\r\nnext\r\n", {.formFeed = true},
+     {with(x9, 10, "Kapitel 2"), {{1, "next"}}}, 4},
+    {"form feed on line 64: the scan goes on", lines63 + "ab\f\x01" "c\td\r\nnext\r\n", {.formFeed = true},
+     {with(x63, 64, "ab\x01" "c        d"), {{1, "next"}}}, 4},
+    {"form feed in a split line's second part", "a" + k80 + "\fb\x01\r\nnext", {.formFeed = true},
+     {{{1, "a" + std::string(79, 'a')}, {2, "ab\x01"}}, {{1, "next"}}}, 4},
+    {"split at line 63 fills line 64", repeated("x\r\n", 62) + k80 + "tail\r\nnext\r\n", {},
+     {with(with(xs(62), 63, k80), 64, "tail"), {{1, "next"}}}, 4},
+    {"split at line 64 carries the second part", lines63 + k80 + "t\tl\r\nnext\r\n", {},
+     {with(x63, 64, k80), {{1, "t        l"}, {2, "next"}}}, 4},
+    {"a carried part makes a page of its own", repeated("x\r\n", 255) + k80 + "tail", {},
+     {with(x63, 64, "x"), with(x63, 64, "x"), with(x63, 64, "x"), with(x63, 64, k80), {{1, "tail"}}}, 8},
+};
+
+TEST_F(FormatterTest, PagesFromSources) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(temp.path());
+    std::filesystem::create_directory(temp.path());
+    settings.FormFeed = c.settings.formFeed;
+    settings.TabWidth = c.settings.tabWidth;
+    settings.MarginTrim = c.settings.marginTrim;
+    ASSERT_TRUE(format(c.source));
+    EXPECT_EQ(settings.PageCount, c.pageCount);
+    for (int n = 1; n <= c.pageCount; ++n)
+      EXPECT_EQ(page(n), pageBytes(n <= static_cast<int>(c.pages.size()) ? c.pages[n - 1] : PageLines{}))
+          << "page " << n;
+    EXPECT_FALSE(pageExists(c.pageCount + 1));
+  }
+}
+
+TEST_F(FormatterTest, EmptySourceWritesNoPage) {
+  for (const std::string source : {"", "\x1a" "abc\r\n"}) {
+    settings.PageCount = 8;
+    ASSERT_TRUE(format(source));
+    EXPECT_EQ(settings.PageCount, 0);
+    EXPECT_FALSE(pageExists(1));
+    EXPECT_EQ(io.text(2, 5, 11), "Formatieren");
+    EXPECT_EQ(io.text(1, 6, 80), std::string(80, ' '));
+  }
+}
+
+TEST_F(FormatterTest, ProgressCountsPaddingPagesAndShowsFourDigits) {
+  format(repeated("x\r\n", 64 * 4 + 1));
+  EXPECT_EQ(settings.PageCount, 8);
+  EXPECT_EQ(io.text(2, 6, 10), "  8. Seite");
+
+  format(repeated("x\r\n", 64 * 1000));
+  EXPECT_EQ(settings.PageCount, 1000);
+  EXPECT_EQ(io.text(2, 6, 11), "1000. Seite");
+}
+
+TEST_F(FormatterTest, EveryRunStartsWithEmptySlotsAndKeepsTheBuffer) {
+  format(repeated("x\r\n", 64 * 5));
+  PageBuffer* first = buffer.get();
+  buffer->slot(70) = "left over";
+  format("one\r\n");
+  EXPECT_EQ(buffer.get(), first);
+  EXPECT_EQ(buffer->slot(70), "");
+  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(page(1), pageBytes({{1, "one"}}));
+  // The pages of the longer job stay until they are deleted.
+  EXPECT_TRUE(pageExists(8));
+}
+
+TEST_F(FormatterTest, SourceThatCannotBeOpenedEndsWithItsMessage) {
+  sources.write("plain", "");
+  std::filesystem::create_directory(sources.file("folder"));
+  struct OpenCase {
+    std::string name;
+    std::string text;
+  };
+  const OpenCase cases[] = {
+      {sources.file("missing.txt"), sources.file("missing.txt") + "   nicht    gefunden ! \n"},
+      {std::string(80, ' '), std::string(80, ' ') + "   nicht    gefunden ! \n"},
+      {sources.file("plain") + "/x.txt", sources.file("plain") + "/x.txt   Pfad  nicht gefunden ! \n"},
+      {sources.file("folder"), "Disk Lese-/Schreibfehler ! \n"},
+  };
+  for (const OpenCase& c : cases) {
+    settings.FileName = c.name;
+    const auto end = endOf([&] { formatter.FormatPages(); });
+    ASSERT_TRUE(end) << c.name;
+    EXPECT_EQ(end->status(), 0);
+    EXPECT_EQ(end->consoleText(), c.text);
+  }
+}
+
+TEST_F(FormatterTest, ReadErrorOnTheSourceIsARunTimeError) {
+  // Reading the process's memory from address 0 fails with EIO.
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  settings.FileName = "/proc/self/mem";
+  const auto end = endOf([&] { formatter.FormatPages(); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status(), 160);
+  EXPECT_EQ(settings.PageCount, 0);
+}
+
+TEST_F(FormatterTest, PageFileThatCannotBeWrittenIsARunTimeError) {
+  environment.set("TEMP", temp.file("gone"));
+  settings.PageCount = 4;
+  const auto end = endOf([&] { format("text\r\n"); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status(), 2);
+  EXPECT_EQ(settings.PageCount, 0);
+}
+
+TEST_F(FormatterTest, MoreThanThePageLimitIsRefusedWithAMessage) {
+  SystemSourceInput input(io.kit);
+  Formatter limited(settings, files, io.kit, input, 8);
+  sources.write("source.txt", repeated("x\r\n", 64 * 8));
+  settings.FileName = sources.file("source.txt");
+  EXPECT_TRUE(limited.FormatPages());
+  EXPECT_EQ(settings.PageCount, 8);
+
+  std::string shown;
+  io.keyboard.onRead([&](std::size_t) {
+    for (int row = 1; row <= 25; ++row) shown += io.screen.rowText(row) + "\n";
+  });
+  io.keyboard.push(keys::Enter);
+  sources.write("source.txt", repeated("x\r\n", 64 * 8 + 1));
+  EXPECT_FALSE(limited.FormatPages());
+  EXPECT_EQ(settings.PageCount, 0);
+  EXPECT_NE(shown.find("Die Datei ergibt mehr als 8 Seiten."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Es wird nichts gedruckt."), std::string::npos) << shown;
+  EXPECT_FALSE(pageExists(9));
+  EXPECT_EQ(io.keyboard.keysLeft(), 0u);
+}
+
+TEST_F(FormatterTest, EmptyFileNameReadsAPipedStandardInput) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const std::string text = "piped\nline\n";
+  ASSERT_EQ(::write(pipeEnds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(pipeEnds[1]);
+  SystemSourceInput input(io.kit, pipeEnds[0]);
+  Formatter piped(settings, files, io.kit, input);
+  settings.FileName = "";
+  EXPECT_TRUE(piped.FormatPages());
+  EXPECT_EQ(page(1), pageBytes({{1, "piped"}, {2, "line"}}));
+  // Standard input is read once: a second run finds it at its end.
+  EXPECT_TRUE(piped.FormatPages());
+  EXPECT_EQ(settings.PageCount, 0);
+  ::close(pipeEnds[0]);
+}
+
+TEST_F(FormatterTest, TypedSourceEchoesTheLinesAndEndsAtCtrlZ) {
+  TypedSourceInput input(io.kit);
+  Formatter typed(settings, files, io.kit, input);
+  settings.FileName = "";
+  const std::string before = io.screen.rowText(9);
+  io.keyboard.type("abx");
+  io.keyboard.push({keys::Backspace, keys::character('c'), keys::Enter});
+  io.keyboard.type("x");
+  io.keyboard.push({keys::Tab, keys::character('y'), keys::Esc, keys::character('z'), keys::Enter,
+                    keys::Enter, keys::character('l'), keys::ctrl('Z')});
+
+  std::vector<std::string> rows9to11;
+  std::vector<std::int16_t> counts;
+  io.keyboard.onRead([&](std::size_t read) {
+    counts.push_back(settings.PageCount);
+    if (read == 5) rows9to11.push_back(io.text(2, 9, 3));  // "abc" typed, Enter not yet
+    if (read == 11) rows9to11.push_back(io.text(2, 10, 1) + io.text(2, 11, 1));  // z, then empty
+  });
+  EXPECT_TRUE(typed.FormatPages());
+  EXPECT_EQ(rows9to11, (std::vector<std::string>{"abc", "z "}));
+  EXPECT_EQ(counts, std::vector<std::int16_t>(counts.size(), 0));
+  EXPECT_EQ(page(1), pageBytes({{1, "abc"}, {2, "z"}, {4, "l"}}));
+  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(io.screen.rowText(9), before);  // the typing rows are given back
+}
+
+}  // namespace
+}  // namespace seitwerk

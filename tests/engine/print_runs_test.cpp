@@ -1,0 +1,413 @@
+#include "engine/print_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/deskjet.h"
+#include "engine/formatter.h"
+#include "engine/page_files.h"
+#include "platform/keys.h"
+#include "platform/os/environment.h"
+#include "platform/os/program_end.h"
+#include "printer/page_image.h"
+#include "printer/printer_channel.h"
+#include "support/kit_fixture.h"
+#include "support/scripted_printer.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk {
+namespace {
+
+constexpr int kSideRows = 67;
+
+// Line 1 of page p carries "<p>" and line 64 ">p<", so every half of a printed side
+// can be told by its header and checked against its lines.
+std::string pageLine(int page, int line) {
+  std::string text;
+  if (line == 1) text = "<" + std::to_string(page) + ">";
+  if (line == 64) text = ">" + std::to_string(page) + "<";
+  return text;
+}
+
+struct PrintedHalf {
+  int page = 0;
+  int headerColumn = 0;
+  int lineColumn = 0;
+  bool operator==(const PrintedHalf&) const = default;
+};
+
+struct PrintedSide {
+  PrintedHalf left;
+  PrintedHalf right;
+  std::size_t start = 0;  // offset of its first byte in the printer's bytes
+};
+
+struct Row {
+  std::size_t start;
+  std::string text;
+};
+
+// Cuts the bytes from `offset` on into rows ended by CR LF; anything else fails.
+std::vector<Row> rowsOf(const std::string& bytes, std::size_t offset) {
+  std::vector<Row> rows;
+  while (offset < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", offset);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "bytes after the last line end: " << bytes.substr(offset);
+      break;
+    }
+    rows.push_back({offset, bytes.substr(offset, end - offset)});
+    offset = end + 2;
+  }
+  return rows;
+}
+
+// Finds the halves on row 3 by their headers and checks each against its lines.
+std::vector<PrintedHalf> halvesOf(const std::vector<Row>& rows, std::size_t first) {
+  static const std::regex kHeader("-- +(-?[0-9]+) --");
+  std::vector<PrintedHalf> halves;
+  const std::string& headers = rows[first + 2].text;
+  for (auto it = std::sregex_iterator(headers.begin(), headers.end(), kHeader); it != std::sregex_iterator(); ++it) {
+    PrintedHalf half;
+    half.page = std::stoi((*it)[1]);
+    half.headerColumn = static_cast<int>(it->position()) + 1;
+    const std::size_t line = rows[first + 3].text.find(pageLine(half.page, 1));
+    half.lineColumn = line == std::string::npos ? 0 : static_cast<int>(line) + 1;
+    EXPECT_EQ(rows[first + kSideRows - 1].text.find(pageLine(half.page, 64)), line)
+        << "page " << half.page << ": line 64 not under line 1";
+    halves.push_back(half);
+  }
+  return halves;
+}
+
+// Reads back the sides in the bytes from `offset` on. Every side must be 67 rows: two
+// empty rows, the headers, the 64 lines; nothing may stand between sides.
+std::vector<PrintedSide> readSides(const std::string& bytes, std::size_t offset) {
+  const std::vector<Row> rows = rowsOf(bytes, offset);
+  EXPECT_EQ(rows.size() % kSideRows, 0u) << rows.size() << " rows";
+  std::vector<PrintedSide> sides;
+  for (std::size_t first = 0; first + kSideRows <= rows.size(); first += kSideRows) {
+    EXPECT_EQ(rows[first].text + rows[first + 1].text, "") << "side " << sides.size() + 1;
+    const std::vector<PrintedHalf> halves = halvesOf(rows, first);
+    if (halves.size() != 2) {
+      ADD_FAILURE() << "side " << sides.size() + 1 << " has " << halves.size() << " headers";
+      continue;
+    }
+    sides.push_back({halves[0], halves[1], rows[first].start});
+  }
+  return sides;
+}
+
+// "[7 | 8], [5 | 6] / [3 | 4]": the sides in the order printed, "/" where the operator
+// was asked to re-feed the paper.
+std::string describe(const std::vector<PrintedSide>& sides, const std::vector<std::size_t>& prompts) {
+  std::string text;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    if (i > 0) {
+      const bool prompted = std::find(prompts.begin(), prompts.end(), sides[i].start) != prompts.end();
+      text += prompted ? " / " : ", ";
+    }
+    text += "[" + std::to_string(sides[i].left.page) + " | " + std::to_string(sides[i].right.page) + "]";
+  }
+  return text;
+}
+
+class PrintRunsTest : public ::testing::Test {
+ protected:
+  PrintRunsTest() {
+    io.kit.SetColors(14, 1, 0, 7);
+    io.kit.SetBell(550, 3, 500);
+    io.kit.SetMessageBoxColors(7, 5, 15, 5);
+    image.AtPrintSize(183, 67);
+    io.keyboard.onRead([this](std::size_t) {
+      prompts.push_back(printer.taken.size());
+      promptRows.push_back(io.text(1, 12, 80));
+    });
+    io.screen.setChangeListener([this](bool) {
+      const std::string progress = io.text(55, 6, 10);
+      if (progress == std::string(10, ' ')) return;
+      if (progressShown.empty() || progressShown.back() != progress) progressShown.push_back(progress);
+    });
+  }
+
+  void writePageFiles(int count) {
+    for (int page = 1; page <= count; ++page) {
+      std::string content;
+      for (int line = 1; line <= 64; ++line) {
+        std::string text = pageLine(page, line);
+        content += text + std::string(80 - text.size(), ' ') + "\r\n";
+      }
+      std::ofstream(pageFiles.PageFileName(static_cast<std::int16_t>(page)), std::ios::binary) << content;
+    }
+  }
+  // A source that the formatter cuts into exactly `count` pages like the page files above.
+  void writeSource(int count) {
+    std::string source;
+    for (int page = 1; page <= count; ++page)
+      for (int line = 1; line <= 64; ++line) source += pageLine(page, line) + "\r\n";
+    temp.write("source.txt", source);
+    settings.FileName = temp.file("source.txt");
+  }
+  void answerPrompts(int count) {
+    for (int i = 0; i < count; ++i) io.keyboard.push(keys::Esc);
+  }
+  std::string sheetNumber(std::int16_t s) {
+    runs.PrintSheet([this, s] { settings.SheetNumber = s; });
+    return printed(0);
+  }
+  std::string printed(std::size_t offset) { return describe(readSides(printer.text(), offset), prompts); }
+  std::vector<PrintedSide> sides(std::size_t offset = 0) { return readSides(printer.text(), offset); }
+  bool startsWithSetup() const { return printer.text().starts_with(kPrinterSetupBytes); }
+  std::string done() const { return io.text(55, 6, 10); }
+  std::string screenText() const {
+    std::string text;
+    for (int row = 1; row <= TextScreen::kRows; ++row) text += io.screen.rowText(row) + "\n";
+    return text;
+  }
+
+  testing::KitWorld io;
+  testing::ScriptedPrinter printer;
+  testing::TemporaryDirectory temp;
+  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
+  JobSettings settings;
+  std::unique_ptr<PageBuffer> buffer;
+  PageFiles pageFiles{settings, buffer, io.kit, environment};
+  Formatter formatter{settings, pageFiles, io.kit};
+  PrinterChannel channel{printer, io.kit};
+  PageImage image{channel, io.kit};
+  PrinterDevice device{printer};
+  PrintRuns runs{settings, pageFiles, formatter, image, device, printer, io.kit};
+
+  std::vector<std::size_t> prompts;     // bytes sent when a key was read
+  std::vector<std::string> promptRows;  // screen row 12 then
+  std::vector<std::string> progressShown;
+};
+
+TEST(PageHeader, FramesThePageNumberRightAlignedInThree) {
+  EXPECT_EQ(PageHeader(7), "--   7 --");
+  EXPECT_EQ(PageHeader(12), "--  12 --");
+  EXPECT_EQ(PageHeader(999), "-- 999 --");
+  EXPECT_EQ(PageHeader(1000), "-- 1000 --");
+}
+
+struct Job {
+  char mode;
+  int pages;
+  const char* sides;
+  SideColumns firstSide;
+  SideColumns lastSide;
+};
+
+bool sameColumns(const PrintedSide& side, const SideColumns& columns) {
+  return side.left.headerColumn == columns.left.header && side.left.lineColumn == columns.left.line &&
+         side.right.headerColumn == columns.right.header && side.right.lineColumn == columns.right.line;
+}
+
+class WholeFileTest : public PrintRunsTest, public ::testing::WithParamInterface<Job> {};
+
+TEST_P(WholeFileTest, PrintsTheSidesInTheOrderOfTheMode) {
+  const Job& job = GetParam();
+  settings.PrintMode = job.mode;
+  writeSource(job.pages);
+  answerPrompts(job.mode == print_mode::TwoUp ? 0 : 1);
+  runs.PrintFile();
+
+  ASSERT_TRUE(startsWithSetup());
+  EXPECT_EQ(settings.PageCount, job.pages);
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
+  const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
+  ASSERT_FALSE(printedSides.empty());
+  EXPECT_TRUE(sameColumns(printedSides.front(), job.firstSide));
+  EXPECT_TRUE(sameColumns(printedSides.back(), job.lastSide));
+  EXPECT_EQ(done(), "  fertig  ");
+  EXPECT_EQ(io.keyboard.keysLeft(), 0u);
+}
+
+using namespace side_columns;
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintRuns, WholeFileTest,
+    ::testing::Values(
+        Job{'2', 4, "[3 | 4], [1 | 2]", WholeFile, WholeFile},
+        Job{'2', 8, "[7 | 8], [5 | 6], [3 | 4], [1 | 2]", WholeFile, WholeFile},
+        Job{'2', 12, "[11 | 12], [9 | 10], [7 | 8], [5 | 6], [3 | 4], [1 | 2]", WholeFile, WholeFile},
+        Job{'4', 4, "[1 | 2] / [3 | 4]", WholeFile, WholeFile},
+        Job{'4', 8, "[5 | 6], [1 | 2] / [3 | 4], [7 | 8]", WholeFile, WholeFile},
+        Job{'4', 12, "[9 | 10], [5 | 6], [1 | 2] / [3 | 4], [7 | 8], [11 | 12]", WholeFile, WholeFile},
+        Job{'B', 4, "[2 | 4] / [3 | 1]", BookletFirstPass, WholeFile},
+        Job{'B', 8, "[2 | 6], [4 | 8] / [7 | 3], [5 | 1]", BookletFirstPass, WholeFile},
+        Job{'B', 12, "[2 | 8], [4 | 10], [6 | 12] / [11 | 5], [9 | 3], [7 | 1]", BookletFirstPass, WholeFile}),
+    [](const ::testing::TestParamInfo<Job>& job) {
+      return std::string(1, job.param.mode == 'B' ? 'B' : job.param.mode) + "_" + std::to_string(job.param.pages);
+    });
+
+struct Sheet {
+  char mode;
+  int pages;
+  std::int16_t sheet;
+  const char* sides;  // empty: refused
+  SideColumns firstSide;
+  SideColumns lastSide;
+};
+
+class SingleSheetTest : public PrintRunsTest, public ::testing::WithParamInterface<Sheet> {};
+
+TEST_P(SingleSheetTest, PrintsTheSheetFromTheExistingPageFiles) {
+  const Sheet& sheet = GetParam();
+  settings.PrintMode = sheet.mode;
+  writePageFiles(sheet.pages);
+  settings.PageCount = static_cast<std::int16_t>(sheet.pages);
+  const bool printsTwoSides = std::string(sheet.sides).find('/') != std::string::npos;
+  answerPrompts(printsTwoSides ? 1 : 0);
+
+  EXPECT_EQ(sheetNumber(sheet.sheet), sheet.sides);
+  EXPECT_FALSE(startsWithSetup());
+  EXPECT_EQ(done(), "  fertig  ");
+  const std::vector<PrintedSide> printedSides = sides();
+  if (printedSides.empty()) {
+    EXPECT_TRUE(printer.jobEnds.empty());
+    return;
+  }
+  EXPECT_TRUE(sameColumns(printedSides.front(), sheet.firstSide));
+  EXPECT_TRUE(sameColumns(printedSides.back(), sheet.lastSide));
+  EXPECT_EQ(printer.jobEnds.back(), printer.taken.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintRuns, SingleSheetTest,
+    ::testing::Values(
+        Sheet{'2', 8, 3, "[3 | 4]", SingleSheet, SingleSheet},
+        Sheet{'2', 8, 2, "[2 | 3]", SingleSheet, SingleSheet},
+        Sheet{'2', 8, 7, "[7 | 8]", SingleSheet, SingleSheet},
+        Sheet{'2', 8, 8, "", SingleSheet, SingleSheet},
+        Sheet{'2', 12, 11, "[11 | 12]", SingleSheet, SingleSheet},
+        Sheet{'2', 12, 12, "", SingleSheet, SingleSheet},
+        Sheet{'4', 8, 5, "[7 | 8] / [5 | 6]", SingleSheet, SingleSheet},
+        Sheet{'4', 8, 6, "", SingleSheet, SingleSheet},
+        Sheet{'4', 12, 9, "[11 | 12] / [9 | 10]", SingleSheet, SingleSheet},
+        Sheet{'4', 12, 10, "", SingleSheet, SingleSheet},
+        Sheet{'B', 8, 3, "[4 | 8] / [7 | 3]", BookletSheetFirstSide, SingleSheet},
+        Sheet{'B', 8, 4, "", SingleSheet, SingleSheet},
+        Sheet{'B', 12, 3, "[4 | 10] / [9 | 3]", BookletSheetFirstSide, SingleSheet},
+        Sheet{'B', 12, 5, "[6 | 12] / [11 | 5]", BookletSheetFirstSide, SingleSheet},
+        Sheet{'B', 12, 6, "", SingleSheet, SingleSheet}),
+    [](const ::testing::TestParamInfo<Sheet>& sheet) {
+      return std::string(1, sheet.param.mode) + "_" + std::to_string(sheet.param.pages) + "_s" +
+             std::to_string(sheet.param.sheet);
+    });
+
+TEST_F(PrintRunsTest, TwoPassJobIsOnPaperBeforeTheRefeedPromptAndEndsAsAJob) {
+  settings.PrintMode = print_mode::FourUp;
+  writeSource(8);
+  io.keyboard.push({keys::character('x'), keys::Enter, keys::Esc});
+  runs.PrintFile();
+
+  const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
+  ASSERT_EQ(printedSides.size(), 4u);
+  const std::size_t firstPass = printedSides[2].start;
+  EXPECT_EQ(prompts, (std::vector<std::size_t>{firstPass, firstPass, firstPass}));
+  EXPECT_EQ(printer.jobEnds, (std::vector<std::size_t>{firstPass, printer.taken.size()}));
+  // Keys other than Esc leave the box up; it stands on rows 10 to 14 until Esc.
+  for (const std::string& row : promptRows)
+    EXPECT_NE(row.find("bitte die bedruckten Blätter in den Einzugsschacht geben"), std::string::npos) << row;
+  EXPECT_EQ(io.speaker.tones, (std::vector<Tone>{{550, 500}, {550, 500}, {550, 500}}));
+  EXPECT_EQ(io.text(1, 12, 80).find("Einzugsschacht"), std::string::npos) << "the box is gone afterwards";
+}
+
+TEST_F(PrintRunsTest, SingleSheetPromptAsksForTheOneSheet) {
+  settings.PrintMode = print_mode::Booklet;
+  writePageFiles(8);
+  settings.PageCount = 8;
+  answerPrompts(1);
+  sheetNumber(1);
+  ASSERT_EQ(promptRows.size(), 1u);
+  EXPECT_NE(promptRows[0].find("bitte das bedruckte Blatt in den Einzugsschacht geben"), std::string::npos)
+      << promptRows[0];
+  EXPECT_EQ(printer.jobEnds.size(), 2u);
+}
+
+TEST_F(PrintRunsTest, RightPageIsReadBeforeTheLeft) {
+  settings.PrintMode = print_mode::TwoUp;
+  writePageFiles(4);
+  settings.PageCount = 4;
+  runs.PrintTwoUp();
+  EXPECT_EQ(progressShown,
+            (std::vector<std::string>{"  4. Seite", "  3. Seite", "  2. Seite", "  1. Seite"}));
+}
+
+TEST_F(PrintRunsTest, ReprintAfterAWholeFileJobSendsNoSetupAndDoesNotFormat) {
+  writeSource(4);
+  runs.PrintFile();
+  const std::size_t firstJob = printer.taken.size();
+  std::filesystem::remove(temp.file("source.txt"));  // formatting again would end the program
+
+  runs.PrintSheet([this] { settings.SheetNumber = 1; });
+  EXPECT_EQ(describe(readSides(printer.text(), firstJob), {}), "[1 | 2]");
+  EXPECT_EQ(settings.PageCount, 4);
+}
+
+TEST_F(PrintRunsTest, SingleSheetAsTheFirstJobSendsTheSetupThenFormats) {
+  writeSource(4);
+  runs.PrintSheet([this] { settings.SheetNumber = 3; });
+  ASSERT_TRUE(startsWithSetup());
+  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), "[3 | 4]");
+  EXPECT_EQ(done(), "  fertig  ");
+}
+
+TEST_F(PrintRunsTest, EveryWholeFileJobSendsTheSetupAgain) {
+  writeSource(4);
+  runs.PrintFile();
+  const std::size_t firstJob = printer.taken.size();
+  runs.PrintFile();
+  EXPECT_EQ(printer.text().substr(firstJob, kPrinterSetupBytes.size()), kPrinterSetupBytes);
+  EXPECT_EQ(printer.text().substr(0, firstJob), printer.text().substr(firstJob));
+}
+
+TEST_F(PrintRunsTest, SheetNumberOfZeroOrLessSendsAndShowsNothing) {
+  writeSource(4);
+  for (std::int16_t s : {std::int16_t{0}, std::int16_t{-1}}) {
+    const std::string before = screenText();
+    runs.PrintSheet([this, s] { settings.SheetNumber = s; });
+    EXPECT_TRUE(printer.taken.empty()) << "s = " << s;
+    EXPECT_EQ(screenText(), before) << "s = " << s;
+    EXPECT_EQ(settings.PageCount, 0);
+  }
+}
+
+TEST_F(PrintRunsTest, EmptySourceSendsOnlyTheSetupAndFinishes) {
+  for (char mode : {print_mode::TwoUp, print_mode::FourUp, print_mode::Booklet}) {
+    printer.taken.clear();
+    settings.PrintMode = mode;
+    temp.write("empty.txt", "");
+    settings.FileName = temp.file("empty.txt");
+    runs.PrintFile();  // a prompt would run the key script dry
+    EXPECT_EQ(printer.text(), kPrinterSetupBytes) << mode;
+    EXPECT_EQ(settings.PageCount, 0);
+    EXPECT_EQ(done(), "  fertig  ");
+  }
+  EXPECT_TRUE(printer.jobEnds.empty());
+}
+
+TEST_F(PrintRunsTest, PrinterSwitchedOffEndsTheJobBeforeAnythingIsSentOrFormatted) {
+  printer.setSteady(0x00);
+  writeSource(4);
+  try {
+    runs.PrintFile();
+    FAIL() << "PrintFile returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), 152);
+  }
+  EXPECT_TRUE(printer.taken.empty());
+  EXPECT_FALSE(std::filesystem::exists(pageFiles.PageFileName(1)));
+  EXPECT_NE(done(), "  fertig  ");
+}
+
+}  // namespace
+}  // namespace seitwerk

@@ -1,0 +1,167 @@
+#include "platform/printer_port/cups_printer_port.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/os/program_end.h"
+#include "support/private_cupsd.h"
+
+namespace seitwerk {
+namespace {
+
+using testing::PrivateCupsd;
+
+const std::string kSetup =
+    "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
+
+constexpr std::uint8_t kUnreachable = printer_status::Selected | printer_status::IoError;
+
+TEST(CupsQueueStatus, MapsStateAndReasonsToStatusBits) {
+  struct Case {
+    CupsQueueState state;
+    std::uint8_t status;
+  };
+  const Case cases[] = {
+      {{3, true, {"none"}}, 0x90},
+      {{4, true, {"cups-waiting-for-job-completed"}}, 0x90},
+      {{5, true, {"paused"}}, 0x88},
+      {{3, false, {"none"}}, 0x88},
+      {{3, true, {"offline-report"}}, 0x88},
+      {{3, true, {"shutdown"}}, 0x88},
+      {{3, true, {"media-empty-error"}}, 0xB8},
+      {{3, true, {"media-needed"}}, 0xB8},
+      {{3, true, {"input-tray-missing-warning"}}, 0xB8},
+      {{3, true, {"toner-empty-error"}}, 0x98},
+      {{3, true, {"toner-low-warning"}}, 0x90},
+      {{5, true, {"paused", "media-empty-error"}}, 0xA8},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(biosStatusFromQueue(c.state), c.status)
+        << c.state.printerState << " " << c.state.reasons.front();
+}
+
+class CupsPrinterPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string reason = PrivateCupsd::unavailableReason();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    cupsd = std::make_unique<PrivateCupsd>();
+    cupsd->addRawQueue("Q");
+  }
+
+  std::unique_ptr<CupsPrinterPort> openQueue() {
+    return std::make_unique<CupsPrinterPort>("Q", clock, kSetup, cupsd->socket());
+  }
+  // Past the time a ready answer is kept.
+  void later() { clock.advance(CupsPrinterPort::kStatusCacheMs + 1); }
+  static void sendAll(PrinterPort& port, const std::string& bytes) {
+    for (char c : bytes) port.send(static_cast<std::uint8_t>(c));
+  }
+
+  ManualClock clock;
+  std::unique_ptr<PrivateCupsd> cupsd;
+};
+
+TEST_F(CupsPrinterPortTest, EveryByteValueArrivesUnchangedInOneJob) {
+  auto port = openQueue();
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  std::string bytes = kSetup;
+  for (int value = 0; value < 256; ++value) bytes.push_back(static_cast<char>(value));
+  sendAll(*port, bytes);
+  EXPECT_EQ(cupsd->jobCount("Q"), 0);  // nothing goes out before the job is complete
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
+  port->endJob();  // an empty job is not submitted
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
+}
+
+TEST_F(CupsPrinterPortTest, AJobWithoutTheSetupIsSentWithItInFront) {
+  auto port = openQueue();
+  sendAll(*port, "before any setup");
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", "before any setup"), "before any setup");
+
+  sendAll(*port, kSetup + "first pass\r\n");
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "first pass\r\n"), kSetup + "first pass\r\n");
+
+  sendAll(*port, "second pass\r\n");
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "second pass\r\n"), kSetup + "second pass\r\n");
+}
+
+TEST_F(CupsPrinterPortTest, ADisabledQueueIsNotSelectedAndPrintsOnceEnabled) {
+  auto port = openQueue();
+  ASSERT_EQ(port->status(), printer_status::Ready);
+  cupsd->tool("cupsdisable Q");
+  EXPECT_EQ(port->status(), printer_status::Ready);  // a ready answer is kept a moment
+  later();
+  const std::uint8_t disabled = port->status();
+  EXPECT_EQ(disabled & printer_status::Selected, 0);
+
+  sendAll(*port, kSetup + "held");
+  port->endJob();
+  cupsd->tool("cupsenable Q");
+  EXPECT_EQ(port->status(), printer_status::Ready);  // a fault is asked again at once
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "held"), kSetup + "held");
+}
+
+TEST_F(CupsPrinterPortTest, AnEmptyMediaReasonReadsAsOutOfPaper) {
+  auto port = openQueue();
+  cupsd->tool("lpadmin -p Q -o printer-state-reasons=media-empty-error");
+  later();
+  const std::uint8_t status = port->status();
+  EXPECT_NE(status & printer_status::OutOfPaper, 0);
+  EXPECT_NE(status & printer_status::IoError, 0);
+}
+
+TEST_F(CupsPrinterPortTest, AnUnreachableSchedulerReadsAsAnIoError) {
+  CupsPrinterPort nowhere("Q", clock, kSetup, cupsd->deadSocket());
+  EXPECT_EQ(nowhere.status(), kUnreachable);
+
+  auto port = openQueue();
+  ASSERT_EQ(port->status(), printer_status::Ready);
+  cupsd->stop();
+  later();
+  EXPECT_EQ(port->status(), kUnreachable);
+}
+
+TEST_F(CupsPrinterPortTest, AFailedJobReadsAsAnIoErrorOnce) {
+  // Its output cannot be written, and the queue gives the job up instead of stopping.
+  cupsd->tool("lpadmin -p Broken -E -v file:///no-such-directory/out -P " + cupsd->rawPpd() +
+              " -o printer-error-policy=abort-job");
+  CupsPrinterPort port("Broken", clock, kSetup, cupsd->socket());
+  ASSERT_EQ(port.status(), printer_status::Ready);
+  sendAll(port, kSetup + "lost");
+  port.endJob();
+
+  std::uint8_t status = printer_status::Ready;
+  for (int attempt = 0; attempt < 400 && printer_status::isReady(status); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    later();
+    status = port.status();
+  }
+  EXPECT_NE(status & printer_status::IoError, 0);
+  later();
+  EXPECT_EQ(port.status(), printer_status::Ready);
+}
+
+TEST_F(CupsPrinterPortTest, AnUnknownQueueOrNoDefaultIsRefused) {
+  for (const std::string& queue : {std::string("NoSuchQueue"), std::string()}) {
+    try {
+      CupsPrinterPort port(queue, clock, kSetup, cupsd->socket());
+      ADD_FAILURE() << "accepted \"" << queue << "\"";
+    } catch (const ProgramEnd& refused) {
+      EXPECT_EQ(refused.status(), 2);
+      EXPECT_NE(refused.consoleText().find("cups:" + queue), std::string::npos) << refused.consoleText();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace seitwerk

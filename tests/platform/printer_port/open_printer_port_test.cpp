@@ -1,0 +1,96 @@
+#include "platform/printer_port/open_printer_port.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/os/program_end.h"
+#include "platform/printer_port/cups_printer_port.h"
+#include "platform/printer_port/device_printer_port.h"
+#include "platform/printer_port/file_printer_port.h"
+#include "support/private_cupsd.h"
+#include "support/temporary_directory.h"
+
+#include <cstdlib>
+
+namespace seitwerk {
+namespace {
+
+using testing::TemporaryDirectory;
+
+enum class Target { File, Device };
+
+TEST(OpenPrinterPort, ChoosesTheTargetByTheValue) {
+  TemporaryDirectory dir;
+  ManualClock clock;
+  struct Case {
+    std::string value;
+    Target target;
+  };
+  const Case cases[] = {
+      {"file:" + dir.file("a.prn"), Target::File},
+      {dir.file("b.prn"), Target::File},
+      {"/dev/null", Target::Device},
+      {"device:/dev/null", Target::Device},
+      {"file:/dev/null", Target::File},
+  };
+  for (const Case& c : cases) {
+    auto port = openPrinterPort(c.value, clock, "setup");
+    const bool isFile = dynamic_cast<FilePrinterPort*>(port.get()) != nullptr;
+    const bool isDevice = dynamic_cast<DevicePrinterPort*>(port.get()) != nullptr;
+    EXPECT_EQ(isFile, c.target == Target::File) << c.value;
+    EXPECT_EQ(isDevice, c.target == Target::Device) << c.value;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.file("a.prn")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("b.prn")));
+}
+
+TEST(OpenPrinterPort, RefusesAValueItCannotUseAndNamesIt) {
+  TemporaryDirectory dir;
+  ManualClock clock;
+  for (const std::string& value :
+       {std::string("file:"), std::string("device:"), std::string("/dev/no-such-printer"),
+        "device:" + dir.file("none"), "file:" + dir.file("no/dir.prn")}) {
+    try {
+      openPrinterPort(value, clock, "setup");
+      ADD_FAILURE() << "accepted " << value;
+    } catch (const ProgramEnd& refused) {
+      EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+      const std::string named = value.substr(value.find(':') + 1);
+      EXPECT_NE(refused.consoleText().find(named), std::string::npos) << refused.consoleText();
+    }
+  }
+}
+
+TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
+  const std::string reason = testing::PrivateCupsd::unavailableReason();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  testing::PrivateCupsd cupsd;
+  cupsd.addRawQueue("Q");
+  cupsd.addRawQueue("Other");
+  cupsd.tool("lpadmin -d Other");
+  // libcups reads the scheduler's address from the environment.
+  ::setenv("CUPS_SERVER", cupsd.socket().c_str(), 1);
+  ManualClock clock;
+  for (const auto& [value, queue] : {std::pair<std::string, std::string>{"cups:Q", "Q"},
+                                     {"cups:", "Other"},
+                                     {"", "Other"}}) {
+    auto port = openPrinterPort(value, clock, "setup");
+    auto* cups = dynamic_cast<CupsPrinterPort*>(port.get());
+    ASSERT_NE(cups, nullptr) << value;
+    EXPECT_EQ(cups->queue(), queue) << value;
+    EXPECT_EQ(cups->status(), printer_status::Ready) << value;
+  }
+  try {
+    openPrinterPort("cups:Nope", clock, "setup");
+    ADD_FAILURE() << "accepted an unknown queue";
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+    EXPECT_NE(refused.consoleText().find("cups:Nope"), std::string::npos);
+  }
+  ::unsetenv("CUPS_SERVER");
+}
+
+}  // namespace
+}  // namespace seitwerk

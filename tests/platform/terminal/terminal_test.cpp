@@ -1,0 +1,263 @@
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace seitwerk {
+namespace {
+
+const std::string kEnter = "\x1b[?1049h\x1b[?7l";
+const std::string kLeave = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+const std::string kClear = "\x1b[0m\x1b[H\x1b[2J";
+
+// A pseudo terminal: the program side is `tty`, the test reads what it shows and
+// types on `master`.
+class Pty {
+ public:
+  Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::abort();
+    tty = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    if (tty < 0) std::abort();
+    resize(80, 25);
+  }
+  ~Pty() {
+    ::close(tty);
+    ::close(master);
+  }
+  void resize(int columns, int rows) const {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(tty, TIOCSWINSZ, &size);
+  }
+  // Everything the program side has written so far.
+  std::string output() const {
+    std::string bytes;
+    pollfd in{master, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&in, 1, 50) > 0) {
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+  void type(const std::string& bytes) const {
+    if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  }
+  termios mode() const {
+    termios mode{};
+    ::tcgetattr(tty, &mode);
+    return mode;
+  }
+
+  int master = -1;
+  int tty = -1;
+};
+
+bool isRaw(const termios& mode) {
+  return (mode.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (mode.c_iflag & (IXON | ICRNL)) == 0;
+}
+bool isCooked(const termios& mode) {
+  return (mode.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG) && (mode.c_iflag & IXON) != 0;
+}
+
+TEST(Terminal, TakesTheTtyRawOnTheAlternateScreenAndGivesItBackOnce) {
+  Pty pty;
+  ASSERT_TRUE(isCooked(pty.mode()));
+  SystemClock clock;
+  Terminal terminal(clock, pty.tty, "xterm-256color");
+  EXPECT_TRUE(isRaw(pty.mode())) << "Ctrl+C, Ctrl+Q and Ctrl+S must reach the program as keys";
+  EXPECT_EQ(pty.output(), kEnter);
+  terminal.restore();
+  EXPECT_TRUE(isCooked(pty.mode()));
+  EXPECT_EQ(pty.output(), kLeave);
+  terminal.restore();
+  EXPECT_EQ(pty.output(), "");
+}
+
+TEST(Terminal, TheLinuxConsoleHasNoAlternateScreenAndKeepsTheCursorWhereItWas) {
+  Pty pty;
+  SystemClock clock;
+  TextScreen screen;
+  Terminal terminal(clock, pty.tty, "linux");
+  terminal.attach(screen);
+  EXPECT_EQ(pty.output(), "\x1b[?7l");
+  screen.setCursor(1, 1);
+  terminal.present();
+  pty.output();
+  screen.setCursor(7, 12);
+  terminal.restore();
+  EXPECT_EQ(pty.output(), "\x1b[12;7H\x1b[0m\x1b[?25h\x1b[?7h");
+}
+
+TEST(Terminal, PresentsChangesAtMostOnceAFrameUnlessAskedForAtOnce) {
+  Pty pty;
+  ManualClock clock;
+  TextScreen screen;
+  screen.setCursorVisible(false);
+  Terminal terminal(clock, pty.tty, "xterm");
+  TtyKeyboard keyboard(terminal, clock);
+  terminal.attach(screen);
+  pty.output();
+  terminal.present();
+  EXPECT_TRUE(pty.output().starts_with(kClear));
+
+  clock.advance(5);
+  screen.setChar(1, 1, 'A');
+  screen.changed();
+  EXPECT_EQ(pty.output(), "") << "within the frame after the last picture";
+  EXPECT_FALSE(keyboard.keyWaiting());
+  EXPECT_EQ(pty.output(), "");
+  clock.advance(Terminal::kFrameMs);
+  EXPECT_FALSE(keyboard.keyWaiting());
+  EXPECT_EQ(pty.output(), "\x1b[1;1HA");
+
+  screen.setChar(2, 1, 'B');
+  screen.presentNow();
+  EXPECT_EQ(pty.output(), "B");
+}
+
+TEST(Terminal, ShowsANoticeWhileTheTtyIsTooSmallThenTheWholePicture) {
+  Pty pty;
+  ManualClock clock;
+  TextScreen screen;
+  screen.setChar(3, 3, 'X');
+  Terminal terminal(clock, pty.tty, "xterm");
+  terminal.attach(screen);
+  pty.resize(79, 25);
+  terminal.present();
+  std::string shown = pty.output();
+  EXPECT_NE(shown.find("Das Terminal ist zu klein: mindestens 80 x 25 Zeichen nötig."), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('X'), std::string::npos);
+  terminal.present();
+  EXPECT_EQ(pty.output(), "") << "the notice is not written again";
+
+  pty.resize(100, 30);
+  terminal.present();
+  shown = pty.output();
+  EXPECT_TRUE(shown.starts_with(kClear)) << shown;
+  EXPECT_NE(shown.find("\x1b[3;1H  X"), std::string::npos);
+}
+
+TEST(Terminal, AResizeSignalRedrawsInFull) {
+  Pty pty;
+  ManualClock clock;
+  TextScreen screen;
+  Terminal terminal(clock, pty.tty, "xterm");
+  TtyKeyboard keyboard(terminal, clock);
+  terminal.attach(screen);
+  terminal.present();
+  pty.output();
+  std::raise(SIGWINCH);
+  EXPECT_FALSE(keyboard.keyWaiting());
+  const std::string shown = pty.output();
+  EXPECT_TRUE(shown.starts_with(kEnter + kClear)) << shown;
+  EXPECT_EQ(shown.size(), (kEnter + AnsiWriter().update(screen)).size());
+}
+
+TEST(Terminal, KeyboardDecodesWhatIsTypedAndPresentsBeforeWaiting) {
+  Pty pty;
+  SystemClock clock;
+  TextScreen screen;
+  Terminal terminal(clock, pty.tty, "xterm");
+  TtyKeyboard keyboard(terminal, clock);
+  terminal.attach(screen);
+  pty.output();
+  EXPECT_FALSE(keyboard.keyWaiting());
+  pty.type("\x1b[Ax\xC3\xA4\x03\x1b");
+  EXPECT_EQ(keyboard.readKey(), keys::Up);
+  EXPECT_TRUE(pty.output().starts_with(kClear)) << "the picture comes before the wait";
+  EXPECT_EQ(keyboard.readKey(), keys::character('x'));
+  EXPECT_EQ(keyboard.readKey(), keys::character(0x84));
+  EXPECT_EQ(keyboard.readKey(), keys::ctrl('C'));
+  EXPECT_EQ(keyboard.readKey(), keys::Esc) << "a lone Esc, once its time is up";
+}
+
+TEST(Terminal, SpeakerRingsTheBellOnceATone) {
+  Pty pty;
+  SystemClock clock;
+  Terminal terminal(clock, pty.tty, "xterm");
+  TerminalSpeaker speaker(terminal);
+  pty.output();
+  speaker.tone(550, 500);
+  speaker.tone(550, 500);
+  EXPECT_EQ(pty.output(), "\a\a");
+}
+
+// Runs `body` in a child process on the pty and returns its wait status.
+template <typename Body>
+int inChild(const Pty& pty, Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body(pty);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(Terminal, EndingSignalsGiveTheTtyBackBeforeTheProcessEnds) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT}) {
+    Pty pty;
+    const int status = inChild(pty, [signal](const Pty& p) {
+      const rlimit noCore{0, 0};  // a crash signal must not leave a core file behind
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      SystemClock clock;
+      Terminal terminal(clock, p.tty, "xterm");
+      std::raise(signal);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(pty.output(), kEnter + kLeave) << "signal " << signal;
+    EXPECT_TRUE(isCooked(pty.mode())) << "signal " << signal;
+  }
+}
+
+TEST(Terminal, AStopGivesTheTtyBackAndContinuingTakesItAgainAndRedraws) {
+  Pty pty;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A process group of its own: the kernel ignores stop signals in an orphaned one.
+    ::setpgid(0, 0);
+    {
+      SystemClock clock;
+      TextScreen screen;
+      Terminal terminal(clock, pty.tty, "xterm");
+      TtyKeyboard keyboard(terminal, clock);
+      terminal.attach(screen);
+      terminal.present();
+      std::raise(SIGTSTP);
+      keyboard.keyWaiting();
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  std::string shown = pty.output();
+  EXPECT_TRUE(shown.starts_with(kEnter + kClear));
+  EXPECT_TRUE(shown.ends_with(kLeave));
+  EXPECT_TRUE(isCooked(pty.mode()));
+
+  ::kill(child, SIGCONT);
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  shown = pty.output();
+  EXPECT_TRUE(shown.starts_with(kEnter)) << shown.substr(0, 40);
+  EXPECT_NE(shown.find(kClear), std::string::npos) << "a full redraw after continuing";
+  EXPECT_TRUE(shown.ends_with(kLeave));
+}
+
+}  // namespace
+}  // namespace seitwerk

@@ -1,0 +1,156 @@
+// The main screen and menu of the whole system, headless: start-up picture, menu keys,
+// the form-feed toggle, the printer warning, and "Ende".
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/cp437.h"
+#include "platform/os/timer_ticks.h"
+#include "shell/main_menu.h"
+#include "support/app/app_world.h"
+
+namespace seitwerk {
+namespace {
+
+using testing::AppWorld;
+
+constexpr std::uint8_t kStandard = makeAttr(14, 1);
+constexpr std::uint8_t kHotKey = makeAttr(12, 1);
+constexpr std::uint8_t kBar = makeAttr(0, 7);
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  // Runs the program with the keys; the screen is looked at before key `atKey` is read.
+  void runWith(std::initializer_list<Key> keys, std::size_t atKey,
+               std::function<void()> look) {
+    world.io.keyboard.push(keys);
+    world.io.keyboard.onRead([&, atKey, look](std::size_t read) {
+      if (read == atKey) look();
+    });
+    world.build();
+    exitStatus = world.app->run();
+  }
+  std::string text(int column, int row, int length) { return world.io.text(column, row, length); }
+  std::uint8_t attr(int column, int row) { return world.io.attr(column, row); }
+
+  AppWorld world;
+  int exitStatus = -1;
+};
+
+TEST_F(MainMenuTest, StartUpScreenShowsMenuSettingsHelpAndBox) {
+  runWith({keys::character('E')}, 0, [&] {
+    // Row 1: the labels at their columns, first letters 12 on 1, the bar on "Datei".
+    for (const MenuItem& item : menuItems()) {
+      const int length = static_cast<int>(std::string(item.label).size());
+      EXPECT_EQ(text(item.column, 1, length), item.label);
+      if (item.hotKey != 'D') {
+        EXPECT_EQ(attr(item.column, 1), kHotKey) << item.label;
+        EXPECT_EQ(attr(item.column + 1, 1), kStandard) << item.label;
+      }
+    }
+    for (int c = 5; c < 10; ++c) EXPECT_EQ(attr(c, 1), kBar);
+    EXPECT_EQ(text(1, 1, 4), "    ");
+    EXPECT_EQ(attr(1, 1), kStandard);
+    // Row 3: a blank file name, the labels and numbers at their columns.
+    EXPECT_EQ(text(1, 3, 15), std::string(15, ' '));
+    EXPECT_EQ(text(16, 3, 9), "2 S/Blatt");
+    EXPECT_EQ(text(28, 3, 4), "Nein");
+    EXPECT_EQ(text(37, 3, 2), " 8");
+    EXPECT_EQ(text(42, 3, 2), " 0");
+    EXPECT_EQ(text(54, 3, 3), "   ");
+    EXPECT_EQ(attr(38, 3), kStandard);
+    // Row 16: the help text of "Datei" in 11 on 1; row 17 blank: the printer is ready.
+    EXPECT_EQ(text(15, 16, 55), "Die zu druckende Datei auswählen                       ");
+    for (int c = 15; c < 70; ++c) EXPECT_EQ(attr(c, 16), makeAttr(11, 1));
+    EXPECT_EQ(attr(14, 16), kStandard);
+    EXPECT_EQ(text(1, 17, 80), std::string(80, ' '));
+    // The start-up box: 0 on 2, double frame, its three lines and its shadow.
+    EXPECT_EQ(text(15, 19, 48), "╔" + [] {
+      std::string line;
+      for (int i = 0; i < 46; ++i) line += "═";
+      return line;
+    }() + "╗");
+    EXPECT_EQ(text(18, 20, 8), "Seitwerk");
+    EXPECT_EQ(text(18, 21, 42), "Druckroutinen in Querformat für HP-DeskJet");
+    EXPECT_EQ(text(18, 22, 13), "  Version 2.0");
+    EXPECT_EQ(text(15, 23, 1), "╚");
+    EXPECT_EQ(attr(15, 19), makeAttr(0, 2));
+    EXPECT_EQ(attr(40, 21), makeAttr(0, 2));
+    EXPECT_EQ(attr(63, 19), kStandard);                 // no shadow beside the top row
+    EXPECT_EQ(attr(63, 20), makeAttr(8, 0));            // shadow to the right
+    EXPECT_EQ(attr(64, 24), makeAttr(8, 0));
+    EXPECT_EQ(attr(16, 24), kStandard);                 // the row below from column 17
+    EXPECT_EQ(attr(17, 24), makeAttr(8, 0));
+    EXPECT_EQ(attr(1, 25), kStandard);                  // the rest of the screen is blue
+    EXPECT_FALSE(world.io.screen.cursorVisible());
+  });
+  EXPECT_EQ(exitStatus, 0);
+}
+
+TEST_F(MainMenuTest, HelpLineFollowsTheBar) {
+  runWith({keys::Right, keys::Right, keys::Left, keys::Left, keys::Left, keys::character('E')}, 5,
+          [&] { EXPECT_EQ(text(15, 16, 23), "Die Hilfedatei aufrufen"); });
+  // After the walk right, right, left, left, left the bar stands on "Hilfe".
+  EXPECT_EQ(exitStatus, 0);
+}
+
+TEST_F(MainMenuTest, FormFeedTogglesWithEitherCase) {
+  std::vector<std::string> labels;
+  world.io.keyboard.push({keys::character('f'), keys::character('F'), keys::character('E')});
+  world.io.keyboard.onRead([&](std::size_t) { labels.push_back(text(28, 3, 4)); });
+  world.build();
+  EXPECT_EQ(world.app->run(), 0);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Nein", " Ja ", "Nein"}));
+}
+
+TEST_F(MainMenuTest, EscRedrawsAndStartsOnTheItemChosenLast) {
+  std::vector<std::uint8_t> barAtTab;
+  world.io.keyboard.push({keys::Right, keys::Right, keys::character('f'), keys::Esc,
+                          keys::character('E')});
+  world.io.keyboard.onRead([&](std::size_t read) {
+    if (read == 3 || read == 4) barAtTab.push_back(attr(26, 1));  // "FormFeed"
+  });
+  world.build();
+  EXPECT_EQ(world.app->run(), 0);
+  EXPECT_EQ(barAtTab, (std::vector<std::uint8_t>{kBar, kBar}));
+  EXPECT_EQ(world.printer.taken.size(), 0u);
+}
+
+TEST_F(MainMenuTest, PrinterNotReadyShowsWarningAndSheetNumber) {
+  world.printer.setSteady(0x00);  // not selected
+  runWith({keys::character('E')}, 0, [&] {
+    EXPECT_EQ(text(28, 17, 22), "Drucker nicht bereit !");
+    for (int c = 28; c < 50; ++c) EXPECT_EQ(attr(c, 17), makeAttr(12, 1));
+    EXPECT_EQ(text(54, 3, 3), "  0");
+  });
+  EXPECT_EQ(exitStatus, 0);
+}
+
+TEST_F(MainMenuTest, EndeBeforePrintingSendsNothingAndClearsTheScreen) {
+  world.directory.write("notes.pge", "x");
+  runWith({keys::character('e')}, 99, [] {});
+  EXPECT_EQ(exitStatus, 0);
+  EXPECT_TRUE(world.printer.taken.empty());
+  EXPECT_TRUE(std::filesystem::exists(world.directory.file("notes.pge")));
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(world.io.screen.rowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(attr(40, row), makeAttr(7, 0)) << row;
+  }
+  EXPECT_EQ(world.io.screen.cursorColumn(), 1);
+  EXPECT_EQ(world.io.screen.cursorRow(), 1);
+  EXPECT_TRUE(world.io.screen.cursorVisible());
+}
+
+TEST(SyncTickCount, CountsTimerTicksSinceMidnight) {
+  EXPECT_EQ(ticksAt({0, 0, 0, 0}), 0u);
+  EXPECT_EQ(ticksAt({12, 0, 0, 0}), 786520u);  // 43200 s x 18.2064819...
+  EXPECT_EQ(ticksAt({23, 59, 59, 99}), 1573039u);
+  ManualClock clock({1, 0, 0, 0});
+  TimerTicks ticks;
+  SyncTickCount(clock, ticks);
+  EXPECT_EQ(ticks.count, 65543u);  // 3600 s
+}
+
+}  // namespace
+}  // namespace seitwerk

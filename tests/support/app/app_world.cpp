@@ -1,0 +1,15 @@
+#include "support/app/app_world.h"
+
+namespace seitwerk::testing {
+
+AppWorld::AppWorld() { environment.set("TEMP", directory.path().string()); }
+
+App& AppWorld::build() {
+  std::filesystem::current_path(directory.path());
+  app = std::make_unique<App>(World{io.screen, io.keyboard, io.clock, io.speaker, printer,
+                                    environment, directory.path().string(),
+                                    directory.path().string()});
+  return *app;
+}
+
+}  // namespace seitwerk::testing

@@ -1,0 +1,190 @@
+#include "support/private_cupsd.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace seitwerk::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCupsd = "/usr/sbin/cupsd";
+
+// Passes the job's bytes through unchanged.
+constexpr const char* kRawFilter = R"SH(#!/bin/sh
+if [ -n "$6" ]; then exec cat "$6"; else exec cat; fi
+)SH";
+
+constexpr const char* kRawPpd = R"PPD(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "RAWTEST.PPD"
+*Manufacturer: "Test"
+*Product: "(Raw)"
+*ModelName: "Raw test printer"
+*ShortNickName: "Raw test printer"
+*NickName: "Raw test printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/vnd.cups-raw 0 gziptoany"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: A4
+*PageSize A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: A4
+*ImageableArea A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4: "595 842"
+)PPD";
+
+void writeFile(const fs::path& path, const std::string& text, fs::perms perms) {
+  std::ofstream(path, std::ios::binary) << text;
+  fs::permissions(path, perms);
+}
+
+std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char chunk[256];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, n);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+std::string PrivateCupsd::unavailableReason() {
+  if (::access(kCupsd, X_OK) != 0) return std::string(kCupsd) + " is not installed";
+  return {};
+}
+
+PrivateCupsd::PrivateCupsd() : socket_(directory_.file("cups.sock")) {
+  writeConfiguration();
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    const std::string conf = directory_.file("cupsd.conf");
+    const std::string files = directory_.file("cups-files.conf");
+    ::execl(kCupsd, kCupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (isRunning()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  stop();
+  throw std::runtime_error("the private cupsd did not come up; see " + directory_.file("log/error_log"));
+}
+
+PrivateCupsd::~PrivateCupsd() { stop(); }
+
+void PrivateCupsd::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+void PrivateCupsd::writeConfiguration() {
+  const fs::path dir = directory_.path();
+  // The filters run as another user, who must reach them and the spool.
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log", "bin", "bin/filter"})
+    fs::create_directories(dir / sub);
+  for (const char* sub : {"backend", "daemon", "notifier"})
+    if (fs::exists(fs::path("/usr/lib/cups") / sub))
+      fs::create_directory_symlink(fs::path("/usr/lib/cups") / sub, dir / "bin" / sub);
+  const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+  writeFile(dir / "bin/filter/gziptoany", kRawFilter, program);
+  writeFile(dir / "raw.ppd", kRawPpd, fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::others_read);
+
+  const std::string d = dir.string();
+  std::ofstream(dir / "cupsd.conf") << "Listen " << socket_ << "\n"
+                                    << "LogLevel warn\n"
+                                    << "Browsing No\n"
+                                    << "WebInterface No\n"
+                                    << "DefaultAuthType None\n"
+                                    << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                    << "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                    << "    Allow all\n  </Limit>\n</Policy>\n";
+  std::ofstream(dir / "cups-files.conf") << "FileDevice Yes\n"
+                                         << "SystemGroup root\n"
+                                         << "ServerRoot " << d << "\n"
+                                         << "ServerBin " << d << "/bin\n"
+                                         << "RequestRoot " << d << "/spool\n"
+                                         << "TempDir " << d << "/spool/tmp\n"
+                                         << "CacheDir " << d << "/cache\n"
+                                         << "StateDir " << d << "/state\n"
+                                         << "AccessLog " << d << "/log/access_log\n"
+                                         << "ErrorLog " << d << "/log/error_log\n"
+                                         << "PageLog " << d << "/log/page_log\n";
+}
+
+bool PrivateCupsd::isRunning() const {
+  // lpstat exits 0 even when nothing answers: its text tells.
+  return commandOutput("lpstat -h " + shellQuoted(socket_) + " -r 2>&1").find("is running") != std::string::npos;
+}
+
+void PrivateCupsd::tool(const std::string& arguments) const {
+  const std::string program = arguments.substr(0, arguments.find(' '));
+  const std::string rest = arguments.substr(program.size());
+  const std::string command = program + " -h " + shellQuoted(socket_) + rest + " 2>&1";
+  const std::string output = commandOutput(command + "; echo \"exit=$?\"");
+  if (output.find("exit=0") == std::string::npos)
+    throw std::runtime_error(command + " failed: " + output);
+}
+
+int PrivateCupsd::jobCount(const std::string& name) const {
+  const std::string listing =
+      commandOutput("lpstat -h " + shellQuoted(socket_) + " -W all -o " + shellQuoted(name) + " 2>/dev/null");
+  int lines = 0;
+  for (char c : listing) lines += c == '\n';
+  return lines;
+}
+
+void PrivateCupsd::addRawQueue(const std::string& name) {
+  tool("lpadmin -p " + name + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " +
+       shellQuoted(directory_.file("raw.ppd")));
+}
+
+std::string PrivateCupsd::awaitOutput(const std::string& name, const std::string& expected) const {
+  std::string output;
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    output = fileText(outputFile(name));
+    if (output == expected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return output;
+}
+
+}  // namespace seitwerk::testing

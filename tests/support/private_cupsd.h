@@ -1,0 +1,56 @@
+#pragma once
+// A private CUPS scheduler for tests: its own configuration, spool and logs in a
+// temporary directory, listening only on a Unix socket there, with raw queues that
+// print into files. Stopped (SIGTERM to its pid) and removed when the object goes.
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "support/temporary_directory.h"
+
+namespace seitwerk::testing {
+
+class PrivateCupsd {
+ public:
+  // Why no private scheduler can run here, or empty when one can.
+  static std::string unavailableReason();
+
+  // Starts the scheduler and waits until it answers; throws std::runtime_error when it
+  // does not come up.
+  PrivateCupsd();
+  ~PrivateCupsd();
+  PrivateCupsd(const PrivateCupsd&) = delete;
+  PrivateCupsd& operator=(const PrivateCupsd&) = delete;
+
+  // The scheduler's address, for CUPS_SERVER or a connection.
+  const std::string& socket() const { return socket_; }
+  // A socket path on which no scheduler listens.
+  std::string deadSocket() const { return directory_.file("nobody.sock"); }
+
+  // Adds an enabled, accepting queue whose jobs are written raw into outputFile(name).
+  void addRawQueue(const std::string& name);
+  std::string outputFile(const std::string& name) const { return directory_.file(name + ".out"); }
+  // The driver file of those queues, for queues of a test's own making.
+  std::string rawPpd() const { return directory_.file("raw.ppd"); }
+  // The output of the queue's last job once it is complete and equals what is expected,
+  // or whatever is there after a generous wait.
+  std::string awaitOutput(const std::string& name, const std::string& expected) const;
+
+  // Runs a CUPS command-line tool against this scheduler ("cupsdisable Q");
+  // throws when it fails.
+  void tool(const std::string& arguments) const;
+  // How many jobs the queue has had, complete or not.
+  int jobCount(const std::string& name) const;
+  bool isRunning() const;
+  void stop();
+
+ private:
+  void writeConfiguration();
+
+  TemporaryDirectory directory_;
+  std::string socket_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace seitwerk::testing
