@@ -17,7 +17,6 @@ namespace {
 
 // Shadow, growing effect, single-line frame.
 constexpr int kDialogStyle = box_style::Shadow | box_style::Grow | box_style::Single;
-constexpr std::size_t kFileNameLength = 80;
 
 struct ListDialog {
   int left, top, right, bottom;
@@ -46,7 +45,9 @@ void Dialogs::SelectFile() {
   for (;;) {
     SetPickWindow(kit_, 2, 3, 22, 13, kDialogStyle, "Dateien");
     const PickedEntry picked = PickFile(kit_, "*.* NORMAL+DIRECTORY");
-    settings_.FileName = picked.name.substr(0, kFileNameLength);
+    // The whole name: a Linux name may be longer than the 80 characters a DOS path had,
+    // and a cut one would name another file, or none.
+    settings_.FileName = picked.name;
     const std::string name = TrimRight(settings_.FileName);
     if (name.empty()) return;
     if (picked.attributes != attribute::Directory) {

@@ -14,15 +14,14 @@ constexpr std::string_view kHelpFile = "seitwerk.doc";
 
 }  // namespace
 
-Viewers::Viewers(Kit& kit, Editor& editor, JobSettings& settings, PrinterChannel& channel,
+Viewers::Viewers(Kit& /*kit*/, Editor& editor, JobSettings& settings, PrinterChannel& channel,
                  std::string installedHelpDirectory)
-    : kit_(kit),
-      editor_(editor),
+    : editor_(editor),
       settings_(settings),
       channel_(channel),
       installedHelpDirectory_(std::move(installedHelpDirectory)) {}
 
-void Viewers::setKeyTable() {
+void Viewers::prepareEditor() {
   EditorKeyTable& table = editor_.keyTable();
   table.set(59, EditorCommand::Print);            // F1
   table.set(60, EditorCommand::PrinterSettings);  // F2
@@ -32,7 +31,7 @@ void Viewers::setKeyTable() {
 }
 
 void Viewers::ShowFile() {
-  setKeyTable();
+  prepareEditor();
   // The editor cuts the title to the window: 80 characters.
   editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, displayCp437(" " + settings_.FileName + " "));
   editor_.SetEditorColor(editor_slot::Text, 14, 1);
@@ -41,7 +40,7 @@ void Viewers::ShowFile() {
 }
 
 void Viewers::ShowHelp() {
-  setKeyTable();
+  prepareEditor();
   editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, " Hilfe - Datei ");
   editor_.SetEditorColor(editor_slot::Text, 7, 1);
   editor_.SetEditorColor(editor_slot::Frame, 12, 1);

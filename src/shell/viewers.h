@@ -16,9 +16,11 @@ namespace seitwerk {
 class Viewers : private EditorPrinter {
  public:
   // installedHelpDirectory: where the help file installed with the program lives, for
-  // a start-up directory that has none.
+  // a start-up directory that has none. The editor draws on the kit it was made with.
   Viewers(Kit& kit, Editor& editor, JobSettings& settings, PrinterChannel& channel,
           std::string installedHelpDirectory);
+  Viewers(const Viewers&) = delete;
+  Viewers& operator=(const Viewers&) = delete;
 
   void ShowFile();
   void ShowHelp();
@@ -27,10 +29,10 @@ class Viewers : private EditorPrinter {
   std::string helpFilePath() const;
 
  private:
-  void setKeyTable();
+  // The viewers' key bindings, and this object as the editor's printer.
+  void prepareEditor();
   void printText(std::string_view bytes) override;
 
-  Kit& kit_;
   Editor& editor_;
   JobSettings& settings_;
   PrinterChannel& channel_;

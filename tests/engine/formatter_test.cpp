@@ -160,6 +160,16 @@ TEST_F(FormatterTest, PagesFromSources) {
   }
 }
 
+TEST_F(FormatterTest, LineEndsSplitAcrossReadChunksStayOneLineEnd) {
+  // 21844 lines of 3 bytes, then "abc": its CR is the last byte of the first 64 KiB and
+  // its LF the first of the next.
+  const std::string head = repeated("x\r\n", 21844) + "abc";
+  ASSERT_EQ(head.size(), 65535u);
+  ASSERT_TRUE(format(head + "\r\nz\r\n"));
+  EXPECT_EQ(settings.PageCount, 344);
+  EXPECT_EQ(page(342), pageBytes(with(with(xs(20), 21, "abc"), 22, "z")));
+}
+
 TEST_F(FormatterTest, EmptySourceWritesNoPage) {
   for (const std::string source : {"", "\x1a" "abc\r\n"}) {
     settings.PageCount = 8;

@@ -229,7 +229,11 @@ TEST_P(WholeFileTest, PrintsTheSidesInTheOrderOfTheMode) {
   EXPECT_EQ(io.keyboard.keysLeft(), 0u);
 }
 
-using namespace side_columns;
+// Header column / line column of each half, as the sheets must come out.
+constexpr SideColumns WholeFile{{65, 3}, {165, 100}};
+constexpr SideColumns BookletFirstPass{{5, 1}, {100, 95}};
+constexpr SideColumns SingleSheet{{71, 3}, {171, 100}};
+constexpr SideColumns BookletSheetFirstSide{{1, 1}, {95, 95}};
 
 INSTANTIATE_TEST_SUITE_P(
     PrintRuns, WholeFileTest,

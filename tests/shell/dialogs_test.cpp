@@ -289,6 +289,16 @@ TEST_F(SelectFileTest, MoreThanNineEntriesFillTheWindowAndScroll) {
   EXPECT_EQ(settings.FileName, "n7");
 }
 
+TEST_F(SelectFileTest, NamesLongerThanEightyCharactersAreKeptWhole) {
+  const std::string longName(90, 'd');
+  std::filesystem::create_directory(work / longName);
+  std::ofstream(work / longName / (longName + ".txt")) << "x";
+  world.keyboard.push({keys::End, keys::Enter, keys::Enter});
+  dialogs.SelectFile();
+  EXPECT_EQ(std::filesystem::current_path(), work / longName);
+  EXPECT_EQ(settings.FileName, longName + ".txt");
+}
+
 TEST_F(SelectFileTest, ADirectoryThatVanishesBeforeItIsEnteredEndsTheProgram) {
   std::filesystem::create_directory(work / "gone");
   world.keyboard.onRead([&](std::size_t read) {

@@ -104,13 +104,17 @@ TEST_F(ViewersTest, HilfeShowsTheStartDirectorysHelpFileFromAnyDirectory) {
 TEST_F(ViewersTest, HilfeFallsBackToTheInstalledHelpFileElseShowsAnEmptyWindow) {
   elsewhere.write("seitwerk.doc", "installierte Hilfe\n");
   Viewers installed(world.kit, editor, settings, channel, elsewhere.path().string());
-  keys({keys::Esc, keys::Esc});
+  keys({keys::Esc, keys::Esc, keys::Esc});
   installed.ShowHelp();
   viewers.ShowHelp();  // knows no installed copy
   EXPECT_EQ(text(0, 2, 2, 18), "installierte Hilfe");
   EXPECT_EQ(text(1, 33, 1, 17), "─ Hilfe - Datei ─");
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(text(1, 2, row, 78), std::string(78, ' '));
   EXPECT_FALSE(fs::exists(start.path() / "seitwerk.doc"));
+
+  start.write("seitwerk.doc", "eigene Hilfe\n");  // the start directory's copy comes first
+  installed.ShowHelp();
+  EXPECT_EQ(text(2, 2, 2, 18), "eigene Hilfe      ");
 }
 
 TEST_F(ViewersTest, LesenBeforeAnyChoiceShowsAnEmptyTextUnderABlankTitle) {
@@ -152,6 +156,20 @@ TEST_F(ViewersTest, TheOtherFunctionKeysDoNothingAndF2OpensThePrinterSettings) {
   EXPECT_EQ(editor.keyTable().find(64), EditorCommand::Nothing);
 }
 
+TEST_F(ViewersTest, TheShippedHelpFileShowsInTheViewer) {
+  const fs::path data = fs::path(SEITWERK_SOURCE_DIR) / "data";
+  const std::vector<std::string> lines = splitLines(readFile(data / "seitwerk.doc"));
+  ASSERT_GE(lines.size(), 23u);
+  Viewers shipped(world.kit, editor, settings, channel, data.string());
+  keys({keys::Esc});
+  shipped.ShowHelp();
+  for (int row = 2; row <= 24; ++row) {
+    std::string expected = lines[static_cast<std::size_t>(row - 2)];
+    expected.resize(78, ' ');
+    EXPECT_EQ(seen[0].text(2, row, 78), expected) << "row " << row;
+  }
+}
+
 TEST(HelpFile, IsCodePage437TextOfAtMost78ColumnsThatCoversTheProgram) {
   const fs::path path = fs::path(SEITWERK_SOURCE_DIR) / "data" / "seitwerk.doc";
   const std::string bytes = readFile(path);
@@ -162,7 +180,7 @@ TEST(HelpFile, IsCodePage437TextOfAtMost78ColumnsThatCoversTheProgram) {
   for (std::size_t n = 0; n < lines.size(); ++n) EXPECT_LE(lines[n].size(), 78u) << "line " << n + 1;
   const std::string utf8 = cp437ToUtf8(bytes);
   for (const char* topic : {"Datei", "Modus", "FormFeed", "Tab", "Rand", "Lesen", "Blatt", "Print", "Ende",
-                            "Hilfe", "2 S/Blatt", "4 S/Blatt", "Buchmodus", "Esc", "kleinste Seitennummer",
+                            "Hilfe", "2 S/Blatt", "4 S/Blatt", "Buchmodus", "Esc", "kleinsten Seitennummer",
                             "SEITWERK_PRINTER", "cups:NAME", "device:", "file:", "TEMP", "Strg+Q F", "Drucken ?"})
     EXPECT_NE(utf8.find(topic), std::string::npos) << topic;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Directory search by name mask, with DOS attribute bytes for Linux entries:
-//   directory                               16 (Directory), plus Hidden for a dot name
+//   directory the user can enter            16 (Directory), plus Hidden for a dot name
 //   name beginning with "." (not "..")      2 (Hidden)
 //   regular file the user can read           0 (a normal file; not writable is still normal)
-//   unreadable file, device, socket, pipe,
+//   unreadable file, a directory that cannot
+//   be entered, device, socket, pipe,
 //   dangling link                            4 (System)
 // "." and ".." come back as directories. The mask uses DOS wildcards ("*", "?");
 // "*.*" matches every name, also one without a dot. Names are raw bytes.

@@ -151,7 +151,8 @@ std::uint8_t CupsPrinterPort::askQueue() {
   ippDelete(response);
 
   std::uint8_t status = biosStatusFromQueue(state);
-  if (submitFailed_ || lastJobFailed(http)) status |= printer_status::IoError;
+  // A job the scheduler would not take is offered again while the operator waits.
+  if (!submitUnsent() || lastJobFailed(http)) status |= printer_status::IoError;
   return status;
 }
 
@@ -177,10 +178,17 @@ void CupsPrinterPort::endJob() {
   const bool hasSetup = !preamble_.empty() && job_.find(preamble_) != std::string::npos;
   if (preambleSeen_ && !job_.starts_with(preamble_)) job_.insert(0, preamble_);
   if (hasSetup) preambleSeen_ = true;
-  // A job that could not be submitted is kept and goes out in front of the next one.
-  submitFailed_ = !submit(job_);
-  if (!submitFailed_) job_.clear();
+  unsent_ += job_;
+  job_.clear();
+  submitUnsent();
   cached_.reset();
+}
+
+bool CupsPrinterPort::submitUnsent() {
+  if (unsent_.empty()) return true;
+  if (!submit(unsent_)) return false;
+  unsent_.clear();
+  return true;
 }
 
 bool CupsPrinterPort::submit(const std::string& bytes) {

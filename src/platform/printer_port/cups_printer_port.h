@@ -8,8 +8,9 @@
 // The status comes from the queue's printer-state, printer-state-reasons and
 // printer-is-accepting-jobs: a ready answer is kept for a quarter second, any other is
 // asked again at every query, so that a waiting operator sees the change at once.
-// A job that failed (aborted or stopped), a job that could not be submitted, and a
-// scheduler that cannot be reached read as an I/O error.
+// A job that failed (aborted or stopped) and a scheduler that cannot be reached read as
+// an I/O error; so does a job that could not be submitted, which is kept and offered
+// again at every status query until the scheduler takes it.
 
 #include <cstdint>
 #include <optional>
@@ -60,6 +61,8 @@ class CupsPrinterPort : public PrinterPort {
   // True when the job given in last turned out aborted or stopped; then it is forgotten.
   bool lastJobFailed(http_t* http);
   bool submit(const std::string& bytes);
+  // Submits the jobs that could not be submitted yet; false while that fails.
+  bool submitUnsent();
 
   std::string server_;
   std::string queue_;
@@ -69,8 +72,8 @@ class CupsPrinterPort : public PrinterPort {
   bool preambleSeen_ = false;
   http_t* http_ = nullptr;
 
-  std::string job_;
-  bool submitFailed_ = false;
+  std::string job_;     // the job being gathered
+  std::string unsent_;  // complete jobs the scheduler has not taken yet
   int lastJobId_ = 0;
   std::optional<std::uint8_t> cached_;
   std::int64_t cachedAt_ = 0;

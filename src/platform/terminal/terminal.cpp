@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/os/program_end.h"
@@ -90,14 +91,17 @@ void Terminal::take(int inputFd, int outputFd, bool ownsFds) {
   lastPresentMs_ = clock_.milliseconds() - kFrameMs;
 }
 
-Terminal::~Terminal() {
-  restore();
-  if (screen_) screen_->setChangeListener(nullptr);
-}
+Terminal::~Terminal() { restore(); }
 
 void Terminal::attach(TextScreen& screen) {
   screen_ = &screen;
-  screen.setChangeListener([this](bool now) { onScreenChange(now); });
+  // The screen may outlive the terminal or the other way round: the listener checks
+  // that the terminal is still there, and the terminal never touches the screen once
+  // it has been given back.
+  std::weak_ptr<Terminal*> self = self_;
+  screen.setChangeListener([self](bool now) {
+    if (auto terminal = self.lock()) (*terminal)->onScreenChange(now);
+  });
 }
 
 void Terminal::onScreenChange(bool now) {
@@ -126,17 +130,19 @@ void Terminal::present() {
   showingNotice_ = false;
   shownSize_ = size;
   write(anew ? writer_.redraw(*screen_) : writer_.update(*screen_));
+  cursorColumn_ = screen_->cursorColumn();
+  cursorRow_ = screen_->cursorRow();
 }
 
 void Terminal::restore() {
   if (restored_) return;
   restored_ = true;
+  self_.reset();
   std::string bytes;
   // Without an alternate screen the last picture stays: leave the cursor where the
   // program had it.
   if (!alternateScreen_ && screen_)
-    bytes = "\x1b[" + std::to_string(screen_->cursorRow()) + ";" +
-            std::to_string(screen_->cursorColumn()) + "H";
+    bytes = "\x1b[" + std::to_string(cursorRow_) + ";" + std::to_string(cursorColumn_) + "H";
   write(bytes + leaveSequence_);
   ::tcsetattr(inputFd_, TCSADRAIN, &saved_);
   signals_.reset();
@@ -152,7 +158,7 @@ void Terminal::bell() {
 }
 
 std::string Terminal::readInput(int timeoutMs) {
-  if (restored_) return {};
+  if (restored_) throw std::logic_error("keys read after the terminal was given back");
   serviceRedrawRequest();
   const std::int64_t deadline = clock_.milliseconds() + timeoutMs;
   for (;;) {

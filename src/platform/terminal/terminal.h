@@ -40,6 +40,7 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // Presents this screen from now on; either may go first.
   void attach(TextScreen& screen);
   // Brings the tty up to date now.
   void present();
@@ -83,7 +84,10 @@ class Terminal {
   std::unique_ptr<TerminalSignals> signals_;
   bool restored_ = false;
 
+  std::shared_ptr<Terminal*> self_ = std::make_shared<Terminal*>(this);
   TextScreen* screen_ = nullptr;
+  int cursorColumn_ = 1;  // where the tty's cursor was last put
+  int cursorRow_ = 1;
   AnsiWriter writer_;
   Size shownSize_{};
   bool showingNotice_ = false;

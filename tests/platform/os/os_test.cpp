@@ -57,12 +57,15 @@ TEST(DirectorySearch, MapsLinuxEntriesToAttributes) {
   EXPECT_EQ(searchDirectory(dir.path().string(), "*.txt").size(), 1u);
 }
 
-TEST(DirectorySearch, UnreadableFileIsASystemEntry) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+TEST(DirectorySearch, UnreadableFileAndClosedDirectoryAreSystemEntries) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file and enters every directory";
   testing::TemporaryDirectory dir;
   dir.write("geheim.txt", "x");
   chmod(dir.file("geheim.txt").c_str(), 0200);
+  std::filesystem::create_directory(dir.path() / "zu");
+  chmod(dir.file("zu").c_str(), 0600);
   EXPECT_EQ(attributesOf(dir.file("geheim.txt"), "geheim.txt"), attribute::System);
+  EXPECT_EQ(attributesOf(dir.file("zu"), "zu"), attribute::System);
 }
 
 }  // namespace

@@ -111,6 +111,21 @@ TEST_F(CupsPrinterPortTest, ADisabledQueueIsNotSelectedAndPrintsOnceEnabled) {
   EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "held"), kSetup + "held");
 }
 
+TEST_F(CupsPrinterPortTest, AJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) {
+  auto port = openQueue();
+  cupsd->tool("cupsreject Q");
+  sendAll(*port, kSetup + "kept");
+  port->endJob();
+  const std::uint8_t refusing = port->status();
+  EXPECT_EQ(refusing & printer_status::Selected, 0);
+  EXPECT_NE(refusing & printer_status::IoError, 0);
+  EXPECT_EQ(cupsd->jobCount("Q"), 0);
+
+  cupsd->tool("cupsaccept Q");
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "kept"), kSetup + "kept");
+}
+
 TEST_F(CupsPrinterPortTest, AnEmptyMediaReasonReadsAsOutOfPaper) {
   auto port = openQueue();
   cupsd->tool("lpadmin -p Q -o printer-state-reasons=media-empty-error");

@@ -92,10 +92,9 @@ TEST(Terminal, TheLinuxConsoleHasNoAlternateScreenAndKeepsTheCursorWhereItWas) {
   Terminal terminal(clock, pty.tty, "linux");
   terminal.attach(screen);
   EXPECT_EQ(pty.output(), "\x1b[?7l");
-  screen.setCursor(1, 1);
+  screen.setCursor(7, 12);
   terminal.present();
   pty.output();
-  screen.setCursor(7, 12);
   terminal.restore();
   EXPECT_EQ(pty.output(), "\x1b[12;7H\x1b[0m\x1b[?25h\x1b[?7h");
 }
@@ -192,6 +191,28 @@ TEST(Terminal, SpeakerRingsTheBellOnceATone) {
   speaker.tone(550, 500);
   speaker.tone(550, 500);
   EXPECT_EQ(pty.output(), "\a\a");
+}
+
+TEST(Terminal, TheScreenAndTheTerminalMayGoInEitherOrder) {
+  Pty pty;
+  SystemClock clock;
+  {
+    Terminal terminal(clock, pty.tty, "xterm");
+    {
+      TextScreen screen;
+      terminal.attach(screen);
+    }
+  }
+  EXPECT_EQ(pty.output(), kEnter + kLeave) << "the terminal does not touch a screen that is gone";
+  TextScreen screen;
+  {
+    Terminal terminal(clock, pty.tty, "xterm");
+    terminal.attach(screen);
+  }
+  pty.output();
+  screen.changed();
+  screen.presentNow();
+  EXPECT_EQ(pty.output(), "") << "a screen does not reach a terminal that is gone";
 }
 
 // Runs `body` in a child process on the pty and returns its wait status.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -137,7 +138,8 @@ void Editor::showText(const std::string& path) {
   const TextScreen::RowBytes border = screen.saveRow(window_.top);
   static const std::string kReading = cp437("Lesen  ");
   const std::string reading = kReading + displayCp437(absolutePath(path));
-  kit_.Say(window_.left + 1, window_.top, reading.substr(0, static_cast<std::size_t>(std::max(0, window_.right - window_.left - 1))));
+  const int room = std::max(0, window_.right - window_.left - 1);  // over the border, inside the corners
+  kit_.Say(window_.left + 1, window_.top, reading.substr(0, static_cast<std::size_t>(room)));
 
   EditorText text = loadEditorText(path, kLineLimit);
   if (!text.complete) {

@@ -19,10 +19,6 @@ class EditorSession {
 
   void run();
 
-  // Where the cursor stands in the text, counted from 0.
-  std::size_t line() const { return line_; }
-  std::size_t column() const { return column_; }
-
  private:
   struct Position {
     std::size_t line = 0;
