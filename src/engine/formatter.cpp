@@ -137,7 +137,8 @@ void Formatter::showPageNumber(int page) {
 
 void Formatter::refuseTooManyPages() {
   const std::string limit = std::to_string(pageLimit_);
-  MessageBox(kit_, "Die Datei ergibt mehr als " + limit + " Seiten.;Es wird nichts gedruckt. CENTERTEXT",
+  MessageBox(kit_,
+             "Die Datei ergibt mehr als " + limit + " Seiten.;Es wird nichts gedruckt. CENTERTEXT",
              "");
 }
 

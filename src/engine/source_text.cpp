@@ -46,7 +46,7 @@ void SourceText::readLine(std::string& line) {
       return;
     }
     ++position_;
-    if (mark == kCarriageReturn && position_ < length_ && chunk_[position_] == kLineFeed) ++position_;
+    if (mark == kCarriageReturn && fill() && chunk_[position_] == kLineFeed) ++position_;
     return;
   }
 }

@@ -290,6 +290,26 @@ bool TmuxSession::cursorVisible() { return query("#{cursor_flag}") == "1"; }
 
 int TmuxSession::pid() { return std::stoi(query("#{pane_pid}")); }
 
-std::string TmuxSession::plainText() { return tmux({"capture-pane", "-p", "-t", "seitwerk"}); }
+std::string TmuxSession::plainText() { return tmux({"capture-pane", "-p", "-S", "-", "-t", "seitwerk"}); }
+
+std::vector<int> childProcesses(int pid) {
+  std::vector<int> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: the command name may hold blanks and parentheses.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    if (fields >> state >> parent && parent == pid) children.push_back(std::stoi(name));
+  }
+  return children;
+}
 
 }  // namespace seitwerk::testing

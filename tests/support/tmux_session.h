@@ -83,8 +83,8 @@ class TmuxSession {
   // The process id of the command.
   int pid();
 
-  // What the pane shows as plain text (after the command ended: the normal screen),
-  // one line a row.
+  // What the pane shows as plain text, with the lines scrolled off above it (after
+  // the command ended: the normal screen, up to tmux's "Pane is dead" line).
   std::string plainText();
   // A tmux format for the pane, e.g. "#{cursor_x}".
   std::string query(const std::string& format);
@@ -95,5 +95,8 @@ class TmuxSession {
   std::string socket_;
   std::filesystem::path configFile_;
 };
+
+// The processes whose parent is `pid` (a command started through a shell).
+std::vector<int> childProcesses(int pid);
 
 }  // namespace seitwerk::testing

@@ -124,8 +124,8 @@ std::uint8_t CupsPrinterPort::status() {
 }
 
 std::uint8_t CupsPrinterPort::askQueue() {
-  constexpr auto unreachable =
-      static_cast<std::uint8_t>(printer_status::Selected | printer_status::IoError);
+  // No scheduler to talk to: not selected, with an I/O error, so the menu warns too.
+  constexpr auto unreachable = printer_status::IoError;
   http_t* http = connection();
   if (!http) return unreachable;
 

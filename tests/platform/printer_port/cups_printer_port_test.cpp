@@ -19,7 +19,7 @@ using testing::PrivateCupsd;
 const std::string kSetup =
     "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
 
-constexpr std::uint8_t kUnreachable = printer_status::Selected | printer_status::IoError;
+constexpr std::uint8_t kUnreachable = printer_status::IoError;  // not selected: the menu warns
 
 TEST(CupsQueueStatus, MapsStateAndReasonsToStatusBits) {
   struct Case {

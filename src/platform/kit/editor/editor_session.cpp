@@ -225,7 +225,9 @@ void EditorSession::print() {
   static const std::string kAsk = cp437("Drucken ?");
   const Key answer = MessageBox(kit_, kAsk, "JjNn\x1b");
   if (answer.ch != 'J' && answer.ch != 'j') return;
-  if (EditorPrinter* printer = editor_.printer()) printer->printText(formatPrintout(lines_, editor_.printSettings()));
+  const std::string bytes = formatPrintout(lines_, editor_.printSettings());
+  EditorPrinter* printer = editor_.printer();
+  if (printer && !bytes.empty()) printer->printText(bytes);  // an empty text is no print job
 }
 
 bool EditorSession::inBlock(std::size_t line, std::size_t column) const {

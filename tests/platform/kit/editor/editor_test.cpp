@@ -1,7 +1,6 @@
 #include "platform/kit/editor/editor.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
