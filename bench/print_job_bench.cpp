@@ -1,8 +1,10 @@
 // Times a whole-file print job end to end, headless: formatting a generated text into
 // page files, composing every sheet side and sending it through the printer channel to
-// a printer that only counts bytes. Prints wall time, MB/s of source and peak memory,
-// for two source sizes (memory must not grow with the file), and where enscript is
-// installed the time of a comparable two-up landscape job of it on the same file.
+// a printer that only counts bytes. Prints wall time, MB/s of source, the time of the
+// sides alone (printing the formatted pages once more) and peak memory, for two source
+// sizes, each job in a process of its own (memory must not grow with the file), and
+// where enscript is installed the time of a comparable two-up landscape job of it on
+// the larger file.
 //
 // Usage: print_job_bench [MEGABYTES]   (default 20)
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -95,7 +98,15 @@ struct JobFigures {
   double seconds = 0;
   std::uint64_t printerBytes = 0;
   int pages = 0;
+  double sidesSeconds = 0;  // composing and sending the sides again, without formatting
+  long peakKbAfterJob = 0;
 };
+
+double secondsOf(const std::function<void()>& step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 JobFigures runJob(const fs::path& source, const fs::path& temp) {
   TextScreen screen;
@@ -119,10 +130,12 @@ JobFigures runJob(const fs::path& source, const fs::path& temp) {
   PrinterDevice device(printer);
   PrintRuns runs(settings, pageFiles, formatter, image, device, printer, kit);
 
-  const auto start = std::chrono::steady_clock::now();
-  runs.PrintFile();
-  const auto end = std::chrono::steady_clock::now();
-  JobFigures figures{std::chrono::duration<double>(end - start).count(), printer.bytes, settings.PageCount};
+  JobFigures figures;
+  figures.seconds = secondsOf([&] { runs.PrintFile(); });
+  figures.printerBytes = printer.bytes;
+  figures.pages = settings.PageCount;
+  figures.sidesSeconds = secondsOf([&] { runs.PrintTwoUp(); });
+  figures.peakKbAfterJob = peakRssKb(RUSAGE_SELF);
   pageFiles.DeletePageFiles();
   return figures;
 }
@@ -142,12 +155,21 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-// Runs enscript on the file; false when it could not be run.
+// The high-water mark of a running process's own memory (its image after exec), in KB.
+long highWaterKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// Runs enscript on the file; false when it could not be run. Its peak memory is polled
+// from /proc while it runs: the rusage of a spawned child also counts the parent's
+// image from before the exec.
 bool timeEnscript(const fs::path& source, const fs::path& output, double& seconds, long& peakKb) {
-  const std::string out = output.string();
-  const std::string in = source.string();
   std::vector<std::string> args = {"enscript", "-q", "-2r", "-B", "-L64", "-s0.5", "-fCourier7.8", "-T4",
-                                   "-o",       out,  in};
+                                   "-o",       output.string(), source.string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -155,10 +177,12 @@ bool timeEnscript(const fs::path& source, const fs::path& output, double& second
   pid_t child = 0;
   if (posix_spawnp(&child, "enscript", nullptr, nullptr, argv.data(), environ) != 0) return false;
   int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return false;
+  peakKb = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    peakKb = std::max(peakKb, highWaterKb(child));
+    usleep(1000);
+  }
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  peakKb = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -172,26 +196,43 @@ int run(int megabytes) {
   const fs::path pages = dir / "pages";
   fs::create_directory(pages);
 
-  std::printf("size_mb  pages  printer_mb  seconds  source_mb_per_s  peak_rss_kb\n");
+  std::printf("size_mb  pages  printer_mb  seconds  source_mb_per_s  sides_only_s  peak_rss_kb\n");
   const int sizes[] = {std::max(1, megabytes / 4), megabytes};
   fs::path largest;
   for (int size : sizes) {
     const fs::path source = dir / ("source-" + std::to_string(size) + ".txt");
     generateSource(source, std::size_t(size) * 1000 * 1000);
-    const double sourceMb = double(fs::file_size(source)) / 1e6;
-    const JobFigures job = runJob(source, pages);
-    std::printf("%7.1f  %5d  %10.1f  %7.3f  %15.1f  %11ld\n", sourceMb, job.pages, double(job.printerBytes) / 1e6,
-                job.seconds, sourceMb / job.seconds, peakRssKb(RUSAGE_SELF));
-    std::fflush(stdout);
     largest = source;
+    // Each job in a process of its own, so that its peak memory is its own.
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+      std::perror("fork");
+      return 1;
+    }
+    if (child == 0) {
+      const double sourceMb = double(fs::file_size(source)) / 1e6;
+      const JobFigures job = runJob(source, pages);
+      std::printf("%7.1f  %5d  %10.1f  %7.3f  %15.1f  %12.3f  %11ld\n", sourceMb, job.pages,
+                  double(job.printerBytes) / 1e6, job.seconds, sourceMb / job.seconds, job.sidesSeconds,
+                  job.peakKbAfterJob);
+      std::fflush(stdout);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "the job for %d MB failed\n", size);
+      return 1;
+    }
   }
 
   if (onPath("enscript")) {
     double seconds = 0;
     long peakKb = 0;
     if (timeEnscript(largest, dir / "enscript.ps", seconds, peakKb))
-      std::printf("enscript on %.1f MB: %.3f s, peak_rss_kb %ld\n", double(fs::file_size(largest)) / 1e6, seconds,
-                  peakKb);
+      std::printf("enscript on %.1f MB: %.3f s, peak_rss_kb %ld\n", double(fs::file_size(largest)) / 1e6,
+                  seconds, peakKb);
     else
       std::printf("enscript could not be run\n");
   } else {

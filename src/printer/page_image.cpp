@@ -1,6 +1,7 @@
 #include "printer/page_image.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <tuple>
 
@@ -54,9 +55,10 @@ void PageImage::createGrid() {
 void PageImage::AtPrint(int column, int row, std::string_view text) {
   createGrid();
   const std::uint16_t start = wrap16(column);
+  const std::uint16_t line = wrap16(row);
   // Fast path: page lines and headers carry no control strings.
   if (text.find(kControlDelimiter) == std::string_view::npos) {
-    writePrintable(start, row, text);
+    writePrintable(start, line, text);
     return;
   }
   std::string printable;
@@ -69,15 +71,24 @@ void PageImage::AtPrint(int column, int row, std::string_view text) {
     const std::size_t open = at;
     const std::size_t close = text.find(kControlDelimiter, open + 1);
     const std::size_t end = close == std::string_view::npos ? text.size() : close;
-    AtPrintControl(wrap16(long{start} + static_cast<long>(open)), row, text.substr(open + 1, end - open - 1));
+    const std::string_view control = text.substr(open + 1, end - open - 1);
+    AtPrintControl(wrap16(long{start} + static_cast<long>(open)), line, control);
     at = close == std::string_view::npos ? text.size() : close + 1;
   }
-  writePrintable(start, row, printable);
+  writePrintable(start, line, printable);
 }
 
-void PageImage::writePrintable(std::uint16_t column, int row, std::string_view bytes) {
-  if (row < 1 || row > height_) return;
+void PageImage::writePrintable(std::uint16_t column, std::uint16_t row, std::string_view bytes) {
+  if (row < 1 || row > height_ || bytes.empty()) return;
   char* const rowCells = grid_->data() + std::size_t(row - 1) * width_;
+  const std::size_t lastColumn = std::size_t{column} + bytes.size() - 1;
+  if (column >= 1 && lastColumn <= 0xFFFF) {  // no wrap: one copy of the part inside the row
+    if (column <= width_) {
+      const std::size_t count = std::min<std::size_t>(lastColumn, width_) - column + 1;
+      std::memcpy(rowCells + column - 1, bytes.data(), count);
+    }
+    return;
+  }
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     const std::uint16_t c = wrap16(long{column} + static_cast<long>(k));
     if (c >= 1 && c <= width_) rowCells[c - 1] = bytes[k];
@@ -123,7 +134,8 @@ void PageImage::sendPlainRow(std::string_view row) {
 
 // Every column goes out as one write of its control string (if any) and its byte; the
 // bytes beyond the trimmed length are the row's trailing blanks, sent all the same.
-void PageImage::sendRowWithControls(std::string_view row, const ControlEntry* first, const ControlEntry* end) {
+void PageImage::sendRowWithControls(std::string_view row, const ControlEntry* first,
+                                    const ControlEntry* end) {
   for (int c = 1; c <= width_; ++c) {
     while (first != end && first->column < c) ++first;  // column 0 is never sent
     cellWrite_.clear();

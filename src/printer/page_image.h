@@ -34,7 +34,7 @@ class PageImage {
   // Creates the grid if there is none, writes the printable bytes of the text from the
   // column on and anchors each control string (the bytes between two delimiters, or
   // after the last one) at column + i - 1, i its delimiter's position in the text.
-  // Columns are counted in 16 bits and wrap at 65536.
+  // Columns and rows are counted in 16 bits and wrap at 65536.
   void AtPrint(int column, int row, std::string_view text);
   // Anchors a control string at a position, replacing one that is there already.
   void AtPrintControl(int column, int row, std::string_view control);
@@ -62,9 +62,10 @@ class PageImage {
   };
 
   void createGrid();
-  void writePrintable(std::uint16_t column, int row, std::string_view bytes);
+  void writePrintable(std::uint16_t column, std::uint16_t row, std::string_view bytes);
   void sendPlainRow(std::string_view row);
-  void sendRowWithControls(std::string_view row, const ControlEntry* first, const ControlEntry* end);
+  void sendRowWithControls(std::string_view row, const ControlEntry* first,
+                           const ControlEntry* end);
 
   PrinterChannel& channel_;
   Kit& kit_;

@@ -12,6 +12,7 @@
 #include "engine/deskjet.h"
 #include "engine/formatter.h"
 #include "engine/page_files.h"
+#include "engine/source_input.h"
 #include "platform/keys.h"
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
@@ -73,7 +74,8 @@ std::vector<PrintedHalf> halvesOf(const std::vector<Row>& rows, std::size_t firs
   static const std::regex kHeader("-- +(-?[0-9]+) --");
   std::vector<PrintedHalf> halves;
   const std::string& headers = rows[first + 2].text;
-  for (auto it = std::sregex_iterator(headers.begin(), headers.end(), kHeader); it != std::sregex_iterator(); ++it) {
+  const auto end = std::sregex_iterator();
+  for (auto it = std::sregex_iterator(headers.begin(), headers.end(), kHeader); it != end; ++it) {
     PrintedHalf half;
     half.page = std::stoi((*it)[1]);
     half.headerColumn = static_cast<int>(it->position()) + 1;
@@ -246,9 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
         Job{'4', 12, "[9 | 10], [5 | 6], [1 | 2] / [3 | 4], [7 | 8], [11 | 12]", WholeFile, WholeFile},
         Job{'B', 4, "[2 | 4] / [3 | 1]", BookletFirstPass, WholeFile},
         Job{'B', 8, "[2 | 6], [4 | 8] / [7 | 3], [5 | 1]", BookletFirstPass, WholeFile},
-        Job{'B', 12, "[2 | 8], [4 | 10], [6 | 12] / [11 | 5], [9 | 3], [7 | 1]", BookletFirstPass, WholeFile}),
+        Job{'B', 12, "[2 | 8], [4 | 10], [6 | 12] / [11 | 5], [9 | 3], [7 | 1]", BookletFirstPass,
+            WholeFile}),
     [](const ::testing::TestParamInfo<Job>& job) {
-      return std::string(1, job.param.mode == 'B' ? 'B' : job.param.mode) + "_" + std::to_string(job.param.pages);
+      return std::string(1, job.param.mode) + "_" + std::to_string(job.param.pages);
     });
 
 struct Sheet {
@@ -319,7 +322,8 @@ TEST_F(PrintRunsTest, TwoPassJobIsOnPaperBeforeTheRefeedPromptAndEndsAsAJob) {
   EXPECT_EQ(printer.jobEnds, (std::vector<std::size_t>{firstPass, printer.taken.size()}));
   // Keys other than Esc leave the box up; it stands on rows 10 to 14 until Esc.
   for (const std::string& row : promptRows)
-    EXPECT_NE(row.find("bitte die bedruckten Blätter in den Einzugsschacht geben"), std::string::npos) << row;
+    EXPECT_NE(row.find("bitte die bedruckten Blätter in den Einzugsschacht geben"), std::string::npos)
+        << row;
   EXPECT_EQ(io.speaker.tones, (std::vector<Tone>{{550, 500}, {550, 500}, {550, 500}}));
   EXPECT_EQ(io.text(1, 12, 80).find("Einzugsschacht"), std::string::npos) << "the box is gone afterwards";
 }
@@ -397,6 +401,18 @@ TEST_F(PrintRunsTest, EmptySourceSendsOnlyTheSetupAndFinishes) {
     EXPECT_EQ(done(), "  fertig  ");
   }
   EXPECT_TRUE(printer.jobEnds.empty());
+}
+
+TEST_F(PrintRunsTest, SourceTheFormatterRefusesPrintsNothingAndIsNotReportedDone) {
+  SystemSourceInput source(io.kit);
+  Formatter limited(settings, pageFiles, io.kit, source, 4);
+  PrintRuns limitedRuns(settings, pageFiles, limited, image, device, printer, io.kit);
+  writeSource(8);
+  io.keyboard.push(keys::Enter);  // closes the formatter's notice
+  limitedRuns.PrintFile();
+  EXPECT_EQ(printer.text(), kPrinterSetupBytes);
+  EXPECT_EQ(settings.PageCount, 0);
+  EXPECT_NE(done(), "  fertig  ");
 }
 
 TEST_F(PrintRunsTest, PrinterSwitchedOffEndsTheJobBeforeAnythingIsSentOrFormatted) {

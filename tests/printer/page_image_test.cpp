@@ -130,7 +130,8 @@ TEST_P(PlacementTest, SendsTheCellsThatLieInsideTheGrid) {
   const Placement& p = GetParam();
   image.AtPrint(p.column, p.row, p.text);
   EXPECT_TRUE(image.hasGrid());
-  const std::string expected = p.sentRow == 0 ? emptyLines(67) : sideWithRow(p.sentRow, p.rowBytes + kLineEnd);
+  const std::string expected =
+      p.sentRow == 0 ? emptyLines(67) : sideWithRow(p.sentRow, p.rowBytes + kLineEnd);
   EXPECT_EQ(flush(), expected);
 }
 

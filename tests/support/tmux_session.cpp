@@ -87,6 +87,22 @@ std::string uniqueSocketName() {
   return name.str();
 }
 
+// The wait status of a process that has ended but is not yet reaped, from field 52
+// (exit_code) of /proc/PID/stat; nothing for a process that runs or is gone.
+std::optional<int> zombieWaitStatus(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(close + 2));  // from field 3, the state, on
+  std::vector<std::string> values;
+  for (std::string value; fields >> value;) values.push_back(value);
+  constexpr std::size_t kExitCodeField = 52 - 3;
+  if (values.empty() || values[0] != "Z" || values.size() <= kExitCodeField) return std::nullopt;
+  return std::stoi(values[kExitCodeField]);
+}
+
 int dosColourOfIndexed(int index) { return index < 8 ? kDosOfAnsi[index] : 8 + kDosOfAnsi[index & 7]; }
 
 // The colours of the SGR state, as DOS colour numbers.
@@ -213,6 +229,7 @@ TmuxSession::TmuxSession(const Options& options) : socket_(uniqueSocketName()) {
   }
   arguments.push_back(command);
   tmux(arguments);
+  commandPid_ = pid();
 }
 
 TmuxSession::~TmuxSession() {
@@ -237,6 +254,10 @@ void TmuxSession::sendKeys(const std::vector<std::string>& names) {
 }
 
 void TmuxSession::type(const std::string& text) { tmux({"send-keys", "-t", "seitwerk", "-l", text}); }
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", "seitwerk", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
 
 CapturedScreen TmuxSession::capture() {
   return CapturedScreen::parse(tmux({"capture-pane", "-p", "-e", "-N", "-t", "seitwerk"}));
@@ -270,19 +291,33 @@ std::string TmuxSession::query(const std::string& format) {
   return trimmedLine(tmux({"display-message", "-p", "-t", "seitwerk", format}));
 }
 
-bool TmuxSession::exited() { return query("#{pane_dead}") == "1"; }
-
-std::optional<int> TmuxSession::exitStatus() {
-  const std::string status = query("#{pane_dead_status}");
-  if (!exited() || status.empty()) return std::nullopt;
-  return std::stoi(status);
+// The pane is dead once its pty closes, which may be before tmux has reaped the
+// process: only then is the status or the signal known.
+TmuxSession::Ending TmuxSession::ending() {
+  const std::string answer = query("#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}");
+  const std::size_t first = answer.find(':');
+  const std::size_t second = answer.find(':', first + 1);
+  Ending ending;
+  if (first == std::string::npos || second == std::string::npos || answer.substr(0, first) != "1")
+    return ending;
+  const std::string status = answer.substr(first + 1, second - first - 1);
+  const std::string signal = answer.substr(second + 1);
+  if (!status.empty()) ending.status = std::stoi(status);
+  if (!signal.empty() && signal != "0") ending.signal = std::stoi(signal);
+  // tmux 3.3 at times leaves the ended command unreaped: its zombie still tells.
+  if (!ending.status && !ending.signal) {
+    if (auto waitStatus = zombieWaitStatus(commandPid_)) {
+      if (WIFEXITED(*waitStatus)) ending.status = WEXITSTATUS(*waitStatus);
+      if (WIFSIGNALED(*waitStatus)) ending.signal = WTERMSIG(*waitStatus);
+    }
+  }
+  ending.ended = ending.status || ending.signal;
+  return ending;
 }
 
-std::optional<int> TmuxSession::exitSignal() {
-  const std::string signal = query("#{pane_dead_signal}");
-  if (!exited() || signal.empty() || signal == "0") return std::nullopt;
-  return std::stoi(signal);
-}
+bool TmuxSession::exited() { return ending().ended; }
+std::optional<int> TmuxSession::exitStatus() { return ending().status; }
+std::optional<int> TmuxSession::exitSignal() { return ending().signal; }
 
 bool TmuxSession::alternateScreenOn() { return query("#{alternate_on}") == "1"; }
 

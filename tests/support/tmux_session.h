@@ -65,6 +65,9 @@ class TmuxSession {
   // Literal text, each character as typed.
   void type(const std::string& text);
 
+  // Makes the pane this size, as a user would by resizing the terminal window.
+  void resize(int columns, int rows);
+
   CapturedScreen capture();
   // Polls until the condition holds or the time is up; says whether it held.
   bool waitFor(const std::function<bool(const CapturedScreen&)>& condition,
@@ -90,9 +93,16 @@ class TmuxSession {
   std::string query(const std::string& format);
 
  private:
+  struct Ending {
+    bool ended = false;
+    std::optional<int> status;
+    std::optional<int> signal;
+  };
+  Ending ending();
   std::string tmux(const std::vector<std::string>& arguments, bool mustSucceed = true);
 
   std::string socket_;
+  int commandPid_ = 0;
   std::filesystem::path configFile_;
 };
 

@@ -39,7 +39,11 @@ bool isOffered(const DirectoryEntry& entry, const Options& options) {
 
 std::string shownText(const DirectoryEntry& entry) {
   const bool directory = (entry.attributes & attribute::Directory) != 0;
-  std::string text = directory ? "[" + displayCp437(entry.name) + "]" : displayCp437(entry.name);
+  std::string text = displayCp437(entry.name);
+  if (directory) {
+    text.insert(text.begin(), '[');
+    text.push_back(']');
+  }
   if (text.size() > kShownCells) {
     text.resize(kShownCells);
     text.back() = static_cast<char>(kCutMark);

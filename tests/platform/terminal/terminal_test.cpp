@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -232,8 +233,10 @@ TEST(Terminal, EndingSignalsGiveTheTtyBackBeforeTheProcessEnds) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT}) {
     Pty pty;
     const int status = inChild(pty, [signal](const Pty& p) {
-      const rlimit noCore{0, 0};  // a crash signal must not leave a core file behind
+      // A crash signal must not leave a core file behind.
+      const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
+      ::prctl(PR_SET_DUMPABLE, 0);
       SystemClock clock;
       Terminal terminal(clock, p.tty, "xterm");
       std::raise(signal);
