@@ -13,6 +13,7 @@
 #include "platform/keys.h"
 #include "platform/os/program_end.h"
 #include "support/kit_fixture.h"
+#include "support/program_end_capture.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -40,15 +41,7 @@ std::string repeated(const std::string& line, int times) {
   return bytes;
 }
 
-template <typename Action>
-std::optional<ProgramEnd> endOf(Action action) {
-  try {
-    action();
-  } catch (const ProgramEnd& end) {
-    return end;
-  }
-  return std::nullopt;
-}
+using testing::endOf;
 
 struct FormatterTest : ::testing::Test {
   KitWorld io;

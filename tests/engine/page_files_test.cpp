@@ -10,6 +10,7 @@
 
 #include "platform/os/program_end.h"
 #include "support/kit_fixture.h"
+#include "support/program_end_capture.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -19,16 +20,7 @@ using testing::CurrentDirectoryGuard;
 using testing::KitWorld;
 using testing::TemporaryDirectory;
 
-// Runs the action and gives back the ProgramEnd it ended with, if any.
-template <typename Action>
-std::optional<ProgramEnd> endOf(Action action) {
-  try {
-    action();
-  } catch (const ProgramEnd& end) {
-    return end;
-  }
-  return std::nullopt;
-}
+using testing::endOf;
 
 std::string pageOf(char fill) {
   std::string bytes;
