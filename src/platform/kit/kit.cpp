@@ -136,6 +136,8 @@ void Kit::SetBell(int frequencyHz, int tones, int lengthMs) {
 }
 
 void Kit::Bell() {
+  // The bell holds the program for its length: the operator sees the screen as it is.
+  screen_.presentNow();
   const auto& bell = settings_.bell;
   for (int i = 0; i < bell.tones; ++i) {
     if (i > 0) clock_.sleep(bell.lengthMs);
