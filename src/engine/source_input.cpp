@@ -27,6 +27,18 @@ constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kCtrlD = 4;
 constexpr std::uint8_t kCtrlZ = 26;
 
+// Linux says ENOENT both for a missing file and for a missing directory on its way; the
+// operator is told which, so a name whose directory is gone (also the current directory
+// removed after the file was chosen in it) is a path not found.
+int openFailureCode(const std::string& fileName, int error) {
+  if (error != ENOENT) return systemErrorCode(error);
+  const std::size_t slash = fileName.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
+  struct stat info {};
+  const bool directoryThere = ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_nlink > 0;
+  return directoryThere ? error_code::FileNotFound : error_code::PathNotFound;
+}
+
 }  // namespace
 
 // ---- typed by the operator ----
@@ -131,7 +143,7 @@ int SystemSourceInput::open(const std::string& fileName) {
   // A name cut short at a NUL byte would open some other file.
   if (fileName.find('\0') != std::string::npos) return error_code::FileNotFound;
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return systemErrorCode(errno);
+  if (fd < 0) return openFailureCode(fileName, errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;

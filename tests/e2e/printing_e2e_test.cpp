@@ -1,0 +1,239 @@
+// Whole-file jobs in each print mode and a single-sheet reprint, from the menu of the
+// real program to the bytes in its printer file, compared with golden files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/private_cupsd.h"
+#include "support/seitwerk_pane.h"
+
+namespace seitwerk::testing {
+namespace {
+
+const std::string kSetup = "\x1b(s3T\x1b&l1O\x1b(s5V\x1b(s16.67H\x1b&l9D\x1b(s2Q";
+const std::string kReset = "\x1b&l0H\x1b" "E";
+constexpr int kLinesPerSide = 67;
+
+// 150 source lines (151 page lines once the long one is split: three pages and a blank
+// one) with a tab, a form feed (removed, FormFeed is off), CP437 umlauts (bytes 81, E1, 84, 94, 8E) and a line of
+// 100 characters.
+std::string reportText() {
+  std::string text;
+  for (int line = 1; line <= 150; ++line) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%3d", line);
+    if (line == 10) text += "\tEinger\x81" "ckt";
+    else if (line == 20) text += "Vor dem Vorschub\fdanach";
+    else if (line == 30) text += "Umlaute: Gr\x81\xE1" "e aus M\x81nchen, \x84\x94\x8E";
+    else if (line == 40) for (int i = 0; i < 100; ++i) text += static_cast<char>('0' + i % 10);
+    else text += "Zeile " + std::string(number) + ": Der schnelle braune Fuchs springt.";
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::filesystem::path goldenPath(const std::string& name) {
+  return std::filesystem::path(SEITWERK_SOURCE_DIR) / "tests" / "e2e" / "golden" / name;
+}
+
+std::string readGolden(const std::string& name) {
+  std::ifstream in(goldenPath(name), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Compares with the golden file; SEITWERK_UPDATE_GOLDEN=1 writes it instead.
+void expectGolden(const std::string& actual, const std::string& name) {
+  if (std::getenv("SEITWERK_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(goldenPath(name), std::ios::binary) << actual;
+    return;
+  }
+  const std::string golden = readGolden(name);
+  ASSERT_FALSE(golden.empty()) << goldenPath(name) << " is missing";
+  if (actual == golden) return;
+  std::size_t at = 0;
+  while (at < actual.size() && at < golden.size() && actual[at] == golden[at]) ++at;
+  ADD_FAILURE() << name << ": " << actual.size() << " bytes, golden " << golden.size()
+                << "; first difference at byte " << at << ": \"" << actual.substr(at, 40) << "\" against \""
+                << golden.substr(at, 40) << "\"";
+}
+
+// The offset after `sides` sheet sides of 67 lines that begin at `from`; npos when the
+// bytes hold fewer lines.
+std::size_t afterSides(const std::string& bytes, std::size_t from, int sides) {
+  std::size_t at = from;
+  for (int line = 0; line < sides * kLinesPerSide; ++line) {
+    const std::size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) return std::string::npos;
+    at = end + 2;
+  }
+  return at;
+}
+
+std::vector<std::string> pageFiles(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PrintingE2e : public ::testing::Test {
+ protected:
+  void SetUp() override { startWith({}); }
+
+  void startWith(const std::map<std::string, std::string>& environment) {
+    pane.writeFile("bericht.txt", reportText());
+    pane.start(environment);
+    pane.awaitMainMenu();
+  }
+
+  void chooseReport() {
+    pane.session().type("D");
+    pane.awaitText(4, 4, "bericht.txt");
+    pane.session().sendKeys({"Enter"});
+    pane.awaitText(2, 3, "bericht.txt");
+  }
+
+  void chooseMode(const std::string& key, const std::string& label) {
+    pane.session().type("M");
+    pane.awaitText(17, 6, " Buchmodus");
+    pane.session().type(key);
+    pane.session().sendKeys({"Enter"});
+    pane.awaitText(16, 3, label);
+  }
+
+  void awaitRefeedPrompt() {
+    pane.await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
+               "the re-feed prompt");
+  }
+
+  // "Ende": the reset goes out, the page files go and the deletion is announced.
+  void endAndExpectCleanUp() {
+    EXPECT_EQ(pageFiles(pane.temp()), (std::vector<std::string>{"hf1.pge", "hf2.pge", "hf3.pge", "hf4.pge"}));
+    pane.startRecording();
+    pane.session().type("E");
+    pane.awaitExit();
+    EXPECT_EQ(pane.session().exitStatus(), 0);
+    EXPECT_TRUE(pageFiles(pane.temp()).empty());
+    EXPECT_TRUE(pane.awaitRecorded("gel\xc3\xb6scht")) << pane.recorded();
+    EXPECT_TRUE(everShown(pane.recorded(), 10, 10, "Temporäre Dateien werden gelöscht"));
+  }
+
+  SeitwerkPane pane{SEITWERK_BINARY};
+};
+
+TEST_F(PrintingE2e, TwoUpPrintsBothSidesBetweenSetupAndReset) {
+  chooseReport();
+  pane.session().type("P");
+  pane.awaitText(55, 6, "  fertig  ");
+  endAndExpectCleanUp();
+  const std::string output = pane.printerOutput();
+  expectGolden(output, "two_up.pcl");
+  EXPECT_EQ(output.substr(0, kSetup.size()), kSetup);
+  EXPECT_EQ(afterSides(output, kSetup.size(), 2), output.size() - kReset.size()) << "two sides of 67 lines";
+  EXPECT_EQ(output.substr(output.size() - kReset.size()), kReset);
+}
+
+struct TwoPassMode {
+  std::string key;
+  std::string label;
+  std::string golden;
+};
+
+void PrintTo(const TwoPassMode& mode, std::ostream* out) { *out << mode.label; }
+
+class TwoPassPrintingE2e : public PrintingE2e, public ::testing::WithParamInterface<TwoPassMode> {};
+
+TEST_P(TwoPassPrintingE2e, PrintsTheFirstPassBeforeThePromptAndTheSecondAfterEsc) {
+  chooseReport();
+  chooseMode(GetParam().key, GetParam().label);
+  pane.session().type("P");
+  awaitRefeedPrompt();
+  const std::string golden = readGolden(GetParam().golden);
+  if (!golden.empty()) {
+    EXPECT_EQ(pane.printerOutput(), golden.substr(0, afterSides(golden, kSetup.size(), 1)))
+        << "the first pass is out before the operator re-feeds it";
+  }
+  pane.session().type("x");  // only Esc closes the prompt
+  pane.session().sendKeys({"Escape"});
+  pane.awaitText(55, 6, "  fertig  ");
+  EXPECT_EQ(pane.session().capture().rowText(11).find("Wenn der Drucker"), std::string::npos);
+  endAndExpectCleanUp();
+  const std::string output = pane.printerOutput();
+  expectGolden(output, GetParam().golden);
+  EXPECT_EQ(output.substr(0, kSetup.size()), kSetup);
+  EXPECT_EQ(afterSides(output, kSetup.size(), 2), output.size() - kReset.size());
+  EXPECT_EQ(output.substr(output.size() - kReset.size()), kReset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TwoPassPrintingE2e,
+                         ::testing::Values(TwoPassMode{"4", "4 S/Blatt", "four_up.pcl"},
+                                           TwoPassMode{"b", "Buchmodus", "booklet.pcl"}),
+                         [](const auto& mode) { return mode.param.key == "4" ? "FourUp" : "Booklet"; });
+
+TEST_F(PrintingE2e, ASheetAfterAWholeFileJobGoesOutWithoutSetup) {
+  chooseReport();
+  pane.session().type("P");
+  pane.awaitText(55, 6, "  fertig  ");
+  const std::size_t wholeJob = pane.printerOutput().size();
+  pane.session().type("B");
+  pane.awaitText(59, 3, "Einzelblatt");
+  pane.session().type("1");
+  pane.session().sendKeys({"Enter"});
+  endAndExpectCleanUp();
+  const std::string output = pane.printerOutput();
+  expectGolden(output, "two_up_then_sheet_1.pcl");
+  ASSERT_GT(output.size(), wholeJob + kReset.size());
+  EXPECT_NE(output[wholeJob], '\x1b') << "no setup in front of the sheet";
+  EXPECT_EQ(afterSides(output, wholeJob, 1), output.size() - kReset.size()) << "one side of 67 lines";
+  EXPECT_EQ(output.find(kReset), output.size() - kReset.size()) << "one reset, at the end";
+}
+
+// Through a spooler each pass is a job of its own that begins with the setup, so the
+// printer's mode survives a reset between jobs.
+class CupsPrintingE2e : public PrintingE2e {
+ protected:
+  void SetUp() override {
+    if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+    cupsd = std::make_unique<PrivateCupsd>();
+    cupsd->addRawQueue("Q");
+    startWith({{"SEITWERK_PRINTER", "cups:Q"}, {"CUPS_SERVER", cupsd->socket()}});
+  }
+  std::unique_ptr<PrivateCupsd> cupsd;
+};
+
+TEST_F(CupsPrintingE2e, FourUpGivesTwoJobsEachBeginningWithTheSetup) {
+  const std::string golden = readGolden("four_up.pcl");
+  ASSERT_FALSE(golden.empty());
+  const std::size_t firstPassEnd = afterSides(golden, kSetup.size(), 1);
+  const std::string firstJob = golden.substr(0, firstPassEnd);
+  const std::string secondJob = kSetup + golden.substr(firstPassEnd, golden.size() - kReset.size() - firstPassEnd);
+
+  chooseReport();
+  chooseMode("4", "4 S/Blatt");
+  pane.session().type("P");
+  awaitRefeedPrompt();
+  EXPECT_EQ(cupsd->awaitOutput("Q", firstJob), firstJob) << "the first pass is printed before the prompt";
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
+  pane.session().sendKeys({"Escape"});
+  pane.awaitText(55, 6, "  fertig  ");
+  EXPECT_EQ(cupsd->awaitOutput("Q", secondJob), secondJob);
+  EXPECT_EQ(cupsd->jobCount("Q"), 2);
+
+  pane.session().type("E");
+  pane.awaitExit();
+  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + kReset), kSetup + kReset) << "the reset is a job of its own";
+  EXPECT_EQ(cupsd->jobCount("Q"), 3);
+}
+
+}  // namespace
+}  // namespace seitwerk::testing

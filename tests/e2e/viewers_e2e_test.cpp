@@ -1,0 +1,108 @@
+// "Lesen" and "Hilfe": the full-screen read-only viewer of the real program, and the
+// menu screen given back exactly when it is left.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp437.h"
+#include "platform/text_screen.h"
+#include "support/seitwerk_pane.h"
+
+namespace seitwerk::testing {
+namespace {
+
+constexpr std::uint8_t kBar = makeAttr(0, 7);
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The viewer's text rows 2 to 24 hold the first lines of the text, from column 2, in
+// its colour; the frame and the title in theirs.
+void expectViewer(const CapturedScreen& screen, const std::vector<std::string>& lines, std::uint8_t text,
+                  std::uint8_t frame, int titleColumn, const std::string& title) {
+  EXPECT_EQ(screen.text(titleColumn, 1, static_cast<int>(title.size())), title);
+  for (int column = titleColumn; column < titleColumn + static_cast<int>(title.size()); ++column)
+    EXPECT_EQ(screen.attr(column, 1), frame) << "title column " << column;
+  EXPECT_EQ(screen.text(1, 1, 1), "┌");
+  EXPECT_EQ(screen.text(titleColumn - 1, 1, 1), "─");
+  EXPECT_EQ(screen.text(80, 25, 1), "┘");
+  for (int row = 1; row <= 25; ++row)
+    for (int column : {1, 80}) EXPECT_EQ(screen.attr(column, row), frame) << column << "," << row;
+  for (int row = 2; row <= 24; ++row) {
+    const std::size_t index = static_cast<std::size_t>(row - 2);
+    std::string expected = index < lines.size() ? cp437ToUtf8(lines[index]) : "";
+    std::string shown = screen.text(2, row, 78);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, expected) << "row " << row;
+    for (int column = 2; column <= 79; ++column) ASSERT_EQ(screen.attr(column, row), text) << column << "," << row;
+  }
+}
+
+TEST(ViewersE2e, LesenShowsTheChosenFileUnderItsNameAndEscGivesTheMenuBack) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  std::string report;
+  for (int line = 1; line <= 40; ++line) report += "Zeile " + std::to_string(line) + " des Berichts \x84\x94\x81\r\n";
+  pane.writeFile("readme.txt", report);
+  pane.start();
+  pane.awaitMainMenu();
+  pane.session().type("D");
+  pane.awaitText(4, 4, "readme.txt");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(2, 3, "readme.txt");
+  pane.session().sendKeys({"Right", "Right", "Right", "Right", "Right"});
+  const CapturedScreen before = pane.awaitMainMenu(47);
+
+  pane.session().sendKeys({"Enter"});
+  const CapturedScreen viewer = pane.awaitSteady(
+      [](const CapturedScreen& s) { return s.text(35, 1, 12) == " readme.txt " && s.text(2, 24, 8) == "Zeile 23"; },
+      "the file in the viewer");
+  expectViewer(viewer, linesOf(report), makeAttr(14, 1), makeAttr(3, 1), 35, " readme.txt ");
+
+  pane.session().type("xy");  // read-only: typing changes nothing
+  pane.session().sendKeys({"Escape"});
+  const CapturedScreen after = pane.awaitSteady(
+      [](const CapturedScreen& s) { return s.attr(47, 1) == kBar && s.text(18, 20, 8) == "Seitwerk"; }, "the menu");
+  EXPECT_EQ(screenDifferences(before, after), "");
+  std::ifstream file(pane.work() / "readme.txt", std::ios::binary);
+  std::ostringstream kept;
+  kept << file.rdbuf();
+  EXPECT_EQ(kept.str(), report);
+}
+
+TEST(ViewersE2e, HilfeShowsTheHelpFileUnderItsTitleAndEscGivesTheMenuBack) {
+  std::ifstream help(std::string(SEITWERK_SOURCE_DIR) + "/data/seitwerk.doc", std::ios::binary);
+  std::ostringstream helpText;
+  helpText << help.rdbuf();
+  ASSERT_FALSE(helpText.str().empty()) << "data/seitwerk.doc is missing";
+
+  SeitwerkPane pane{SEITWERK_BINARY};
+  pane.start();
+  pane.awaitMainMenu();
+  pane.session().sendKeys({"Left"});
+  const CapturedScreen before = pane.awaitMainMenu(74);
+
+  pane.session().sendKeys({"Enter"});
+  const std::vector<std::string> lines = linesOf(helpText.str());
+  const CapturedScreen viewer = pane.awaitSteady(
+      [](const CapturedScreen& s) { return s.text(34, 1, 15) == " Hilfe - Datei "; }, "the help viewer");
+  expectViewer(viewer, lines, makeAttr(7, 1), makeAttr(12, 1), 34, " Hilfe - Datei ");
+
+  pane.session().sendKeys({"PageDown"});
+  pane.await([&](const CapturedScreen& s) { return s.text(2, 2, 78) != viewer.text(2, 2, 78); }, "the next page");
+  pane.session().sendKeys({"Escape"});
+  const CapturedScreen after = pane.awaitSteady(
+      [](const CapturedScreen& s) { return s.attr(74, 1) == kBar && s.text(18, 20, 8) == "Seitwerk"; }, "the menu");
+  EXPECT_EQ(screenDifferences(before, after), "");
+}
+
+}  // namespace
+}  // namespace seitwerk::testing

@@ -1,0 +1,68 @@
+#pragma once
+// The built program in an 80 x 25 tmux pane on a world of its own: a working directory
+// that the file dialog lists, a page-file directory (TEMP) and a printer file, the last
+// two outside the working directory so that the dialog shows only what a test puts
+// there. Waiting helpers throw with the screen in the message when the time is up, so a
+// test stops at the step that went wrong.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/temporary_directory.h"
+#include "support/tmux_session.h"
+
+namespace seitwerk::testing {
+
+class SeitwerkPane {
+ public:
+  explicit SeitwerkPane(std::string binary);
+
+  std::filesystem::path work() const { return root_.path() / "work"; }
+  std::filesystem::path temp() const { return root_.path() / "temp"; }
+  std::filesystem::path printerFile() const { return root_.path() / "printer.out"; }
+  std::filesystem::path root() const { return root_.path(); }
+  // Writes a file below the working directory, creating its folders.
+  void writeFile(const std::string& relativePath, const std::string& bytes) const;
+  std::string printerOutput() const;
+
+  // Starts the program; `environment` adds to or replaces SEITWERK_PRINTER and TEMP.
+  TmuxSession& start(const std::map<std::string, std::string>& environment = {});
+  TmuxSession& session() { return *session_; }
+
+  // Waits until the condition holds; throws naming `what` with the screen otherwise.
+  CapturedScreen await(const std::function<bool(const CapturedScreen&)>& condition, const std::string& what);
+  // As await, and the screen then also unchanged in the next capture: the program draws
+  // in steps and the terminal may show one half done, so whole-screen comparisons use this.
+  CapturedScreen awaitSteady(const std::function<bool(const CapturedScreen&)>& condition, const std::string& what);
+  CapturedScreen awaitText(int column, int row, const std::string& text);
+  // The menu bar is up with the bar on the item at `column` and the start-up box shown,
+  // the screen steady.
+  CapturedScreen awaitMainMenu(int barColumn = 5);
+  void awaitExit();
+
+  // Records from now on every byte the program writes to the terminal.
+  void startRecording();
+  std::string recorded() const;
+  // Waits until the recording holds the bytes; says whether it came to.
+  bool awaitRecorded(const std::string& bytes) const;
+
+ private:
+  std::string binary_;
+  TemporaryDirectory root_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+// Whether bytes written to an 80 x 25 terminal (a recording) showed the UTF-8 text at
+// that column and row at some moment; cursor moves (CSI row;col H) are followed, other
+// escape sequences are passed over, and cells not written count as blank.
+bool everShown(const std::string& recording, int column, int row, const std::string& text);
+
+// Every cell and attribute of two screens; empty when they agree, else the first cells
+// that differ.
+std::string screenDifferences(const CapturedScreen& before, const CapturedScreen& after);
+
+}  // namespace seitwerk::testing
