@@ -6,8 +6,15 @@
 // where enscript is installed the time of a comparable two-up landscape job of it on
 // the larger file.
 //
-// Usage: print_job_bench [MEGABYTES]   (default 20)
+// The page files are the job's own files on disk, so the file system sets a floor under
+// the wall time: the bench also times creating, writing and reading back as many files
+// of a page file's size with bare system calls. TEMP is a fresh directory under
+// PAGE_PARENT (default: the bench's own directory under /tmp); a memory file system
+// such as /dev/shm shows the job without the cost of a disk file system.
+//
+// Usage: print_job_bench [MEGABYTES [PAGE_PARENT]]   (default 20)
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +31,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/deskjet.h"
@@ -37,6 +45,7 @@
 #include "platform/kit/kit.h"
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
+#include "platform/printer_port/file_printer_port.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 #include "printer/page_image.h"
@@ -49,12 +58,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A printer that is always ready and only counts what it is handed.
+// A printer that is always ready and only counts what it is handed; like the file
+// target it takes a run of bytes at once.
 class CountingPrinter : public PrinterPort {
  public:
   std::uint8_t send(std::uint8_t) override {
     ++bytes;
     return printer_status::Ready;
+  }
+  std::size_t sendWhileReady(std::string_view run) override {
+    bytes += run.size();
+    return run.size();
   }
   std::uint8_t status() override { return printer_status::Ready; }
   void endJob() override { ++jobs; }
@@ -96,11 +110,25 @@ long peakRssKb(int who) {
 
 struct JobFigures {
   double seconds = 0;
+  double userSeconds = 0;    // of the job's time, in the program's own code
+  double systemSeconds = 0;  // and in the system calls, most of them for the page files
   std::uint64_t printerBytes = 0;
   int pages = 0;
   double sidesSeconds = 0;  // composing and sending the sides again, without formatting
   long peakKbAfterJob = 0;
 };
+
+struct CpuSeconds {
+  double user = 0;
+  double system = 0;
+};
+
+CpuSeconds cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
 
 double secondsOf(const std::function<void()>& step) {
   const auto start = std::chrono::steady_clock::now();
@@ -108,7 +136,10 @@ double secondsOf(const std::function<void()>& step) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-JobFigures runJob(const fs::path& source, const fs::path& temp) {
+// The job on the given printer (the counting printer when none is given), then the
+// sides alone once more when asked.
+JobFigures runJob(const fs::path& source, const fs::path& temp, PrinterPort* target = nullptr,
+                  bool timeSides = true) {
   TextScreen screen;
   ScriptedKeyboard keyboard({keys::Esc, keys::Esc});
   ManualClock clock({10, 0, 0, 0}, INT64_MAX);
@@ -116,7 +147,8 @@ JobFigures runJob(const fs::path& source, const fs::path& temp) {
   Kit kit(screen, keyboard, clock, speaker);
   kit.SetBell(550, 3, 500);
   MapEnvironment environment({{"TEMP", temp.string()}});
-  CountingPrinter printer;
+  CountingPrinter counter;
+  PrinterPort& printer = target ? *target : counter;
   JobSettings settings;
   settings.FileName = source.string();
   settings.PrintMode = print_mode::TwoUp;
@@ -131,10 +163,14 @@ JobFigures runJob(const fs::path& source, const fs::path& temp) {
   PrintRuns runs(settings, pageFiles, formatter, image, device, printer, kit);
 
   JobFigures figures;
+  const CpuSeconds before = cpuSeconds();
   figures.seconds = secondsOf([&] { runs.PrintFile(); });
-  figures.printerBytes = printer.bytes;
+  const CpuSeconds after = cpuSeconds();
+  figures.userSeconds = after.user - before.user;
+  figures.systemSeconds = after.system - before.system;
+  figures.printerBytes = counter.bytes;
   figures.pages = settings.PageCount;
-  figures.sidesSeconds = secondsOf([&] { runs.PrintTwoUp(); });
+  if (timeSides) figures.sidesSeconds = secondsOf([&] { runs.PrintTwoUp(); });
   figures.peakKbAfterJob = peakRssKb(RUSAGE_SELF);
   pageFiles.DeletePageFiles();
   return figures;
@@ -186,45 +222,106 @@ bool timeEnscript(const fs::path& source, const fs::path& output, double& second
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int run(int megabytes) {
-  char pattern[] = "/tmp/seitwerk-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path dir = pattern;
-  const fs::path pages = dir / "pages";
-  fs::create_directory(pages);
+// Creates, writes and closes `count` files of a page file's size in a fresh directory,
+// then opens, reads and closes each once, as a two-up job does: the file system's part
+// of the job's time.
+double pageFileFloorSeconds(const fs::path& parent, int count) {
+  const fs::path dir = parent / "floor";
+  fs::create_directory(dir);
+  const std::string page(64 * 82, 'x');
+  std::vector<char> back(8192);
+  const double seconds = secondsOf([&] {
+    for (int n = 1; n <= count; ++n) {
+      const std::string path = (dir / ("hf" + std::to_string(n) + ".pge")).string();
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0 || ::write(fd, page.data(), page.size()) != ssize_t(page.size())) std::abort();
+      ::close(fd);
+    }
+    for (int n = 1; n <= count; ++n) {
+      const std::string path = (dir / ("hf" + std::to_string(n) + ".pge")).string();
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::read(fd, back.data(), back.size()) != ssize_t(page.size())) std::abort();
+      ::close(fd);
+    }
+  });
+  fs::remove_all(dir);
+  return seconds;
+}
 
-  std::printf("size_mb  pages  printer_mb  seconds  source_mb_per_s  sides_only_s  peak_rss_kb\n");
+// Runs the step in a process of its own, so that its peak memory is its own; false when
+// it could not run or did not end well.
+bool inChildProcess(const std::function<void()>& step) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) {
+    std::perror("fork");
+    return false;
+  }
+  if (child == 0) {
+    step();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A fresh directory under the parent; false when it cannot be made.
+bool makeTemporaryDirectory(const fs::path& parent, fs::path& made) {
+  std::string pattern = (parent / "seitwerk-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror(pattern.c_str());
+    return false;
+  }
+  made = pattern;
+  return true;
+}
+
+int run(int megabytes, const fs::path& pageParent) {
+  fs::path dir;
+  if (!makeTemporaryDirectory("/tmp", dir)) return 1;
+  fs::path pageDir = dir;
+  if (!pageParent.empty() && !makeTemporaryDirectory(pageParent, pageDir)) return 1;
+  const fs::path pages = pageDir / "pages";
+  fs::create_directory(pages);
+  std::printf("page files in %s\n", pages.c_str());
+
+  std::printf("size_mb  pages  printer_mb  seconds  user_s  sys_s  source_mb_per_s  sides_only_s  peak_rss_kb  files_floor_s\n");
   const int sizes[] = {std::max(1, megabytes / 4), megabytes};
   fs::path largest;
   for (int size : sizes) {
     const fs::path source = dir / ("source-" + std::to_string(size) + ".txt");
     generateSource(source, std::size_t(size) * 1000 * 1000);
     largest = source;
-    // Each job in a process of its own, so that its peak memory is its own.
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) {
-      std::perror("fork");
-      return 1;
-    }
-    if (child == 0) {
+    const bool ran = inChildProcess([&] {
       const double sourceMb = double(fs::file_size(source)) / 1e6;
       const JobFigures job = runJob(source, pages);
-      std::printf("%7.1f  %5d  %10.1f  %7.3f  %15.1f  %12.3f  %11ld\n", sourceMb, job.pages,
-                  double(job.printerBytes) / 1e6, job.seconds, sourceMb / job.seconds, job.sidesSeconds,
-                  job.peakKbAfterJob);
-      std::fflush(stdout);
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      const double floor = pageFileFloorSeconds(pageDir, job.pages);
+      std::printf("%7.1f  %5d  %10.1f  %7.3f  %6.3f  %5.3f  %15.1f  %12.3f  %11ld  %13.3f\n", sourceMb,
+                  job.pages, double(job.printerBytes) / 1e6, job.seconds, job.userSeconds,
+                  job.systemSeconds, sourceMb / job.seconds, job.sidesSeconds, job.peakKbAfterJob, floor);
+    });
+    if (!ran) {
       std::fprintf(stderr, "the job for %d MB failed\n", size);
       return 1;
     }
+  }
+
+  // The larger job once more through the file target, which writes the printer's bytes
+  // into a file as enscript writes its PostScript.
+  const bool ranOnFile = inChildProcess([&] {
+    const fs::path output = dir / "printer.prn";
+    FilePrinterPort file(output.string());
+    const JobFigures job = runJob(largest, pages, &file, false);
+    file.endJob();
+    std::printf("file target on %.1f MB: %.3f s (user %.3f, sys %.3f), printer file %.1f MB\n",
+                double(fs::file_size(largest)) / 1e6, job.seconds, job.userSeconds, job.systemSeconds,
+                double(fs::file_size(output)) / 1e6);
+  });
+  if (!ranOnFile) {
+    std::fprintf(stderr, "the job on the file target failed\n");
+    return 1;
   }
 
   if (onPath("enscript")) {
@@ -240,6 +337,7 @@ int run(int megabytes) {
   }
   std::error_code ignored;
   fs::remove_all(dir, ignored);
+  if (pageDir != dir) fs::remove_all(pageDir, ignored);
   return 0;
 }
 
@@ -248,8 +346,9 @@ int run(int megabytes) {
 
 int main(int argc, char** argv) {
   const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  const std::filesystem::path pageParent = argc > 2 ? argv[2] : "";
   try {
-    return seitwerk::run(megabytes);
+    return seitwerk::run(megabytes, pageParent);
   } catch (const seitwerk::ProgramEnd& end) {
     std::fprintf(stderr, "the job ended the program (%d): %s", end.status(), end.consoleText().c_str());
     return end.status();

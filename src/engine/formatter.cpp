@@ -108,9 +108,13 @@ bool Formatter::formatLine(std::string& line, int& i) {
 void Formatter::scanSlot(std::string& slot, int& i) {
   const std::size_t bound = slot.size();
   for (std::size_t j = 0; j < bound; ++j) {
-    if (j >= slot.size()) break;  // nothing can happen past the slot's end
+    // Ordinary characters are passed over; nothing can happen past the slot's end.
+    const std::size_t end = std::min(bound, slot.size());
+    if (j >= end) break;
+    j = static_cast<std::size_t>(findByteBelow(slot.data() + j, slot.data() + end, kFirstOrdinaryCode) -
+                                 slot.data());
+    if (j >= end) break;
     const auto c = static_cast<unsigned char>(slot[j]);
-    if (c >= kFirstOrdinaryCode) continue;
     slot.erase(j, 1);
     if (c == kFormFeed && settings_.FormFeed) {
       const bool beforeLastLine = i < settings_.LinesPerPage;

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -46,14 +48,17 @@ class PageFileReader {
 
   void readLine(std::string& line, std::size_t width) {
     line.clear();
-    while (true) {
-      if (!available()) return;
-      const char c = chunk_[position_++];
-      if (c == '\r') {
-        if (available() && chunk_[position_] == '\n') ++position_;
-        return;
-      }
-      if (line.size() < width) line.push_back(c);
+    while (available()) {
+      const char* const begin = chunk_ + position_;
+      const std::size_t left = length_ - position_;
+      const auto* const carriageReturn = static_cast<const char*>(std::memchr(begin, '\r', left));
+      const std::size_t run = carriageReturn ? static_cast<std::size_t>(carriageReturn - begin) : left;
+      if (line.size() < width) line.append(begin, std::min(run, width - line.size()));
+      position_ += run;
+      if (!carriageReturn) continue;
+      ++position_;
+      if (available() && chunk_[position_] == '\n') ++position_;
+      return;
     }
   }
 

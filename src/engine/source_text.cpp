@@ -12,6 +12,16 @@ constexpr char kEndOfText = 26;
 
 bool endsLineOrText(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfText; }
 
+// The first line or text end in [begin, end), or end. The ends are all below 27: the
+// search stops only at such bytes, and goes on past tabs and other control characters.
+const char* findLineEnd(const char* begin, const char* end) {
+  for (;;) {
+    begin = findByteBelow(begin, end, kEndOfText + 1);
+    if (begin == end || endsLineOrText(*begin)) return begin;
+    ++begin;
+  }
+}
+
 }  // namespace
 
 bool SourceText::fill() {
@@ -34,7 +44,7 @@ void SourceText::readLine(std::string& line) {
   while (fill()) {
     const char* begin = chunk_.data() + position_;
     const char* end = chunk_.data() + length_;
-    const char* stop = std::find_if(begin, end, endsLineOrText);
+    const char* stop = findLineEnd(begin, end);
     const std::size_t room = kMaxLineLength - line.size();
     line.append(begin, std::min(room, static_cast<std::size_t>(stop - begin)));
     position_ += static_cast<std::size_t>(stop - begin);

@@ -6,11 +6,32 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/source_input.h"
 
 namespace seitwerk {
+
+// The first byte in [begin, end) whose code is below `limit` (at most 128), or end.
+// Text is mostly printable: eight bytes at a time are tested for one below the limit.
+inline const char* findByteBelow(const char* begin, const char* end, unsigned char limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t limits = kOnes * limit;
+  while (end - begin >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, begin, sizeof word);
+    // A byte below the limit borrows and keeps its high bit set (a borrow may flag a
+    // byte above it too); bytes of 128 and up are masked out by ~word. Only whether
+    // the word holds such a byte is used: the byte loop below finds which one.
+    if (((word - limits) & ~word & kHighBits) != 0) break;
+    begin += 8;
+  }
+  while (begin != end && static_cast<unsigned char>(*begin) >= limit) ++begin;
+  return begin;
+}
 
 class SourceText {
  public:

@@ -3,9 +3,14 @@
 // the printer and get the status byte back, read the status without sending, flush
 // what the target holds back, and end a job (a spooler queue submits it then).
 //
+// A run of bytes goes out through sendWhileReady(), which keeps the order of the byte
+// loop (a status query, then the send, for every byte) but lets a target that is
+// always ready take the whole run at once.
+//
 // Status bits as the BIOS reports them: 0x01 time-out, 0x08 I/O error, 0x10 selected,
 // 0x20 out of paper, 0x40 acknowledge, 0x80 not busy.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,6 +36,18 @@ class PrinterPort {
   virtual std::uint8_t send(std::uint8_t byte) = 0;
   // Function 2: read the status.
   virtual std::uint8_t status() = 0;
+  // For each byte in turn: query the status, and when it is ready send the byte. Stops
+  // at the first byte whose query or send does not report ready and returns its index
+  // (the size of the run when every byte went out); the printer has not taken that
+  // byte, which is sent (again) once it is ready. An override must look the same to
+  // the printer and report the same index.
+  virtual std::size_t sendWhileReady(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (!printer_status::isReady(status())) return i;
+      if (!printer_status::isReady(send(static_cast<std::uint8_t>(bytes[i])))) return i;
+    }
+    return bytes.size();
+  }
   // Hands what the target holds back to the printer now; the status after it.
   virtual std::uint8_t flush() { return status(); }
   // One print job is complete.

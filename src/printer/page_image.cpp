@@ -26,9 +26,18 @@ class PrintingOnScope {
   bool saved_;
 };
 
+// Rows end in long runs of blanks: those are passed over eight bytes at a time.
 std::size_t lengthWithoutTrailingBlanks(std::string_view row) {
-  const std::size_t last = row.find_last_not_of(' ');
-  return last == std::string_view::npos ? 0 : last + 1;
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  std::size_t length = row.size();
+  while (length >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row.data() + length - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    length -= 8;
+  }
+  while (length > 0 && row[length - 1] == ' ') --length;
+  return length;
 }
 
 }  // namespace

@@ -49,17 +49,12 @@ std::string printerPromptLine(int statusClass) {
   return printerPromptFor(statusClass) + tail;
 }
 
-PrinterChannel::PrinterChannel(PrinterPort& port, Kit& kit) : port_(port), kit_(kit) {
-  buffer_.reserve(kBufferSize);
-}
+PrinterChannel::PrinterChannel(PrinterPort& port, Kit& kit) : port_(port), kit_(kit) {}
 
 void PrinterChannel::write(std::string_view bytes) {
   if (!open_) return;
-  for (char byte : bytes) {
-    buffer_.push_back(byte);
-    if (buffer_.size() == kBufferSize) DeliverBuffer();
-  }
-  DeliverBuffer();
+  for (std::size_t from = 0; from < bytes.size(); from += kBufferSize)
+    DeliverBuffer(bytes.substr(from, kBufferSize));
 }
 
 void PrinterChannel::write(std::uint8_t byte) {
@@ -69,28 +64,31 @@ void PrinterChannel::write(std::uint8_t byte) {
 
 void PrinterChannel::writeLineEnd() { write(std::string_view("\r\n")); }
 
-void PrinterChannel::DeliverBuffer() {
-  if (buffer_.empty()) return;
-  // Taken out first: bytes handed over once are never handed over again, whatever
-  // ends the delivery.
-  std::string bytes;
-  bytes.swap(buffer_);
-  if (!printingOn_) return;
+void PrinterChannel::DeliverBuffer(std::string_view bytes) {
+  if (bytes.empty() || !printingOn_) return;
   if (kit_.error().code == kOperatorAbort) return;  // nothing more after an abort
 
-  for (char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    fault_ = PrinterStatus() != printer_class::Ready;
-    for (;;) {
-      WaitForPrinter();
-      if (printer_status::isReady(port_.send(byte))) {
-        fault_ = false;
-        break;
-      }
-      fault_ = true;  // the printer did not take it: the same byte again after the wait
-    }
+  // The port sends while the printer stays ready and stops at the byte it did not take.
+  while (!bytes.empty()) {
+    const std::size_t sent = port_.sendWhileReady(bytes);
+    if (sent == bytes.size()) break;
+    fault_ = true;
+    sendHeldByte(static_cast<std::uint8_t>(bytes[sent]));
+    bytes.remove_prefix(sent + 1);
   }
   port_.flush();
+}
+
+// Waits for the printer and sends the byte, as often as the send reports a fault.
+void PrinterChannel::sendHeldByte(std::uint8_t byte) {
+  for (;;) {
+    WaitForPrinter();
+    if (printer_status::isReady(port_.send(byte))) {
+      fault_ = false;
+      return;
+    }
+    fault_ = true;
+  }
 }
 
 int PrinterChannel::PrinterStatus() { return classifyPrinterStatus(port_.status()); }
@@ -134,10 +132,6 @@ bool PrinterChannel::PrinterReady(std::uint8_t printerNumber) {
   return (statusOf(index) & 0x30) == printer_status::Selected;
 }
 
-void PrinterChannel::close() {
-  if (!open_) return;
-  DeliverBuffer();
-  open_ = false;
-}
+void PrinterChannel::close() { open_ = false; }
 
 }  // namespace seitwerk

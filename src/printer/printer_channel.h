@@ -1,9 +1,10 @@
 #pragma once
-// The printer channel: byte output to the first printer with a 128-byte buffer that
-// is delivered at the end of every write operation, a status check before every
-// byte, an operator prompt on the top screen line while the printer reports a fault
-// (Esc gives up through the kit's error halt, code 160), and a retry of the held
-// byte. Bytes reach the printer only while PrintingOn is set.
+// The printer channel: byte output to the first printer in deliveries of at most 128
+// bytes (a write operation is cut into such pieces and the last one goes out before
+// the write returns), a status check before every byte, an operator prompt on the top
+// screen line while the printer reports a fault (Esc gives up through the kit's error
+// halt, code 160), and a retry of the held byte. Bytes reach the printer only while
+// PrintingOn is set.
 //
 // Also the menu's ready query (PrinterReady) and PrintError, the route by which the
 // errors of the page image and the channel reach the error halt.
@@ -35,7 +36,7 @@ class PrinterChannel {
   // The port is the first printer (BIOS index 0).
   PrinterChannel(PrinterPort& port, Kit& kit);
 
-  // Write operations: the bytes are buffered and delivered before the call returns.
+  // Write operations: the bytes are delivered before the call returns.
   void write(std::string_view bytes);
   void write(std::uint8_t byte);
   void writeLineEnd();  // CR LF
@@ -50,13 +51,17 @@ class PrinterChannel {
   // Only the first printer exists; the second and third read as not ready.
   bool PrinterReady(std::uint8_t printerNumber);
 
-  // The end-of-program step: delivers what is left under the usual rules, then closes.
+  // The end-of-program step: closes the channel. Every write has delivered its bytes
+  // before it returned, so nothing is left to deliver.
   void close();
   bool isOpen() const { return open_; }
   PrinterPort& port() { return port_; }
 
  private:
-  void DeliverBuffer();
+  // Hands at most kBufferSize bytes to the printer, each after a status query, waiting
+  // for the printer wherever it reports a fault.
+  void DeliverBuffer(std::string_view bytes);
+  void sendHeldByte(std::uint8_t byte);
   void WaitForPrinter();
   std::uint8_t statusOf(int printerIndex);
 
@@ -65,7 +70,6 @@ class PrinterChannel {
   bool open_ = true;
   bool printingOn_ = false;
   bool fault_ = false;
-  std::string buffer_;
 };
 
 // The first part of the operator prompt for a status class (CP437; empty for ready).

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,6 +30,21 @@ std::uint8_t FilePrinterPort::send(std::uint8_t byte) {
   pending_.push_back(static_cast<char>(byte));
   if (pending_.size() >= kWriteOutSize) writeOut();
   return static_cast<std::uint8_t>(printer_status::Ready | fault_);
+}
+
+// The byte loop's queries and sends, taken in pieces that end where a send would write
+// out: there a failed write stops the run at the byte whose send reported it.
+std::size_t FilePrinterPort::sendWhileReady(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (!printer_status::isReady(status())) return done;  // a failed write is tried again here
+    const std::size_t room = kWriteOutSize - std::min(pending_.size(), kWriteOutSize - 1);
+    const std::size_t take = std::min(room, bytes.size() - done);
+    pending_.append(bytes.substr(done, take));
+    done += take;
+    if (pending_.size() >= kWriteOutSize && !writeOut()) return done - 1;
+  }
+  return done;
 }
 
 std::uint8_t FilePrinterPort::status() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/printer_port.h"
 
@@ -21,6 +22,8 @@ class FilePrinterPort : public PrinterPort {
 
   std::uint8_t send(std::uint8_t byte) override;
   std::uint8_t status() override;
+  // While no write has failed the file is ready for every byte: the run is taken at once.
+  std::size_t sendWhileReady(std::string_view bytes) override;
   std::uint8_t flush() override;
   void endJob() override { flush(); }
 

@@ -47,9 +47,10 @@ void drawForm(Kit& kit, const Form& form, ColorPair field) {
 void edit(Form& form, Key key) {
   std::string& value = form.values[static_cast<std::size_t>(form.current)];
   if (form.current == kFormFeedField) {
-    if (key.ch == 'J' || key.ch == 'j') value = "J";
-    if (key.ch == 'N' || key.ch == 'n') value = "N";
-    if (key == keys::Space) value = value == "J" ? "N" : "J";
+    // One character, assigned as such (GCC 12 warns falsely on a literal here at -O3).
+    if (key.ch == 'J' || key.ch == 'j') value.assign(1, 'J');
+    if (key.ch == 'N' || key.ch == 'n') value.assign(1, 'N');
+    if (key == keys::Space) value.assign(1, value == "J" ? 'N' : 'J');
     return;
   }
   if (key == keys::Backspace) {
