@@ -52,6 +52,9 @@ bool Formatter::FormatPages() {
   while (carried || !text.ended()) {
     if (page >= pageLimit_) {
       source_.close();
+      // Nothing of a refused job is printed, and PageCount 0 keeps the shutdown from
+      // deleting its pages: they go now, not to fill the temporary directory.
+      pageFiles_.removePages(static_cast<std::int16_t>(page));
       refuseTooManyPages();
       return false;
     }

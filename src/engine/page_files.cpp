@@ -136,6 +136,11 @@ void PageFiles::WritePage(std::int16_t page) {
   closeOrRaise(fd, path);
 }
 
+void PageFiles::removePages(std::int16_t lastPage) {
+  for (std::int16_t page = 1; page <= lastPage && page > 0; ++page)
+    ::unlink(PageFileName(page).c_str());
+}
+
 void PageFiles::DeletePageFiles() {
   static const std::string kDeleting = cp437("Temporäre Dateien werden gelöscht");
   kit_.Say(10, 10, kDeleting);

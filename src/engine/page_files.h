@@ -32,6 +32,8 @@ class PageFiles {
   // temporary directory, whoever wrote it and whatever its attributes. An entry that
   // cannot be deleted (a directory) ends the program.
   void DeletePageFiles();
+  // Removes page files 1 to lastPage again (a formatting that was given up), quietly.
+  void removePages(std::int16_t lastPage);
 
   // The buffer, allocated on first use.
   PageBuffer& buffer();

@@ -315,7 +315,7 @@ TEST_F(FormatterTest, MoreThanThePageLimitIsRefusedWithAMessage) {
   EXPECT_EQ(settings.PageCount, 0);
   EXPECT_NE(shown.find("Die Datei ergibt mehr als 8 Seiten."), std::string::npos) << shown;
   EXPECT_NE(shown.find("Es wird nichts gedruckt."), std::string::npos) << shown;
-  EXPECT_FALSE(pageExists(9));
+  for (int page = 1; page <= 9; ++page) EXPECT_FALSE(pageExists(page)) << page;
   EXPECT_EQ(io.keyboard.keysLeft(), 0u);
 }
 
