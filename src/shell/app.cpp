@@ -16,7 +16,7 @@ App::App(const World& world)
       printRuns_(settings_, pageFiles_, formatter_, pageImage_, device_, world.printer, kit_),
       dialogs_(kit_, settings_),
       editor_(kit_),
-      viewers_(kit_, editor_, settings_, channel_, world.helpDirectory),
+      viewers_(editor_, settings_, channel_, world.helpDirectory),
       menu_(kit_, settings_, menuActions()) {
   exitSteps_.add([this] { channel_.close(); });
   SyncTickCount(world.clock, ticks_);

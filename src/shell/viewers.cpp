@@ -14,7 +14,7 @@ constexpr std::string_view kHelpFile = "seitwerk.doc";
 
 }  // namespace
 
-Viewers::Viewers(Kit& /*kit*/, Editor& editor, JobSettings& settings, PrinterChannel& channel,
+Viewers::Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel,
                  std::string installedHelpDirectory)
     : editor_(editor),
       settings_(settings),

@@ -17,7 +17,7 @@ class Viewers : private EditorPrinter {
  public:
   // installedHelpDirectory: where the help file installed with the program lives, for
   // a start-up directory that has none. The editor draws on the kit it was made with.
-  Viewers(Kit& kit, Editor& editor, JobSettings& settings, PrinterChannel& channel,
+  Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel,
           std::string installedHelpDirectory);
   Viewers(const Viewers&) = delete;
   Viewers& operator=(const Viewers&) = delete;

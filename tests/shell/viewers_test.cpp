@@ -63,7 +63,7 @@ class ViewersTest : public ::testing::Test {
   PrinterChannel channel{printer, world.kit};
   JobSettings settings;
   Editor editor{world.kit};
-  Viewers viewers{world.kit, editor, settings, channel, ""};
+  Viewers viewers{editor, settings, channel, ""};
   std::vector<TextScreen> seen;
 };
 
@@ -103,7 +103,7 @@ TEST_F(ViewersTest, HilfeShowsTheStartDirectorysHelpFileFromAnyDirectory) {
 
 TEST_F(ViewersTest, HilfeFallsBackToTheInstalledHelpFileElseShowsAnEmptyWindow) {
   elsewhere.write("seitwerk.doc", "installierte Hilfe\n");
-  Viewers installed(world.kit, editor, settings, channel, elsewhere.path().string());
+  Viewers installed(editor, settings, channel, elsewhere.path().string());
   keys({keys::Esc, keys::Esc, keys::Esc});
   installed.ShowHelp();
   viewers.ShowHelp();  // knows no installed copy
@@ -160,7 +160,7 @@ TEST_F(ViewersTest, TheShippedHelpFileShowsInTheViewer) {
   const fs::path data = fs::path(SEITWERK_SOURCE_DIR) / "data";
   const std::vector<std::string> lines = splitLines(readFile(data / "seitwerk.doc"));
   ASSERT_GE(lines.size(), 23u);
-  Viewers shipped(world.kit, editor, settings, channel, data.string());
+  Viewers shipped(editor, settings, channel, data.string());
   keys({keys::Esc});
   shipped.ShowHelp();
   for (int row = 2; row <= 24; ++row) {
