@@ -111,7 +111,13 @@ void CupsPrinterPort::disconnect() {
 
 std::uint8_t CupsPrinterPort::send(std::uint8_t byte) {
   job_.push_back(static_cast<char>(byte));
-  return status();
+  return printer_status::Ready;
+}
+
+std::size_t CupsPrinterPort::sendWhileReady(std::string_view bytes) {
+  if (bytes.empty() || !printer_status::isReady(status())) return 0;
+  job_.append(bytes);
+  return bytes.size();
 }
 
 std::uint8_t CupsPrinterPort::status() {

@@ -47,7 +47,11 @@ class CupsPrinterPort : public PrinterPort {
   CupsPrinterPort(const CupsPrinterPort&) = delete;
   CupsPrinterPort& operator=(const CupsPrinterPort&) = delete;
 
+  // A byte handed over joins the job: the spooler has it, so the send itself never
+  // reports a fault (a fault there would make the channel send the byte twice).
   std::uint8_t send(std::uint8_t byte) override;
+  // A run joins the job at once while the queue reads as ready.
+  std::size_t sendWhileReady(std::string_view bytes) override;
   std::uint8_t status() override;
   std::uint8_t flush() override { return status(); }
   void endJob() override;

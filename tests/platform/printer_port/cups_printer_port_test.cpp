@@ -146,6 +146,14 @@ TEST_F(CupsPrinterPortTest, AnUnreachableSchedulerReadsAsAnIoError) {
   EXPECT_EQ(port->status(), kUnreachable);
 }
 
+TEST_F(CupsPrinterPortTest, AByteHandedOverIsTakenWhateverTheQueueSays) {
+  // The channel sends a byte again after a send that reports a fault: a spooled byte
+  // must not be reported so, or it would stand twice in the job.
+  CupsPrinterPort nowhere("Q", clock, kSetup, cupsd->deadSocket());
+  EXPECT_EQ(nowhere.send('x'), printer_status::Ready);
+  EXPECT_EQ(nowhere.sendWhileReady("abc"), 0u);  // not ready: the run waits at its first byte
+}
+
 TEST_F(CupsPrinterPortTest, AFailedJobReadsAsAnIoErrorOnce) {
   // Its output cannot be written, and the queue gives the job up instead of stopping.
   cupsd->tool("lpadmin -p Broken -E -v file:///no-such-directory/out -P " + cupsd->rawPpd() +
