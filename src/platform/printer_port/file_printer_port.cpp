@@ -29,11 +29,11 @@ FilePrinterPort::~FilePrinterPort() {
 std::uint8_t FilePrinterPort::send(std::uint8_t byte) {
   pending_.push_back(static_cast<char>(byte));
   if (pending_.size() >= kWriteOutSize) writeOut();
-  return static_cast<std::uint8_t>(printer_status::Ready | fault_);
+  return printer_status::Ready;
 }
 
 // The byte loop's queries and sends, taken in pieces that end where a send would write
-// out: there a failed write stops the run at the byte whose send reported it.
+// out: a failed write there stops the run at the next byte, whose query reports it.
 std::size_t FilePrinterPort::sendWhileReady(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -42,7 +42,7 @@ std::size_t FilePrinterPort::sendWhileReady(std::string_view bytes) {
     const std::size_t take = std::min(room, bytes.size() - done);
     pending_.append(bytes.substr(done, take));
     done += take;
-    if (pending_.size() >= kWriteOutSize && !writeOut()) return done - 1;
+    if (pending_.size() >= kWriteOutSize) writeOut();
   }
   return done;
 }

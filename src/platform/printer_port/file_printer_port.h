@@ -20,6 +20,8 @@ class FilePrinterPort : public PrinterPort {
   FilePrinterPort(const FilePrinterPort&) = delete;
   FilePrinterPort& operator=(const FilePrinterPort&) = delete;
 
+  // A byte handed over is held for the file, so it is taken: a failed write shows at the
+  // next status query (a send reporting it would make the channel send the byte twice).
   std::uint8_t send(std::uint8_t byte) override;
   std::uint8_t status() override;
   // While no write has failed the file is ready for every byte: the run is taken at once.

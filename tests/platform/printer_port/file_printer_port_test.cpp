@@ -40,7 +40,8 @@ TEST(FilePrinterPort, AFullDiskReadsAsOutOfPaperWithAnIoError) {
   const std::uint8_t full = printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
   EXPECT_EQ(port.flush(), full);
   EXPECT_EQ(port.status(), full);  // tried again, still full
-  EXPECT_EQ(port.send('b'), full);
+  EXPECT_EQ(port.send('b'), printer_status::Ready);  // held for the file: taken, not sent twice
+  EXPECT_EQ(port.status(), full);
 }
 
 TEST(FilePrinterPort, AFileThatCannotBeCreatedIsRefused) {

@@ -98,9 +98,10 @@ TEST(FilePrinterPortRuns, AFullDiskStopsTheRunWhereTheByteLoopStops) {
   FilePrinterPort taken("/dev/full");
   FilePrinterPort looped("/dev/full");
   const std::string run = bytesOfLength(70000);
-  // The byte that fills the gathered bytes to the write-out size is the one reported.
-  EXPECT_EQ(taken.sendWhileReady(run), 65535u);
-  EXPECT_EQ(looped.PrinterPort::sendWhileReady(run), 65535u);
+  // The byte that fills the gathered bytes to the write-out size is taken; the query
+  // before the next one reports the full disk.
+  EXPECT_EQ(taken.sendWhileReady(run), 65536u);
+  EXPECT_EQ(looped.PrinterPort::sendWhileReady(run), 65536u);
   // From then on the query before the first byte fails.
   EXPECT_EQ(taken.sendWhileReady(run), 0u);
   EXPECT_EQ(looped.PrinterPort::sendWhileReady(run), 0u);
