@@ -110,7 +110,7 @@ std::string PageFiles::PageFileName(std::int16_t page) const {
 
 void PageFiles::ReadPage(std::int16_t page) {
   const std::string path = PageFileName(page);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) raiseRunTimeErrorFromErrno(path);
   PageBuffer& lines = buffer();
   PageFileReader reader(fd, path);
@@ -130,7 +130,9 @@ void PageFiles::WritePage(std::int16_t page) {
     pageBytes_ += lines.slot(i);
     pageBytes_ += kLineEnd;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The names are fixed and TEMP may be shared: a link planted under a page file's name
+  // must not send the page (or the truncation) to some other file.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) raiseRunTimeErrorFromErrno(path);
   writeAll(fd, pageBytes_, path);
   closeOrRaise(fd, path);

@@ -140,6 +140,19 @@ TEST_F(PageFilesTest, WriteFailuresAreRunTimeErrors) {
   }
 }
 
+TEST_F(PageFilesTest, ALinkPlantedUnderAPageFileNameIsNotFollowed) {
+  temp.write("victim.txt", "keep me");
+  std::filesystem::create_symlink(temp.file("victim.txt"), temp.file("hf1.pge"));
+  fillSlots('x');
+  const auto written = endOf([&] { files.WritePage(1); });
+  ASSERT_TRUE(written);
+  EXPECT_NE(written->status(), 0);
+  EXPECT_EQ(temp.read("victim.txt"), "keep me");
+  const auto read = endOf([&] { files.ReadPage(1); });
+  ASSERT_TRUE(read);
+  EXPECT_NE(read->status(), 0);
+}
+
 TEST_F(PageFilesTest, DeletePageFilesRemovesEveryPgeAndNothingElse) {
   for (const char* name : {"hf1.pge", "hf99.pge", "notes.pge", ".hidden.pge", "keep.txt",
                            "hf1.pgex", "pge"})
