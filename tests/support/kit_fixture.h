@@ -13,6 +13,15 @@
 
 namespace seitwerk::testing {
 
+// Fills every cell with a character and a colour that vary from cell to cell, so that a
+// screen restore that misses a cell shows.
+inline void paintPattern(TextScreen& screen) {
+  for (int row = 1; row <= TextScreen::kRows; ++row)
+    for (int column = 1; column <= TextScreen::kColumns; ++column)
+      screen.put(column, row, Cell{static_cast<std::uint8_t>('a' + (column * 3 + row) % 26),
+                                   static_cast<std::uint8_t>((column + row * 5) & 0x7F)});
+}
+
 struct KitWorld {
   TextScreen screen;
   ScriptedKeyboard keyboard;

@@ -9,12 +9,7 @@ namespace {
 
 using testing::KitWorld;
 
-void paintPattern(TextScreen& screen) {
-  for (int row = 1; row <= TextScreen::kRows; ++row)
-    for (int column = 1; column <= TextScreen::kColumns; ++column)
-      screen.put(column, row, Cell{static_cast<std::uint8_t>('a' + (column * 3 + row) % 26),
-                                   static_cast<std::uint8_t>((column + row * 5) & 0x7F)});
-}
+using testing::paintPattern;
 
 bool sameScreen(const TextScreen& a, const TextScreen& b) {
   for (int row = 1; row <= TextScreen::kRows; ++row)

@@ -9,13 +9,7 @@ namespace {
 
 using testing::KitWorld;
 
-// Every cell different, so that a restore that misses one shows.
-void paintPattern(TextScreen& screen) {
-  for (int row = 1; row <= TextScreen::kRows; ++row)
-    for (int column = 1; column <= TextScreen::kColumns; ++column)
-      screen.put(column, row, Cell{static_cast<std::uint8_t>('A' + (column + row) % 26),
-                                   static_cast<std::uint8_t>((column * 7 + row) & 0x7F)});
-}
+using testing::paintPattern;
 
 struct MessageBoxTest : ::testing::Test {
   KitWorld world;

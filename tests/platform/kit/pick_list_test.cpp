@@ -108,10 +108,7 @@ TEST_F(PickListTest, SearchIsOffUnlessSet) {
 }
 
 TEST_F(PickListTest, GivesBackScreenColoursAndCursor) {
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column)
-      world.screen.put(column, row, Cell{static_cast<std::uint8_t>('A' + (column + row) % 26),
-                                         static_cast<std::uint8_t>(column + row)});
+  testing::paintPattern(world.screen);
   world.screen.setCursor(3, 20);
   const TextScreen before = world.screen;
   items = numbered(3);

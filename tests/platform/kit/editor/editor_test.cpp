@@ -348,9 +348,7 @@ TEST_F(EditorTest, NoNameWhereNoFileCanBeCreatedSaysSoAndReturns) {
 TEST_F(EditorTest, GivesBackScreenColoursCursorDirectoryAndKitSettings) {
   dir.write("text.txt", "Text\n");
   fs::create_directory(dir.path() / "sub");
-  for (int r = 1; r <= 25; ++r)
-    for (int c = 1; c <= 80; ++c)
-      world.screen.put(c, r, Cell{static_cast<std::uint8_t>('a' + (r + c) % 26), static_cast<std::uint8_t>(r)});
+  testing::paintPattern(world.screen);
   world.screen.setCursor(17, 9);
   world.screen.setCursorVisible(false);
   world.kit.SetColors(2, 4, 6, 0);
