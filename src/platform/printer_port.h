@@ -52,6 +52,10 @@ class PrinterPort {
   virtual std::uint8_t flush() { return status(); }
   // One print job is complete.
   virtual void endJob() = 0;
+  // The program is ending in the middle of a job: a target that holds the job back (a
+  // spooler queue) drops what it has not handed on, so that no half job is printed.
+  // A device or a file has handed every byte on already: nothing to do.
+  virtual void abandonJob() {}
 };
 
 }  // namespace seitwerk
