@@ -20,11 +20,13 @@ int deviceErrorCode(std::uint8_t status) {
 PrinterDevice::PrinterDevice(PrinterPort& port) : port_(port) {}
 
 void PrinterDevice::PrinterSetup() {
+  setUp_ = true;
   for (std::string_view command : kPrinterSetupCommands) sendCommand(command);
 }
 
 void PrinterDevice::PrinterReset() {
   for (std::string_view command : kPrinterResetCommands) sendCommand(command);
+  setUp_ = false;
 }
 
 // A printer that is off gets nothing: the status is checked before the first byte, and

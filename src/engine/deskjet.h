@@ -34,12 +34,16 @@ class PrinterDevice {
 
   void PrinterSetup();
   void PrinterReset();
+  // Whether the printer has been set up since it was last reset: a job is under way
+  // on it, and an ending program owes it the reset.
+  bool setUp() const { return setUp_; }
 
  private:
   void sendCommand(std::string_view command);
   void check(std::uint8_t status);
 
   PrinterPort& port_;
+  bool setUp_ = false;
 };
 
 }  // namespace seitwerk

@@ -38,26 +38,44 @@ Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit, Sour
 
 bool Formatter::FormatPages() {
   ReportIoError(source_.open(settings_.FileName), settings_);
-  PageBuffer& buffer = pageFiles_.buffer();
-  buffer.clearAll();
   settings_.PageCount = 0;
-  kit_.Say(kProgressColumn, 5, "Formatieren");
-
-  const int lines = settings_.LinesPerPage;
-  SourceText text(source_);
-  int page = 0;
-  // The second part of a line split at the last line waits in the spare slot and
-  // becomes line 1 of the next page.
-  bool carried = false;
-  while (carried || !text.ended()) {
-    if (page >= pageLimit_) {
-      source_.close();
+  int page = 0;  // the pages of this run on disk, the last one perhaps in part
+  try {
+    const bool withinLimit = formatSource(page);
+    source_.close();
+    if (!withinLimit) {
       // Nothing of a refused job is printed, and PageCount 0 keeps the shutdown from
       // deleting its pages: they go now, not to fill the temporary directory.
       pageFiles_.removePages(static_cast<std::int16_t>(page));
       refuseTooManyPages();
       return false;
     }
+  } catch (const FormattingCancelled&) {
+    abandon(page);
+    MessageBox(kit_, "Formatieren abgebrochen. CENTERTEXT", "");
+    return false;
+  } catch (...) {
+    // A formatting that failed (TEMP full) leaves no pages behind to fill the disk.
+    abandon(page);
+    throw;
+  }
+  settings_.PageCount = static_cast<std::int16_t>(page);
+  return true;
+}
+
+bool Formatter::formatSource(int& page) {
+  PageBuffer& buffer = pageFiles_.buffer();
+  buffer.clearAll();
+  kit_.Say(kProgressColumn, 5, "Formatieren");
+
+  const int lines = settings_.LinesPerPage;
+  SourceText text(source_);
+  // The second part of a line split at the last line waits in the spare slot and
+  // becomes line 1 of the next page.
+  bool carried = false;
+  while (carried || !text.ended()) {
+    if (page >= pageLimit_) return false;
+    source_.lookForEscape();
     ++page;
     showPageNumber(page);
     int i = 1;
@@ -75,14 +93,23 @@ bool Formatter::FormatPages() {
   }
 
   while (page % 4 != 0) {
+    source_.lookForEscape();
     ++page;
     showPageNumber(page);
     for (int slot = 1; slot <= lines; ++slot) fillBlank(buffer.slot(slot));
     pageFiles_.WritePage(static_cast<std::int16_t>(page));
   }
-  source_.close();
-  settings_.PageCount = static_cast<std::int16_t>(page);
   return true;
+}
+
+// The source is closed and the pages of this run removed; a failure on the way changes
+// nothing about the end that is under way.
+void Formatter::abandon(int page) {
+  try {
+    source_.close();
+  } catch (const std::exception&) {
+  }
+  pageFiles_.removePages(static_cast<std::int16_t>(page));
 }
 
 bool Formatter::formatLine(std::string& line, int& i) {

@@ -31,11 +31,17 @@ class Formatter {
 
   // True when the pages are written. A source of more than the page limit is refused
   // with a message box after the pages up to the limit: false, PageCount stays 0 and
-  // nothing is to be printed. A source that cannot be opened, and every file error,
-  // end the program.
+  // nothing is to be printed. Esc (looked for at every page and at every read of the
+  // source) gives the formatting up the same way, with the message box "Formatieren
+  // abgebrochen.". A source that cannot be opened, and every file error, end the
+  // program. Whenever it does not return true, the pages this run wrote are removed.
   bool FormatPages();
 
  private:
+  // Writes the pages; false when the source has more than the page limit. `page`
+  // counts the pages begun.
+  bool formatSource(int& page);
+  void abandon(int page);
   // Puts one source line on the page from slot i on; true when its second part went
   // to the spare slot behind the page.
   bool formatLine(std::string& line, int& i);

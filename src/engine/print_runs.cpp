@@ -143,6 +143,9 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
 }
 
 void PrintRuns::sendSide(const SideColumns& columns, std::int16_t leftPage, std::int16_t rightPage) {
+  // A look at the keyboard between sides takes an ending signal while the printer is
+  // ready and the channel has no reason to look; the keys themselves wait for the menu.
+  kit_.keyboard().keyWaiting();
   placePage(rightPage, columns.right);
   placePage(leftPage, columns.left);
   pageImage_.AtPrintFlush();

@@ -1,6 +1,7 @@
 #include "engine/source_input.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,7 +124,7 @@ void TypedSourceInput::nextRow() {
 // ---- files and the standard input ----
 
 SystemSourceInput::SystemSourceInput(Kit& kit, int standardInput)
-    : standardInput_(standardInput), typed_(kit) {}
+    : kit_(kit), standardInput_(standardInput), typed_(kit) {}
 
 SystemSourceInput::~SystemSourceInput() {
   if (ownsFd_) ::close(fd_);
@@ -138,11 +139,14 @@ int SystemSourceInput::open(const std::string& fileName) {
       return typed_.open(fileName);
     }
     fd_ = standardInput_;
+    struct stat info {};
+    regular_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
     return 0;
   }
   // A name cut short at a NUL byte would open some other file.
   if (fileName.find('\0') != std::string::npos) return error_code::FileNotFound;
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, with no way out.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return openFailureCode(fileName, errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -152,17 +156,36 @@ int SystemSourceInput::open(const std::string& fileName) {
   }
   fd_ = fd;
   ownsFd_ = true;
+  regular_ = S_ISREG(info.st_mode);
   return 0;
 }
 
 std::size_t SystemSourceInput::read(char* data, std::size_t size) {
   if (typing_ != nullptr) return typing_->read(data, size);
   if (fd_ < 0) raiseRunTimeError(kFileNotOpen, name_);
+  lookForEscape();
   while (true) {
+    if (!regular_) awaitBytes();
     const ssize_t got = ::read(fd_, data, size);
     if (got >= 0) return static_cast<std::size_t>(got);
+    // Another reader may have taken the bytes poll() announced: wait again.
+    if (errno == EAGAIN || errno == EWOULDBLOCK) continue;
     if (errno != EINTR) raiseRunTimeErrorFromErrno(name_);
   }
+}
+
+void SystemSourceInput::awaitBytes() {
+  for (;;) {
+    pollfd source{fd_, POLLIN, 0};
+    const int ready = ::poll(&source, 1, kEscapeLookMs);
+    if (ready > 0) return;
+    if (ready < 0 && errno != EINTR) raiseRunTimeErrorFromErrno(name_);
+    lookForEscape();
+  }
+}
+
+void SystemSourceInput::lookForEscape() {
+  if (typing_ == nullptr && kit_.keyboard().takeEscape()) throw FormattingCancelled();
 }
 
 void SystemSourceInput::close() {

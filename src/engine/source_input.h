@@ -5,6 +5,7 @@
 // line by line (the keys come from the kit, so the typed lines are echoed on screen).
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -12,15 +13,26 @@
 
 namespace seitwerk {
 
+// Thrown when the operator gives a formatting up with Esc.
+class FormattingCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "formatting cancelled"; }
+};
+
 class SourceInput {
  public:
   virtual ~SourceInput() = default;
   // The system's error code of the open (error_code::), 0 when the source is open.
   virtual int open(const std::string& fileName) = 0;
   // The next bytes of the source, at most `size`; 0 at its physical end. A read error
-  // ends the program with a run-time error.
+  // ends the program with a run-time error. An input that looks for Esc does so at
+  // every read and while it waits for bytes.
   virtual std::size_t read(char* data, std::size_t size) = 0;
   virtual void close() = 0;
+  // Throws FormattingCancelled when the operator has typed Esc. An input whose text is
+  // typed does not look (Esc belongs to the text there), and neither does the default.
+  // An input that wraps another passes this on.
+  virtual void lookForEscape() {}
 };
 
 // Text the operator types: a plain line editor on rows 8 to 23 under a hint line.
@@ -51,7 +63,11 @@ class TypedSourceInput : public SourceInput {
 };
 
 // Files through the system; the empty name reads the descriptor `standardInput`, or
-// lets the operator type when that descriptor is a terminal.
+// lets the operator type when that descriptor is a terminal. Esc gives up the reading
+// of a file or of the standard input: a source that is not a regular file (a FIFO, a
+// device, a pipe) is opened without waiting and read only once poll() says it has
+// bytes, looking for Esc meanwhile, so that a FIFO without a writer or an endless
+// device cannot hold the program.
 class SystemSourceInput : public SourceInput {
  public:
   explicit SystemSourceInput(Kit& kit, int standardInput = 0);
@@ -62,13 +78,22 @@ class SystemSourceInput : public SourceInput {
   int open(const std::string& fileName) override;
   std::size_t read(char* data, std::size_t size) override;
   void close() override;
+  void lookForEscape() override;
+
+  // How often the wait for a source's bytes looks for Esc.
+  static constexpr int kEscapeLookMs = 50;
 
  private:
+  // Returns once a read of the source will not block (bytes, its end, or an error).
+  void awaitBytes();
+
+  Kit& kit_;
   int standardInput_;
   TypedSourceInput typed_;
   SourceInput* typing_ = nullptr;  // &typed_ while the operator types the source
   int fd_ = -1;
   bool ownsFd_ = false;
+  bool regular_ = false;  // a regular file: its reads never wait
   std::string name_;
 };
 

@@ -16,6 +16,10 @@ class Keyboard {
   virtual ~Keyboard() = default;
   virtual bool keyWaiting() = 0;
   virtual Key readKey() = 0;
+  // For work that Esc may cut short without taking the keys typed ahead: true when an
+  // Esc has been typed, and then the keys up to it are taken; otherwise every waiting
+  // key stays for the next readKey().
+  virtual bool takeEscape() = 0;
 };
 
 // Thrown when a test's key script runs dry: a test fails instead of hanging.
@@ -40,12 +44,19 @@ class ScriptedKeyboard : public Keyboard {
 
   bool keyWaiting() override { return next_ < script_.size(); }
   Key readKey() override;
+  // The script's keys come when they are read, so none is ever typed ahead: takeEscape()
+  // sees an Esc only at the look that escapeAtLook() names (counted from 1).
+  bool takeEscape() override { return ++escapeLooks_ == escapeAtLook_; }
+  void escapeAtLook(std::size_t look) { escapeAtLook_ = look; }
+  std::size_t escapeLooks() const { return escapeLooks_; }
   std::size_t keysRead() const { return next_; }
   std::size_t keysLeft() const { return script_.size() - next_; }
 
  private:
   std::vector<Key> script_;
   std::size_t next_ = 0;
+  std::size_t escapeLooks_ = 0;
+  std::size_t escapeAtLook_ = 0;
   std::function<void(std::size_t)> observer_;
 };
 

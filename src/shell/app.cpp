@@ -2,6 +2,10 @@
 
 #include "shell/start_up.h"
 
+#include <functional>
+
+#include "platform/os/program_end.h"
+
 namespace seitwerk {
 
 App::App(const World& world)
@@ -37,6 +41,32 @@ MenuActions App::menuActions() {
 }
 
 int App::run() {
+  try {
+    return runMenu();
+  } catch (const SignalEnd&) {
+    endAfterSignal();
+    throw;
+  }
+}
+
+// A signal ends the job under way as cleanly as it can: the printer is reset and a
+// queue's job not yet handed on is dropped, so that no half job lands on paper in
+// landscape, and the page files go. Each step is tried on its own: one that fails
+// keeps neither the others nor the signal's status from the end.
+void App::endAfterSignal() {
+  auto attempt = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const std::exception&) {
+    }
+  };
+  const bool jobUnderWay = device_.setUp() || settings_.PageCount > 0;
+  if (device_.setUp()) attempt([this] { device_.PrinterReset(); });
+  attempt([this] { world_.printer.abandonJob(); });
+  if (jobUnderWay) attempt([this] { pageFiles_.DeletePageFiles(); });
+}
+
+int App::runMenu() {
   StartUp(kit_, pageImage_);
   kit_.SetMenuHelp([this] { menu_.ShowMenuHelp(); });
   menu_.run();

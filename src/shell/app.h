@@ -46,7 +46,9 @@ class App {
   explicit App(const World& world);
 
   // Start-up, the main menu, and after "Ende" the shutdown: returns 0. A fatal end
-  // leaves as ProgramEnd; then runExitSteps() is due.
+  // leaves as ProgramEnd; then runExitSteps() is due. A termination signal's end
+  // (SignalEnd) resets the printer, drops a queue's unsent job and deletes the page
+  // files on its way out.
   int run();
   void runExitSteps() { exitSteps_.runAll(); }
 
@@ -56,6 +58,8 @@ class App {
 
  private:
   MenuActions menuActions();
+  int runMenu();
+  void endAfterSignal();
 
   World world_;
   ExitSteps exitSteps_;

@@ -28,11 +28,13 @@ class ScriptedPrinter : public PrinterPort {
   std::uint8_t status() override;
   std::uint8_t flush() override;
   void endJob() override { jobEnds.push_back(taken.size()); }
+  void abandonJob() override { jobsAbandoned.push_back(taken.size()); }
 
   std::string text() const { return std::string(taken.begin(), taken.end()); }
 
   std::vector<std::uint8_t> taken;      // every byte handed to send()
   std::vector<std::size_t> jobEnds;     // taken.size() at each endJob()
+  std::vector<std::size_t> jobsAbandoned;  // taken.size() at each abandonJob()
   int statusQueries = 0;
   int sends = 0;
   int flushes = 0;

@@ -21,4 +21,16 @@ class ProgramEnd : public std::exception {
   std::string consoleText_;
 };
 
+// The end that a termination signal (HUP, INT, TERM, QUIT) asks for: the program's own
+// ending steps run as for any other end, and the status is 128 + the signal number, as
+// a shell reports a process that the signal ended.
+class SignalEnd : public ProgramEnd {
+ public:
+  explicit SignalEnd(int signal) : ProgramEnd(128 + signal, ""), signal_(signal) {}
+  int signal() const { return signal_; }
+
+ private:
+  int signal_;
+};
+
 }  // namespace seitwerk

@@ -1,5 +1,8 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <map>
 
 #include "platform/cp437.h"
@@ -163,6 +166,13 @@ std::optional<Key> KeyDecoder::take() {
   const Key key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+bool KeyDecoder::takeThrough(std::uint8_t ch) {
+  const auto found = std::find_if(keys_.begin(), keys_.end(), [ch](const Key& key) { return key.ch == ch; });
+  if (found == keys_.end()) return false;
+  keys_.erase(keys_.begin(), std::next(found));
+  return true;
 }
 
 std::optional<std::int64_t> KeyDecoder::msUntilExpiry(std::int64_t nowMs) const {

@@ -34,6 +34,9 @@ class KeyDecoder {
 
   bool hasKey() const { return !keys_.empty(); }
   std::optional<Key> take();
+  // Takes the keys up to and including the first one with that character code; false,
+  // taking none, when there is none.
+  bool takeThrough(std::uint8_t ch);
 
  private:
   void resolve();

@@ -159,7 +159,7 @@ void Terminal::bell() {
 
 std::string Terminal::readInput(int timeoutMs) {
   if (restored_) throw std::logic_error("keys read after the terminal was given back");
-  serviceRedrawRequest();
+  serviceSignals();
   const std::int64_t deadline = clock_.milliseconds() + timeoutMs;
   for (;;) {
     const std::int64_t left = deadline - clock_.milliseconds();
@@ -167,7 +167,7 @@ std::string Terminal::readInput(int timeoutMs) {
     pollfd fds[2] = {{inputFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
     const int ready = ::poll(fds, 2, wait);
     if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
-    serviceRedrawRequest();
+    serviceSignals();
     if (ready > 0 && fds[0].revents != 0) {
       char buffer[256];
       const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
@@ -179,8 +179,13 @@ std::string Terminal::readInput(int timeoutMs) {
   }
 }
 
-void Terminal::serviceRedrawRequest() {
+void Terminal::serviceSignals() {
   drainWakePipe();
+  if (const int signal = TerminalSignals::takeEndRequest(); signal != 0) throw SignalEnd(signal);
+  serviceRedrawRequest();
+}
+
+void Terminal::serviceRedrawRequest() {
   if (!TerminalSignals::takeRedrawRequest()) return;
   // After a stop the shell may have changed the modes: take the tty again.
   ::tcsetattr(inputFd_, TCSADRAIN, &raw_);

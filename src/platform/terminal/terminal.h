@@ -51,8 +51,11 @@ class Terminal {
   const std::string& term() const { return term_; }
   // Bytes the tty has sent: waits up to timeoutMs for the first (-1: until one
   // comes), and meanwhile redraws when a resize or a continue asks for it. Gives an
-  // empty string when the time ran out.
+  // empty string when the time ran out. Throws SignalEnd once a termination signal
+  // has asked for the end.
   std::string readInput(int timeoutMs);
+  // Whether the tty is smaller than the screen and shows the notice instead.
+  bool tooSmall() const { return showingNotice_; }
   // Presents a change that changed() held back for the frame time.
   void presentIfDue();
 
@@ -65,6 +68,7 @@ class Terminal {
 
   void take(int inputFd, int outputFd, bool ownsFds);
   void onScreenChange(bool now);
+  void serviceSignals();
   void serviceRedrawRequest();
   Size querySize() const;
   void write(const std::string& bytes);
@@ -96,13 +100,20 @@ class Terminal {
 };
 
 // Keys from the tty. Presents the screen before it waits; keyWaiting() never blocks.
+// While the tty is too small for the screen the keys are swallowed: the operator cannot
+// see what they would do.
 class TtyKeyboard : public Keyboard {
  public:
   TtyKeyboard(Terminal& terminal, Clock& clock);
   bool keyWaiting() override;
   Key readKey() override;
+  bool takeEscape() override;
 
  private:
+  // Takes in what the tty has sent, without waiting.
+  void takeIn();
+  void swallowWhileTooSmall();
+
   Terminal& terminal_;
   Clock& clock_;
   KeyDecoder decoder_;

@@ -16,6 +16,10 @@ namespace {
 struct SignalRecord {
   volatile std::sig_atomic_t owned = 0;
   volatile std::sig_atomic_t redrawRequested = 0;
+  // The termination signal that asked for the end (0: none yet), and whether the
+  // program has taken that request.
+  volatile std::sig_atomic_t endSignal = 0;
+  volatile std::sig_atomic_t endTaken = 0;
   int ttyFd = -1;
   int outputFd = -1;
   int wakeFd = -1;
@@ -28,8 +32,8 @@ struct SignalRecord {
 };
 SignalRecord record;
 
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGSEGV,
-                                  SIGABRT, SIGBUS, SIGFPE, SIGPIPE};
+constexpr int kTerminationSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE};
 constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT};
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
@@ -57,13 +61,40 @@ void wake() {
   [[maybe_unused]] const ssize_t ignored = ::write(record.wakeFd, &byte, 1);
 }
 
-void onEndingSignal(int signal) {
-  const int savedErrno = errno;
+// Gives the tty back and ends the way the signal would have ended the process: it is
+// raised again with its default action and delivered once the handler returns (at once
+// when the handler runs for another signal).
+void endAtOnce(int signal) {
   if (record.owned) giveBack();
-  // End the way the signal would have ended the process: it is raised again with
-  // its default action and delivered once this handler returns.
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+void onCrashSignal(int signal) {
+  const int savedErrno = errno;
+  endAtOnce(signal);
+  errno = savedErrno;
+}
+
+// The first termination signal only asks for the end: the program takes the request
+// at its next look at the keyboard and ends through its own steps. A second signal, or
+// a program that does not take the request within the grace time (stuck in a write
+// that does not return), ends at once with the tty given back.
+void onTerminationSignal(int signal) {
+  const int savedErrno = errno;
+  if (record.endSignal != 0 || !record.owned) {
+    endAtOnce(signal);
+  } else {
+    record.endSignal = signal;
+    wake();
+    ::alarm(TerminalSignals::kGraceSeconds);
+  }
+  errno = savedErrno;
+}
+
+void onGraceOver(int) {
+  const int savedErrno = errno;
+  if (record.endSignal != 0 && !record.endTaken) endAtOnce(record.endSignal);
   errno = savedErrno;
 }
 
@@ -111,6 +142,8 @@ TerminalSignals::TerminalSignals(const TerminalHandover& handover) {
   copySequence(handover.leave, record.leave, record.leaveLength);
   copySequence(handover.enter, record.enter, record.enterLength);
   record.redrawRequested = 0;
+  record.endSignal = 0;
+  record.endTaken = 0;
   record.owned = 1;
 
   auto install = [this](int signal, void (*handler)(int)) {
@@ -122,15 +155,34 @@ TerminalSignals::TerminalSignals(const TerminalHandover& handover) {
     sigaction(signal, &action, &before);
     previous_.emplace_back(signal, before);
   };
-  for (int signal : kEndingSignals) install(signal, onEndingSignal);
+  for (int signal : kTerminationSignals) install(signal, onTerminationSignal);
+  for (int signal : kCrashSignals) install(signal, onCrashSignal);
+  install(SIGALRM, onGraceOver);
   for (int signal : kRedrawSignals) install(signal, onRedrawSignal);
   install(SIGTSTP, onStop);
 }
 
 TerminalSignals::~TerminalSignals() {
+  ::alarm(0);
   for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) sigaction(it->first, &it->second, nullptr);
   record.owned = 0;
   record.redrawRequested = 0;
+  // A request that came too late for the program to take it still ends the process as
+  // the signal does; the tty is given back by now.
+  const int untaken = record.endTaken ? 0 : record.endSignal;
+  record.endSignal = 0;
+  record.endTaken = 0;
+  if (untaken != 0) {
+    std::signal(untaken, SIG_DFL);
+    std::raise(untaken);
+  }
+}
+
+int TerminalSignals::takeEndRequest() {
+  if (record.endSignal == 0 || record.endTaken) return 0;
+  record.endTaken = 1;
+  ::alarm(0);
+  return record.endSignal;
 }
 
 bool TerminalSignals::takeRedrawRequest() {

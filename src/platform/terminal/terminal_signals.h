@@ -1,6 +1,9 @@
 #pragma once
-// Signal handling for the terminal: on HUP, INT, TERM, QUIT and the crash signals the
-// tty is given back before the process ends; on Ctrl+Z (SIGTSTP) it is given back,
+// Signal handling for the terminal. HUP, INT, TERM and QUIT ask the program to end:
+// the request wakes a poll() and is taken at the next read of the keys, which ends the
+// program through its own steps; a second such signal, or a request not taken within
+// kGraceSeconds, gives the tty back and ends the process at once. On the crash signals
+// the tty is given back before the process ends. On Ctrl+Z (SIGTSTP) it is given back,
 // the process stops, and on continuing it is taken again; SIGWINCH and SIGCONT ask
 // for a full redraw. Each of these wakes a poll() on the wake pipe.
 //
@@ -36,8 +39,12 @@ class TerminalSignals {
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
+  static constexpr unsigned kGraceSeconds = 3;
+
   // Whether a resize or a continue asked for a full redraw since the last call.
   static bool takeRedrawRequest();
+  // The termination signal that asked for the end, once (0: none, or taken already).
+  static int takeEndRequest();
 
  private:
   std::vector<std::pair<int, struct sigaction>> previous_;

@@ -5,21 +5,38 @@ namespace seitwerk {
 TtyKeyboard::TtyKeyboard(Terminal& terminal, Clock& clock)
     : terminal_(terminal), clock_(clock), decoder_(terminal.term()) {}
 
-bool TtyKeyboard::keyWaiting() {
+void TtyKeyboard::takeIn() {
   decoder_.feed(terminal_.readInput(0), clock_.milliseconds());
   decoder_.expire(clock_.milliseconds());
   terminal_.presentIfDue();
+  swallowWhileTooSmall();
+}
+
+bool TtyKeyboard::keyWaiting() {
+  takeIn();
   return decoder_.hasKey();
+}
+
+bool TtyKeyboard::takeEscape() {
+  takeIn();
+  return decoder_.takeThrough(keys::Esc.ch);
 }
 
 Key TtyKeyboard::readKey() {
   terminal_.present();
   for (;;) {
     decoder_.expire(clock_.milliseconds());
+    swallowWhileTooSmall();
     if (auto key = decoder_.take()) return *key;
     const auto untilExpiry = decoder_.msUntilExpiry(clock_.milliseconds());
     const std::string bytes = terminal_.readInput(untilExpiry ? static_cast<int>(*untilExpiry) : -1);
     decoder_.feed(bytes, clock_.milliseconds());
+  }
+}
+
+void TtyKeyboard::swallowWhileTooSmall() {
+  if (!terminal_.tooSmall()) return;
+  while (decoder_.take()) {
   }
 }
 

@@ -8,9 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include "platform/keys.h"
+#include "platform/os/program_end.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace seitwerk {
 namespace {
@@ -229,8 +234,104 @@ int inChild(const Pty& pty, Body body) {
   return status;
 }
 
-TEST(Terminal, EndingSignalsGiveTheTtyBackBeforeTheProcessEnds) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT}) {
+TEST(Terminal, KeysAreSwallowedWhileTheTtyIsTooSmall) {
+  Pty pty;
+  SystemClock clock;
+  TextScreen screen;
+  Terminal terminal(clock, pty.tty, "xterm");
+  TtyKeyboard keyboard(terminal, clock);
+  terminal.attach(screen);
+  pty.resize(60, 20);
+  terminal.present();
+  pty.type("d\r\x1b");
+  // Looks over a time longer than a lone Esc takes to become a key.
+  for (int look = 0; look < 6; ++look) {
+    EXPECT_FALSE(keyboard.keyWaiting());
+    EXPECT_FALSE(keyboard.takeEscape());
+    ::usleep(20'000);
+  }
+
+  pty.resize(80, 25);
+  std::raise(SIGWINCH);
+  pty.type("p");
+  EXPECT_EQ(keyboard.readKey(), keys::character('p'));
+}
+
+TEST(Terminal, TakeEscapeTakesTheKeysUpToAnEscAndLeavesAllOthers) {
+  Pty pty;
+  SystemClock clock;
+  Terminal terminal(clock, pty.tty, "xterm");
+  TtyKeyboard keyboard(terminal, clock);
+  pty.type("ab");
+  ::usleep(20'000);
+  EXPECT_FALSE(keyboard.takeEscape());
+  EXPECT_EQ(keyboard.readKey(), keys::character('a'));
+  pty.type("c\x1b");
+  bool escaped = false;
+  for (int look = 0; look < 100 && !escaped; ++look) {
+    escaped = keyboard.takeEscape();
+    ::usleep(10'000);
+  }
+  EXPECT_TRUE(escaped);
+  EXPECT_FALSE(keyboard.keyWaiting()) << "b and c went with the Esc";
+}
+
+// HUP, INT, TERM and QUIT ask for the end: the next look at the keys ends the program
+// through its own steps, with 128 + the signal as its status.
+TEST(Terminal, ATerminationSignalIsTakenAtTheNextLookAtTheKeys) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    Pty pty;
+    const int status = inChild(pty, [signal](const Pty& p) {
+      SystemClock clock;
+      Terminal terminal(clock, p.tty, "xterm");
+      TtyKeyboard keyboard(terminal, clock);
+      std::raise(signal);
+      try {
+        keyboard.readKey();
+      } catch (const SignalEnd& end) {
+        terminal.restore();
+        ::_exit(end.status());
+      }
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(pty.output(), kEnter + kLeave) << "signal " << signal;
+    EXPECT_TRUE(isCooked(pty.mode())) << "signal " << signal;
+  }
+}
+
+// A program that does not take the request (a second signal came, the grace time ran
+// out while it was stuck, or it gave the tty back first) still ends by the signal, with
+// the tty given back.
+TEST(Terminal, AnEndRequestNotTakenEndsTheProcessByTheSignal) {
+  struct Case {
+    const char* name;
+    void (*body)(Terminal&);
+  };
+  const Case cases[] = {
+      {"a second signal", [](Terminal&) { std::raise(SIGTERM); std::raise(SIGTERM); }},
+      {"stuck past the grace time", [](Terminal&) { std::raise(SIGTERM); for (;;) ::pause(); }},
+      {"the tty given back first", [](Terminal& terminal) { std::raise(SIGTERM); terminal.restore(); }},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    const auto started = std::chrono::steady_clock::now();
+    const int status = inChild(pty, [&c](const Pty& p) {
+      SystemClock clock;
+      Terminal terminal(clock, p.tty, "xterm");
+      c.body(terminal);
+    });
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM) << c.name;
+    EXPECT_EQ(pty.output(), kEnter + kLeave) << c.name;
+    EXPECT_TRUE(isCooked(pty.mode())) << c.name;
+    EXPECT_LT(took, std::chrono::seconds(TerminalSignals::kGraceSeconds + 3)) << c.name;
+  }
+}
+
+TEST(Terminal, CrashSignalsGiveTheTtyBackBeforeTheProcessEnds) {
+  for (int signal : {SIGSEGV, SIGABRT}) {
     Pty pty;
     const int status = inChild(pty, [signal](const Pty& p) {
       // A crash signal must not leave a core file behind.
