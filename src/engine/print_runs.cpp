@@ -26,9 +26,9 @@ PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& for
       port_(port),
       kit_(kit) {}
 
-void PrintRuns::PrintFile() {
+bool PrintRuns::PrintFile() {
   device_.PrinterSetup();
-  if (!formatter_.FormatPages()) return;  // refused: the formatter has told the operator
+  if (!formatter_.FormatPages()) return false;  // refused: the formatter has told the operator
   // An empty source has no page to put on a side: the runs would ask for pages outside
   // 1 to n, so none is composed.
   if (settings_.PageCount > 0) {
@@ -40,26 +40,30 @@ void PrintRuns::PrintFile() {
     }
   }
   showDone();
+  return true;
 }
 
-void PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
+bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
   askSheetNumber();
-  if (settings_.SheetNumber <= 0) return;
+  if (settings_.SheetNumber <= 0) return false;
   if (settings_.PageCount == 0) {
     device_.PrinterSetup();
-    if (!formatter_.FormatPages()) return;
+    if (!formatter_.FormatPages()) return false;
   }
+  bool printed = false;
   switch (settings_.PrintMode) {
-    case print_mode::TwoUp: PrintTwoUpSheet(); break;
-    case print_mode::FourUp: PrintFourUpSheet(); break;
-    case print_mode::Booklet: PrintBookletSheet(); break;
+    case print_mode::TwoUp: printed = PrintTwoUpSheet(); break;
+    case print_mode::FourUp: printed = PrintFourUpSheet(); break;
+    case print_mode::Booklet: printed = PrintBookletSheet(); break;
     default: break;
   }
   showDone();
+  return printed;
 }
 
 // Sides [n-1 | n], [n-3 | n-2], ..., [1 | 2].
 void PrintRuns::PrintTwoUp() {
+  beginRun();
   std::int16_t p = settings_.PageCount;
   do {
     sendSide(side_columns::WholeFile, add16(p, -1), p);
@@ -71,6 +75,7 @@ void PrintRuns::PrintTwoUp() {
 // First pass from the last sheet to the first, [n-3 | n-2], ..., [1 | 2]; second pass
 // from the first to the last, [3 | 4], ..., [n-1 | n].
 void PrintRuns::PrintFourUp() {
+  beginRun();
   const std::int16_t n = settings_.PageCount;
   std::int16_t k = add16(n, -2);
   do {
@@ -89,6 +94,7 @@ void PrintRuns::PrintFourUp() {
 // With h = n div 2: first pass [2 | h+2], [4 | h+4], ..., [h | n]; second pass
 // [n-1 | h-1], [n-3 | h-3], ..., [h+1 | 1].
 void PrintRuns::PrintBooklet() {
+  beginRun();
   const std::int16_t h = static_cast<std::int16_t>(settings_.PageCount / 2);
   std::int16_t k = 2;
   do {
@@ -104,33 +110,39 @@ void PrintRuns::PrintBooklet() {
   endRun();
 }
 
-void PrintRuns::PrintTwoUpSheet() {
+bool PrintRuns::PrintTwoUpSheet() {
+  beginRun();
   const std::int16_t n = settings_.PageCount;
   const std::int16_t s = settings_.SheetNumber;
-  if (add16(n, -1) < s) return;
+  if (add16(n, -1) < s) return false;
   sendSide(side_columns::SingleSheet, s, add16(s, 1));
   endRun();
+  return true;
 }
 
-void PrintRuns::PrintFourUpSheet() {
+bool PrintRuns::PrintFourUpSheet() {
+  beginRun();
   const std::int16_t n = settings_.PageCount;
   const std::int16_t s = settings_.SheetNumber;
-  if (add16(s, 3) > n) return;
+  if (add16(s, 3) > n) return false;
   sendSide(side_columns::SingleSheet, add16(s, 2), add16(s, 3));
   refeed(RefeedPaper::Sheet);
   sendSide(side_columns::SingleSheet, s, add16(s, 1));
   endRun();
+  return true;
 }
 
-void PrintRuns::PrintBookletSheet() {
+bool PrintRuns::PrintBookletSheet() {
+  beginRun();
   const std::int16_t n = settings_.PageCount;
   const std::int16_t s = settings_.SheetNumber;
   const std::int16_t h = static_cast<std::int16_t>(n / 2);
-  if (add16(add16(s, h), 1) > n) return;
+  if (add16(add16(s, h), 1) > n) return false;
   sendSide(side_columns::BookletSheetFirstSide, add16(s, 1), add16(add16(h, s), 1));
   refeed(RefeedPaper::Sheet);
   sendSide(side_columns::SingleSheet, add16(h, s), s);
   endRun();
+  return true;
 }
 
 void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
@@ -143,6 +155,7 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
 }
 
 void PrintRuns::sendSide(const SideColumns& columns, std::int16_t leftPage, std::int16_t rightPage) {
+  if (!passWanted()) return;
   // A look at the keyboard between sides takes an ending signal while the printer is
   // ready and the channel has no reason to look; the keys themselves wait for the menu.
   kit_.keyboard().keyWaiting();
@@ -153,8 +166,13 @@ void PrintRuns::sendSide(const SideColumns& columns, std::int16_t leftPage, std:
 }
 
 void PrintRuns::refeed(RefeedPaper paper) {
-  port_.endJob();
-  RefeedPrompt(kit_, paper);
+  // A pass printed alone is a job of its own, ended with the run.
+  if (passes_ == PassChoice::Both) {
+    port_.endJob();
+    if (refeedPrompt_) refeedPrompt_(paper);
+    else RefeedPrompt(kit_, paper);
+  }
+  pass_ = 2;
 }
 
 void PrintRuns::endRun() { port_.endJob(); }

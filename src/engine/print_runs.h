@@ -16,6 +16,7 @@
 #include "engine/formatter.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
+#include "engine/pass_choice.h"
 #include "engine/refeed_prompt.h"
 #include "platform/kit/kit.h"
 #include "platform/printer_port.h"
@@ -49,18 +50,26 @@ class PrintRuns {
             PrinterDevice& device, PrinterPort& port, Kit& kit);
 
   // Setup, formatting, the run of the print mode, "  fertig  ". A source without pages
-  // composes no side; a source the formatter refuses ends the job before the run.
-  void PrintFile();
+  // composes no side; a source the formatter refuses ends the job before the run
+  // (false).
+  bool PrintFile();
   // Asks for the sheet (its smallest page number) and prints that one sheet; formats
-  // first (after the setup) only when nothing is formatted.
-  void PrintSheet(const std::function<void()>& askSheetNumber);
+  // first (after the setup) only when nothing is formatted. True when a sheet went out.
+  bool PrintSheet(const std::function<void()>& askSheetNumber);
 
   void PrintTwoUp();
   void PrintFourUp();
   void PrintBooklet();
-  void PrintTwoUpSheet();
-  void PrintFourUpSheet();
-  void PrintBookletSheet();
+  // False when the job has no such sheet.
+  bool PrintTwoUpSheet();
+  bool PrintFourUpSheet();
+  bool PrintBookletSheet();
+
+  // Who asks the operator to put the printed paper back into the feeder: the message
+  // box of RefeedPrompt unless another prompt is given (an empty one restores it).
+  void setRefeedPrompt(std::function<void(RefeedPaper)> prompt) { refeedPrompt_ = std::move(prompt); }
+  // Which passes go to the printer; with one pass only there is no re-feed to ask for.
+  void setPasses(PassChoice passes) { passes_ = passes; }
 
  private:
   void placePage(std::int16_t page, HalfColumns columns);
@@ -70,6 +79,10 @@ class PrintRuns {
   void refeed(RefeedPaper paper);
   void endRun();
   void showDone();
+  void beginRun() { pass_ = 1; }
+  bool passWanted() const {
+    return passes_ == PassChoice::Both || (passes_ == PassChoice::FirstOnly) == (pass_ == 1);
+  }
 
   JobSettings& settings_;
   PageFiles& pageFiles_;
@@ -78,6 +91,9 @@ class PrintRuns {
   PrinterDevice& device_;
   PrinterPort& port_;
   Kit& kit_;
+  std::function<void(RefeedPaper)> refeedPrompt_;
+  PassChoice passes_ = PassChoice::Both;
+  int pass_ = 1;  // the pass the run is in
 };
 
 }  // namespace seitwerk

@@ -22,6 +22,11 @@ const std::string& shortPromptTail() {
   return text;
 }
 
+const std::string& operatorAbortText() {
+  static const std::string text = cp437("Programmabbruch durch Benutzer wegen Druckerfehlers.");
+  return text;
+}
+
 }  // namespace
 
 int classifyPrinterStatus(std::uint8_t status) {
@@ -95,6 +100,12 @@ int PrinterChannel::PrinterStatus() { return classifyPrinterStatus(port_.status(
 
 void PrinterChannel::WaitForPrinter() {
   if (!fault_) return;
+  if (holdPrompt_) {
+    const int statusClass = PrinterStatus();
+    if (statusClass != printer_class::Ready && !holdPrompt_(statusClass))
+      PrintError(kit_, kOperatorAbort, operatorAbortText());
+    return;
+  }
   TextScreen& screen = kit_.screen();
   const int statusClass = PrinterStatus();
 
@@ -117,9 +128,17 @@ void PrinterChannel::WaitForPrinter() {
   screen.restoreRow(1, topLine);
   screen.changed();
   if (escaped)
-    PrintError(kit_, kOperatorAbort, cp437("Programmabbruch durch Benutzer wegen Druckerfehlers."));
+    PrintError(kit_, kOperatorAbort, operatorAbortText());
   screen.setCursor(cursorColumn, cursorRow);
   screen.changed();
+}
+
+void PrinterChannel::waitUntilReady() {
+  while (PrinterStatus() != printer_class::Ready) {
+    fault_ = true;
+    WaitForPrinter();
+  }
+  fault_ = false;
 }
 
 std::uint8_t PrinterChannel::statusOf(int printerIndex) {

@@ -10,6 +10,7 @@
 // errors of the page image and the channel reach the error halt.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,16 @@ class PrinterChannel {
   void write(std::uint8_t byte);
   void writeLineEnd();  // CR LF
 
+  // Who asks for the printer to be readied while it reports a fault: the prompt on the
+  // top screen line unless another is given (an empty one restores it). It is called
+  // with the status class and returns true when the printer is to be tried again,
+  // false when the operator gives up (the error halt, code 160).
+  using HoldPrompt = std::function<bool(int statusClass)>;
+  void setHoldPrompt(HoldPrompt prompt) { holdPrompt_ = std::move(prompt); }
+  // Waits, through the hold prompt, until the printer reports itself ready: for a job
+  // that nobody watches from the menu.
+  void waitUntilReady();
+
   bool PrintingOn() const { return printingOn_; }
   void setPrintingOn(bool on) { printingOn_ = on; }
 
@@ -70,6 +81,7 @@ class PrinterChannel {
   bool open_ = true;
   bool printingOn_ = false;
   bool fault_ = false;
+  HoldPrompt holdPrompt_;
 };
 
 // The first part of the operator prompt for a status class (CP437; empty for ready).

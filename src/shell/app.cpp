@@ -70,6 +70,39 @@ int App::runMenu() {
   StartUp(kit_, pageImage_);
   kit_.SetMenuHelp([this] { menu_.ShowMenuHelp(); });
   menu_.run();
+  Shutdown(kit_, settings_, shutdownSteps());
+  return 0;
+}
+
+PrintOutcome App::print(const PrintRequest& request) {
+  try {
+    return printJob(request);
+  } catch (const SignalEnd&) {
+    endAfterSignal();
+    throw;
+  }
+}
+
+PrintOutcome App::printJob(const PrintRequest& request) {
+  StartUp(kit_, pageImage_);
+  printRuns_.setRefeedPrompt(request.refeedPrompt);
+  printRuns_.setPasses(request.passes);
+  channel_.setHoldPrompt(request.holdPrompt);
+  // The setup goes out through the printer device, which does not wait for the printer.
+  channel_.waitUntilReady();
+  PrintOutcome outcome = PrintOutcome::Printed;
+  if (request.sheet) {
+    const std::int16_t sheet = *request.sheet;
+    if (!printRuns_.PrintSheet([this, sheet] { settings_.SheetNumber = sheet; }))
+      outcome = PrintOutcome::NoSuchSheet;
+  } else if (!printRuns_.PrintFile()) {
+    outcome = PrintOutcome::Refused;
+  }
+  Shutdown(kit_, settings_, shutdownSteps());
+  return outcome;
+}
+
+ShutdownSteps App::shutdownSteps() {
   ShutdownSteps steps;
   steps.releasePageBuffer = [this] { pageBuffer_.reset(); };
   steps.printerReset = [this] {
@@ -77,8 +110,7 @@ int App::runMenu() {
     world_.printer.endJob();
   };
   steps.deletePageFiles = [this] { pageFiles_.DeletePageFiles(); };
-  Shutdown(kit_, settings_, steps);
-  return 0;
+  return steps;
 }
 
 }  // namespace seitwerk

@@ -2,7 +2,10 @@
 // The running system: every part created once and wired together by reference. main()
 // builds it on the real terminal and printer; tests build it on scripted ones.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/deskjet.h"
@@ -10,6 +13,7 @@
 #include "engine/job_settings.h"
 #include "engine/page_buffer.h"
 #include "engine/page_files.h"
+#include "engine/pass_choice.h"
 #include "engine/print_runs.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -25,6 +29,7 @@
 #include "printer/printer_channel.h"
 #include "shell/dialogs.h"
 #include "shell/main_menu.h"
+#include "shell/start_up.h"
 #include "shell/viewers.h"
 
 namespace seitwerk {
@@ -41,6 +46,21 @@ struct World {
   std::string helpDirectory;   // where the installed help file lives
 };
 
+// A print without the menu: what to print, and the prompts that stand in for the
+// screen's (empty ones keep the screen's).
+struct PrintRequest {
+  std::optional<std::int16_t> sheet;  // a sheet as "Blatt" prints it, else the whole file
+  PassChoice passes = PassChoice::Both;
+  std::function<void(RefeedPaper)> refeedPrompt;
+  PrinterChannel::HoldPrompt holdPrompt;
+};
+
+enum class PrintOutcome {
+  Printed,        // the job went out (an empty source prints nothing and counts here)
+  Refused,        // the formatter refused the source (too many pages)
+  NoSuchSheet,    // the job has no sheet with that smallest page number
+};
+
 class App {
  public:
   explicit App(const World& world);
@@ -51,6 +71,12 @@ class App {
   // files on its way out.
   int run();
   void runExitSteps() { exitSteps_.runAll(); }
+  // The kit's set-up, the job, and then the steps of "Ende": the printer reset and the
+  // page files deleted. The screen is drawn as for the menu but not looked at. A fatal
+  // end leaves as ProgramEnd, as from run().
+  PrintOutcome print(const PrintRequest& request);
+
+  int printerStatusClass() { return channel_.PrinterStatus(); }
 
   Kit& kit() { return kit_; }
   JobSettings& settings() { return settings_; }
@@ -59,7 +85,9 @@ class App {
  private:
   MenuActions menuActions();
   int runMenu();
+  PrintOutcome printJob(const PrintRequest& request);
   void endAfterSignal();
+  ShutdownSteps shutdownSteps();
 
   World world_;
   ExitSteps exitSteps_;

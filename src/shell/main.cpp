@@ -1,23 +1,17 @@
 // Seitwerk: prints text files on a DeskJet in landscape, two pages a sheet side.
-// main() takes the printer and the terminal, runs the system, and whatever way it
-// ends, runs the exit steps, gives the terminal back and leaves the end's text on the
-// console.
-
-#include <unistd.h>
+// main() reads the call and runs the menu or a print without it; a bad call is
+// refused before anything is opened.
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <system_error>
+#include <variant>
+#include <vector>
 
-#include "engine/deskjet.h"
-#include "platform/clock.h"
 #include "platform/os/environment.h"
-#include "platform/os/program_end.h"
-#include "platform/printer_port/open_printer_port.h"
-#include "platform/terminal/terminal.h"
-#include "shell/app.h"
+#include "shell/command_line.h"
+#include "shell/programs.h"
 
 namespace {
 
@@ -45,44 +39,23 @@ std::string helpDirectory() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace seitwerk;
-  ProcessEnvironment environment;
-  SystemClock clock;
-
-  std::unique_ptr<PrinterPort> printer;
-  try {
-    printer = openPrinterPort(environment.value("SEITWERK_PRINTER"), clock, kPrinterSetupBytes);
-  } catch (const ProgramEnd& refused) {
-    std::cerr << refused.consoleText();
-    return refused.status();
+  const auto parsed = parseCommandLine(std::vector<std::string>(argv, argv + argc));
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    std::cerr << error->message;
+    return kUsageStatus;
   }
-
-  int status = 0;
-  std::string consoleText;
-  try {
-    Terminal terminal(clock);
-    TextScreen screen;
-    terminal.attach(screen);
-    TtyKeyboard keyboard(terminal, clock);
-    TerminalSpeaker speaker(terminal);
-    App app(World{screen, keyboard, clock, speaker, *printer, environment, currentDirectory(),
-                  helpDirectory()});
-    try {
-      status = app.run();
-    } catch (const ProgramEnd& end) {
-      status = end.status();
-      consoleText = end.consoleText();
-    } catch (const std::exception& fault) {
-      status = 70;
-      consoleText = std::string("seitwerk: interner Fehler: ") + fault.what() + "\n";
-    }
-    app.runExitSteps();
-    terminal.restore();
-  } catch (const ProgramEnd& end) {
-    status = end.status();
-    consoleText += end.consoleText();
+  const CommandLine& commandLine = std::get<CommandLine>(parsed);
+  switch (commandLine.action) {
+    case ProgramAction::Help: std::cout << helpText(); return 0;
+    case ProgramAction::Version: std::cout << versionText(); return 0;
+    default: break;
   }
-  std::cout << consoleText << std::flush;
-  return status;
+  ProcessEnvironment process;
+  // The options stand in front of the variables they replace.
+  OverlayEnvironment environment(process, commandLine.environment);
+  const ProgramPlace place{currentDirectory(), helpDirectory()};
+  if (commandLine.action == ProgramAction::Print) return runPrint(commandLine, environment, place);
+  return runMenu(commandLine, environment, place);
 }

@@ -10,72 +10,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/golden_job.h"
 #include "support/private_cupsd.h"
 #include "support/seitwerk_pane.h"
 
 namespace seitwerk::testing {
 namespace {
 
-const std::string kSetup = "\x1b(s3T\x1b&l1O\x1b(s5V\x1b(s16.67H\x1b&l9D\x1b(s2Q";
-const std::string kReset = "\x1b&l0H\x1b" "E";
-constexpr int kLinesPerSide = 67;
-
-// 150 source lines (151 page lines once the long one is split: three pages and a blank
-// one) with a tab, a form feed (removed, FormFeed is off), CP437 umlauts (bytes 81, E1, 84, 94, 8E) and a line of
-// 100 characters.
-std::string reportText() {
-  std::string text;
-  for (int line = 1; line <= 150; ++line) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%3d", line);
-    if (line == 10) text += "\tEinger\x81" "ckt";
-    else if (line == 20) text += "Vor dem Vorschub\fdanach";
-    else if (line == 30) text += "Umlaute: Gr\x81\xE1" "e aus M\x81nchen, \x84\x94\x8E";
-    else if (line == 40) for (int i = 0; i < 100; ++i) text += static_cast<char>('0' + i % 10);
-    else text += "Zeile " + std::string(number) + ": Der schnelle braune Fuchs springt.";
-    text += "\r\n";
-  }
-  return text;
-}
-
-std::filesystem::path goldenPath(const std::string& name) {
-  return std::filesystem::path(SEITWERK_SOURCE_DIR) / "tests" / "e2e" / "golden" / name;
-}
-
-std::string readGolden(const std::string& name) {
-  std::ifstream in(goldenPath(name), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// Compares with the golden file; SEITWERK_UPDATE_GOLDEN=1 writes it instead.
-void expectGolden(const std::string& actual, const std::string& name) {
-  if (std::getenv("SEITWERK_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(goldenPath(name), std::ios::binary) << actual;
-    return;
-  }
-  const std::string golden = readGolden(name);
-  ASSERT_FALSE(golden.empty()) << goldenPath(name) << " is missing";
-  if (actual == golden) return;
-  std::size_t at = 0;
-  while (at < actual.size() && at < golden.size() && actual[at] == golden[at]) ++at;
-  ADD_FAILURE() << name << ": " << actual.size() << " bytes, golden " << golden.size()
-                << "; first difference at byte " << at << ": \"" << actual.substr(at, 40) << "\" against \""
-                << golden.substr(at, 40) << "\"";
-}
-
-// The offset after `sides` sheet sides of 67 lines that begin at `from`; npos when the
-// bytes hold fewer lines.
-std::size_t afterSides(const std::string& bytes, std::size_t from, int sides) {
-  std::size_t at = from;
-  for (int line = 0; line < sides * kLinesPerSide; ++line) {
-    const std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) return std::string::npos;
-    at = end + 2;
-  }
-  return at;
-}
+const std::string& kSetup = kGoldenSetup;
+const std::string& kReset = kGoldenReset;
 
 std::vector<std::string> pageFiles(const std::filesystem::path& directory) {
   std::vector<std::string> names;

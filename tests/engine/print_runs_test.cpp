@@ -431,3 +431,75 @@ TEST_F(PrintRunsTest, PrinterSwitchedOffEndsTheJobBeforeAnythingIsSentOrFormatte
 
 }  // namespace
 }  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+struct OnePass {
+  char mode;
+  std::int16_t sheet;  // 0: the whole file
+  PassChoice passes;
+  const char* sides;
+};
+
+class OnePassTest : public PrintRunsTest, public ::testing::WithParamInterface<OnePass> {};
+
+// A pass printed alone asks nothing and is one job: the paper is turned between two
+// calls of the program, not inside the run.
+TEST_P(OnePassTest, PrintsOnlyThatPassAsOneJobWithoutAPrompt) {
+  const OnePass& job = GetParam();
+  settings.PrintMode = job.mode;
+  writeSource(8);
+  runs.setPasses(job.passes);
+  if (job.sheet == 0) runs.PrintFile();
+  else runs.PrintSheet([this, &job] { settings.SheetNumber = job.sheet; });
+
+  EXPECT_TRUE(startsWithSetup());
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
+  EXPECT_EQ(io.keyboard.keysRead(), 0u);
+  EXPECT_TRUE(io.speaker.tones.empty());
+  EXPECT_EQ(printer.jobEnds, (std::vector<std::size_t>{printer.taken.size()}));
+  EXPECT_EQ(done(), "  fertig  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintRuns, OnePassTest,
+    ::testing::Values(OnePass{'4', 0, PassChoice::FirstOnly, "[5 | 6], [1 | 2]"},
+                      OnePass{'4', 0, PassChoice::SecondOnly, "[3 | 4], [7 | 8]"},
+                      OnePass{'B', 0, PassChoice::FirstOnly, "[2 | 6], [4 | 8]"},
+                      OnePass{'B', 0, PassChoice::SecondOnly, "[7 | 3], [5 | 1]"},
+                      OnePass{'4', 5, PassChoice::FirstOnly, "[7 | 8]"},
+                      OnePass{'4', 5, PassChoice::SecondOnly, "[5 | 6]"},
+                      OnePass{'B', 3, PassChoice::FirstOnly, "[4 | 8]"},
+                      OnePass{'B', 3, PassChoice::SecondOnly, "[7 | 3]"}),
+    [](const ::testing::TestParamInfo<OnePass>& job) {
+      return std::string(1, job.param.mode) + (job.param.sheet ? "_sheet" : "_file") +
+             (job.param.passes == PassChoice::FirstOnly ? "_first" : "_second");
+    });
+
+TEST_F(PrintRunsTest, AGivenRefeedPromptStandsInForTheMessageBox) {
+  settings.PrintMode = print_mode::Booklet;
+  writeSource(8);
+  std::vector<std::pair<RefeedPaper, std::size_t>> asked;
+  runs.setRefeedPrompt([&](RefeedPaper paper) { asked.emplace_back(paper, printer.taken.size()); });
+  runs.PrintFile();
+  runs.PrintSheet([this] { settings.SheetNumber = 1; });
+
+  const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
+  ASSERT_EQ(printedSides.size(), 6u);
+  EXPECT_EQ(asked, (std::vector<std::pair<RefeedPaper, std::size_t>>{
+                       {RefeedPaper::Stack, printedSides[2].start}, {RefeedPaper::Sheet, printedSides[5].start}}));
+  EXPECT_EQ(io.keyboard.keysRead(), 0u);
+  EXPECT_TRUE(io.speaker.tones.empty());
+}
+
+TEST_F(PrintRunsTest, RunsSayWhetherAnythingWentOut) {
+  writeSource(8);
+  EXPECT_TRUE(runs.PrintFile());
+  EXPECT_FALSE(runs.PrintSheet([this] { settings.SheetNumber = 8; })) << "two-up has no sheet 8 | 9";
+  EXPECT_TRUE(runs.PrintSheet([this] { settings.SheetNumber = 7; }));
+  EXPECT_FALSE(runs.PrintSheet([this] { settings.SheetNumber = 0; }));
+}
+
+}  // namespace
+}  // namespace seitwerk

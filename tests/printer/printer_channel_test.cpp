@@ -286,3 +286,40 @@ TEST(PrintError, AMessageOfTwoLinesGrowsTheWindow) {
 
 }  // namespace
 }  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+// A given hold prompt replaces the top line: asked with the fault's class, it says
+// whether to try again; the screen is not touched.
+TEST_F(PrinterChannelTest, AGivenHoldPromptDecidesBetweenRetryAndGivingUp) {
+  std::vector<int> asked;
+  channel.setHoldPrompt([&](int statusClass) {
+    asked.push_back(statusClass);
+    return asked.size() < 2;
+  });
+  printer.script({kReady, kOutOfPaper, kOutOfPaper, kOffline, kOffline, kOffline});
+  try {
+    channel.write("AB");
+    FAIL() << "the second answer gives up";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), PrinterChannel::kOperatorAbort);
+  }
+  EXPECT_EQ(asked, (std::vector<int>{printer_class::OutOfPaper, printer_class::NotSelected}));
+  EXPECT_EQ(printer.text(), "AA") << "the held byte is sent again after the first answer";
+  EXPECT_EQ(world.keyboard.keysRead(), 0u);
+}
+
+TEST_F(PrinterChannelTest, WaitUntilReadyAsksWhileThePrinterIsNotReady) {
+  int asked = 0;
+  channel.setHoldPrompt([&](int) { return ++asked > 0; });
+  printer.script({kOffline, kOffline, kOffline, kOffline, kReady});
+  channel.waitUntilReady();
+  EXPECT_EQ(asked, 2);
+  channel.waitUntilReady();
+  EXPECT_EQ(asked, 2) << "a ready printer is not asked about";
+  EXPECT_TRUE(printer.taken.empty());
+}
+
+}  // namespace
+}  // namespace seitwerk

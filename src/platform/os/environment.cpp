@@ -16,4 +16,10 @@ std::optional<std::string> MapEnvironment::get(const std::string& name) const {
   return it->second;
 }
 
+std::optional<std::string> OverlayEnvironment::get(const std::string& name) const {
+  auto it = values_.find(name);
+  if (it != values_.end()) return it->second;
+  return below_.get(name);
+}
+
 }  // namespace seitwerk

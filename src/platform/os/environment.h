@@ -32,4 +32,17 @@ class MapEnvironment : public Environment {
   std::map<std::string, std::string> values_;
 };
 
+// Values of its own in front of another environment: a name it holds is answered from
+// it, every other name from the environment below (which must outlive it).
+class OverlayEnvironment : public Environment {
+ public:
+  OverlayEnvironment(const Environment& below, std::map<std::string, std::string> values)
+      : below_(below), values_(std::move(values)) {}
+  std::optional<std::string> get(const std::string& name) const override;
+
+ private:
+  const Environment& below_;
+  std::map<std::string, std::string> values_;
+};
+
 }  // namespace seitwerk

@@ -18,7 +18,21 @@ std::string_view after(std::string_view value, std::string_view prefix) {
                    "seitwerk: SEITWERK_PRINTER=\"" + value + "\" ist nicht verwendbar: " + why + "\n");
 }
 
+// A name that holds no path and no prefix: what lp users call a printer.
+bool isBareWord(std::string_view value) {
+  return value.find('/') == std::string_view::npos && value.find(':') == std::string_view::npos;
+}
+
 }  // namespace
+
+std::string printerTargetValue(const Environment& environment) {
+  if (auto value = environment.get("SEITWERK_PRINTER")) return *value;
+  for (const char* name : {"PRINTER", "LPDEST"}) {
+    const std::string queue = environment.value(name);
+    if (!queue.empty()) return "cups:" + queue;
+  }
+  return "";
+}
 
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
                                              std::string_view jobPreamble) {
@@ -26,6 +40,7 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
   if (v.empty() || v.starts_with("cups:"))
     return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock,
                                              jobPreamble);
+  if (isBareWord(v)) return std::make_unique<CupsPrinterPort>(value, clock, jobPreamble);
   if (v.starts_with("device:")) {
     if (v.size() == 7) refuse(value, "kein Gerät angegeben");
     return std::make_unique<DevicePrinterPort>(std::string(after(v, "device:")), clock);

@@ -1,7 +1,8 @@
 #pragma once
 // Chooses the printer target from the value of SEITWERK_PRINTER:
 //   unset, empty, "cups:"      the CUPS default destination
-//   "cups:NAME"                a CUPS queue (CUPS_SERVER chooses the scheduler)
+//   "cups:NAME", or a bare word without "/" and ":"   a CUPS queue (CUPS_SERVER
+//                              chooses the scheduler)
 //   a path under /dev/, or "device:PATH"   a printer character device
 //   "file:PATH", or any other path         a file, created or emptied now
 // A value that cannot be used ends the program (ProgramEnd, status 2, with a German
@@ -13,9 +14,14 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/os/environment.h"
 #include "platform/printer_port.h"
 
 namespace seitwerk {
+
+// The value that chooses the target: SEITWERK_PRINTER when it is set; else, as for lp,
+// the CUPS queue that PRINTER and then LPDEST name ("cups:NAME"); else empty.
+std::string printerTargetValue(const Environment& environment);
 
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
                                              std::string_view jobPreamble);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/os/directory_search.h"
+#include "platform/os/environment.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "support/temporary_directory.h"
@@ -66,6 +67,17 @@ TEST(DirectorySearch, UnreadableFileAndClosedDirectoryAreSystemEntries) {
   chmod(dir.file("zu").c_str(), 0600);
   EXPECT_EQ(attributesOf(dir.file("geheim.txt"), "geheim.txt"), attribute::System);
   EXPECT_EQ(attributesOf(dir.file("zu"), "zu"), attribute::System);
+}
+
+TEST(OverlayEnvironment, ItsOwnValuesComeFirstEvenWhenEmpty) {
+  MapEnvironment below({{"A", "unten"}, {"B", "unten"}});
+  OverlayEnvironment over(below, {{"A", "oben"}, {"C", ""}});
+  EXPECT_EQ(over.get("A"), "oben");
+  EXPECT_EQ(over.get("B"), "unten");
+  EXPECT_EQ(over.get("C"), "") << "an empty value set on top still counts as set";
+  EXPECT_EQ(over.get("D"), std::nullopt);
+  below.set("D", "später");
+  EXPECT_EQ(over.get("D"), "später") << "the environment below is read afresh";
 }
 
 }  // namespace

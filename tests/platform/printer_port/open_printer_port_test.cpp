@@ -13,6 +13,8 @@
 #include "support/temporary_directory.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 
 namespace seitwerk {
 namespace {
@@ -89,6 +91,50 @@ TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
     EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
     EXPECT_NE(refused.consoleText().find("cups:Nope"), std::string::npos);
   }
+  ::unsetenv("CUPS_SERVER");
+}
+
+TEST(PrinterTargetValue, SeitwerkPrinterFirstThenTheQueueOfPrinterOrLpdest) {
+  struct Case {
+    std::map<std::string, std::string> environment;
+    std::string value;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{{"SEITWERK_PRINTER", "file:x"}, {"PRINTER", "P"}, {"LPDEST", "L"}}, "file:x"},
+      {{{"SEITWERK_PRINTER", ""}, {"PRINTER", "P"}}, ""},  // set but empty: the CUPS default
+      {{{"PRINTER", "P"}, {"LPDEST", "L"}}, "cups:P"},
+      {{{"PRINTER", ""}, {"LPDEST", "L"}}, "cups:L"},
+      {{{"LPDEST", "L"}}, "cups:L"},
+  };
+  for (const Case& c : cases) {
+    const MapEnvironment environment(c.environment);
+    EXPECT_EQ(printerTargetValue(environment), c.value) << c.value;
+  }
+}
+
+// A bare word is a queue, as for lp: it never becomes a file in the current directory.
+TEST(OpenPrinterPort, ABareWordNamesACupsQueue) {
+  const std::string reason = testing::PrivateCupsd::unavailableReason();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  testing::PrivateCupsd cupsd;
+  cupsd.addRawQueue("deskjet");
+  ::setenv("CUPS_SERVER", cupsd.socket().c_str(), 1);
+  TemporaryDirectory dir;
+  testing::CurrentDirectoryGuard guard;
+  std::filesystem::current_path(dir.path());
+  ManualClock clock;
+  auto port = openPrinterPort("deskjet", clock, "setup");
+  auto* cups = dynamic_cast<CupsPrinterPort*>(port.get());
+  ASSERT_NE(cups, nullptr);
+  EXPECT_EQ(cups->queue(), "deskjet");
+  try {
+    openPrinterPort("laserjet", clock, "setup");
+    ADD_FAILURE() << "accepted a queue the scheduler does not have";
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no file made for a word";
   ::unsetenv("CUPS_SERVER");
 }
 

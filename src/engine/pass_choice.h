@@ -1,0 +1,10 @@
+#pragma once
+// Which passes of a two-pass run go to the printer. A job printed one pass at a time
+// (the operator turns the stack between two calls of the program) prints each pass as
+// a run of its own; a one-pass run has only a first pass.
+
+namespace seitwerk {
+
+enum class PassChoice { Both, FirstOnly, SecondOnly };
+
+}  // namespace seitwerk

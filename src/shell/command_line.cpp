@@ -1,0 +1,277 @@
+#include "shell/command_line.h"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace seitwerk {
+
+namespace {
+
+constexpr const char* kUsageHint = "Aufruf: seitwerk [OPTIONEN] [DATEI]; mehr mit \"seitwerk --help\".\n";
+
+// Long options without a short form.
+enum LongOnly : int {
+  kPcl = 256,
+  kPaper,
+  kCharacters,
+  kFormat,
+  kPass,
+};
+
+const option kOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"modus", required_argument, nullptr, 'm'},
+    {"tab", required_argument, nullptr, 't'},
+    {"rand", required_argument, nullptr, 'r'},
+    {"formfeed", no_argument, nullptr, 'f'},
+    {"drucker", required_argument, nullptr, 'd'},
+    {"drucken", no_argument, nullptr, 'p'},
+    {"blatt", required_argument, nullptr, 'b'},
+    {"durchgang", required_argument, nullptr, kPass},
+    {"pcl", required_argument, nullptr, kPcl},
+    {"papier", required_argument, nullptr, kPaper},
+    {"zeichen", required_argument, nullptr, kCharacters},
+    {"format", required_argument, nullptr, kFormat},
+    {nullptr, 0, nullptr, 0},
+};
+// The leading ':' makes a missing value its own answer.
+constexpr const char* kShortOptions = ":hVm:t:r:fd:pb:";
+
+// An option whose value picks one of a few words, passed on through the environment.
+struct WordOption {
+  int id;
+  const char* name;
+  const char* variable;
+  std::vector<std::string> words;
+};
+
+const std::vector<WordOption>& wordOptions() {
+  static const std::vector<WordOption> options = {
+      {kPcl, "--pcl", "SEITWERK_PCL", {"deskjet", "laser"}},
+      {kPaper, "--papier", "SEITWERK_PAPIER", {"a4", "letter"}},
+      {kCharacters, "--zeichen", "SEITWERK_ZEICHEN", {"auto", "utf-8", "latin1", "cp850", "cp437"}},
+      {kFormat, "--format", "SEITWERK_FORMAT", {"pcl", "pdf", "auto"}},
+  };
+  return options;
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
+  return text;
+}
+
+UsageError usage(const std::string& what) { return UsageError{"seitwerk: " + what + "\n" + kUsageHint}; }
+
+UsageError badValue(const std::string& option, const std::string& value, const std::string& allowed) {
+  return usage("ungültiger Wert \"" + value + "\" für " + option + " (erlaubt: " + allowed + ")");
+}
+
+// A whole decimal number in [low, high], nothing else around it.
+std::optional<int> numberIn(const std::string& text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+// Takes one option's value into the command line; a UsageError when it is not allowed.
+std::optional<UsageError> takeOption(int id, const std::string& value, CommandLine& line) {
+  switch (id) {
+    case 'm': {
+      const std::string mode = lowerCase(value);
+      if (mode == "2") line.printMode = print_mode::TwoUp;
+      else if (mode == "4") line.printMode = print_mode::FourUp;
+      else if (mode == "buch") line.printMode = print_mode::Booklet;
+      else return badValue("-m/--modus", value, "2, 4, buch");
+      return std::nullopt;
+    }
+    case 't': {
+      const auto width = numberIn(value, 3, 12);
+      if (!width) return badValue("-t/--tab", value, "3 bis 12");
+      line.tabWidth = static_cast<std::uint8_t>(*width);
+      return std::nullopt;
+    }
+    case 'r': {
+      const auto trim = numberIn(value, 0, 9);
+      if (!trim) return badValue("-r/--rand", value, "0 bis 9");
+      line.marginTrim = static_cast<std::uint8_t>(*trim);
+      return std::nullopt;
+    }
+    case 'b': {
+      const auto sheet = numberIn(value, 1, 32767);
+      if (!sheet) return badValue("-b/--blatt", value, "1 bis 32767");
+      line.sheet = static_cast<std::int16_t>(*sheet);
+      line.action = ProgramAction::Print;
+      return std::nullopt;
+    }
+    case kPass: {
+      const auto pass = numberIn(value, 1, 2);
+      if (!pass) return badValue("--durchgang", value, "1, 2");
+      line.passes = *pass == 1 ? PassChoice::FirstOnly : PassChoice::SecondOnly;
+      return std::nullopt;
+    }
+    case 'd':
+      line.environment["SEITWERK_PRINTER"] = value;
+      return std::nullopt;
+    default: break;
+  }
+  for (const WordOption& word : wordOptions()) {
+    if (word.id != id) continue;
+    const std::string chosen = lowerCase(value);
+    if (std::find(word.words.begin(), word.words.end(), chosen) == word.words.end())
+      return badValue(word.name, value, joined(word.words));
+    line.environment[word.variable] = chosen;
+    return std::nullopt;
+  }
+  return usage("unbekannte Option");
+}
+
+// What the options say together, once each is known to be good on its own.
+std::optional<UsageError> checkTogether(const CommandLine& line) {
+  if (line.action != ProgramAction::Print && line.passes != PassChoice::Both)
+    return usage("--durchgang gilt nur beim Drucken ohne Menü (-p oder -b)");
+  if (line.passes != PassChoice::Both && !line.twoPassMode())
+    return usage("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4 oder -m buch)");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::string>& arguments) {
+  // getopt_long permutes the pointers it is given: it gets copies of its own.
+  std::vector<std::string> words = arguments.empty() ? std::vector<std::string>{"seitwerk"} : arguments;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  CommandLine line;
+  optind = 0;  // a fresh scan, whatever an earlier call left
+  opterr = 0;  // the messages are ours, in German
+  for (;;) {
+    int longIndex = -1;
+    const int id = getopt_long(argc, argv.data(), kShortOptions, kOptions, &longIndex);
+    if (id == -1) break;
+    if (id == 'h') {
+      line.action = ProgramAction::Help;
+      return line;
+    }
+    if (id == 'V') {
+      line.action = ProgramAction::Version;
+      return line;
+    }
+    if (id == '?') {
+      const std::string given = optopt != 0 ? std::string("-") + static_cast<char>(optopt)
+                                            : std::string(argv[optind - 1]);
+      return usage("unbekannte Option \"" + given + "\"");
+    }
+    if (id == ':') {
+      const std::string written = argv[optind - 1];
+      const std::string given = written.starts_with("--") || optopt <= 0 || optopt >= 256
+                                    ? written
+                                    : std::string("-") + static_cast<char>(optopt);
+      return usage("die Option \"" + given + "\" verlangt einen Wert");
+    }
+    if (id == 'p') {
+      line.action = ProgramAction::Print;
+      continue;
+    }
+    if (id == 'f') {
+      line.formFeed = true;
+      continue;
+    }
+    if (auto error = takeOption(id, optarg != nullptr ? optarg : "", line)) return *error;
+  }
+  if (argc - optind > 1)
+    return usage("nur eine DATEI ist erlaubt, gegeben: \"" + std::string(argv[optind]) + "\", \"" +
+                 argv[optind + 1] + "\"");
+  if (optind < argc) line.file = argv[optind];
+  if (line.file && line.file->empty()) return usage("der Dateiname ist leer");
+  if (auto error = checkTogether(line)) return *error;
+  return line;
+}
+
+void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource, JobSettings& settings) {
+  if (commandLine.printMode) settings.PrintMode = *commandLine.printMode;
+  if (commandLine.tabWidth) settings.TabWidth = *commandLine.tabWidth;
+  if (commandLine.marginTrim) settings.MarginTrim = *commandLine.marginTrim;
+  if (commandLine.formFeed) settings.FormFeed = true;
+  if (commandLine.file && *commandLine.file != "-") settings.FileName = *commandLine.file;
+  else if (commandLine.file || standardInputIsSource) settings.FileName.clear();  // the standard input
+}
+
+bool isSourceDescriptor(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode);
+}
+
+std::string versionText() { return std::string("seitwerk ") + SEITWERK_VERSION + "\n"; }
+
+std::string helpText() {
+  return R"(Aufruf: seitwerk [OPTIONEN] [DATEI]
+
+Druckt Textdateien im Querformat, zwei Seiten zu 64 Zeilen mit 80 Zeichen
+nebeneinander auf jeder Blattseite. Ohne -p und -b öffnet sich das Menü; DATEI
+ist dann schon gewählt. Ohne DATEI wird eine Pipe oder Datei auf der
+Standardeingabe gedruckt; "-" steht ausdrücklich für die Standardeingabe.
+
+Einstellungen:
+  -m, --modus 2|4|buch   2 Seiten/Blatt, 4 Seiten/Blatt (zwei Durchgänge) oder
+                         Buchmodus (zwei Durchgänge); Vorgabe: 2
+  -t, --tab N            Zeichen pro Tabulator, 3 bis 12; Vorgabe: 8
+  -r, --rand N           links abzuschneidende Zeichen, 0 bis 9; Vorgabe: 0
+  -f, --formfeed         Seitenvorschübe der Datei beenden eine Seite
+  -d, --drucker ZIEL     der Drucker, wie SEITWERK_PRINTER
+      --pcl deskjet|laser          Druckersprache, wie SEITWERK_PCL
+      --papier a4|letter           Papierformat, wie SEITWERK_PAPIER
+      --zeichen auto|utf-8|latin1|cp850|cp437
+                                   Zeichensatz der Datei, wie SEITWERK_ZEICHEN
+      --format pcl|pdf|auto        Ausgabeformat, wie SEITWERK_FORMAT
+
+Drucken ohne Menü:
+  -p, --drucken          DATEI (oder die Standardeingabe) ganz drucken
+  -b, --blatt N          nur das Blatt drucken, dessen kleinste Seite N ist
+      --durchgang 1|2    nur den ersten oder nur den zweiten Durchgang eines
+                         Modus mit zwei Durchgängen drucken, jeden für sich
+  Zwischen zwei Durchgängen fragt seitwerk auf dem Terminal und wartet auf die
+  Eingabetaste. Ohne Terminal wird ein solcher Auftrag nur mit --durchgang
+  gedruckt. Meldet der Drucker einen Fehler, wiederholt die Eingabetaste den
+  Versuch, "q" gibt auf (Status 160); ohne Terminal wartet seitwerk auf den
+  Drucker.
+
+  -h, --help             diese Hilfe
+  -V, --version          die Version
+
+Umgebung:
+  SEITWERK_PRINTER  Drucker: leer oder "cups:" die CUPS-Standardwarteschlange,
+                    "cups:NAME" oder ein bloßes Wort eine CUPS-Warteschlange,
+                    ein Pfad unter /dev/ oder "device:PFAD" ein Druckergerät,
+                    "file:PFAD" oder ein anderer Pfad eine Datei
+  PRINTER, LPDEST   die CUPS-Warteschlange, wenn SEITWERK_PRINTER fehlt
+  CUPS_SERVER       der CUPS-Server
+  SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT
+                    wie die Optionen oben; eine Option geht vor
+  TEMP              Verzeichnis der Seitendateien (sonst das aktuelle)
+
+Exit-Status: 0 erfolgreich, 1 kein Terminal, 2 fehlerhafter Aufruf oder
+abgelehnter Drucker oder Auftrag, 160 Abbruch am Drucker, sonst die Nummer
+des Laufzeitfehlers. Mehr in "man seitwerk".
+)";
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,63 @@
+#pragma once
+// The program's call: `seitwerk [OPTIONEN] [DATEI]`. parseCommandLine turns the
+// arguments into what to do (the menu, a print without it, the help or the version),
+// the job settings that the options choose and the environment values that they set
+// in place of the process's own. It reads and changes nothing outside its arguments,
+// so a bad call is found before anything is opened; a bad call gives a UsageError with
+// the German message for standard error.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/job_settings.h"
+#include "engine/pass_choice.h"
+
+namespace seitwerk {
+
+enum class ProgramAction { Menu, Print, Help, Version };
+
+struct CommandLine {
+  ProgramAction action = ProgramAction::Menu;
+  std::optional<std::string> file;  // DATEI; "-" stands for the standard input
+  std::optional<char> printMode;    // print_mode::
+  std::optional<std::uint8_t> tabWidth;
+  std::optional<std::uint8_t> marginTrim;
+  bool formFeed = false;
+  std::optional<std::int16_t> sheet;  // -b: the smallest page number of the sheet
+  PassChoice passes = PassChoice::Both;
+  // Values that stand in front of the process environment (SEITWERK_PRINTER, ...).
+  std::map<std::string, std::string> environment;
+
+  bool readsStandardInput() const { return !file || *file == "-"; }
+  bool twoPassMode() const {
+    return printMode == print_mode::FourUp || printMode == print_mode::Booklet;
+  }
+};
+
+struct UsageError {
+  std::string message;  // UTF-8, ends with a newline
+};
+
+// arguments[0] is the program's name.
+std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::string>& arguments);
+
+// The settings chosen on the command line, over the defaults. The source is the file
+// named, else the standard input when `standardInputIsSource` (a pipe or a file on it),
+// else it stays unchosen.
+void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource,
+                      JobSettings& settings);
+
+// Whether the descriptor is a pipe, a socket or a regular file: something to print from.
+bool isSourceDescriptor(int fd);
+
+// For --help and --version (UTF-8).
+std::string helpText();
+std::string versionText();
+
+// The exit status of a bad call.
+constexpr int kUsageStatus = 2;
+
+}  // namespace seitwerk

@@ -1,0 +1,126 @@
+#include "shell/line_prompts.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/cp437.h"
+#include "platform/os/program_end.h"
+#include "printer/printer_channel.h"
+
+namespace seitwerk {
+
+namespace {
+
+std::string refeedLine(RefeedPaper paper) {
+  return paper == RefeedPaper::Stack
+             ? "Wenn der Drucker fertig ist, bitte die bedruckten Blätter in den Einzugsschacht "
+               "geben und die Eingabetaste drücken. "
+             : "Wenn der Drucker fertig ist, bitte das bedruckte Blatt in den Einzugsschacht "
+               "geben und die Eingabetaste drücken. ";
+}
+
+std::string faultText(int statusClass) { return cp437ToUtf8(printerPromptFor(statusClass)); }
+
+}  // namespace
+
+LinePrompts::LinePrompts(Clock& clock, int terminalIn, int terminalOut, int messages)
+    : clock_(clock), terminalIn_(terminalIn), terminalOut_(terminalOut), messages_(messages) {}
+
+int LinePrompts::openTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+void LinePrompts::say(int fd, const std::string& text) {
+  if (fd < 0) return;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const ssize_t written = ::write(fd, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // a prompt that cannot be shown is no reason to stop the job
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Keys typed before the question was asked are no answer to it.
+void LinePrompts::discardTypedAhead() {
+  ::tcflush(terminalIn_, TCIFLUSH);
+  typed_.clear();
+}
+
+LinePrompts::Answer LinePrompts::readAnswer(int timeoutMs) {
+  const std::int64_t until = clock_.milliseconds() + timeoutMs;
+  for (;;) {
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const std::int64_t left = until - clock_.milliseconds();
+      if (left <= 0) return Answer::Nothing;
+      wait = static_cast<int>(left);
+    }
+    pollfd in{terminalIn_, POLLIN, 0};
+    const int ready = ::poll(&in, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return Answer::Nothing;
+    char c = 0;
+    const ssize_t got = ready < 0 ? -1 : ::read(terminalIn_, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Answer::Ended;
+    if (c != '\n') {
+      typed_ += c;
+      continue;
+    }
+    const std::string line = typed_;
+    typed_.clear();
+    return line == "q" || line == "Q" ? Answer::Quit : Answer::Line;
+  }
+}
+
+void LinePrompts::refeed(RefeedPaper paper) {
+  if (beforePrompt_) beforePrompt_();
+  if (!hasTerminal())
+    throw ProgramEnd(PrinterChannel::kOperatorAbort,
+                     "seitwerk: kein Terminal für die Frage zwischen den Durchgängen.\n");
+  discardTypedAhead();
+  say(terminalOut_, "\a" + refeedLine(paper));
+  for (;;) {
+    switch (readAnswer(-1)) {
+      case Answer::Line:
+      case Answer::Quit:  // the paper is in; there is nothing to give up here
+        return;
+      case Answer::Ended:
+        say(terminalOut_, "\n");
+        throw ProgramEnd(PrinterChannel::kOperatorAbort,
+                         "seitwerk: Programmabbruch durch Benutzer: das Terminal hat keine Eingabe mehr.\n");
+      case Answer::Nothing: break;
+    }
+  }
+}
+
+bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& currentStatusClass) {
+  if (beforePrompt_) beforePrompt_();
+  if (!hasTerminal()) {
+    say(messages_, "seitwerk: " + faultText(statusClass) + " Warte auf den Drucker ...\n");
+    while (currentStatusClass() != printer_class::Ready) clock_.sleep(kUnwatchedPollMs);
+    say(messages_, "seitwerk: Der Drucker ist bereit.\n");
+    return true;
+  }
+  discardTypedAhead();
+  say(terminalOut_, faultText(statusClass) +
+                        " Druckerbereitstellung erwartet. <Eingabetaste> = erneut versuchen, q = aufgeben. ");
+  for (;;) {
+    switch (readAnswer(kTerminalPollMs)) {
+      case Answer::Line: return true;
+      case Answer::Quit:
+      case Answer::Ended: return false;
+      case Answer::Nothing:
+        if (currentStatusClass() == printer_class::Ready) {
+          say(terminalOut_, "\nDer Drucker ist bereit.\n");
+          return true;
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace seitwerk

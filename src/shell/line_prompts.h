@@ -1,0 +1,57 @@
+#pragma once
+// The operator's prompts of a print without the menu, as lines on the terminal instead
+// of boxes on the screen. The re-feed rings the bell and waits for Enter. While the
+// printer reports a fault, Enter tries it again and "q" gives up; meanwhile the printer
+// is looked at every half second and the job goes on by itself once it is ready.
+// Without a terminal nobody can be asked: a re-feed cannot be printed at all (the
+// caller refuses such a job), and a printer fault is waited out with a message on
+// standard error, the printer looked at once a second.
+
+#include <functional>
+#include <string>
+
+#include "engine/refeed_prompt.h"
+#include "platform/clock.h"
+
+namespace seitwerk {
+
+class LinePrompts {
+ public:
+  // The terminal is read from `terminalIn` and written to `terminalOut` (-1: there is
+  // none); messages without a terminal go to `messages`. The descriptors stay the
+  // caller's.
+  LinePrompts(Clock& clock, int terminalIn, int terminalOut, int messages);
+
+  // The controlling terminal for both directions, or -1.
+  static int openTerminal();
+
+  bool hasTerminal() const { return terminalIn_ >= 0; }
+  // Called before a prompt is written: ends a progress line on the same terminal.
+  void setBeforePrompt(std::function<void()> hook) { beforePrompt_ = std::move(hook); }
+
+  // Returns once the operator has pressed Enter; an ended input (Ctrl+D) ends the
+  // program with the operator's status 160.
+  void refeed(RefeedPaper paper);
+  // The channel's hold prompt: true when the printer is to be tried again, false when
+  // the operator gives up. `statusClass` reads the printer's status class afresh.
+  bool holdPrinter(int statusClass, const std::function<int()>& currentStatusClass);
+
+  static constexpr int kTerminalPollMs = 500;
+  static constexpr int kUnwatchedPollMs = 1000;
+
+ private:
+  enum class Answer { Line, Quit, Ended, Nothing };
+  // Waits up to `timeoutMs` (-1: for ever) for a line from the terminal.
+  Answer readAnswer(int timeoutMs);
+  void say(int fd, const std::string& text);
+  void discardTypedAhead();
+
+  Clock& clock_;
+  int terminalIn_;
+  int terminalOut_;
+  int messages_;
+  std::function<void()> beforePrompt_;
+  std::string typed_;  // the line being read
+};
+
+}  // namespace seitwerk

@@ -1,0 +1,56 @@
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
+#include "engine/deskjet.h"
+#include "platform/clock.h"
+#include "platform/os/program_end.h"
+#include "platform/printer_port/open_printer_port.h"
+#include "platform/terminal/terminal.h"
+#include "shell/app.h"
+#include "shell/programs.h"
+
+namespace seitwerk {
+
+int runMenu(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
+  SystemClock clock;
+  std::unique_ptr<PrinterPort> printer;
+  try {
+    printer = openPrinterPort(printerTargetValue(environment), clock, kPrinterSetupBytes);
+  } catch (const ProgramEnd& refused) {
+    std::cerr << refused.consoleText();
+    return refused.status();
+  }
+
+  int status = 0;
+  std::string consoleText;
+  try {
+    Terminal terminal(clock);
+    TextScreen screen;
+    terminal.attach(screen);
+    TtyKeyboard keyboard(terminal, clock);
+    TerminalSpeaker speaker(terminal);
+    App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
+                  place.helpDirectory});
+    applyCommandLine(commandLine, isSourceDescriptor(STDIN_FILENO), app.settings());
+    try {
+      status = app.run();
+    } catch (const ProgramEnd& end) {
+      status = end.status();
+      consoleText = end.consoleText();
+    } catch (const std::exception& fault) {
+      status = 70;
+      consoleText = std::string("seitwerk: interner Fehler: ") + fault.what() + "\n";
+    }
+    app.runExitSteps();
+    terminal.restore();
+  } catch (const ProgramEnd& end) {
+    status = end.status();
+    consoleText += end.consoleText();
+  }
+  std::cerr << consoleText << std::flush;
+  return status;
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,145 @@
+// A print without the menu: the same system as the menu's, on a screen that nobody
+// sees, with the operator's prompts as lines on the terminal and the progress on
+// standard error.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+#include <memory>
+
+#include "engine/deskjet.h"
+#include "engine/formatter.h"
+#include "platform/clock.h"
+#include "platform/os/program_end.h"
+#include "platform/os/run_time_error.h"
+#include "platform/printer_port/open_printer_port.h"
+#include "shell/app.h"
+#include "shell/line_prompts.h"
+#include "shell/programs.h"
+#include "shell/progress_line.h"
+
+namespace seitwerk {
+
+namespace {
+
+// Nobody types at a print without the menu: any widget that asks for a key is
+// answered with Esc at once (the page-limit notice, the only one a job can show, then
+// closes and its text goes to standard error instead).
+class NoOperatorKeyboard : public Keyboard {
+ public:
+  bool keyWaiting() override { return false; }
+  Key readKey() override { return keys::Esc; }
+  bool takeEscape() override { return false; }
+};
+
+class SilentSpeaker : public Speaker {
+ public:
+  void tone(int, int) override {}
+};
+
+// Closes the descriptor it holds.
+struct OwnedFd {
+  int fd = -1;
+  ~OwnedFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Whether the named source can be opened, before any printer is touched; its run-time
+// error number otherwise. Opened without waiting, so that a FIFO with no writer yet
+// does not hold the check.
+int sourceOpenError(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return systemErrorCode(errno);
+  struct stat info {};
+  const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  ::close(fd);
+  return error == 0 ? 0 : systemErrorCode(error);
+}
+
+int refuse(const std::string& why) {
+  std::cerr << "seitwerk: " << why << "\n";
+  return kUsageStatus;
+}
+
+}  // namespace
+
+int runPrint(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
+  if (commandLine.readsStandardInput() && ::isatty(STDIN_FILENO))
+    return refuse("die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
+                  "Pipe geben.");
+  if (!commandLine.readsStandardInput()) {
+    if (const int error = sourceOpenError(*commandLine.file)) {
+      std::cerr << "seitwerk: " << runTimeErrorMessage(error, *commandLine.file) << "\n";
+      return error;
+    }
+  }
+  OwnedFd terminal{LinePrompts::openTerminal()};
+  const bool asksBetweenPasses = commandLine.twoPassMode() && commandLine.passes == PassChoice::Both;
+  if (asksBetweenPasses && terminal.fd < 0)
+    return refuse("ein Modus mit zwei Durchgängen braucht ein Terminal für die Frage zwischen den "
+                  "Durchgängen; ohne Terminal jeden Durchgang für sich drucken: erst --durchgang 1, "
+                  "dann --durchgang 2.");
+
+  SystemClock clock;
+  std::unique_ptr<PrinterPort> printer;
+  try {
+    printer = openPrinterPort(printerTargetValue(environment), clock, kPrinterSetupBytes);
+  } catch (const ProgramEnd& refused) {
+    std::cerr << refused.consoleText();
+    return refused.status();
+  }
+
+  TextScreen screen;
+  ProgressLine progress(screen, STDERR_FILENO);
+  if (::isatty(STDERR_FILENO)) screen.setChangeListener([&progress](bool) { progress.update(); });
+  LinePrompts prompts(clock, terminal.fd, terminal.fd, STDERR_FILENO);
+  prompts.setBeforePrompt([&progress] { progress.finish(); });
+  NoOperatorKeyboard keyboard;
+  SilentSpeaker speaker;
+
+  int status = 0;
+  std::string consoleText;
+  App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
+                place.helpDirectory});
+  applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
+  PrintRequest request;
+  request.sheet = commandLine.sheet;
+  request.passes = commandLine.passes;
+  request.refeedPrompt = [&prompts](RefeedPaper paper) { prompts.refeed(paper); };
+  request.holdPrompt = [&prompts, &app](int statusClass) {
+    return prompts.holdPrinter(statusClass, [&app] { return app.printerStatusClass(); });
+  };
+  try {
+    switch (app.print(request)) {
+      case PrintOutcome::Printed: break;
+      case PrintOutcome::Refused:
+        consoleText = "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
+                      " Seiten; es wird nichts gedruckt.\n";
+        status = kUsageStatus;
+        break;
+      case PrintOutcome::NoSuchSheet:
+        consoleText = "seitwerk: der Auftrag hat " + std::to_string(app.settings().PageCount) +
+                      " Seiten und kein Blatt mit der kleinsten Seite " +
+                      std::to_string(*commandLine.sheet) + "; es wird nichts gedruckt.\n";
+        status = kUsageStatus;
+        break;
+    }
+  } catch (const ProgramEnd& end) {
+    status = end.status();
+    consoleText = end.consoleText();
+  } catch (const std::exception& fault) {
+    status = 70;
+    consoleText = std::string("seitwerk: interner Fehler: ") + fault.what() + "\n";
+  }
+  app.runExitSteps();
+  screen.setChangeListener(nullptr);
+  progress.finish();
+  std::cerr << consoleText << std::flush;
+  return status;
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,293 @@
+// The program called with options: printing without the menu, from a script with no
+// terminal and at a terminal, compared byte for byte with what the menu prints; bad
+// calls that open nothing; the help; standard input chosen at start-up.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/golden_job.h"
+#include "support/private_cupsd.h"
+#include "support/seitwerk_pane.h"
+#include "support/temporary_directory.h"
+#include "support/tmux_session.h"
+
+namespace seitwerk::testing {
+namespace {
+
+std::string quoted(const std::string& word) {
+  std::string text = "'";
+  for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return text + "'";
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A working directory with the report, a page-file directory and a printer file, and
+// the program run in it as a script would run it: in a session of its own, with no
+// terminal at all.
+class CommandLineE2e : public ::testing::Test {
+ protected:
+  CommandLineE2e() {
+    std::filesystem::create_directory(work());
+    std::filesystem::create_directory(temp());
+    std::ofstream(work() / "bericht.txt", std::ios::binary) << reportText();
+  }
+
+  std::filesystem::path work() const { return root.path() / "work"; }
+  std::filesystem::path temp() const { return root.path() / "temp"; }
+  std::filesystem::path printerFile() const { return root.path() / "printer.out"; }
+  std::string printed() const { return fileText(printerFile()); }
+  bool tempIsEmpty() const { return std::filesystem::is_empty(temp()); }
+
+  // `input` is a shell redirection or pipe for standard input ("< /dev/null" unless given).
+  Outcome run(const std::vector<std::string>& arguments, const std::string& input = "< /dev/null",
+          const std::map<std::string, std::string>& environment = {}) {
+    std::map<std::string, std::string> variables{{"SEITWERK_PRINTER", "file:" + printerFile().string()},
+                                                 {"TEMP", temp().string()}};
+    for (const auto& [name, value] : environment) variables[name] = value;
+    std::string command = "cd " + quoted(work().string()) + " && ";
+    std::string program = "env";
+    for (const auto& [name, value] : variables) program += " " + quoted(name + "=" + value);
+    program += " setsid -w " + quoted(SEITWERK_BINARY);
+    for (const std::string& argument : arguments) program += " " + quoted(argument);
+    const std::string out = (root.path() / "stdout.txt").string();
+    const std::string err = (root.path() / "stderr.txt").string();
+    if (input.starts_with("|")) command += input.substr(1) + " | " + program;
+    else command += program + " " + input;
+    command += " >" + quoted(out) + " 2>" + quoted(err);
+    const int raw = std::system(command.c_str());
+    Outcome result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = fileText(out);
+    result.err = fileText(err);
+    return result;
+  }
+
+  TemporaryDirectory root;
+};
+
+TEST_F(CommandLineE2e, TwoUpPrintsTheMenusBytesAndCleansUp) {
+  const Outcome result = run({"-p", "bericht.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "") << "no progress when standard error is no terminal";
+  EXPECT_EQ(result.out, "");
+  expectGolden(printed(), "two_up.pcl");
+  EXPECT_TRUE(tempIsEmpty()) << "the page files are deleted as after \"Ende\"";
+}
+
+TEST_F(CommandLineE2e, StandardInputIsPrintedAsTheFileWouldBe) {
+  for (const std::string input : {"< bericht.txt", "| cat bericht.txt"}) {
+    const Outcome result = run({"--drucken"}, input);
+    EXPECT_EQ(result.status, 0) << input << ": " << result.err;
+    expectGolden(printed(), "two_up.pcl");
+    const Outcome dash = run({"-p", "-"}, input);
+    EXPECT_EQ(dash.status, 0) << input << ": " << dash.err;
+    expectGolden(printed(), "two_up.pcl");
+  }
+}
+
+struct TwoPassMode {
+  std::string option;
+  std::string golden;
+};
+
+class PassesE2e : public CommandLineE2e, public ::testing::WithParamInterface<TwoPassMode> {};
+
+// Each pass printed alone stands at the printer by itself: the setup, its sides, the
+// reset; together the two runs carry the menu's sides in the menu's order.
+TEST_P(PassesE2e, EachPassAloneIsTheMenusPassBetweenSetupAndReset) {
+  const std::string golden = readGolden(GetParam().golden);
+  ASSERT_FALSE(golden.empty());
+  const std::size_t firstPassEnd = afterSides(golden, kGoldenSetup.size(), 1);
+  const std::string menuReset = golden.substr(golden.size() - kGoldenReset.size());
+  ASSERT_EQ(menuReset, kGoldenReset);
+
+  Outcome result = run({"-p", "-m", GetParam().option, "--durchgang", "1", "bericht.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(printed(), golden.substr(0, firstPassEnd) + kGoldenReset);
+  EXPECT_TRUE(tempIsEmpty());
+
+  result = run({"-m", GetParam().option, "--durchgang=2", "-p", "bericht.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(printed(), kGoldenSetup + golden.substr(firstPassEnd));
+}
+
+TEST_P(PassesE2e, WithoutATerminalBothPassesAreRefusedNamingTheOption) {
+  std::ofstream(printerFile()) << "voriger Auftrag";
+  const Outcome result = run({"-p", "-m", GetParam().option, "bericht.txt"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--durchgang"), std::string::npos) << result.err;
+  EXPECT_EQ(printed(), "voriger Auftrag") << "the printer file is not emptied";
+  EXPECT_TRUE(tempIsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PassesE2e,
+                         ::testing::Values(TwoPassMode{"4", "four_up.pcl"}, TwoPassMode{"buch", "booklet.pcl"}),
+                         [](const auto& mode) { return mode.param.option == "4" ? "FourUp" : "Booklet"; });
+
+// "Blatt" on a fresh start formats first, behind the setup, then prints the sheet as
+// the menu prints it after a whole-file job.
+TEST_F(CommandLineE2e, ASheetIsTheMenusSheet) {
+  const std::string golden = readGolden("two_up_then_sheet_1.pcl");
+  ASSERT_FALSE(golden.empty());
+  const Outcome result = run({"-b", "1", "bericht.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(printed(), kGoldenSetup + golden.substr(afterSides(golden, kGoldenSetup.size(), 2)));
+  EXPECT_TRUE(tempIsEmpty());
+
+  const Outcome missing = run({"--blatt=5", "bericht.txt"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("4 Seiten und kein Blatt mit der kleinsten Seite 5"), std::string::npos)
+      << missing.err;
+}
+
+// A bad call says why on standard error and leaves everything as it was: the printer
+// file keeps its bytes and no page file is written.
+TEST_F(CommandLineE2e, BadCallsOpenNothing) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, 2, "unbekannte Option \"--bogus\""},
+      {{"-p", "-m", "5", "bericht.txt"}, 2, "ungültiger Wert \"5\" für -m/--modus"},
+      {{"-p", "-t", "20", "bericht.txt"}, 2, "-t/--tab"},
+      {{"-p", "--papier", "a3", "bericht.txt"}, 2, "--papier"},
+      {{"-p", "bericht.txt", "zwei.txt"}, 2, "nur eine DATEI"},
+      {{"-p", "fehlt.txt"}, 2, "fehlt.txt"},
+      {{"-p", "-m", "buch", "bericht.txt"}, 2, "--durchgang"},
+      {{"-p", "-d", "file:" + (std::filesystem::path("/nonexistent") / "x").string(), "bericht.txt"}, 2,
+       "/nonexistent/x"},
+      {{"-b", "0", "bericht.txt"}, 2, "-b/--blatt"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(printerFile()) << "voriger Auftrag";
+    const Outcome result = run(c.arguments);
+    std::string call;
+    for (const std::string& a : c.arguments) call += " " + a;
+    EXPECT_EQ(result.status, c.status) << call << ": " << result.err;
+    EXPECT_EQ(result.err.rfind("seitwerk: ", 0), 0u) << call << ": " << result.err;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << call << ": " << result.err;
+    EXPECT_EQ(result.out, "") << call;
+    EXPECT_EQ(printed(), "voriger Auftrag") << call;
+    EXPECT_TRUE(tempIsEmpty()) << call;
+  }
+}
+
+TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
+  for (const std::string option : {"-h", "--help"}) {
+    const Outcome result = run({option});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind("Aufruf: seitwerk [OPTIONEN] [DATEI]\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("--durchgang 1|2"), std::string::npos);
+  }
+  const Outcome version = run({"-V"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "seitwerk 2.0\n");
+  EXPECT_FALSE(std::filesystem::exists(printerFile())) << "the help opens no printer";
+}
+
+TEST_F(CommandLineE2e, TheMenuWithoutATerminalSaysSoOnStandardError) {
+  const Outcome result = run({"bericht.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("seitwerk: kein Terminal", 0), 0u) << result.err;
+}
+
+// A printer that is not ready holds a job that nobody watches with a message, and the
+// job goes out once the printer is back.
+TEST_F(CommandLineE2e, ANotReadyQueueIsWaitedFor) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  cupsd.addRawQueue("Q");
+  cupsd.tool("cupsdisable Q");
+  const std::string err = (root.path() / "stderr.txt").string();
+  std::thread enable([&] {
+    for (int i = 0; i < 100 && fileText(err).find("Warte auf den Drucker") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cupsd.tool("cupsenable Q");
+  });
+  const Outcome result = run({"-p", "-d", "Q", "bericht.txt"}, "< /dev/null", {{"CUPS_SERVER", cupsd.socket()}});
+  enable.join();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("Warte auf den Drucker ..."), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Der Drucker ist bereit."), std::string::npos) << result.err;
+  // The job, then the reset as a job of its own (the queue's file keeps the last job).
+  EXPECT_EQ(cupsd.awaitOutput("Q", kGoldenSetup + kGoldenReset), kGoldenSetup + kGoldenReset);
+  EXPECT_EQ(cupsd.jobCount("Q"), 2);
+}
+
+// At a terminal the re-feed is a line that waits for Enter, and the progress is one
+// line on standard error.
+TEST(CommandLineAtATerminalE2e, TheRefeedIsALineThatWaitsForEnter) {
+  SeitwerkPane pane(SEITWERK_BINARY);
+  pane.writeFile("bericht.txt", reportText());
+  TmuxSession::Options options;
+  options.command = {SEITWERK_BINARY, "-p", "-m", "4", "bericht.txt"};
+  options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"TEMP", pane.temp().string()}};
+  options.workingDirectory = pane.work();
+  TmuxSession session(options);
+  const std::string golden = readGolden("four_up.pcl");
+  ASSERT_FALSE(golden.empty());
+  ASSERT_TRUE(session.waitFor([](const CapturedScreen& s) {
+    for (int row = 1; row <= CapturedScreen::kRows; ++row)
+      if (s.rowText(row).find("Eingabetaste drücken.") != std::string::npos) return true;
+    return false;
+  })) << session.capture().dump();
+  EXPECT_EQ(pane.printerOutput(), golden.substr(0, afterSides(golden, kGoldenSetup.size(), 1)))
+      << "the first pass is out before the question";
+  session.sendKeys({"Enter"});
+  ASSERT_TRUE(session.waitForExit());
+  EXPECT_EQ(session.exitStatus(), 0);
+  expectGolden(pane.printerOutput(), "four_up.pcl");
+  const std::string shown = session.plainText();
+  EXPECT_NE(shown.find("Formatieren"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("fertig"), std::string::npos) << shown;
+  EXPECT_FALSE(session.alternateScreenOn()) << "a print without the menu does not take the screen";
+}
+
+// `some-command | seitwerk` opens the menu with the pipe chosen: "Print" prints it.
+TEST(CommandLineAtATerminalE2e, APipeIsTheSourceFromTheStart) {
+  SeitwerkPane pane(SEITWERK_BINARY);
+  pane.writeFile("bericht.txt", reportText());
+  TmuxSession::Options options;
+  options.command = {"/bin/sh", "-c", std::string("cat bericht.txt | exec ") + quoted(SEITWERK_BINARY)};
+  options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"TEMP", pane.temp().string()}};
+  options.workingDirectory = pane.work();
+  TmuxSession session(options);
+  ASSERT_TRUE(session.waitForText(5, 1, "Datei")) << session.capture().dump();
+  session.type("P");
+  ASSERT_TRUE(session.waitForText(55, 6, "  fertig  ")) << session.capture().dump();
+  session.type("E");
+  ASSERT_TRUE(session.waitForExit());
+  EXPECT_EQ(session.exitStatus(), 0);
+  expectGolden(pane.printerOutput(), "two_up.pcl");
+}
+
+}  // namespace
+}  // namespace seitwerk::testing

@@ -1,0 +1,173 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace seitwerk {
+namespace {
+
+CommandLine parsed(const std::vector<std::string>& words) {
+  std::vector<std::string> arguments{"seitwerk"};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  auto result = parseCommandLine(arguments);
+  if (auto* error = std::get_if<UsageError>(&result)) {
+    ADD_FAILURE() << "refused: " << error->message;
+    return {};
+  }
+  return std::get<CommandLine>(result);
+}
+
+std::string refusal(const std::vector<std::string>& words) {
+  std::vector<std::string> arguments{"seitwerk"};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  auto result = parseCommandLine(arguments);
+  if (auto* error = std::get_if<UsageError>(&result)) return error->message;
+  ADD_FAILURE() << "accepted";
+  return {};
+}
+
+// What a call chose, in one line, so that a table can say it.
+std::string summary(const CommandLine& line) {
+  std::string text;
+  const char* actions[] = {"menu", "print", "help", "version"};
+  text += actions[static_cast<int>(line.action)];
+  if (line.file) text += " file=" + *line.file;
+  if (line.printMode) text += std::string(" mode=") + *line.printMode;
+  if (line.tabWidth) text += " tab=" + std::to_string(*line.tabWidth);
+  if (line.marginTrim) text += " trim=" + std::to_string(*line.marginTrim);
+  if (line.formFeed) text += " ff";
+  if (line.sheet) text += " sheet=" + std::to_string(*line.sheet);
+  if (line.passes == PassChoice::FirstOnly) text += " pass=1";
+  if (line.passes == PassChoice::SecondOnly) text += " pass=2";
+  for (const auto& [name, value] : line.environment) text += " " + name + "=" + value;
+  return text;
+}
+
+TEST(CommandLine, GoodCalls) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {{}, "menu"},
+      {{"bericht.txt"}, "menu file=bericht.txt"},
+      {{"-"}, "menu file=-"},
+      {{"--", "-p"}, "menu file=-p"},
+      {{"-p", "-m", "4", "-t", "12", "-r", "0", "-f", "a.txt"}, "print file=a.txt mode=4 tab=12 trim=0 ff"},
+      {{"--drucken", "--modus=buch", "--tab=3", "--rand=9", "--formfeed"}, "print mode=B tab=3 trim=9 ff"},
+      {{"a.txt", "-p", "-m", "BUCH"}, "print file=a.txt mode=B"},  // options after DATEI
+      {{"-pm2"}, "print mode=2"},
+      {{"-b", "5", "x"}, "print file=x sheet=5"},
+      {{"--blatt", "32767", "x"}, "print file=x sheet=32767"},
+      {{"-p", "-m", "4", "--durchgang", "1", "x"}, "print file=x mode=4 pass=1"},
+      {{"-b1", "-mbuch", "--durchgang=2", "x"}, "print file=x mode=B sheet=1 pass=2"},
+      {{"-d", "cups:Q", "--pcl", "Laser", "--papier", "letter", "--zeichen", "utf-8", "--format", "pdf"},
+       "menu SEITWERK_FORMAT=pdf SEITWERK_PAPIER=letter SEITWERK_PCL=laser SEITWERK_PRINTER=cups:Q "
+       "SEITWERK_ZEICHEN=utf-8"},
+      {{"--drucker", ""}, "menu SEITWERK_PRINTER="},
+      {{"--zeichen=cp850"}, "menu SEITWERK_ZEICHEN=cp850"},
+      {{"-h", "--bogus"}, "help"},
+      {{"--version"}, "version"},
+      {{"--mod", "4"}, "menu mode=4"},  // an unambiguous beginning of a long option
+  };
+  for (const Case& c : cases) {
+    std::string words;
+    for (const std::string& w : c.words) words += " " + w;
+    EXPECT_EQ(summary(parsed(c.words)), c.chosen) << words;
+  }
+}
+
+TEST(CommandLine, BadCallsNameWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unbekannte Option \"--bogus\""},
+      {{"-x"}, "unbekannte Option \"-x\""},
+      {{"--d", "x"}, "unbekannte Option \"--d\""},  // drucker, drucken or durchgang
+      {{"-m"}, "die Option \"-m\" verlangt einen Wert"},
+      {{"--tab"}, "die Option \"--tab\" verlangt einen Wert"},
+      {{"-m", "3"}, "ungültiger Wert \"3\" für -m/--modus (erlaubt: 2, 4, buch)"},
+      {{"-t", "2"}, "ungültiger Wert \"2\" für -t/--tab (erlaubt: 3 bis 12)"},
+      {{"-t", "13"}, "ungültiger Wert \"13\""},
+      {{"-t", "8x"}, "ungültiger Wert \"8x\""},
+      {{"-t", " 8"}, "ungültiger Wert \" 8\""},
+      {{"-t", "+8"}, "ungültiger Wert \"+8\""},
+      {{"-r", "10"}, "ungültiger Wert \"10\" für -r/--rand (erlaubt: 0 bis 9)"},
+      {{"-r", "-1"}, "ungültiger Wert \"-1\""},
+      {{"-b", "0", "x"}, "ungültiger Wert \"0\" für -b/--blatt"},
+      {{"-b", "32768", "x"}, "ungültiger Wert \"32768\""},
+      {{"-b", "99999999999999999999", "x"}, "ungültiger Wert"},
+      {{"-p", "-m4", "--durchgang", "3"}, "ungültiger Wert \"3\" für --durchgang (erlaubt: 1, 2)"},
+      {{"--pcl", "inkjet"}, "ungültiger Wert \"inkjet\" für --pcl (erlaubt: deskjet, laser)"},
+      {{"--papier", "a3"}, "(erlaubt: a4, letter)"},
+      {{"--zeichen", "utf8"}, "(erlaubt: auto, utf-8, latin1, cp850, cp437)"},
+      {{"--format", "ps"}, "(erlaubt: pcl, pdf, auto)"},
+      {{"a", "b"}, "nur eine DATEI ist erlaubt"},
+      {{""}, "der Dateiname ist leer"},
+      {{"-m", "4", "--durchgang", "1", "x"}, "--durchgang gilt nur beim Drucken"},
+      {{"-p", "--durchgang", "1", "x"}, "--durchgang verlangt einen Modus mit zwei Durchgängen"},
+  };
+  for (const Case& c : cases) {
+    std::string words;
+    for (const std::string& w : c.words) words += " " + w;
+    const std::string message = refusal(c.words);
+    EXPECT_EQ(message.rfind("seitwerk: ", 0), 0u) << words << ": " << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << words << ": " << message;
+    EXPECT_NE(message.find("seitwerk --help"), std::string::npos) << words;
+  }
+}
+
+TEST(CommandLine, EachCallIsReadAfresh) {
+  EXPECT_EQ(summary(parsed({"-p", "-m", "4", "x"})), "print file=x mode=4");
+  EXPECT_EQ(summary(parsed({"y"})), "menu file=y");
+}
+
+TEST(CommandLine, SettingsGoIntoTheJobOverItsDefaults) {
+  JobSettings settings;
+  const std::string unchosen = settings.FileName;
+  applyCommandLine(parsed({}), false, settings);
+  EXPECT_EQ(settings.FileName, unchosen) << "no file and no pipe: nothing chosen";
+  EXPECT_EQ(settings.TabWidth, 8);
+
+  applyCommandLine(parsed({}), true, settings);
+  EXPECT_EQ(settings.FileName, "") << "a pipe on standard input is the source";
+
+  JobSettings other;
+  applyCommandLine(parsed({"-m", "buch", "-t", "4", "-r", "2", "-f", "a b.txt"}), true, other);
+  EXPECT_EQ(other.FileName, "a b.txt");
+  EXPECT_EQ(other.PrintMode, print_mode::Booklet);
+  EXPECT_EQ(other.TabWidth, 4);
+  EXPECT_EQ(other.MarginTrim, 2);
+  EXPECT_TRUE(other.FormFeed);
+
+  JobSettings dash;
+  applyCommandLine(parsed({"-"}), false, dash);
+  EXPECT_EQ(dash.FileName, "");
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
+  const std::string help = helpText();
+  for (const char* word :
+       {"--modus", "-m,", "--tab", "-t,", "--rand", "-r,", "--formfeed", "-f,", "--drucker", "-d,", "--pcl",
+        "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--help",
+        "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
+        "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "TEMP", "160"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    const std::string line = help.substr(start, end - start);
+    std::size_t cells = 0;
+    for (unsigned char c : line) cells += (c & 0xC0) != 0x80;
+    EXPECT_LE(cells, 79u) << line;
+    start = end + 1;
+  }
+  EXPECT_EQ(versionText(), "seitwerk 2.0\n");
+}
+
+}  // namespace
+}  // namespace seitwerk
