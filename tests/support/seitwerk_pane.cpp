@@ -44,8 +44,19 @@ void SeitwerkPane::writeFile(const std::string& relativePath, const std::string&
 std::string SeitwerkPane::printerOutput() const { return fileBytes(printerFile()); }
 
 TmuxSession& SeitwerkPane::start(const std::map<std::string, std::string>& environment) {
+  return startCommand({binary_}, environment);
+}
+
+TmuxSession& SeitwerkPane::startWithInput(const std::string& standardInput,
+                                          const std::map<std::string, std::string>& environment) {
+  // The shell gives way to the program, which keeps the pane's process id.
+  return startCommand({"sh", "-c", "exec \"$0\" < \"$1\"", binary_, standardInput}, environment);
+}
+
+TmuxSession& SeitwerkPane::startCommand(const std::vector<std::string>& command,
+                                        const std::map<std::string, std::string>& environment) {
   TmuxSession::Options options;
-  options.command = {binary_};
+  options.command = command;
   options.environment = {{"SEITWERK_PRINTER", "file:" + printerFile().string()},
                          {"TEMP", temp().string()}};
   for (const auto& [name, value] : environment) options.environment[name] = value;

@@ -31,6 +31,9 @@ class SeitwerkPane {
 
   // Starts the program; `environment` adds to or replaces SEITWERK_PRINTER and TEMP.
   TmuxSession& start(const std::map<std::string, std::string>& environment = {});
+  // Starts the program with its standard input read from that path.
+  TmuxSession& startWithInput(const std::string& standardInput,
+                              const std::map<std::string, std::string>& environment = {});
   TmuxSession& session() { return *session_; }
 
   // Waits until the condition holds; throws naming `what` with the screen otherwise.
@@ -51,6 +54,9 @@ class SeitwerkPane {
   bool awaitRecorded(const std::string& bytes) const;
 
  private:
+  TmuxSession& startCommand(const std::vector<std::string>& command,
+                            const std::map<std::string, std::string>& environment);
+
   std::string binary_;
   TemporaryDirectory root_;
   std::unique_ptr<TmuxSession> session_;
