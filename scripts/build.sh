@@ -2,5 +2,6 @@
 # Configures and builds Seitwerk in build/ (program, tests, benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DBUILD_TESTING=ON \
+      -DSEITWERK_BENCHMARKS=ON >/dev/null
 cmake --build build -j"$(nproc)"

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs what Seitwerk needs to build, run and test on Debian, with apt-get.
-# Safe to run again: quiet when everything is there.
+# Installs what Seitwerk needs on Debian, with apt-get: `setup.sh run` what building and
+# running the program needs, `setup.sh` (or `setup.sh test`) also what the tests, the
+# benchmarks and the package build need. Safe to run again: quiet when everything is there.
 set -euo pipefail
 
-packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev
-          cups-daemon cups-client cups-bsd tmux)
+run_packages=(build-essential cmake libcups2-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev cups-daemon cups-client cups-bsd tmux
+               man-db dpkg-dev)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "Aufruf: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

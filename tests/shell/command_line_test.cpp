@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/cp437.h"
 
 namespace seitwerk {
 namespace {
@@ -167,6 +171,25 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
     start = end + 1;
   }
   EXPECT_EQ(versionText(), "seitwerk 2.0\n");
+}
+
+}  // namespace
+}  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
+  std::ifstream in(std::string(SEITWERK_SOURCE_DIR) + "/data/seitwerk.doc", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string help = cp437ToUtf8(bytes.str());
+  for (const char* word : {"--modus", "--tab", "--rand", "--formfeed", "--drucker", "--pcl", "--papier",
+                           "--zeichen", "--format", "--drucken", "--blatt", "--durchgang", "--help",
+                           "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
+                           "rechten Hälften unter die linken"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  EXPECT_EQ(help.find("gefaltete"), std::string::npos) << "the sheets are cut, not folded";
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// What the installation puts in place: `cmake --install` into a DESTDIR, the manual
+// page read by man with its warnings on, and the Debian package that cpack builds.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temporary_directory.h"
+
+namespace seitwerk::testing {
+namespace {
+
+struct Output {
+  int status = -1;
+  std::string text;  // standard output and standard error together
+};
+
+Output shell(const std::string& command) {
+  Output output;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.text.append(buffer, got);
+  const int raw = ::pclose(pipe);
+  output.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+std::string shellQuoted(const std::string& word) { return "'" + word + "'"; }
+
+const std::string kManPage = std::string(SEITWERK_SOURCE_DIR) + "/data/seitwerk.1";
+
+// A binary without symbols and debugging sections.
+bool stripped(const std::string& path) {
+  const Output sections = shell("readelf -S " + shellQuoted(path));
+  return sections.status == 0 && sections.text.find(".symtab") == std::string::npos &&
+         sections.text.find(".debug_info") == std::string::npos;
+}
+
+TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
+  TemporaryDirectory destination;
+  const Output install = shell("DESTDIR=" + shellQuoted(destination.path().string()) + " cmake --install " +
+                               shellQuoted(SEITWERK_BUILD_DIR) + " --prefix /usr --strip");
+  ASSERT_EQ(install.status, 0) << install.text;
+  const std::filesystem::path usr = destination.path() / "usr";
+  for (const char* file : {"bin/seitwerk", "share/seitwerk/seitwerk.doc", "share/man/man1/seitwerk.1"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(usr / file)) << file << "\n" << install.text;
+  EXPECT_TRUE(stripped((usr / "bin/seitwerk").string()));
+  const Output version = shell(shellQuoted((usr / "bin/seitwerk").string()) + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.text, "seitwerk 2.0\n");
+}
+
+TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
+  // Warnings go to standard error; the page itself is thrown away.
+  const Output warnings = shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + shellQuoted(kManPage) + " 2>&1 >/dev/null");
+  ASSERT_EQ(warnings.status, 0) << warnings.text;
+  EXPECT_EQ(warnings.text, "");
+  const Output page = shell("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(kManPage));
+  for (const char* part : {"BEZEICHNUNG", "OPTIONEN", "UMGEBUNG", "EXIT-STATUS", "DATEIEN", "BEISPIELE",
+                           "--durchgang", "--drucker", "--zeichen", "SEITWERK_PRINTER", "LPDEST", "160"})
+    EXPECT_NE(page.text.find(part), std::string::npos) << part;
+}
+
+TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
+  TemporaryDirectory output;
+  const Output pack = shell("cd " + shellQuoted(SEITWERK_BUILD_DIR) + " && cpack -G DEB -B " +
+                            shellQuoted(output.path().string()));
+  ASSERT_EQ(pack.status, 0) << pack.text;
+  std::string package;
+  for (const auto& entry : std::filesystem::directory_iterator(output.path()))
+    if (entry.path().extension() == ".deb") package = entry.path().string();
+  ASSERT_FALSE(package.empty()) << pack.text;
+
+  const Output contents = shell("dpkg-deb -c " + shellQuoted(package));
+  ASSERT_EQ(contents.status, 0) << contents.text;
+  for (const char* file : {"./usr/bin/seitwerk", "./usr/share/seitwerk/seitwerk.doc", "./usr/share/man/man1/seitwerk.1"})
+    EXPECT_NE(contents.text.find(file), std::string::npos) << file << "\n" << contents.text;
+
+  const Output depends = shell("dpkg-deb -f " + shellQuoted(package) + " Depends");
+  EXPECT_NE(depends.text.find("libc6"), std::string::npos) << depends.text;
+  EXPECT_NE(depends.text.find("libstdc++6"), std::string::npos) << depends.text;
+
+  const std::string unpacked = (output.path() / "unpacked").string();
+  ASSERT_EQ(shell("dpkg-deb -x " + shellQuoted(package) + " " + shellQuoted(unpacked)).status, 0);
+  EXPECT_TRUE(stripped(unpacked + "/usr/bin/seitwerk"));
+}
+
+}  // namespace
+}  // namespace seitwerk::testing
