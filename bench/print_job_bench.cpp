@@ -160,7 +160,7 @@ JobFigures runJob(const fs::path& source, const fs::path& temp, PrinterPort* tar
   PageImage image(channel, kit);
   image.AtPrintSize(183, 67);
   PrinterDevice device(printer);
-  PrintRuns runs(settings, pageFiles, formatter, image, device, printer, kit);
+  PrintRuns runs(settings, pageFiles, formatter, image, device, channel, kit);
 
   JobFigures figures;
   const CpuSeconds before = cpuSeconds();

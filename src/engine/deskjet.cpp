@@ -38,7 +38,10 @@ void PrinterDevice::sendCommand(std::string_view command) {
 }
 
 void PrinterDevice::check(std::uint8_t status) {
-  if (const int code = deviceErrorCode(status); code != 0) raiseRunTimeError(code, kDeviceName);
+  int code = deviceErrorCode(status);
+  // A printer file on a full disk reports out of paper; the error says what it is.
+  if (code == error_code::OutOfPaper && port_.outOfSpace()) code = error_code::DiskFull;
+  if (code != 0) raiseRunTimeError(code, kDeviceName);
 }
 
 }  // namespace seitwerk

@@ -17,13 +17,13 @@ constexpr int kDoneRow = 6;
 std::string PageHeader(std::int16_t page) { return "-- " + rightAligned(page, 3) + " --"; }
 
 PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter,
-                     PageImage& pageImage, PrinterDevice& device, PrinterPort& port, Kit& kit)
+                     PageImage& pageImage, PrinterDevice& device, PrinterChannel& channel, Kit& kit)
     : settings_(settings),
       pageFiles_(pageFiles),
       formatter_(formatter),
       pageImage_(pageImage),
       device_(device),
-      port_(port),
+      channel_(channel),
       kit_(kit) {}
 
 bool PrintRuns::PrintFile() {
@@ -168,14 +168,14 @@ void PrintRuns::sendSide(const SideColumns& columns, std::int16_t leftPage, std:
 void PrintRuns::refeed(RefeedPaper paper) {
   // A pass printed alone is a job of its own, ended with the run.
   if (passes_ == PassChoice::Both) {
-    port_.endJob();
+    channel_.endJob();
     if (refeedPrompt_) refeedPrompt_(paper);
     else RefeedPrompt(kit_, paper);
   }
   pass_ = 2;
 }
 
-void PrintRuns::endRun() { port_.endJob(); }
+void PrintRuns::endRun() { channel_.endJob(); }
 
 void PrintRuns::showDone() {
   static const std::string kDone = "  fertig  ";

@@ -19,7 +19,6 @@
 #include "engine/pass_choice.h"
 #include "engine/refeed_prompt.h"
 #include "platform/kit/kit.h"
-#include "platform/printer_port.h"
 #include "printer/page_image.h"
 
 namespace seitwerk {
@@ -47,7 +46,7 @@ constexpr SideColumns BookletSheetFirstSide{{1, 1}, {95, 95}};
 class PrintRuns {
  public:
   PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
-            PrinterDevice& device, PrinterPort& port, Kit& kit);
+            PrinterDevice& device, PrinterChannel& channel, Kit& kit);
 
   // Setup, formatting, the run of the print mode, "  fertig  ". A source without pages
   // composes no side; a source the formatter refuses ends the job before the run
@@ -89,7 +88,7 @@ class PrintRuns {
   Formatter& formatter_;
   PageImage& pageImage_;
   PrinterDevice& device_;
-  PrinterPort& port_;
+  PrinterChannel& channel_;
   Kit& kit_;
   std::function<void(RefeedPaper)> refeedPrompt_;
   PassChoice passes_ = PassChoice::Both;

@@ -1,7 +1,8 @@
 #pragma once
 // The printer port seam, standing in for the BIOS printer service: hand one byte to
 // the printer and get the status byte back, read the status without sending, flush
-// what the target holds back, and end a job (a spooler queue submits it then).
+// what the target holds back, and end a job (a spooler queue submits it then). A target
+// that holds bytes back hands them on when much has gathered, at flush() and endJob().
 //
 // A run of bytes goes out through sendWhileReady(), which keeps the order of the byte
 // loop (a status query, then the send, for every byte) but lets a target that is
@@ -52,6 +53,16 @@ class PrinterPort {
   virtual std::uint8_t flush() { return status(); }
   // One print job is complete.
   virtual void endJob() = 0;
+  // True while the target holds bytes of a completed job that it could not hand on (a
+  // full disk, a scheduler away); a status query tries again.
+  virtual bool holdsUndelivered() const { return false; }
+  // True when the last fault is a full disk under the target (a printer file): its
+  // out-of-paper status then means that, not paper.
+  virtual bool outOfSpace() const { return false; }
+  // Start-up has succeeded and the run's output begins: a printer file is emptied now,
+  // not before, so that a program that stops during its start-up leaves it as it was.
+  // Called once; later calls do nothing.
+  virtual void beginOutput() {}
   // The program is ending in the middle of a job: a target that holds the job back (a
   // spooler queue) drops what it has not handed on, so that no half job is printed.
   // A device or a file has handed every byte on already: nothing to do.

@@ -48,6 +48,10 @@ std::string printerPromptFor(int statusClass) {
   }
 }
 
+std::string diskFullPromptLine() {
+  return cp437("Disk voll: die Druckerdatei wartet auf Platz.") + shortPromptTail();
+}
+
 std::string printerPromptLine(int statusClass) {
   const std::string& tail =
       statusClass == printer_class::NotSelectedOrOutOfPaper ? shortPromptTail() : promptTail();
@@ -81,7 +85,15 @@ void PrinterChannel::DeliverBuffer(std::string_view bytes) {
     sendHeldByte(static_cast<std::uint8_t>(bytes[sent]));
     bytes.remove_prefix(sent + 1);
   }
-  port_.flush();
+}
+
+void PrinterChannel::endJob() {
+  port_.endJob();
+  while (port_.holdsUndelivered()) {
+    fault_ = true;
+    WaitForPrinter();
+  }
+  fault_ = false;
 }
 
 // Waits for the printer and sends the byte, as often as the send reports a fault.
@@ -107,6 +119,7 @@ void PrinterChannel::WaitForPrinter() {
     return;
   }
   TextScreen& screen = kit_.screen();
+  port_.flush();  // nothing held back while the operator is asked
   const int statusClass = PrinterStatus();
 
   const int cursorColumn = screen.cursorColumn();
@@ -114,7 +127,9 @@ void PrinterChannel::WaitForPrinter() {
   const TextScreen::RowBytes topLine = screen.saveRow(1);
 
   kit_.ClearEol(1, 1);
-  kit_.Say(1, 1, printerPromptLine(statusClass));
+  // A printer file on a full disk reports out of paper; the operator is told the truth.
+  const bool diskFull = statusClass == printer_class::OutOfPaper && port_.outOfSpace();
+  kit_.Say(1, 1, diskFull ? diskFullPromptLine() : printerPromptLine(statusClass));
   screen.presentNow();
 
   bool escaped = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The printer channel: byte output to the first printer in deliveries of at most 128
-// bytes (a write operation is cut into such pieces and the last one goes out before
-// the write returns), a status check before every byte, an operator prompt on the top
+// bytes (a write operation is cut into such pieces and the last one is handed to the
+// printer before the write returns), a status check before every byte, an operator prompt on the top
 // screen line while the printer reports a fault (Esc gives up through the kit's error
 // halt, code 160), and a retry of the held byte. Bytes reach the printer only while
 // PrintingOn is set.
@@ -41,6 +41,9 @@ class PrinterChannel {
   void write(std::string_view bytes);
   void write(std::uint8_t byte);
   void writeLineEnd();  // CR LF
+  // One print job is complete. A target that could not hand the job on holds the
+  // operator prompt, as a fault before a byte does, until it has.
+  void endJob();
 
   // Who asks for the printer to be readied while it reports a fault: the prompt on the
   // top screen line unless another is given (an empty one restores it). It is called
@@ -89,6 +92,8 @@ std::string printerPromptFor(int statusClass);
 // The whole top line of the operator prompt (CP437). It fits the 80 columns: after the
 // long "not selected or out of paper" text only the Esc hint follows.
 std::string printerPromptLine(int statusClass);
+// The top line while a printer file waits for room on its disk (CP437).
+std::string diskFullPromptLine();
 // The status class of a status byte.
 int classifyPrinterStatus(std::uint8_t status);
 

@@ -10,14 +10,15 @@ namespace seitwerk {
 
 App::App(const World& world)
     : world_(world),
-      kit_(world.screen, world.keyboard, world.clock, world.speaker),
+      keyboard_(world.keyboard, world.printer),
+      kit_(world.screen, keyboard_, world.clock, world.speaker),
       settings_(defaultJobSettings(world.startDirectory)),
       device_(world.printer),
       channel_(world.printer, kit_),
       pageImage_(channel_, kit_),
       pageFiles_(settings_, pageBuffer_, kit_, world.environment),
       formatter_(settings_, pageFiles_, kit_),
-      printRuns_(settings_, pageFiles_, formatter_, pageImage_, device_, world.printer, kit_),
+      printRuns_(settings_, pageFiles_, formatter_, pageImage_, device_, channel_, kit_),
       dialogs_(kit_, settings_),
       editor_(kit_),
       viewers_(editor_, settings_, channel_, world.helpDirectory),
@@ -67,6 +68,7 @@ void App::endAfterSignal() {
 }
 
 int App::runMenu() {
+  world_.printer.beginOutput();  // the terminal is taken: this run's output begins
   StartUp(kit_, pageImage_);
   kit_.SetMenuHelp([this] { menu_.ShowMenuHelp(); });
   menu_.run();
@@ -84,6 +86,7 @@ PrintOutcome App::print(const PrintRequest& request) {
 }
 
 PrintOutcome App::printJob(const PrintRequest& request) {
+  world_.printer.beginOutput();  // the command line is good: this run's output begins
   StartUp(kit_, pageImage_);
   printRuns_.setRefeedPrompt(request.refeedPrompt);
   printRuns_.setPasses(request.passes);
@@ -107,7 +110,7 @@ ShutdownSteps App::shutdownSteps() {
   steps.releasePageBuffer = [this] { pageBuffer_.reset(); };
   steps.printerReset = [this] {
     device_.PrinterReset();
-    world_.printer.endJob();
+    channel_.endJob();
   };
   steps.deletePageFiles = [this] { pageFiles_.DeletePageFiles(); };
   return steps;

@@ -23,6 +23,7 @@
 #include "platform/os/exit_steps.h"
 #include "platform/os/timer_ticks.h"
 #include "platform/printer_port.h"
+#include "platform/printer_port/printer_flushing_keyboard.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 #include "printer/page_image.h"
@@ -92,6 +93,7 @@ class App {
   World world_;
   ExitSteps exitSteps_;
   TimerTicks ticks_;
+  PrinterFlushingKeyboard keyboard_;
   Kit kit_;
   JobSettings settings_;
   std::unique_ptr<PageBuffer> pageBuffer_;

@@ -185,6 +185,7 @@ TEST(TerminalE2e, SigtermGivesTheTerminalBack) {
 
 TEST(TerminalE2e, WithoutATerminalEndsWithStatusOneAndSaysWhy) {
   TemporaryDirectory directory;
+  directory.write("printer.out", "the last run's output");
   // A session of its own has no controlling terminal; input and output are no tty.
   const std::string command = "cd '" + directory.path().string() + "' && SEITWERK_PRINTER='file:" +
                               directory.file("printer.out") + "' TEMP=. setsid -w '" SEITWERK_BINARY
@@ -193,6 +194,7 @@ TEST(TerminalE2e, WithoutATerminalEndsWithStatusOneAndSaysWhy) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(directory.read("output.txt").rfind("seitwerk: kein Terminal", 0), 0u) << directory.read("output.txt");
+  EXPECT_EQ(directory.read("printer.out"), "the last run's output") << "a run that never started empties nothing";
 }
 
 }  // namespace

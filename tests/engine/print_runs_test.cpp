@@ -184,7 +184,7 @@ class PrintRunsTest : public ::testing::Test {
   PrinterChannel channel{printer, io.kit};
   PageImage image{channel, io.kit};
   PrinterDevice device{printer};
-  PrintRuns runs{settings, pageFiles, formatter, image, device, printer, io.kit};
+  PrintRuns runs{settings, pageFiles, formatter, image, device, channel, io.kit};
 
   std::vector<std::size_t> prompts;     // bytes sent when a key was read
   std::vector<std::string> promptRows;  // screen row 12 then
@@ -406,7 +406,7 @@ TEST_F(PrintRunsTest, EmptySourceSendsOnlyTheSetupAndFinishes) {
 TEST_F(PrintRunsTest, SourceTheFormatterRefusesPrintsNothingAndIsNotReportedDone) {
   SystemSourceInput source(io.kit);
   Formatter limited(settings, pageFiles, io.kit, source, 4);
-  PrintRuns limitedRuns(settings, pageFiles, limited, image, device, printer, io.kit);
+  PrintRuns limitedRuns(settings, pageFiles, limited, image, device, channel, io.kit);
   writeSource(8);
   io.keyboard.push(keys::Enter);  // closes the formatter's notice
   limitedRuns.PrintFile();

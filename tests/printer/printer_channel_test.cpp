@@ -60,7 +60,8 @@ TEST_F(PrinterChannelTest, ReadyPrinterCostsOneQueryAndOneSendPerByte) {
   EXPECT_EQ(printer.taken, (std::vector<std::uint8_t>{'A', 'B', 0xE4, '\r', '\n'}));
   EXPECT_EQ(printer.statusQueries, 5);
   EXPECT_EQ(printer.sends, 5);
-  EXPECT_EQ(printer.flushes, 3);  // one delivery a write operation
+  EXPECT_EQ(printer.runs, 3);  // one delivery a write operation
+  EXPECT_EQ(printer.flushes, 0);  // a delivery is handed over, not forced out
   EXPECT_EQ(world.screen.saveRow(1), before);
   EXPECT_EQ(world.clock.sleptMs(), 0);
 }
@@ -78,7 +79,7 @@ TEST_F(PrinterChannelTest, DeliversWhenTheBufferIsFullAndAtTheEndOfEachWrite) {
     for (std::size_t i = 0; i < c.length; ++i) bytes.push_back(static_cast<char>(i));
     output.write(bytes);
     EXPECT_EQ(fresh.text(), bytes) << c.length;
-    EXPECT_EQ(fresh.flushes, c.deliveries) << c.length;
+    EXPECT_EQ(fresh.runs, c.deliveries) << c.length;
   }
 }
 

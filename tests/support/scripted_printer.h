@@ -27,6 +27,11 @@ class ScriptedPrinter : public PrinterPort {
   std::uint8_t send(std::uint8_t byte) override;
   std::uint8_t status() override;
   std::uint8_t flush() override;
+  // Counts the runs (one a channel delivery while the printer is ready), sent byte by byte.
+  std::size_t sendWhileReady(std::string_view bytes) override {
+    ++runs;
+    return PrinterPort::sendWhileReady(bytes);
+  }
   void endJob() override { jobEnds.push_back(taken.size()); }
   void abandonJob() override { jobsAbandoned.push_back(taken.size()); }
 
@@ -38,6 +43,7 @@ class ScriptedPrinter : public PrinterPort {
   int statusQueries = 0;
   int sends = 0;
   int flushes = 0;
+  int runs = 0;
 
  private:
   std::uint8_t next();

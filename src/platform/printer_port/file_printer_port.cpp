@@ -1,6 +1,7 @@
 #include "platform/printer_port/file_printer_port.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,18 +13,69 @@
 
 namespace seitwerk {
 
-FilePrinterPort::FilePrinterPort(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0)
-    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Druckerdatei \"" + path +
-                                                 "\" kann nicht angelegt werden: " +
-                                                 std::strerror(errno) + "\n");
+namespace {
+
+[[noreturn]] void refuse(const std::string& path, const std::string& why) {
+  throw ProgramEnd(kUnusablePrinterStatus,
+                   "seitwerk: Druckerdatei \"" + path + "\" kann nicht angelegt werden: " + why + "\n");
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A sticky, world-writable directory such as /tmp: anyone may plant names in it.
+bool isSharedDirectory(const struct stat& dir) {
+  return (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+}
+
+// In a shared directory only names of this user, or of the directory's owner, are
+// trusted: a link or file of anyone else there may lead to that user's files.
+bool plantedByAnother(const struct stat& entry, const struct stat& dir) {
+  return isSharedDirectory(dir) && entry.st_uid != ::geteuid() && entry.st_uid != dir.st_uid;
+}
+
+int openPrinterFile(const std::string& path) {
+  struct stat dir {};
+  const bool dirKnown = ::stat(directoryOf(path).c_str(), &dir) == 0;
+  struct stat entry {};
+  const bool isLink = ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+  if (isLink && dirKnown && plantedByAnother(entry, dir))
+    refuse(path, "ein Verweis eines anderen Benutzers in einem gemeinsamen Verzeichnis wird nicht verfolgt");
+  // A trusted link cannot be swapped by another user; anything else is opened without
+  // following a link that appeared since the look.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (isLink ? 0 : O_NOFOLLOW);
+  const int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0) refuse(path, errno == ELOOP ? "ein Verweis wird nicht verfolgt" : std::strerror(errno));
+  struct stat opened {};
+  if (dirKnown && !isLink && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+      plantedByAnother(opened, dir)) {
+    ::close(fd);
+    refuse(path, "die Datei gehört einem anderen Benutzer");
+  }
+  return fd;
+}
+
+}  // namespace
+
+FilePrinterPort::FilePrinterPort(const std::string& path) : fd_(openPrinterFile(path)) {
   pending_.reserve(kWriteOutSize);
 }
 
 FilePrinterPort::~FilePrinterPort() {
   writeOut();
   ::close(fd_);
+}
+
+void FilePrinterPort::beginOutput() {
+  if (emptied_) return;
+  emptied_ = true;
+  // A device node or a FIFO named as a file has nothing to empty.
+  struct stat file {};
+  if (::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode) && ::ftruncate(fd_, 0) == 0)
+    ::lseek(fd_, 0, SEEK_SET);
 }
 
 std::uint8_t FilePrinterPort::send(std::uint8_t byte) {
@@ -58,14 +110,16 @@ std::uint8_t FilePrinterPort::flush() {
 }
 
 bool FilePrinterPort::writeOut() {
+  if (pending_.empty()) return fault_ == 0;
+  beginOutput();
   std::size_t written = 0;
   while (written < pending_.size()) {
     const ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const bool full = n == 0 || errno == ENOSPC || errno == EDQUOT;
+      outOfSpace_ = n == 0 || errno == ENOSPC || errno == EDQUOT;
       fault_ = static_cast<std::uint8_t>(printer_status::IoError |
-                                         (full ? printer_status::OutOfPaper : 0));
+                                         (outOfSpace_ ? printer_status::OutOfPaper : 0));
       pending_.erase(0, written);
       return false;
     }
@@ -73,6 +127,7 @@ bool FilePrinterPort::writeOut() {
   }
   pending_.clear();
   fault_ = 0;
+  outOfSpace_ = false;
   return true;
 }
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/os/program_end.h"
+#include "platform/printer_port/printer_flushing_keyboard.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -17,7 +19,9 @@ TEST(FilePrinterPort, EveryByteValueArrivesUnchangedAtEndOfJob) {
   TemporaryDirectory dir;
   dir.write("out.prn", "an earlier run");
   FilePrinterPort port(dir.file("out.prn"));
-  EXPECT_EQ(dir.read("out.prn"), "");  // emptied at start-up
+  EXPECT_EQ(dir.read("out.prn"), "an earlier run");  // kept until the output begins
+  port.beginOutput();
+  EXPECT_EQ(dir.read("out.prn"), "");
 
   std::string bytes;
   for (int round = 0; round < 2; ++round)
@@ -33,12 +37,31 @@ TEST(FilePrinterPort, EveryByteValueArrivesUnchangedAtEndOfJob) {
   EXPECT_EQ(dir.read("out.prn"), bytes + "x");
 }
 
+TEST(FilePrinterPort, WritesOutWhen64KiBHaveGathered) {
+  TemporaryDirectory dir;
+  dir.write("out.prn", "an earlier run, longer than what follows");
+  FilePrinterPort port(dir.file("out.prn"));
+  const std::string run(FilePrinterPort::kWriteOutSize - 1, 'r');
+  EXPECT_EQ(port.sendWhileReady(run), run.size());
+  EXPECT_EQ(dir.read("out.prn"), "an earlier run, longer than what follows");
+  port.send('s');
+  // Nobody began the output: the first write-out empties the file before it writes.
+  EXPECT_EQ(dir.read("out.prn"), run + "s");
+  port.send('t');
+  port.beginOutput();  // too late to empty anything
+  port.endJob();
+  EXPECT_EQ(dir.read("out.prn"), run + "st");
+}
+
 TEST(FilePrinterPort, AFullDiskReadsAsOutOfPaperWithAnIoError) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   FilePrinterPort port("/dev/full");
   port.send('a');
   const std::uint8_t full = printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
+  EXPECT_FALSE(port.outOfSpace());
   EXPECT_EQ(port.flush(), full);
+  EXPECT_TRUE(port.outOfSpace());
+  EXPECT_TRUE(port.holdsUndelivered());
   EXPECT_EQ(port.status(), full);  // tried again, still full
   EXPECT_EQ(port.send('b'), printer_status::Ready);  // held for the file: taken, not sent twice
   EXPECT_EQ(port.status(), full);
@@ -53,6 +76,26 @@ TEST(FilePrinterPort, AFileThatCannotBeCreatedIsRefused) {
     EXPECT_EQ(refused.status(), 2);
     EXPECT_NE(refused.consoleText().find(dir.file("missing/out.prn")), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+TEST(PrinterFlushingKeyboard, WhatThePrinterHoldsIsWrittenBeforeTheWaitForAKey) {
+  testing::TemporaryDirectory dir;
+  FilePrinterPort port(dir.file("out.prn"));
+  ScriptedKeyboard keys({keys::Enter});
+  PrinterFlushingKeyboard keyboard(keys, port);
+  std::string seenAtTheWait;
+  keys.onRead([&](std::size_t) { seenAtTheWait = dir.read("out.prn"); });
+  port.sendWhileReady("setup bytes");
+  EXPECT_TRUE(keyboard.keyWaiting());
+  EXPECT_EQ(dir.read("out.prn"), "") << "a look at the keyboard is no wait";
+  EXPECT_EQ(keyboard.readKey(), keys::Enter);
+  EXPECT_EQ(seenAtTheWait, "setup bytes");
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// The printer file in a directory that other users can write to: what they plant there
+// is neither followed nor written to; what the user makes is private.
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/os/program_end.h"
+#include "platform/printer_port/device_printer_port.h"
+#include "platform/printer_port/file_printer_port.h"
+#include "support/small_disk.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk {
+namespace {
+
+using testing::TemporaryDirectory;
+
+class SharedDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::canActAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv for a second user";
+    std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    root.write("victim", "another file of the user");
+    std::filesystem::permissions(root.file("victim"), std::filesystem::perms(0666));
+  }
+
+  // The printer file, opened and written as the program does.
+  void print(const std::string& path, const std::string& bytes) {
+    FilePrinterPort port(path);
+    port.beginOutput();
+    port.sendWhileReady(bytes);
+    port.endJob();
+  }
+  void expectRefused(const std::string& path, const std::string& why) {
+    try {
+      print(path, "the job");
+      ADD_FAILURE() << "opened " << path << ": " << why;
+    } catch (const ProgramEnd& refused) {
+      EXPECT_EQ(refused.status(), 2) << why;
+      EXPECT_NE(refused.consoleText().find(path), std::string::npos) << why;
+    }
+  }
+
+  TemporaryDirectory root;
+  std::string shared = root.file("shared");
+  std::string victim = root.file("victim");
+};
+
+TEST_F(SharedDirectory, NamesPlantedByAnotherUserAreNeitherFollowedNorWritten) {
+  ASSERT_TRUE(testing::runAsNobody("ln -s " + victim + " " + shared + "/link.prn"));
+  expectRefused(shared + "/link.prn", "a link of another user");
+  ASSERT_TRUE(testing::runAsNobody("echo theirs > " + shared + "/theirs.prn && chmod 666 " + shared +
+                                   "/theirs.prn"));
+  expectRefused(shared + "/theirs.prn", "a file of another user");
+  EXPECT_EQ(root.read("victim"), "another file of the user");
+  EXPECT_EQ(root.read("shared/theirs.prn"), "theirs\n");
+}
+
+TEST_F(SharedDirectory, LinksOfTheUserOrOfTheDirectorysOwnerAreFollowed) {
+  std::filesystem::create_symlink(victim, shared + "/mine.prn");
+  print(shared + "/mine.prn", "through my own link");
+  EXPECT_EQ(root.read("victim"), "through my own link");
+
+  // In a shared directory that belongs to the other user, that user's links are trusted,
+  // as the kernel trusts them.
+  const std::string theirDir = root.file("their-dir");
+  std::filesystem::create_directory(theirDir);
+  std::filesystem::permissions(theirDir, std::filesystem::perms(01777));
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ASSERT_EQ(::chown(theirDir.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_TRUE(testing::runAsNobody("ln -s " + victim + " " + theirDir + "/owner.prn"));
+  print(theirDir + "/owner.prn", "through the owner's link");
+  EXPECT_EQ(root.read("victim"), "through the owner's link");
+}
+
+TEST_F(SharedDirectory, ANewPrinterFileIsPrivateOrStricterByTheUmask) {
+  struct Case {
+    mode_t umask;
+    unsigned mode;
+  };
+  for (const Case c : {Case{022, 0600}, Case{077, 0600}, Case{0277, 0400}}) {
+    const std::string path = shared + "/new-" + std::to_string(c.umask) + ".prn";
+    const mode_t before = ::umask(c.umask);
+    print(path, "x");
+    ::umask(before);
+    struct stat made {};
+    ASSERT_EQ(::stat(path.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
+  }
+}
+
+TEST(DevicePrinterPortLink, ALinkToADeviceNodeIsOpened) {
+  TemporaryDirectory dir;
+  std::filesystem::create_symlink("/dev/null", dir.file("lp0"));
+  ManualClock clock;
+  DevicePrinterPort port(dir.file("lp0"), clock);
+  EXPECT_TRUE(printer_status::isReady(port.send('x')));
+}
+
+}  // namespace
+}  // namespace seitwerk

@@ -1,0 +1,36 @@
+#pragma once
+// A small real filesystem (tmpfs of a given size, mounted on a fresh directory) that a
+// test can fill and free again; unmounted when it goes. Mounting needs root: where it
+// cannot be mounted, mounted() is false and the test skips.
+
+#include <cstddef>
+#include <string>
+
+#include "support/temporary_directory.h"
+
+namespace seitwerk::testing {
+
+class SmallDisk {
+ public:
+  explicit SmallDisk(std::size_t bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  std::string file(const std::string& name) const { return directory_.file(name); }
+  // Fills every byte still free with a filler file; free() removes it.
+  void fill();
+  void free();
+
+ private:
+  TemporaryDirectory directory_;
+  bool mounted_ = false;
+};
+
+// Runs a shell command as the user nobody (through setpriv); false when it fails.
+bool runAsNobody(const std::string& command);
+// Whether this process can act for another user in a test.
+bool canActAsAnotherUser();
+
+}  // namespace seitwerk::testing
