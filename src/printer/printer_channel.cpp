@@ -112,6 +112,7 @@ int PrinterChannel::PrinterStatus() { return classifyPrinterStatus(port_.status(
 
 void PrinterChannel::WaitForPrinter() {
   if (!fault_) return;
+  port_.flush();  // nothing held back while the operator is asked
   if (holdPrompt_) {
     const int statusClass = PrinterStatus();
     if (statusClass != printer_class::Ready && !holdPrompt_(statusClass))
@@ -119,7 +120,6 @@ void PrinterChannel::WaitForPrinter() {
     return;
   }
   TextScreen& screen = kit_.screen();
-  port_.flush();  // nothing held back while the operator is asked
   const int statusClass = PrinterStatus();
 
   const int cursorColumn = screen.cursorColumn();

@@ -13,6 +13,7 @@ class PrinterFlushingKeyboard : public Keyboard {
   PrinterFlushingKeyboard(Keyboard& keys, PrinterPort& printer) : keys_(keys), printer_(printer) {}
 
   bool keyWaiting() override { return keys_.keyWaiting(); }
+  bool takeEscape() override { return keys_.takeEscape(); }
   Key readKey() override {
     printer_.flush();
     return keys_.readKey();
