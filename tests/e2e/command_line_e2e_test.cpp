@@ -240,18 +240,25 @@ TEST_F(CommandLineE2e, ANotReadyQueueIsWaitedFor) {
   EXPECT_EQ(cupsd.jobCount("Q"), 2);
 }
 
+struct TerminalJob {
+  std::string mode;
+  std::string golden;
+};
+
+class AtATerminalE2e : public ::testing::TestWithParam<TerminalJob> {};
+
 // At a terminal the re-feed is a line that waits for Enter, and the progress is one
-// line on standard error.
-TEST(CommandLineAtATerminalE2e, TheRefeedIsALineThatWaitsForEnter) {
+// line on standard error; the bytes are the menu's.
+TEST_P(AtATerminalE2e, TheRefeedIsALineThatWaitsForEnter) {
   SeitwerkPane pane(SEITWERK_BINARY);
   pane.writeFile("bericht.txt", reportText());
   TmuxSession::Options options;
-  options.command = {SEITWERK_BINARY, "-p", "-m", "4", "bericht.txt"};
+  options.command = {SEITWERK_BINARY, "-p", "-m", GetParam().mode, "bericht.txt"};
   options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
                          {"TEMP", pane.temp().string()}};
   options.workingDirectory = pane.work();
   TmuxSession session(options);
-  const std::string golden = readGolden("four_up.pcl");
+  const std::string golden = readGolden(GetParam().golden);
   ASSERT_FALSE(golden.empty());
   ASSERT_TRUE(session.waitFor([](const CapturedScreen& s) {
     for (int row = 1; row <= CapturedScreen::kRows; ++row)
@@ -263,11 +270,41 @@ TEST(CommandLineAtATerminalE2e, TheRefeedIsALineThatWaitsForEnter) {
   session.sendKeys({"Enter"});
   ASSERT_TRUE(session.waitForExit());
   EXPECT_EQ(session.exitStatus(), 0);
-  expectGolden(pane.printerOutput(), "four_up.pcl");
+  expectGolden(pane.printerOutput(), GetParam().golden);
   const std::string shown = session.plainText();
   EXPECT_NE(shown.find("Formatieren"), std::string::npos) << shown;
   EXPECT_NE(shown.find("fertig"), std::string::npos) << shown;
   EXPECT_FALSE(session.alternateScreenOn()) << "a print without the menu does not take the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AtATerminalE2e,
+                         ::testing::Values(TerminalJob{"4", "four_up.pcl"}, TerminalJob{"buch", "booklet.pcl"}),
+                         [](const auto& job) { return job.param.mode == "4" ? "FourUp" : "Booklet"; });
+
+// At a printer fault the terminal asks; "q" gives up with the halt's status.
+TEST(CommandLineAtATerminalE2e, QAtAPrinterFaultGivesUp) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  cupsd.addRawQueue("Q");
+  cupsd.tool("cupsdisable Q");
+  SeitwerkPane pane(SEITWERK_BINARY);
+  pane.writeFile("bericht.txt", reportText());
+  TmuxSession::Options options;
+  options.command = {SEITWERK_BINARY, "--drucken", "--drucker=Q", "bericht.txt"};
+  options.environment = {{"CUPS_SERVER", cupsd.socket()}, {"TEMP", pane.temp().string()}};
+  options.workingDirectory = pane.work();
+  TmuxSession session(options);
+  ASSERT_TRUE(session.waitFor([](const CapturedScreen& s) {
+    return s.rowText(1).find("Druckerbereitstellung erwartet.") != std::string::npos;
+  })) << session.capture().dump();
+  session.type("q");
+  session.sendKeys({"Enter"});
+  ASSERT_TRUE(session.waitForExit());
+  EXPECT_EQ(session.exitStatus(), 160);
+  EXPECT_NE(session.plainText().find("Programmabbruch durch Benutzer wegen Druckerfehlers."), std::string::npos)
+      << session.plainText();
+  EXPECT_EQ(cupsd.jobCount("Q"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(pane.temp()));
 }
 
 // `some-command | seitwerk` opens the menu with the pipe chosen: "Print" prints it.

@@ -125,6 +125,23 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
   }
 }
 
+// Odd words, alone and in pairs, in either order: each call gives a command line or a
+// message, never a crash, and a message always names the program.
+TEST(CommandLine, OddWordsGiveAnAnswer) {
+  const std::vector<std::string> odd = {"", "-", "--", "--=", "-=", "---", "-\xff", "--modus=", "-m=",
+                                        "--blatt=-1", "-b", "-mm", "-ppp", "--durchgang", "-d",
+                                        "--drucker=", "-V", "--help=1", "x", "-:", "-?"};
+  for (const std::string& first : odd) {
+    for (const std::string& second : odd) {
+      const auto result = parseCommandLine({"seitwerk", first, second});
+      if (const auto* error = std::get_if<UsageError>(&result)) {
+        EXPECT_EQ(error->message.rfind("seitwerk: ", 0), 0u) << first << " " << second;
+      }
+    }
+  }
+  EXPECT_TRUE(std::holds_alternative<CommandLine>(parseCommandLine({})));
+}
+
 TEST(CommandLine, EachCallIsReadAfresh) {
   EXPECT_EQ(summary(parsed({"-p", "-m", "4", "x"})), "print file=x mode=4");
   EXPECT_EQ(summary(parsed({"y"})), "menu file=y");
