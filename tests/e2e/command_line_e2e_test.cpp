@@ -326,5 +326,27 @@ TEST(CommandLineAtATerminalE2e, APipeIsTheSourceFromTheStart) {
   expectGolden(pane.printerOutput(), "two_up.pcl");
 }
 
+// DATEI and the settings on the command line open the menu with them chosen.
+TEST(CommandLineAtATerminalE2e, TheMenuOpensWithTheCallsChoices) {
+  SeitwerkPane pane(SEITWERK_BINARY);
+  pane.writeFile("bericht.txt", reportText());
+  TmuxSession::Options options;
+  options.command = {SEITWERK_BINARY, "-m", "buch", "-t", "4", "-r", "2", "-f", "bericht.txt"};
+  options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"TEMP", pane.temp().string()}};
+  options.workingDirectory = pane.work();
+  TmuxSession session(options);
+  ASSERT_TRUE(session.waitForText(16, 3, "Buchmodus")) << session.capture().dump();
+  const CapturedScreen screen = session.capture();
+  EXPECT_EQ(screen.text(2, 3, 11), "bericht.txt");
+  EXPECT_EQ(screen.text(28, 3, 4), " Ja ");
+  EXPECT_EQ(screen.text(37, 3, 2), " 4");
+  EXPECT_EQ(screen.text(42, 3, 2), " 2");
+  session.type("E");
+  ASSERT_TRUE(session.waitForExit());
+  EXPECT_EQ(session.exitStatus(), 0);
+  EXPECT_EQ(pane.printerOutput(), "") << "nothing printed before Print";
+}
+
 }  // namespace
 }  // namespace seitwerk::testing
