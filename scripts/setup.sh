@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(build-essential cmake libcups2-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev cups-daemon cups-client cups-bsd tmux
-               man-db dpkg-dev)
+               man-db dpkg-dev enscript)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;

@@ -1,0 +1,265 @@
+// Times the real program as the operator waits for it: `seitwerk FILE` in a terminal of
+// its own (a pty of 80 x 25), the file target as the printer, "P" typed once the menu
+// shows, and "E" once the job reports "fertig". Figures, for each source size and for
+// TEMP on a disk-backed directory and on a memory file system:
+//   p_to_exit   from "P" to the end of the process (the whole job, Ende included)
+//   ende        from "E" to the end of the process
+//   peak_rss    the process's peak resident memory
+// and enscript -2r on the same text in the same run (medians of interleaved runs),
+// with the ratio to it. The goals are printed beside the figures, never asserted.
+//
+// Usage: program_bench [SEITWERK [MEGABYTES...]]   (default: the built program; 1 5 20)
+// DISK_TEMP names the disk-backed parent directory (default /var/tmp), SHM_TEMP the
+// memory one (default /dev/shm).
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 3;
+constexpr long kMagicTmpfs = 0x01021994;
+
+// Lines of 0 to 120 characters of printable text, a tab now and then, a rare form feed.
+void generateSource(const fs::path& path, std::size_t targetBytes) {
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> length(0, 120);
+  std::uniform_int_distribution<int> letter(32, 126);
+  std::uniform_int_distribution<int> roll(0, 999);
+  std::ofstream file(path, std::ios::binary);
+  std::string text;
+  std::size_t written = 0;
+  while (written + text.size() < targetBytes) {
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) text.push_back(roll(random) < 15 ? '\t' : static_cast<char>(letter(random)));
+    if (roll(random) == 0) text.push_back('\f');
+    text += "\r\n";
+    if (text.size() >= (1u << 20)) {
+      file << text;
+      written += text.size();
+      text.clear();
+    }
+  }
+  file << text;
+}
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+struct ProgramRun {
+  bool ok = false;
+  double printToExit = 0;
+  double ende = 0;
+  long peakKb = 0;
+  std::string failure;
+};
+
+// The program's output on its pty, searched for what the screen shows.
+class Pty {
+ public:
+  explicit Pty(int fd) : fd_(fd) {}
+  // Reads until the text has appeared since the last mark, or the time is up.
+  bool awaitText(const std::string& text, double seconds) {
+    const auto start = Clock::now();
+    while (seen_.find(text, mark_) == std::string::npos) {
+      if (since(start) > seconds || !readSome(100)) return false;
+    }
+    return true;
+  }
+  // Reads until the program closes its end.
+  void drain() {
+    while (readSome(1000)) {
+    }
+  }
+  void mark() { mark_ = seen_.size() > 64 ? seen_.size() - 64 : 0; }
+  void type(char key) { [[maybe_unused]] ssize_t n = ::write(fd_, &key, 1); }
+
+ private:
+  bool readSome(int timeoutMs) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return true;
+    char buffer[65536];
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    seen_.append(buffer, static_cast<std::size_t>(n));
+    if (seen_.size() > (1u << 20)) {
+      const std::size_t cut = seen_.size() - 4096;
+      seen_.erase(0, cut);
+      mark_ = mark_ > cut ? mark_ - cut : 0;
+    }
+    return true;
+  }
+  int fd_;
+  std::string seen_;
+  std::size_t mark_ = 0;
+};
+
+ProgramRun runProgram(const std::string& program, const fs::path& source, const fs::path& printerFile,
+                      const fs::path& temp) {
+  ProgramRun run;
+  winsize size{25, 80, 0, 0};
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child < 0) {
+    run.failure = "forkpty failed";
+    return run;
+  }
+  if (child == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("SEITWERK_PRINTER", ("file:" + printerFile.string()).c_str(), 1);
+    setenv("TEMP", temp.c_str(), 1);
+    execl(program.c_str(), "seitwerk", source.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Pty pty(master);
+  if (!pty.awaitText("ilfe", 10)) run.failure = "no menu";
+  ::usleep(200 * 1000);  // the menu waits for its key
+  pty.mark();
+  const auto printPressed = Clock::now();
+  pty.type('P');
+  if (run.failure.empty() && !pty.awaitText("fertig", 600)) run.failure = "no \"fertig\"";
+  pty.mark();
+  const auto endePressed = Clock::now();
+  pty.type('E');
+  pty.drain();
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  const auto ended = Clock::now();
+  ::close(master);
+  run.printToExit = std::chrono::duration<double>(ended - printPressed).count();
+  run.ende = std::chrono::duration<double>(ended - endePressed).count();
+  run.peakKb = usage.ru_maxrss;
+  if (run.failure.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    run.failure = "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  run.ok = run.failure.empty();
+  return run;
+}
+
+struct Measured {
+  double seconds = 0;
+  long peakKb = 0;
+};
+
+// enscript -2r on the same text; false when it is not there.
+bool runEnscript(const fs::path& source, const fs::path& output, Measured& measured) {
+  const auto start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    execlp("enscript", "enscript", "-q", "-2r", "-B", "-L64", "-s0.5", "-fCourier7.8", "-T4", "-p",
+           output.c_str(), source.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  measured.seconds = since(start);
+  measured.peakKb = usage.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+template <typename T>
+T median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? T{} : values[values.size() / 2];
+}
+
+bool isMemoryFileSystem(const fs::path& dir) {
+  struct statfs info {};
+  return ::statfs(dir.c_str(), &info) == 0 && static_cast<long>(info.f_type) == kMagicTmpfs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string program = argc > 1 ? argv[1] : SEITWERK_BINARY;
+  std::vector<int> megabytes;
+  for (int i = 2; i < argc; ++i) megabytes.push_back(std::atoi(argv[i]));
+  if (megabytes.empty()) megabytes = {1, 5, 20};
+  const char* diskParent = std::getenv("DISK_TEMP");
+  const char* shmParent = std::getenv("SHM_TEMP");
+  struct Place {
+    const char* name;
+    fs::path parent;
+  };
+  const Place places[] = {{"disk", diskParent ? diskParent : "/var/tmp"}, {"tmpfs", shmParent ? shmParent : "/dev/shm"}};
+
+  const fs::path work = fs::temp_directory_path() / ("seitwerk-program-bench-" + std::to_string(getpid()));
+  fs::create_directories(work);
+  std::printf("program: %s\n", program.c_str());
+  for (const Place& place : places)
+    std::printf("TEMP %-5s under %s (%s)\n", place.name, place.parent.c_str(),
+                isMemoryFileSystem(place.parent) ? "memory file system" : "disk-backed");
+
+  bool enscriptMissing = false;
+  for (const int mb : megabytes) {
+    const fs::path source = work / ("source-" + std::to_string(mb) + ".txt");
+    generateSource(source, static_cast<std::size_t>(mb) << 20);
+    std::vector<double> enscriptSeconds;
+    std::vector<long> enscriptKb;
+    for (const Place& place : places) {
+      const fs::path temp = place.parent / ("seitwerk-bench-" + std::to_string(getpid()));
+      fs::create_directories(temp);
+      std::vector<double> total, ende;
+      std::vector<long> peak;
+      std::string failure;
+      for (int round = 0; round < kRounds; ++round) {
+        Measured e;
+        if (!enscriptMissing) {
+          if (runEnscript(source, work / "enscript.ps", e)) {
+            enscriptSeconds.push_back(e.seconds);
+            enscriptKb.push_back(e.peakKb);
+          } else {
+            enscriptMissing = true;
+          }
+        }
+        const ProgramRun run = runProgram(program, source, work / "printer.out", temp);
+        if (!run.ok) {
+          failure = run.failure;
+          break;
+        }
+        total.push_back(run.printToExit);
+        ende.push_back(run.ende);
+        peak.push_back(run.peakKb);
+      }
+      fs::remove_all(temp);
+      if (!failure.empty()) {
+        std::printf("%3d MB  TEMP %-5s  the program failed: %s\n", mb, place.name, failure.c_str());
+        continue;
+      }
+      const double printed = double(fs::file_size(work / "printer.out")) / 1e6;
+      std::printf("%3d MB  TEMP %-5s  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB  printer %.1f MB", mb,
+                  place.name, median(total), median(ende), double(median(peak)) / 1024, printed);
+      if (!enscriptSeconds.empty()) std::printf("  ratio to enscript %.2f x", median(total) / median(enscriptSeconds));
+      std::printf("\n");
+    }
+    if (!enscriptSeconds.empty())
+      std::printf("%3d MB  enscript -2r  %.3f s  peak_rss %.2f MiB\n", mb, median(enscriptSeconds),
+                  double(median(enscriptKb)) / 1024);
+  }
+  if (enscriptMissing) std::printf("enscript not installed: no comparison\n");
+  std::printf("goals: p_to_exit <= 0.5 x enscript with TEMP on disk; peak_rss <= 4 MiB (file or device), "
+              "flat from 1 to 20 MB; ende <= 0.100 s\n");
+  fs::remove_all(work);
+  return 0;
+}
