@@ -11,6 +11,7 @@ namespace seitwerk {
 namespace {
 
 constexpr std::size_t kWidth = PageBuffer::kLineWidth;
+constexpr std::size_t kPrintedLimit = 2 * kWidth;  // a source line fills two page lines at most
 constexpr unsigned char kFirstOrdinaryCode = 20;  // 0 to 19 are the control characters
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kFormFeed = 12;
@@ -112,13 +113,15 @@ void Formatter::abandon(int page) {
   pageFiles_.removePages(static_cast<std::int16_t>(page));
 }
 
+// Every source line goes on the page as it prints: no byte of it may move the printer's
+// position, or the right-hand page's line on the same printer row would move with it.
 bool Formatter::formatLine(std::string& line, int& i) {
   PageBuffer& buffer = pageFiles_.buffer();
   // A tab counts as one character here; it is expanded only later.
   line.erase(0, std::min<std::size_t>(settings_.MarginTrim, line.size()));
+  const bool pageEnds = expandLine(line);
   bool spare = false;
   if (line.size() > kWidth) {
-    // The first part stays exactly as read: neither scanned nor padded.
     buffer.slot(i).assign(line, 0, kWidth);
     spare = i == settings_.LinesPerPage;
     ++i;
@@ -126,43 +129,45 @@ bool Formatter::formatLine(std::string& line, int& i) {
   } else {
     buffer.slot(i).assign(line);
   }
-  std::string& slot = buffer.slot(i);
-  scanSlot(slot, i);
-  slot.resize(kWidth, ' ');
+  buffer.slot(i).resize(kWidth, ' ');
+  if (pageEnds) endPageAtFormFeed(i);
   return spare;
 }
 
-// The bound is the length before the scan, and the position moves on after every
-// step: blanks a tab pushes past the bound, and a character that moves into the place
-// of a deleted one, are not examined.
-void Formatter::scanSlot(std::string& slot, int& i) {
-  const std::size_t bound = slot.size();
-  for (std::size_t j = 0; j < bound; ++j) {
-    // Ordinary characters are passed over; nothing can happen past the slot's end.
-    const std::size_t end = std::min(bound, slot.size());
-    if (j >= end) break;
-    j = static_cast<std::size_t>(findByteBelow(slot.data() + j, slot.data() + end, kFirstOrdinaryCode) -
-                                 slot.data());
-    if (j >= end) break;
-    const auto c = static_cast<unsigned char>(slot[j]);
-    slot.erase(j, 1);
-    if (c == kFormFeed && settings_.FormFeed) {
-      const bool beforeLastLine = i < settings_.LinesPerPage;
-      endPageAtFormFeed(slot, i);
-      // The rest of the line stays on it unscanned; on the last line the scan goes on.
-      if (beforeLastLine) return;
-    } else if (c == kTab) {
-      slot.insert(j, settings_.TabWidth, ' ');
-      if (slot.size() > kWidth) slot.resize(kWidth);
+// Every tab becomes TabWidth blanks and every other control character goes, each one
+// examined however many neighbours it has; the codes from 20 up stay. A form feed ends
+// the page when FormFeed is on: true then. Of the result, the first 160 printed columns
+// count, so a split falls at the 80th printed column and nothing a tab pushes across it
+// is lost.
+bool Formatter::expandLine(std::string& line) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* control = findByteBelow(begin, end, kFirstOrdinaryCode);
+  if (control == end) return false;
+
+  bool pageEnds = false;
+  printed_.assign(begin, control);
+  while (control != end && printed_.size() < kPrintedLimit) {
+    const auto c = static_cast<unsigned char>(*control);
+    if (c == kTab) {
+      printed_.append(settings_.TabWidth, ' ');
+    } else if (c == kFormFeed && settings_.FormFeed) {
+      pageEnds = true;
     }
+    const char* next = findByteBelow(control + 1, end, kFirstOrdinaryCode);
+    printed_.append(control + 1, next);
+    control = next;
   }
+  if (printed_.size() > kPrintedLimit) printed_.resize(kPrintedLimit);
+  line.swap(printed_);
+  return pageEnds;
 }
 
-void Formatter::endPageAtFormFeed(std::string& slot, int& i) {
-  slot.resize(kWidth, ' ');
+// The line that held the form feed is the page's last text line; the page is complete.
+void Formatter::endPageAtFormFeed(int& i) {
   PageBuffer& buffer = pageFiles_.buffer();
   for (int later = i + 1; later <= settings_.LinesPerPage; ++later) fillBlank(buffer.slot(later));
-  i = settings_.LinesPerPage;
+  i = std::max<int>(i, settings_.LinesPerPage);
 }
 
 void Formatter::showPageNumber(int page) {

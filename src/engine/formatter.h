@@ -45,8 +45,8 @@ class Formatter {
   // Puts one source line on the page from slot i on; true when its second part went
   // to the spare slot behind the page.
   bool formatLine(std::string& line, int& i);
-  void scanSlot(std::string& slot, int& i);
-  void endPageAtFormFeed(std::string& slot, int& i);
+  bool expandLine(std::string& line);
+  void endPageAtFormFeed(int& i);
   void showPageNumber(int page);
   void refuseTooManyPages();
 
@@ -56,7 +56,8 @@ class Formatter {
   std::unique_ptr<SourceInput> ownSource_;
   SourceInput& source_;
   int pageLimit_;
-  std::string line_;  // the source line being formatted, reused from line to line
+  std::string line_;     // the source line being formatted, reused from line to line
+  std::string printed_;  // the line as it prints, while tabs and control codes are expanded
 };
 
 }  // namespace seitwerk

@@ -29,26 +29,27 @@ def report_text():
     return lines
 
 
-def clean(line):
-    """Tabs to 8 blanks, other bytes below 20 removed (no control byte here is examined
-    twice or pushed past the scan bound), padded to 80."""
+def printed(line):
+    """Tabs to 8 blanks, other bytes below 20 removed (form feeds are off), the first 160
+    printed columns kept."""
     out = b""
     for byte in line:
         if byte == 9:
             out += b" " * 8
         elif byte >= 20:
             out += bytes([byte])
-    return out[:80].ljust(80)
+    return out[:160]
 
 
 def pages():
     page_lines = []
     for line in report_text():
+        line = printed(line)
         if len(line) > 80:
             page_lines.append(line[:80])
-            page_lines.append(clean(line[80:]))
+            page_lines.append(line[80:].ljust(80))
         else:
-            page_lines.append(clean(line))
+            page_lines.append(line.ljust(80))
     result = [page_lines[i:i + 64] for i in range(0, len(page_lines), 64)]
     result[-1] += [b" " * 80] * (64 - len(result[-1]))
     while len(result) % 4:
