@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/cp437.h"
@@ -52,16 +53,21 @@ void LinePrompts::discardTypedAhead() {
 LinePrompts::Answer LinePrompts::readAnswer(int timeoutMs) {
   const std::int64_t until = clock_.milliseconds() + timeoutMs;
   for (;;) {
-    int wait = -1;
+    if (whileWaiting_) whileWaiting_();
+    // A wait for ever still wakes up every half second for the hook.
+    std::int64_t left = kTerminalPollMs;
     if (timeoutMs >= 0) {
-      const std::int64_t left = until - clock_.milliseconds();
+      left = until - clock_.milliseconds();
       if (left <= 0) return Answer::Nothing;
-      wait = static_cast<int>(left);
     }
+    const int wait = static_cast<int>(std::min<std::int64_t>(left, kTerminalPollMs));
     pollfd in{terminalIn_, POLLIN, 0};
     const int ready = ::poll(&in, 1, wait);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) return Answer::Nothing;
+    if (ready == 0) {
+      if (timeoutMs >= 0 && wait >= left) return Answer::Nothing;
+      continue;
+    }
     char c = 0;
     const ssize_t got = ready < 0 ? -1 : ::read(terminalIn_, &c, 1);
     if (got < 0 && errno == EINTR) continue;
@@ -101,7 +107,10 @@ bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& curre
   if (beforePrompt_) beforePrompt_();
   if (!hasTerminal()) {
     say(messages_, "seitwerk: " + faultText(statusClass) + " Warte auf den Drucker ...\n");
-    while (currentStatusClass() != printer_class::Ready) clock_.sleep(kUnwatchedPollMs);
+    while (currentStatusClass() != printer_class::Ready) {
+      if (whileWaiting_) whileWaiting_();
+      clock_.sleep(kUnwatchedPollMs);
+    }
     say(messages_, "seitwerk: Der Drucker ist bereit.\n");
     return true;
   }

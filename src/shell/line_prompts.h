@@ -28,6 +28,9 @@ class LinePrompts {
   bool hasTerminal() const { return terminalIn_ >= 0; }
   // Called before a prompt is written: ends a progress line on the same terminal.
   void setBeforePrompt(std::function<void()> hook) { beforePrompt_ = std::move(hook); }
+  // Called at least every half second while a prompt waits: may end the program (a
+  // termination signal's request is taken there).
+  void setWhileWaiting(std::function<void()> hook) { whileWaiting_ = std::move(hook); }
 
   // Returns once the operator has pressed Enter; an ended input (Ctrl+D) ends the
   // program with the operator's status 160.
@@ -51,6 +54,7 @@ class LinePrompts {
   int terminalOut_;
   int messages_;
   std::function<void()> beforePrompt_;
+  std::function<void()> whileWaiting_;
   std::string typed_;  // the line being read
 };
 

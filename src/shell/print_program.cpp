@@ -16,6 +16,7 @@
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/printer_port/open_printer_port.h"
+#include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/line_prompts.h"
 #include "shell/programs.h"
@@ -25,14 +26,27 @@ namespace seitwerk {
 
 namespace {
 
+// Ends the program through its own steps once a termination signal has asked for it.
+void takeEndRequest() {
+  if (const int signal = TerminalSignals::takeEndRequest(); signal != 0) throw SignalEnd(signal);
+}
+
 // Nobody types at a print without the menu: any widget that asks for a key is
 // answered with Esc at once (the page-limit notice, the only one a job can show, then
 // closes and its text goes to standard error instead).
+// Its looks between sides and pages are also where a termination signal's request to
+// end is taken, as the terminal's keyboard takes it in the menu.
 class NoOperatorKeyboard : public Keyboard {
  public:
-  bool keyWaiting() override { return false; }
+  bool keyWaiting() override {
+    takeEndRequest();
+    return false;
+  }
   Key readKey() override { return keys::Esc; }
-  bool takeEscape() override { return false; }
+  bool takeEscape() override {
+    takeEndRequest();
+    return false;
+  }
 };
 
 class SilentSpeaker : public Speaker {
@@ -84,6 +98,9 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
                   "Durchgängen; ohne Terminal jeden Durchgang für sich drucken: erst --durchgang 1, "
                   "dann --durchgang 2.");
 
+  // A termination signal asks for the end; it is taken at the next look at the keys or
+  // while a prompt waits, and the job ends through its own steps. No tty is handed back.
+  TerminalSignals signals(TerminalHandover{});
   SystemClock clock;
   std::unique_ptr<PrinterPort> printer;
   try {
@@ -98,6 +115,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   if (::isatty(STDERR_FILENO)) screen.setChangeListener([&progress](bool) { progress.update(); });
   LinePrompts prompts(clock, terminal.fd, terminal.fd, STDERR_FILENO);
   prompts.setBeforePrompt([&progress] { progress.finish(); });
+  prompts.setWhileWaiting(takeEndRequest);
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
 

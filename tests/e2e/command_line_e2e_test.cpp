@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -346,6 +347,48 @@ TEST(CommandLineAtATerminalE2e, TheMenuOpensWithTheCallsChoices) {
   ASSERT_TRUE(session.waitForExit());
   EXPECT_EQ(session.exitStatus(), 0);
   EXPECT_EQ(pane.printerOutput(), "") << "nothing printed before Print";
+}
+
+// A termination signal ends a print without the menu through its own steps, also
+// while it waits for the operator: the printer reset, the page files deleted.
+TEST(CommandLineAtATerminalE2e, ATerminationSignalAtTheRefeedEndsTheJobCleanly) {
+  SeitwerkPane pane(SEITWERK_BINARY);
+  pane.writeFile("bericht.txt", reportText());
+  TmuxSession::Options options;
+  options.command = {SEITWERK_BINARY, "-p", "-m", "4", "bericht.txt"};
+  options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"TEMP", pane.temp().string()}};
+  options.workingDirectory = pane.work();
+  TmuxSession session(options);
+  ASSERT_TRUE(session.waitFor([](const CapturedScreen& s) {
+    for (int row = 1; row <= CapturedScreen::kRows; ++row)
+      if (s.rowText(row).find("Eingabetaste drücken.") != std::string::npos) return true;
+    return false;
+  })) << session.capture().dump();
+  ASSERT_FALSE(std::filesystem::is_empty(pane.temp()));
+  ::kill(session.pid(), SIGTERM);
+  ASSERT_TRUE(session.waitForExit());
+  EXPECT_EQ(session.exitStatus(), 128 + SIGTERM);
+  EXPECT_TRUE(std::filesystem::is_empty(pane.temp())) << "the page files are deleted";
+  const std::string output = pane.printerOutput();
+  EXPECT_TRUE(output.ends_with(kGoldenReset)) << "the printer is reset";
+}
+
+// From a script: a source that sends nothing yet (a FIFO the shell holds open), and
+// the signal that `timeout` sends after a second.
+TEST_F(CommandLineE2e, ATerminationSignalWithoutATerminalEndsWithItsStatus) {
+  const std::string command = "cd " + quoted(work().string()) + " && mkfifo quelle && exec 3<>quelle && " +
+                              "SEITWERK_PRINTER=" + quoted("file:" + printerFile().string()) +
+                              " TEMP=" + quoted(temp().string()) +
+                              " setsid -w timeout --preserve-status -s TERM 1 " + quoted(SEITWERK_BINARY) +
+                              " -p < quelle 3>&- >/dev/null 2>&1";
+  const auto started = std::chrono::steady_clock::now();
+  const int raw = std::system(command.c_str());
+  const auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
+  EXPECT_LT(took, std::chrono::seconds(4)) << "the request is taken, not waited out";
+  EXPECT_TRUE(tempIsEmpty());
 }
 
 }  // namespace
