@@ -79,9 +79,9 @@ int refuse(const std::string& why) {
   return kUsageStatus;
 }
 
-}  // namespace
-
-int runPrint(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
+// A call that cannot be printed as it stands, found before anything is opened: its
+// exit status, or 0.
+int refusedBeforeStart(const CommandLine& commandLine, bool haveTerminal) {
   if (commandLine.readsStandardInput() && ::isatty(STDIN_FILENO))
     return refuse("die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
                   "Pipe geben.");
@@ -91,12 +91,34 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
       return error;
     }
   }
-  OwnedFd terminal{LinePrompts::openTerminal()};
   const bool asksBetweenPasses = commandLine.twoPassMode() && commandLine.passes == PassChoice::Both;
-  if (asksBetweenPasses && terminal.fd < 0)
+  if (asksBetweenPasses && !haveTerminal)
     return refuse("ein Modus mit zwei Durchgängen braucht ein Terminal für die Frage zwischen den "
                   "Durchgängen; ohne Terminal jeden Durchgang für sich drucken: erst --durchgang 1, "
                   "dann --durchgang 2.");
+  return 0;
+}
+
+// What a job that printed nothing says on standard error (empty for a printed one).
+std::string outcomeText(PrintOutcome outcome, const CommandLine& commandLine, const JobSettings& settings) {
+  switch (outcome) {
+    case PrintOutcome::Printed: return "";
+    case PrintOutcome::Refused:
+      return "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
+             " Seiten; es wird nichts gedruckt.\n";
+    case PrintOutcome::NoSuchSheet:
+      return "seitwerk: der Auftrag hat " + std::to_string(settings.PageCount) +
+             " Seiten und kein Blatt mit der kleinsten Seite " + std::to_string(commandLine.sheet.value_or(0)) +
+             "; es wird nichts gedruckt.\n";
+  }
+  return "";
+}
+
+}  // namespace
+
+int runPrint(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
+  OwnedFd terminal{LinePrompts::openTerminal()};
+  if (const int refused = refusedBeforeStart(commandLine, terminal.fd >= 0)) return refused;
 
   // A termination signal asks for the end; it is taken at the next look at the keys or
   // while a prompt waits, and the job ends through its own steps. No tty is handed back.
@@ -118,12 +140,10 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   prompts.setWhileWaiting(takeEndRequest);
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
-
-  int status = 0;
-  std::string consoleText;
   App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
                 place.helpDirectory});
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
+
   PrintRequest request;
   request.sheet = commandLine.sheet;
   request.passes = commandLine.passes;
@@ -131,21 +151,11 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   request.holdPrompt = [&prompts, &app](int statusClass) {
     return prompts.holdPrinter(statusClass, [&app] { return app.printerStatusClass(); });
   };
+  int status = 0;
+  std::string consoleText;
   try {
-    switch (app.print(request)) {
-      case PrintOutcome::Printed: break;
-      case PrintOutcome::Refused:
-        consoleText = "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
-                      " Seiten; es wird nichts gedruckt.\n";
-        status = kUsageStatus;
-        break;
-      case PrintOutcome::NoSuchSheet:
-        consoleText = "seitwerk: der Auftrag hat " + std::to_string(app.settings().PageCount) +
-                      " Seiten und kein Blatt mit der kleinsten Seite " +
-                      std::to_string(*commandLine.sheet) + "; es wird nichts gedruckt.\n";
-        status = kUsageStatus;
-        break;
-    }
+    consoleText = outcomeText(app.print(request), commandLine, app.settings());
+    if (!consoleText.empty()) status = kUsageStatus;
   } catch (const ProgramEnd& end) {
     status = end.status();
     consoleText = end.consoleText();
