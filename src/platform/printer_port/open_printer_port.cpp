@@ -40,7 +40,15 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
   if (v.empty() || v.starts_with("cups:"))
     return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock,
                                              jobPreamble);
-  if (isBareWord(v)) return std::make_unique<CupsPrinterPort>(value, clock, jobPreamble);
+  if (isBareWord(v)) {
+    try {
+      return std::make_unique<CupsPrinterPort>(value, clock, jobPreamble);
+    } catch (const ProgramEnd& refused) {
+      // Before, such a word named a file: say how to ask for one now.
+      throw ProgramEnd(refused.status(), refused.consoleText() + "seitwerk: eine Datei als Drucker: \"file:" +
+                                             value + "\" oder \"./" + value + "\".\n");
+    }
+  }
   if (v.starts_with("device:")) {
     if (v.size() == 7) refuse(value, "kein Gerät angegeben");
     return std::make_unique<DevicePrinterPort>(std::string(after(v, "device:")), clock);

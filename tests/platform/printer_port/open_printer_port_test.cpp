@@ -133,6 +133,8 @@ TEST(OpenPrinterPort, ABareWordNamesACupsQueue) {
     ADD_FAILURE() << "accepted a queue the scheduler does not have";
   } catch (const ProgramEnd& refused) {
     EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+    EXPECT_NE(refused.consoleText().find("\"file:laserjet\" oder \"./laserjet\""), std::string::npos)
+        << refused.consoleText();
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no file made for a word";
   ::unsetenv("CUPS_SERVER");
