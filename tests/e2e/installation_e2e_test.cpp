@@ -58,11 +58,12 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
 }
 
 TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
-  // Warnings go to standard error; the page itself is thrown away.
-  const Output warnings = shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + shellQuoted(kManPage) + " 2>&1 >/dev/null");
+  // Warnings go to standard error; the page itself is thrown away. man's seccomp sandbox
+  // is off: some containers refuse its system calls.
+  const Output warnings = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + shellQuoted(kManPage) + " 2>&1 >/dev/null");
   ASSERT_EQ(warnings.status, 0) << warnings.text;
   EXPECT_EQ(warnings.text, "");
-  const Output page = shell("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(kManPage));
+  const Output page = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(kManPage));
   for (const char* part : {"BEZEICHNUNG", "OPTIONEN", "UMGEBUNG", "EXIT-STATUS", "DATEIEN", "BEISPIELE",
                            "--durchgang", "--drucker", "--zeichen", "SEITWERK_PRINTER", "LPDEST", "160"})
     EXPECT_NE(page.text.find(part), std::string::npos) << part;
