@@ -2,6 +2,7 @@
 // main() reads the call and runs the menu or a print without it; a bad call is
 // refused before anything is opened.
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -41,6 +42,9 @@ std::string helpDirectory() {
 
 int main(int argc, char** argv) {
   using namespace seitwerk;
+  // A scheduler or reader that went away is a write error where the write happens (a
+  // printer that is not ready), never the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
   const auto parsed = parseCommandLine(std::vector<std::string>(argv, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     std::cerr << error->message;

@@ -180,3 +180,38 @@ TEST_F(CupsPrintingE2e, FourUpGivesTwoJobsEachBeginningWithTheSetup) {
 
 }  // namespace
 }  // namespace seitwerk::testing
+
+namespace seitwerk::testing {
+namespace {
+
+// A scheduler restarted between jobs is a printer that is there again: the program goes
+// on, and the queue gets the bytes a run without the restart gives it.
+TEST_F(CupsPrintingE2e, ASchedulerRestartedBetweenJobsChangesNoByte) {
+  const std::string golden = readGolden("two_up_then_sheet_1.pcl");
+  ASSERT_FALSE(golden.empty());
+  const std::size_t wholeJobEnd = afterSides(golden, kSetup.size(), 2);
+  const std::string wholeJob = golden.substr(0, wholeJobEnd);
+  const std::string sheetJob = kSetup + golden.substr(wholeJobEnd, golden.size() - kReset.size() - wholeJobEnd);
+
+  chooseReport();
+  pane.session().type("P");
+  pane.awaitText(55, 6, "  fertig  ");
+  EXPECT_EQ(cupsd->awaitOutput("Q", wholeJob), wholeJob);
+  cupsd->stop();
+  cupsd->start();
+  pane.session().type("B");
+  pane.awaitText(59, 3, "Einzelblatt");
+  pane.session().type("1");
+  pane.session().sendKeys({"Enter"});
+  EXPECT_EQ(cupsd->awaitOutput("Q", sheetJob), sheetJob);
+  cupsd->stop();
+  cupsd->start();
+  pane.session().type("E");
+  pane.awaitExit();
+  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + kReset), kSetup + kReset);
+  EXPECT_EQ(cupsd->jobCount("Q"), 3);
+}
+
+}  // namespace
+}  // namespace seitwerk::testing

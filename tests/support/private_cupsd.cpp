@@ -86,6 +86,11 @@ std::string PrivateCupsd::unavailableReason() {
 
 PrivateCupsd::PrivateCupsd() : socket_(directory_.file("cups.sock")) {
   writeConfiguration();
+  start();
+}
+
+void PrivateCupsd::start() {
+  if (pid_ > 0) return;
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {

@@ -44,6 +44,8 @@ class PrivateCupsd {
   int jobCount(const std::string& name) const;
   bool isRunning() const;
   void stop();
+  // Starts the stopped scheduler again, with its queues, and waits until it answers.
+  void start();
 
  private:
   void writeConfiguration();

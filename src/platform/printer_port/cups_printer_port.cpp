@@ -1,7 +1,5 @@
 #include "platform/printer_port/cups_printer_port.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <array>
 
@@ -11,8 +9,6 @@
 namespace seitwerk {
 
 namespace {
-
-constexpr int kConnectTimeoutMs = 3000;
 
 // A reason keyword without its severity suffix.
 std::string_view reasonKeyword(std::string_view reason) {
@@ -32,9 +28,9 @@ std::string refusal(const std::string& queue, const std::string& why) {
 
 // The scheduler that CUPS_SERVER or the client configuration names as they are now:
 // libcups keeps the first answer, so it is told to look again.
-std::string configuredServer() {
-  cupsSetServer(nullptr);
-  return cupsServer();
+std::string configuredServer(const CupsLibrary& cups) {
+  cups.cupsSetServer(nullptr);
+  return cups.cupsServer();
 }
 
 }  // namespace
@@ -66,61 +62,65 @@ std::uint8_t biosStatusFromQueue(const CupsQueueState& state) {
 
 CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock,
                                  std::string_view jobPreamble, const std::string& server)
-    : server_(server.empty() ? configuredServer() : server),
+    : connection_(cups_, server.empty() ? configuredServer(cups_) : server),
       queue_(queue),
       clock_(clock),
       preamble_(jobPreamble) {
-  http_t* http = connection();
+  findDestination();
+}
+
+void CupsPrinterPort::findDestination() {
+  http_t* http = connection_.get();
   if (!http) {
     // A named queue can wait for its scheduler; it reads as an I/O error meanwhile.
     if (queue_.empty())
       throw ProgramEnd(kUnusablePrinterStatus,
-                       refusal(queue_, "kein CUPS-Dienst unter \"" + server_ + "\" erreichbar"));
+                       refusal(queue_, "kein CUPS-Dienst unter \"" + connection_.server() + "\" erreichbar"));
   } else {
-    cups_dest_t* dest = cupsGetNamedDest(http, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
+    cups_dest_t* dest = cups_.cupsGetNamedDest(http, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
     if (!dest)
       throw ProgramEnd(kUnusablePrinterStatus,
                        refusal(queue_, queue_.empty() ? "kein Standarddrucker eingerichtet"
                                                       : "keine solche Warteschlange"));
     queue_ = dest->name;
-    if (const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options))
+    if (const char* uri = cups_.cupsGetOption("printer-uri-supported", dest->num_options, dest->options))
       printerUri_ = uri;
-    cupsFreeDests(1, dest);
+    cups_.cupsFreeDests(1, dest);
   }
   if (printerUri_.empty()) {
     std::array<char, HTTP_MAX_URI> uri{};
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
-                     "localhost", ippPort(), "/printers/%s", queue_.c_str());
+    cups_.httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
+                           "localhost", cups_.ippPort(), "/printers/%s", queue_.c_str());
     printerUri_ = uri.data();
   }
 }
 
-CupsPrinterPort::~CupsPrinterPort() { disconnect(); }
-
-http_t* CupsPrinterPort::connection() {
-  if (!http_)
-    http_ = httpConnect2(server_.c_str(), ippPort(), nullptr, AF_UNSPEC,
-                         HTTP_ENCRYPTION_IF_REQUESTED, 1, kConnectTimeoutMs, nullptr);
-  return http_;
-}
-
-void CupsPrinterPort::disconnect() {
-  if (http_) httpClose(http_);
-  http_ = nullptr;
+void CupsPrinterPort::takeIntoJob(std::string_view bytes) {
+  // The preamble may straddle two pieces: look at it with the last bytes before.
+  if (!jobHasPreamble_ && !preamble_.empty()) {
+    const std::string window = carry_ + std::string(bytes);
+    jobHasPreamble_ = window.find(preamble_) != std::string::npos;
+    carry_ = window.substr(window.size() - std::min(window.size(), preamble_.size() - 1));
+  }
+  if (!job_.append(bytes)) spoolFault_ = true;
 }
 
 std::uint8_t CupsPrinterPort::send(std::uint8_t byte) {
-  job_.push_back(static_cast<char>(byte));
+  const char c = static_cast<char>(byte);
+  takeIntoJob(std::string_view(&c, 1));
   return printer_status::Ready;
 }
 
 std::size_t CupsPrinterPort::sendWhileReady(std::string_view bytes) {
   if (bytes.empty() || !printer_status::isReady(status())) return 0;
-  job_.append(bytes);
+  takeIntoJob(bytes);
   return bytes.size();
 }
 
 std::uint8_t CupsPrinterPort::status() {
+  // A spool file that could not be written (a full disk) holds the output until it can.
+  if (spoolFault_) spoolFault_ = !job_.store();
+  if (spoolFault_) return printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
   const std::int64_t now = clock_.milliseconds();
   if (cached_ && printer_status::isReady(*cached_) && now - cachedAt_ < kStatusCacheMs)
     return *cached_;
@@ -129,50 +129,61 @@ std::uint8_t CupsPrinterPort::status() {
   return *cached_;
 }
 
+ipp_t* CupsPrinterPort::request(ipp_t* question) {
+  http_t* http = connection_.get();
+  if (!http) {
+    cups_.ippDelete(question);
+    return nullptr;
+  }
+  ipp_t* answer = cups_.cupsDoRequest(http, question, "/");  // takes the question
+  if (!answer) connection_.close();
+  return answer;
+}
+
 std::uint8_t CupsPrinterPort::askQueue() {
   // No scheduler to talk to: not selected, with an I/O error, so the menu warns too.
   constexpr auto unreachable = printer_status::IoError;
-  http_t* http = connection();
-  if (!http) return unreachable;
-
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  ipp_t* question = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
   static const char* const wanted[] = {"printer-state", "printer-state-reasons",
                                        "printer-is-accepting-jobs"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  if (!response || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
-    ippDelete(response);
-    if (!response) disconnect();
+  cups_.ippAddStrings(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                      wanted);
+  ipp_t* response = request(question);
+  if (!response) return unreachable;
+  if (cups_.ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+    cups_.ippDelete(response);
     return unreachable;
   }
 
   CupsQueueState state;
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
-    state.printerState = ippGetInteger(a, 0);
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-    state.accepting = ippGetBoolean(a, 0) != 0;
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
-    for (int i = 0; i < ippGetCount(a); ++i) state.reasons.emplace_back(ippGetString(a, i, nullptr));
-  ippDelete(response);
+  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+    state.printerState = cups_.ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+    state.accepting = cups_.ippGetBoolean(a, 0) != 0;
+  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
+    for (int i = 0; i < cups_.ippGetCount(a); ++i) state.reasons.emplace_back(cups_.ippGetString(a, i, nullptr));
+  cups_.ippDelete(response);
 
   std::uint8_t status = biosStatusFromQueue(state);
   // A job the scheduler would not take is offered again while the operator waits.
-  if (!submitUnsent() || lastJobFailed(http)) status |= printer_status::IoError;
+  cancelHalfSubmitted();
+  if (!submitUnsent() || lastJobFailed(connection_.get())) status |= printer_status::IoError;
   return status;
 }
 
 bool CupsPrinterPort::lastJobFailed(http_t* http) {
-  if (lastJobId_ == 0) return false;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", lastJobId_);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
-  ipp_t* response = cupsDoRequest(http, request, "/");
+  if (lastJobId_ == 0 || !http) return false;
+  ipp_t* question = cups_.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  cups_.ippAddInteger(question, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", lastJobId_);
+  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  ipp_t* response = request(question);
   int state = 0;
-  if (ipp_attribute_t* a = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr)
-    state = ippGetInteger(a, 0);
-  ippDelete(response);
+  if (ipp_attribute_t* a = response ? cups_.ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr)
+    state = cups_.ippGetInteger(a, 0);
+  cups_.ippDelete(response);
+  if (!response) return false;  // asked again once the scheduler answers
   if (state == IPP_JSTATE_PENDING || state == IPP_JSTATE_HELD || state == IPP_JSTATE_PROCESSING)
     return false;  // still on its way
   lastJobId_ = 0;
@@ -181,36 +192,75 @@ bool CupsPrinterPort::lastJobFailed(http_t* http) {
 
 void CupsPrinterPort::endJob() {
   if (job_.empty()) return;
-  const bool hasSetup = !preamble_.empty() && job_.find(preamble_) != std::string::npos;
-  if (preambleSeen_ && !job_.starts_with(preamble_)) job_.insert(0, preamble_);
-  if (hasSetup) preambleSeen_ = true;
-  unsent_ += job_;
-  job_.clear();
+  Job complete;
+  complete.preambleInFront = preambleSeen_ && !job_.startsWith(preamble_);
+  complete.bytes = std::move(job_);
+  if (jobHasPreamble_) preambleSeen_ = true;
+  job_ = JobSpool();
+  jobHasPreamble_ = false;
+  carry_.clear();
+  unsent_.push_back(std::move(complete));
+  cancelHalfSubmitted();
   submitUnsent();
   cached_.reset();
 }
 
-bool CupsPrinterPort::submitUnsent() {
-  if (unsent_.empty()) return true;
-  if (!submit(unsent_)) return false;
+void CupsPrinterPort::abandonJob() {
+  job_ = JobSpool();
+  jobHasPreamble_ = false;
+  carry_.clear();
+  spoolFault_ = false;
   unsent_.clear();
+  cancelHalfSubmitted();
+}
+
+bool CupsPrinterPort::submitUnsent() {
+  while (!unsent_.empty()) {
+    if (!submit(unsent_.front())) return false;
+    unsent_.pop_front();
+  }
   return true;
 }
 
-bool CupsPrinterPort::submit(const std::string& bytes) {
-  http_t* http = connection();
+// The job is created, then its bytes are streamed to the scheduler piece by piece. A
+// job whose bytes did not all arrive is cancelled, so that no half of it is printed,
+// and offered again whole.
+bool CupsPrinterPort::submit(const Job& job) {
+  http_t* http = connection_.get();
   if (!http) return false;
-  const int jobId = cupsCreateJob(http, queue_.c_str(), "seitwerk", 0, nullptr);
+  const int jobId = cups_.cupsCreateJob(http, queue_.c_str(), "seitwerk", 0, nullptr);
   if (jobId <= 0) {
-    disconnect();
+    connection_.close();
     return false;
   }
-  bool ok = cupsStartDocument(http, queue_.c_str(), jobId, "seitwerk", CUPS_FORMAT_RAW, 1) ==
+  halfSubmittedJobId_ = jobId;
+  auto write = [&](std::string_view bytes) {
+    return cups_.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+  };
+  bool ok = cups_.cupsStartDocument(http, queue_.c_str(), jobId, "seitwerk", documentFormat_.c_str(), 1) ==
             HTTP_STATUS_CONTINUE;
-  ok = ok && cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
-  ok = cupsFinishDocument(http, queue_.c_str()) == IPP_STATUS_OK && ok;
-  if (ok) lastJobId_ = jobId;
-  return ok;
+  ok = ok && (!job.preambleInFront || write(preamble_));
+  ok = ok && job.bytes.forEachChunk(write);
+  ok = cups_.cupsFinishDocument(http, queue_.c_str()) == IPP_STATUS_OK && ok;
+  if (!ok) {
+    connection_.close();
+    cancelHalfSubmitted();
+    return false;
+  }
+  halfSubmittedJobId_ = 0;
+  lastJobId_ = jobId;
+  return true;
+}
+
+void CupsPrinterPort::cancelHalfSubmitted() {
+  if (halfSubmittedJobId_ == 0) return;
+  http_t* http = connection_.get();
+  if (!http) return;  // cancelled once the scheduler is back
+  const ipp_status_t answer = cups_.cupsCancelJob2(http, queue_.c_str(), halfSubmittedJobId_, 0);
+  if (answer == IPP_STATUS_OK || answer == IPP_STATUS_ERROR_NOT_FOUND || answer == IPP_STATUS_ERROR_NOT_POSSIBLE)
+    halfSubmittedJobId_ = 0;
+  else
+    connection_.close();
 }
 
 }  // namespace seitwerk

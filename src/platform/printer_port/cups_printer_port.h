@@ -1,18 +1,22 @@
 #pragma once
-// A CUPS queue as the printer. A spooler prints a job only once it is complete, so
-// the bytes of one job are gathered and submitted as one raw job at endJob(); nothing
-// is submitted for an empty job, and a job that does not begin with the printer setup
-// (the job preamble) is sent with it in front once the setup has been seen, since the
-// printer may reset between jobs.
+// A CUPS queue as the printer. A spooler prints a job only once it is complete, so the
+// bytes of one job are spooled (in little memory, the rest in a file) and submitted as
+// one job at endJob(), streamed to the scheduler; nothing is submitted for an empty job,
+// and a job that does not begin with the printer setup (the job preamble) is sent with
+// it in front once the setup has been seen, since the printer may reset between jobs.
 //
 // The status comes from the queue's printer-state, printer-state-reasons and
 // printer-is-accepting-jobs: a ready answer is kept for a quarter second, any other is
 // asked again at every query, so that a waiting operator sees the change at once.
 // A job that failed (aborted or stopped) and a scheduler that cannot be reached read as
 // an I/O error; so does a job that could not be submitted, which is kept and offered
-// again at every status query until the scheduler takes it.
+// again at every status query until the scheduler takes it. Every failure closes the
+// connection; the next request connects again, so a restarted scheduler is found.
+//
+// libcups is loaded when this target is made, and only then.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +24,9 @@
 
 #include "platform/clock.h"
 #include "platform/printer_port.h"
-
-typedef struct _http_s http_t;
+#include "platform/printer_port/cups_connection.h"
+#include "platform/printer_port/cups_library.h"
+#include "platform/printer_port/job_spool.h"
 
 namespace seitwerk {
 
@@ -36,16 +41,20 @@ std::uint8_t biosStatusFromQueue(const CupsQueueState& state);
 class CupsPrinterPort : public PrinterPort {
  public:
   static constexpr std::int64_t kStatusCacheMs = 250;
+  // The document format of the jobs unless another is set.
+  static constexpr const char* kRawFormat = "application/vnd.cups-raw";
 
   // An empty queue name is the default destination; an empty server the one that
   // CUPS_SERVER or the client configuration names (a host name or a socket path).
-  // Throws ProgramEnd when the destination is not known to a scheduler that answers,
-  // or when there is no default destination to find.
+  // Throws ProgramEnd when libcups is missing, when the destination is not known to a
+  // scheduler that answers, or when there is no default destination to find.
   CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
                   const std::string& server = {});
-  ~CupsPrinterPort() override;
   CupsPrinterPort(const CupsPrinterPort&) = delete;
   CupsPrinterPort& operator=(const CupsPrinterPort&) = delete;
+
+  // The MIME type the jobs are submitted as.
+  void setDocumentFormat(std::string format) { documentFormat_ = std::move(format); }
 
   // A byte handed over joins the job: the spooler has it, so the send itself never
   // reports a fault (a fault there would make the channel send the byte twice).
@@ -55,30 +64,48 @@ class CupsPrinterPort : public PrinterPort {
   std::uint8_t status() override;
   std::uint8_t flush() override { return status(); }
   void endJob() override;
+  bool holdsUndelivered() const override { return !unsent_.empty(); }
+  // The job being gathered and the jobs not taken yet are dropped: nothing half done
+  // reaches the paper.
+  void abandonJob() override;
 
   const std::string& queue() const { return queue_; }
 
  private:
-  http_t* connection();
-  void disconnect();
+  // A complete job the scheduler has not taken yet.
+  struct Job {
+    JobSpool bytes;
+    bool preambleInFront = false;
+  };
+
+  void findDestination();
   std::uint8_t askQueue();
   // True when the job given in last turned out aborted or stopped; then it is forgotten.
   bool lastJobFailed(http_t* http);
-  bool submit(const std::string& bytes);
+  // One request and its answer; a failure closes the connection. Null on failure.
+  ipp_t* request(ipp_t* request);
+  bool submit(const Job& job);
+  void cancelHalfSubmitted();
   // Submits the jobs that could not be submitted yet; false while that fails.
   bool submitUnsent();
+  void takeIntoJob(std::string_view bytes);
 
-  std::string server_;
+  CupsLibrary cups_;
+  CupsConnection connection_;
   std::string queue_;
   std::string printerUri_;
+  std::string documentFormat_ = kRawFormat;
   Clock& clock_;
   std::string preamble_;
   bool preambleSeen_ = false;
-  http_t* http_ = nullptr;
+  std::string carry_;  // the job's last bytes, to find the preamble across pieces
+  bool spoolFault_ = false;
 
-  std::string job_;     // the job being gathered
-  std::string unsent_;  // complete jobs the scheduler has not taken yet
+  JobSpool job_;             // the job being gathered
+  bool jobHasPreamble_ = false;
+  std::deque<Job> unsent_;   // complete jobs the scheduler has not taken yet
   int lastJobId_ = 0;
+  int halfSubmittedJobId_ = 0;  // created at the scheduler, but its document did not arrive
   std::optional<std::uint8_t> cached_;
   std::int64_t cachedAt_ = 0;
 };

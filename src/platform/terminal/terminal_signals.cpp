@@ -33,7 +33,7 @@ struct SignalRecord {
 SignalRecord record;
 
 constexpr int kTerminationSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};  // SIGPIPE is ignored: EPIPE is handled
 constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT};
 
 void writeAll(int fd, const char* bytes, std::size_t length) {

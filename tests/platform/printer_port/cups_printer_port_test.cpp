@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -172,6 +173,80 @@ TEST_F(CupsPrinterPortTest, AFailedJobReadsAsAnIoErrorOnce) {
   EXPECT_NE(status & printer_status::IoError, 0);
   later();
   EXPECT_EQ(port.status(), printer_status::Ready);
+}
+
+// Long enough to go through the spool file, with every byte value.
+std::string longJob() {
+  std::string bytes = kSetup;
+  for (std::size_t i = 0; bytes.size() < 300 * 1024; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
+  return bytes;
+}
+
+TEST_F(CupsPrinterPortTest, ASchedulerRestartedBetweenJobsIsFoundAgainAtTheFirstQuestion) {
+  auto port = openQueue();
+  sendAll(*port, kSetup + "first");
+  port->endJob();
+  ASSERT_EQ(cupsd->awaitOutput("Q", kSetup + "first"), kSetup + "first");
+  cupsd->stop();
+  cupsd->start();
+  later();
+  // The printer setup asks before its first byte: an answer of "not ready" would end the
+  // program there.
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  const std::string second = longJob();
+  EXPECT_EQ(port->sendWhileReady(second), second.size());
+  port->endJob();
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_EQ(cupsd->awaitOutput("Q", second), second);
+}
+
+TEST_F(CupsPrinterPortTest, AJobEndedWhileTheSchedulerIsAwayIsKeptAndSubmittedWholeWhenItIsBack) {
+  auto port = openQueue();
+  const std::string bytes = longJob();
+  const std::size_t half = bytes.size() / 2;
+  ASSERT_EQ(port->sendWhileReady(bytes.substr(0, half)), half);
+  cupsd->stop();
+  later();
+  EXPECT_EQ(port->status(), kUnreachable);
+  EXPECT_EQ(port->sendWhileReady(bytes.substr(half)), 0u) << "the run waits for the scheduler";
+  sendAll(*port, bytes.substr(half));
+  port->endJob();
+  EXPECT_TRUE(port->holdsUndelivered());
+  EXPECT_EQ(port->status(), kUnreachable);
+
+  cupsd->start();
+  EXPECT_EQ(port->status(), printer_status::Ready) << "a fault is asked again at once";
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
+}
+
+TEST_F(CupsPrinterPortTest, AnAbandonedJobNeverReachesTheQueue) {
+  auto port = openQueue();
+  sendAll(*port, kSetup + "ended while the scheduler is away");
+  cupsd->stop();
+  port->endJob();
+  sendAll(*port, "and half of the next");
+  port->abandonJob();
+  EXPECT_FALSE(port->holdsUndelivered());
+  cupsd->start();
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  port->endJob();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(cupsd->jobCount("Q"), 0);
+}
+
+std::size_t openDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST_F(CupsPrinterPortTest, ARefusedQueueLeavesNoConnectionBehind) {
+  const std::size_t before = openDescriptors();
+  for (int attempt = 0; attempt < 5; ++attempt)
+    EXPECT_THROW(CupsPrinterPort("NoSuchQueue", clock, kSetup, cupsd->socket()), ProgramEnd);
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(CupsPrinterPortTest, AnUnknownQueueOrNoDefaultIsRefused) {
