@@ -1,5 +1,7 @@
 #include "engine/deskjet.h"
 
+#include <utility>
+
 #include "platform/os/run_time_error.h"
 
 namespace seitwerk {
@@ -17,15 +19,19 @@ int deviceErrorCode(std::uint8_t status) {
   return error_code::GeneralFailure;
 }
 
-PrinterDevice::PrinterDevice(PrinterPort& port) : port_(port) {}
+PrinterDevice::PrinterDevice(PrinterPort& port)
+    : PrinterDevice(port, printerProfile(PclProfile::DeskJet, PaperSize::A4)) {}
+
+PrinterDevice::PrinterDevice(PrinterPort& port, PrinterProfile profile)
+    : port_(port), profile_(std::move(profile)) {}
 
 void PrinterDevice::PrinterSetup() {
   setUp_ = true;
-  for (std::string_view command : kPrinterSetupCommands) sendCommand(command);
+  for (const std::string& command : profile_.setupCommands) sendCommand(command);
 }
 
 void PrinterDevice::PrinterReset() {
-  for (std::string_view command : kPrinterResetCommands) sendCommand(command);
+  for (const std::string& command : profile_.resetCommands) sendCommand(command);
   setUp_ = false;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/printer_profile.h"
 #include "platform/printer_port.h"
 
 namespace seitwerk {
@@ -28,9 +29,12 @@ inline constexpr std::array<std::string_view, 2> kPrinterResetCommands = {"\x1B&
 // selected, 159 out of paper, 160 I/O error (write fault), 162 any other failure.
 int deviceErrorCode(std::uint8_t status);
 
+// Sends the setup and reset commands of the chosen printer profile (the DeskJet's
+// unless told otherwise).
 class PrinterDevice {
  public:
   explicit PrinterDevice(PrinterPort& port);
+  PrinterDevice(PrinterPort& port, PrinterProfile profile);
 
   void PrinterSetup();
   void PrinterReset();
@@ -43,6 +47,7 @@ class PrinterDevice {
   void check(std::uint8_t status);
 
   PrinterPort& port_;
+  PrinterProfile profile_;
   bool setUp_ = false;
 };
 

@@ -13,7 +13,7 @@ App::App(const World& world)
       keyboard_(world.keyboard, world.printer),
       kit_(world.screen, keyboard_, world.clock, world.speaker),
       settings_(defaultJobSettings(world.startDirectory)),
-      device_(world.printer),
+      device_(world.printer, world.profile),
       channel_(world.printer, kit_),
       pageImage_(channel_, kit_),
       pageFiles_(settings_, pageBuffer_, kit_, world.environment),

@@ -14,6 +14,7 @@
 #include "engine/page_buffer.h"
 #include "engine/page_files.h"
 #include "engine/pass_choice.h"
+#include "engine/printer_profile.h"
 #include "engine/print_runs.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -45,6 +46,8 @@ struct World {
   const Environment& environment;
   std::string startDirectory;  // the current directory at start-up
   std::string helpDirectory;   // where the installed help file lives
+  // The printer's setup and reset commands.
+  PrinterProfile profile = printerProfile(PclProfile::DeskJet, PaperSize::A4);
 };
 
 // A print without the menu: what to print, and the prompts that stand in for the

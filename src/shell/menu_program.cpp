@@ -3,21 +3,23 @@
 #include <iostream>
 #include <memory>
 
-#include "engine/deskjet.h"
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
 #include "platform/printer_port/open_printer_port.h"
 #include "platform/terminal/terminal.h"
 #include "shell/app.h"
+#include "shell/printer_choice.h"
 #include "shell/programs.h"
 
 namespace seitwerk {
 
 int runMenu(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
   SystemClock clock;
+  PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;
   try {
-    printer = openPrinterPort(printerTargetValue(environment), clock, kPrinterSetupBytes);
+    profile = choosePrinterProfile(environment);
+    printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes());
   } catch (const ProgramEnd& refused) {
     std::cerr << refused.consoleText();
     return refused.status();
@@ -32,7 +34,7 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     TtyKeyboard keyboard(terminal, clock);
     TerminalSpeaker speaker(terminal);
     App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
-                  place.helpDirectory});
+                  place.helpDirectory, profile});
     applyCommandLine(commandLine, isSourceDescriptor(STDIN_FILENO), app.settings());
     try {
       status = app.run();

@@ -10,7 +10,6 @@
 #include <iostream>
 #include <memory>
 
-#include "engine/deskjet.h"
 #include "engine/formatter.h"
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
@@ -19,6 +18,7 @@
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/line_prompts.h"
+#include "shell/printer_choice.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
 
@@ -124,9 +124,11 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   // while a prompt waits, and the job ends through its own steps. No tty is handed back.
   TerminalSignals signals(TerminalHandover{});
   SystemClock clock;
+  PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;
   try {
-    printer = openPrinterPort(printerTargetValue(environment), clock, kPrinterSetupBytes);
+    profile = choosePrinterProfile(environment);
+    printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes());
   } catch (const ProgramEnd& refused) {
     std::cerr << refused.consoleText();
     return refused.status();
@@ -141,7 +143,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
   App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
-                place.helpDirectory});
+                place.helpDirectory, profile});
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 
   PrintRequest request;

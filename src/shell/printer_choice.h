@@ -1,0 +1,14 @@
+#pragma once
+// The printer profile a run uses, from SEITWERK_PCL (deskjet, the default, or laser) and
+// SEITWERK_PAPIER (a4, the default, or letter); unset or empty is the default. Any other
+// value is refused at start-up as a bad SEITWERK_PRINTER is: ProgramEnd with exit status
+// 2 and a German message, before the printer is opened and the screen taken.
+
+#include "engine/printer_profile.h"
+#include "platform/os/environment.h"
+
+namespace seitwerk {
+
+PrinterProfile choosePrinterProfile(const Environment& environment);
+
+}  // namespace seitwerk

@@ -1,0 +1,128 @@
+// The laser profile from the menu of the real program to the bytes at its printer: the
+// same sides as the DeskJet's, between PCL 5 commands for the chosen paper; and the
+// start-up that refuses a profile or a paper it does not know.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "support/golden_job.h"
+#include "support/private_cupsd.h"
+#include "support/seitwerk_pane.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk::testing {
+namespace {
+
+const std::string kLaserFont = "\x1b(10U\x1b(s0P\x1b(s16.67H\x1b(s8.5V\x1b(s3T";
+const std::string kLaserSetupA4 = "\x1b" "E\x1b&l26A\x1b&l1O\x1b&l5.3333C\x1b&l67F" + kLaserFont;
+const std::string kLaserSetupLetter =
+    "\x1b" "E\x1b&l2A\x1b&l1O\x1b&l5.3333C\x1b&l67F" + kLaserFont + "\x1b&k7H";
+const std::string kLaserReset = "\x1b" "E";
+
+// The sheet sides of a golden job, without the DeskJet's setup and reset around them.
+std::string goldenSides(const std::string& name) {
+  const std::string golden = readGolden(name);
+  return golden.substr(kGoldenSetup.size(), golden.size() - kGoldenSetup.size() - kGoldenReset.size());
+}
+
+struct Paper {
+  std::string name;
+  std::string setup;
+};
+
+void PrintTo(const Paper& paper, std::ostream* out) { *out << paper.name; }
+
+class LaserPrintingE2e : public ::testing::TestWithParam<Paper> {
+ protected:
+  void start(std::map<std::string, std::string> environment) {
+    environment["SEITWERK_PCL"] = "laser";
+    environment["SEITWERK_PAPIER"] = GetParam().name;
+    pane.writeFile("bericht.txt", reportText());
+    pane.start(environment);
+    pane.awaitMainMenu();
+    pane.session().type("D");
+    pane.awaitText(4, 4, "bericht.txt");
+    pane.session().sendKeys({"Enter"});
+    pane.awaitText(2, 3, "bericht.txt");
+  }
+  void end() {
+    pane.session().type("E");
+    pane.awaitExit();
+    EXPECT_EQ(pane.session().exitStatus(), 0);
+  }
+
+  SeitwerkPane pane{SEITWERK_BINARY};
+};
+
+TEST_P(LaserPrintingE2e, AWholeFileJobGoesOutBetweenTheLaserCommands) {
+  start({});
+  pane.session().type("P");
+  pane.awaitText(55, 6, "  fertig  ");
+  end();
+  EXPECT_EQ(pane.printerOutput(), GetParam().setup + goldenSides("two_up.pcl") + kLaserReset);
+}
+
+// A spooler's job that lacks the setup gets the laser setup in front: the second pass
+// prints in the laser mode even when the printer reset itself between the jobs.
+TEST_P(LaserPrintingE2e, EveryCupsJobBeginsWithTheLaserSetup) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  cupsd.addRawQueue("Q");
+  start({{"SEITWERK_PRINTER", "cups:Q"}, {"CUPS_SERVER", cupsd.socket()}});
+  pane.session().type("M");
+  pane.awaitText(17, 6, " Buchmodus");
+  pane.session().type("4");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(16, 3, "4 S/Blatt");
+  pane.session().type("P");
+  pane.await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
+             "the re-feed prompt");
+  const std::string sides = goldenSides("four_up.pcl");
+  const std::size_t firstPass = afterSides(sides, 0, 1);
+  const std::string firstJob = GetParam().setup + sides.substr(0, firstPass);
+  EXPECT_EQ(cupsd.awaitOutput("Q", firstJob), firstJob);
+  pane.session().sendKeys({"Escape"});
+  pane.awaitText(55, 6, "  fertig  ");
+  const std::string secondJob = GetParam().setup + sides.substr(firstPass);
+  EXPECT_EQ(cupsd.awaitOutput("Q", secondJob), secondJob);
+  end();
+  const std::string resetJob = GetParam().setup + kLaserReset;
+  EXPECT_EQ(cupsd.awaitOutput("Q", resetJob), resetJob);
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, LaserPrintingE2e,
+                         ::testing::Values(Paper{"a4", kLaserSetupA4}, Paper{"letter", kLaserSetupLetter}),
+                         [](const auto& paper) { return paper.param.name == "a4" ? "A4" : "Letter"; });
+
+TEST(PrinterProfileE2e, AnUnknownProfileOrPaperIsRefusedAtStartUp) {
+  struct Refusal {
+    std::string variables;
+    std::string text;
+  };
+  const Refusal refusals[] = {
+      {"SEITWERK_PCL=laserjet",
+       "seitwerk: SEITWERK_PCL=\"laserjet\" ist nicht verwendbar: erlaubt sind deskjet und laser.\n"},
+      {"SEITWERK_PCL=laser SEITWERK_PAPIER=a5",
+       "seitwerk: SEITWERK_PAPIER=\"a5\" ist nicht verwendbar: erlaubt sind a4 und letter.\n"},
+  };
+  for (const Refusal& refusal : refusals) {
+    TemporaryDirectory directory;
+    directory.write("printer.out", "the last run's output");
+    // No terminal: a refusal comes before the terminal is looked at.
+    const std::string command = "cd '" + directory.path().string() + "' && " + refusal.variables +
+                                " SEITWERK_PRINTER='file:" + directory.file("printer.out") +
+                                "' TEMP=. setsid -w '" SEITWERK_BINARY "' </dev/null >output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << refusal.variables;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << refusal.variables;
+    EXPECT_EQ(directory.read("output.txt"), refusal.text);
+    EXPECT_EQ(directory.read("printer.out"), "the last run's output");
+  }
+}
+
+}  // namespace
+}  // namespace seitwerk::testing
