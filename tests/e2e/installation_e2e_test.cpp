@@ -87,6 +87,8 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
   const Output depends = shell("dpkg-deb -f " + shellQuoted(package) + " Depends");
   EXPECT_NE(depends.text.find("libc6"), std::string::npos) << depends.text;
   EXPECT_NE(depends.text.find("libstdc++6"), std::string::npos) << depends.text;
+  EXPECT_NE(depends.text.find("libcups2 | libcups2t64"), std::string::npos)
+      << "libcups is loaded at run time, out of dpkg-shlibdeps' sight: " << depends.text;
 
   const std::string unpacked = (output.path() / "unpacked").string();
   ASSERT_EQ(shell("dpkg-deb -x " + shellQuoted(package) + " " + shellQuoted(unpacked)).status, 0);
