@@ -6,7 +6,8 @@
 //   ende        from "E" to the end of the process
 //   peak_rss    the process's peak resident memory
 // and enscript -2r on the same text in the same run (medians of interleaved runs),
-// with the ratio to it. The goals are printed beside the figures, never asserted.
+// with the ratio to it; and, where a private cupsd can run, the same through a raw
+// CUPS queue. The goals are printed beside the figures, never asserted.
 //
 // Usage: program_bench [SEITWERK [MEGABYTES...]]   (default: the built program; 1 5 20)
 // DISK_TEMP names the disk-backed parent directory (default /var/tmp), SHM_TEMP the
@@ -27,9 +28,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#ifdef SEITWERK_BENCH_CUPSD
+#include "support/private_cupsd.h"
+#endif
 
 namespace {
 
@@ -112,8 +118,8 @@ class Pty {
   std::size_t mark_ = 0;
 };
 
-ProgramRun runProgram(const std::string& program, const fs::path& source, const fs::path& printerFile,
-                      const fs::path& temp) {
+ProgramRun runProgram(const std::string& program, const fs::path& source, const std::string& printer,
+                      const fs::path& temp, const std::string& cupsServer = {}) {
   ProgramRun run;
   winsize size{25, 80, 0, 0};
   int master = -1;
@@ -124,7 +130,8 @@ ProgramRun runProgram(const std::string& program, const fs::path& source, const 
   }
   if (child == 0) {
     setenv("TERM", "xterm-256color", 1);
-    setenv("SEITWERK_PRINTER", ("file:" + printerFile.string()).c_str(), 1);
+    setenv("SEITWERK_PRINTER", printer.c_str(), 1);
+    if (!cupsServer.empty()) setenv("CUPS_SERVER", cupsServer.c_str(), 1);
     setenv("TEMP", temp.c_str(), 1);
     execl(program.c_str(), "seitwerk", source.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -211,6 +218,20 @@ int main(int argc, char** argv) {
     std::printf("TEMP %-5s under %s (%s)\n", place.name, place.parent.c_str(),
                 isMemoryFileSystem(place.parent) ? "memory file system" : "disk-backed");
 
+  // A private scheduler with a raw queue, for the figures of a CUPS target.
+  std::string cupsSocket;
+#ifdef SEITWERK_BENCH_CUPSD
+  std::unique_ptr<seitwerk::testing::PrivateCupsd> cupsd;
+  if (seitwerk::testing::PrivateCupsd::unavailableReason().empty()) {
+    try {
+      cupsd = std::make_unique<seitwerk::testing::PrivateCupsd>();
+      cupsd->addRawQueue("Q");
+      cupsSocket = cupsd->socket();
+    } catch (const std::exception& failure) {
+      std::printf("no private cupsd: %s\n", failure.what());
+    }
+  }
+#endif
   bool enscriptMissing = false;
   for (const int mb : megabytes) {
     const fs::path source = work / ("source-" + std::to_string(mb) + ".txt");
@@ -233,7 +254,7 @@ int main(int argc, char** argv) {
             enscriptMissing = true;
           }
         }
-        const ProgramRun run = runProgram(program, source, work / "printer.out", temp);
+        const ProgramRun run = runProgram(program, source, "file:" + (work / "printer.out").string(), temp);
         if (!run.ok) {
           failure = run.failure;
           break;
@@ -256,10 +277,21 @@ int main(int argc, char** argv) {
     if (!enscriptSeconds.empty())
       std::printf("%3d MB  enscript -2r  %.3f s  peak_rss %.2f MiB\n", mb, median(enscriptSeconds),
                   double(median(enscriptKb)) / 1024);
+    if (!cupsSocket.empty()) {
+      const fs::path temp = places[0].parent / ("seitwerk-bench-" + std::to_string(getpid()));
+      fs::create_directories(temp);
+      const ProgramRun run = runProgram(program, source, "cups:Q", temp, cupsSocket);
+      fs::remove_all(temp);
+      if (run.ok)
+        std::printf("%3d MB  CUPS queue, TEMP disk  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB\n", mb,
+                    run.printToExit, run.ende, double(run.peakKb) / 1024);
+      else
+        std::printf("%3d MB  CUPS queue  the program failed: %s\n", mb, run.failure.c_str());
+    }
   }
   if (enscriptMissing) std::printf("enscript not installed: no comparison\n");
   std::printf("goals: p_to_exit <= 0.5 x enscript with TEMP on disk; peak_rss <= 4 MiB (file or device), "
-              "flat from 1 to 20 MB; ende <= 0.100 s\n");
+              "<= 8 MiB (CUPS), flat from 1 to 20 MB; ende <= 0.100 s\n");
   fs::remove_all(work);
   return 0;
 }

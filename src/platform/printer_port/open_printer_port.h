@@ -4,7 +4,8 @@
 //   "cups:NAME", or a bare word without "/" and ":"   a CUPS queue (CUPS_SERVER
 //                              chooses the scheduler)
 //   a path under /dev/, or "device:PATH"   a printer character device
-//   "file:PATH", or any other path         a file, created or emptied now
+//   "file:PATH", or any other path         a file, created now, emptied once start-up has
+//                                          succeeded (PrinterPort::beginOutput)
 // A value that cannot be used ends the program (ProgramEnd, status 2, with a German
 // message naming the value). The job preamble is the printer setup that a spooled job
 // is sent with when it does not begin with it itself.
