@@ -124,5 +124,20 @@ TEST(PrinterProfileE2e, AnUnknownProfileOrPaperIsRefusedAtStartUp) {
   }
 }
 
+
+// The options stand in for the variables, and a print without the menu sends the same.
+TEST(PrinterProfileE2e, APrintWithoutTheMenuTakesTheProfileFromItsOptions) {
+  TemporaryDirectory directory;
+  directory.write("bericht.txt", reportText());
+  const std::string command = "cd '" + directory.path().string() + "' && SEITWERK_PCL=deskjet" +
+                              " SEITWERK_PRINTER='file:" + directory.file("printer.out") +
+                              "' TEMP=. setsid -w '" SEITWERK_BINARY
+                              "' -p --pcl laser --papier letter bericht.txt </dev/null >output.txt 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << directory.read("output.txt");
+  EXPECT_EQ(directory.read("printer.out"), kLaserSetupLetter + goldenSides("two_up.pcl") + kLaserReset);
+}
+
 }  // namespace
 }  // namespace seitwerk::testing
