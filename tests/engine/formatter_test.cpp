@@ -247,6 +247,33 @@ TEST_F(FormatterTest, PagesFromSources) {
   }
 }
 
+// Whatever the source holds, no byte below 20 reaches a page line: each would move the
+// printer's position, and with it the right-hand page's line on the same row.
+TEST_F(FormatterTest, NoControlCharacterReachesAPage) {
+  std::string source;
+  for (int length : {3, 79, 80, 81, 120, 159, 160, 200}) {
+    for (int code = 0; code < 20; ++code) {
+      if (code == '\r' || code == '\n') continue;
+      std::string line;
+      for (int k = 0; k < length; ++k) line += (k % 7 == 0 || k % 11 == 1) ? static_cast<char>(code) : 'a';
+      source += line + "\r\n";
+    }
+  }
+  for (bool formFeed : {false, true}) {
+    SCOPED_TRACE(formFeed ? "FormFeed on" : "FormFeed off");
+    settings.FormFeed = formFeed;
+    ASSERT_TRUE(format(source));
+    for (int n = 1; n <= settings.PageCount; ++n) {
+      const std::string bytes = page(n);
+      ASSERT_EQ(bytes.size(), 64u * 82u);
+      for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const bool lineEnd = at % 82 >= 80;
+        ASSERT_EQ(lineEnd, static_cast<unsigned char>(bytes[at]) < 20) << "page " << n << " byte " << at;
+      }
+    }
+  }
+}
+
 TEST_F(FormatterTest, LineEndsSplitAcrossReadChunksStayOneLineEnd) {
   // 21844 lines of 3 bytes, then "abc": its CR is the last byte of the first 64 KiB and
   // its LF the first of the next.
