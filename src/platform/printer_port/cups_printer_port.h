@@ -65,6 +65,8 @@ class CupsPrinterPort : public PrinterPort {
   std::uint8_t flush() override { return status(); }
   void endJob() override;
   bool holdsUndelivered() const override { return !unsent_.empty(); }
+  // The spool file found its disk full: the output waits for room there.
+  bool outOfSpace() const override { return spoolFault_; }
   // The job being gathered and the jobs not taken yet are dropped: nothing half done
   // reaches the paper.
   void abandonJob() override;

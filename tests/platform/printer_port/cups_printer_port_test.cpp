@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -219,6 +220,32 @@ TEST_F(CupsPrinterPortTest, AJobEndedWhileTheSchedulerIsAwayIsKeptAndSubmittedWh
   EXPECT_FALSE(port->holdsUndelivered());
   EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
   EXPECT_EQ(cupsd->jobCount("Q"), 1);
+}
+
+TEST_F(CupsPrinterPortTest, ASchedulerStoppedWhileAJobStreamsGetsItWholeOnceItIsBack) {
+  // As the program does: a connection that went away is a failed write, not the end.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  auto port = openQueue();
+  std::string bytes = kSetup;
+  for (std::size_t i = 0; bytes.size() < 40u << 20; ++i) bytes.push_back(static_cast<char>('A' + i % 53));
+  for (std::size_t from = 0; from < bytes.size(); from += 128)
+    ASSERT_EQ(port->sendWhileReady(std::string_view(bytes).substr(from, 128)), std::min<std::size_t>(128, bytes.size() - from));
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cupsd->stop();
+  });
+  port->endJob();
+  stopper.join();
+  const bool keptWhileAway = port->holdsUndelivered();
+  cupsd->start();
+  for (int attempt = 0; attempt < 20 && port->holdsUndelivered(); ++attempt) {
+    later();
+    port->status();
+  }
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_TRUE(cupsd->awaitOutput("Q", bytes) == bytes) << "the queue's bytes differ from the job's";
+  if (!keptWhileAway) std::printf("the job was through before the scheduler stopped\n");
+  std::signal(SIGPIPE, previous);
 }
 
 TEST_F(CupsPrinterPortTest, AnAbandonedJobNeverReachesTheQueue) {
