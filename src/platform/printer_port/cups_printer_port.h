@@ -62,7 +62,9 @@ class CupsPrinterPort : public PrinterPort {
   // A run joins the job at once while the queue reads as ready.
   std::size_t sendWhileReady(std::string_view bytes) override;
   std::uint8_t status() override;
-  std::uint8_t flush() override { return status(); }
+  // Nothing to hand on before the job's end: the last status, without asking again (the
+  // program flushes before every wait for a key, and a scheduler far away may be slow).
+  std::uint8_t flush() override { return cached_ && !spoolFault_ ? *cached_ : status(); }
   void endJob() override;
   bool holdsUndelivered() const override { return !unsent_.empty(); }
   // The spool file found its disk full: the output waits for room there.
