@@ -1,17 +1,20 @@
 #include "engine/page_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/cp437.h"
-#include "platform/os/directory_search.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
+#include "platform/os/visible_text.h"
 
 namespace seitwerk {
 
@@ -19,6 +22,42 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kReadChunk = 8192;
+constexpr std::string_view kPattern = ".pge";  // "*.pge": every name that ends so
+constexpr mode_t kPageMode = 0600;
+
+bool isOwnRegularFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// An earlier page of the user's own that can be written over in place: nobody else
+// can have it open (one link, never readable by others) and it keeps its size, so no
+// truncation is needed.
+bool isReusablePage(const struct stat& info, std::size_t size) {
+  return isOwnRegularFile(info) && info.st_nlink == 1 && (info.st_mode & 07777) == kPageMode &&
+         static_cast<std::size_t>(info.st_size) == size;
+}
+
+// Ends the program for a page-file name that is not the user's own regular file; the
+// entry stays as it is.
+[[noreturn]] void refuseName(const std::string& path, const struct stat& info) {
+  const char* const what = S_ISLNK(info.st_mode)    ? "ist ein symbolischer Verweis"
+                           : !S_ISREG(info.st_mode) ? "ist keine gewöhnliche Datei"
+                                                    : "gehört einem anderen Benutzer";
+  raiseRunTimeError(error_code::AccessDenied, path,
+                    std::string("der Name der Seitendatei ") + what +
+                        " und wird nicht benutzt. Bitte den Eintrag entfernen (lassen) oder TEMP "
+                        "auf ein eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp.");
+}
+
+// After an open that failed with ELOOP under O_NOFOLLOW: a link under the name is
+// refused as such; anything else is the open's own error.
+[[noreturn]] void raiseForLinkOrErrno(const std::string& path) {
+  const int error = errno;
+  struct stat info {};
+  if (error == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) refuseName(path, info);
+  errno = error;
+  raiseRunTimeErrorFromErrno(path);
+}
 
 // Closes the descriptor; a failing close ends the program like any other file error.
 void closeOrRaise(int fd, const std::string& path) {
@@ -98,10 +137,65 @@ PageFiles::PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer,
                      const Environment& environment)
     : settings_(settings), buffer_(buffer), kit_(kit), environment_(environment) {}
 
+std::string PageFiles::temporaryDirectory() const {
+  // Without TEMP the directory of start-up, not the current one of the moment: the
+  // file dialog changes that, and the page files of a run must stay in one place.
+  const std::string temp = environment_.value("TEMP");
+  return temp.empty() ? settings_.StartDirectory : temp;
+}
+
 std::string PageFiles::temporaryPath(const std::string& name) const {
-  const std::string directory = environment_.value("TEMP");
+  const std::string directory = temporaryDirectory();
   // The separator goes in even after a trailing one, as the page-file names always had.
   return directory.empty() ? name : directory + "/" + name;
+}
+
+void PageFiles::raiseOpenError(const std::string& path) const {
+  const int error = errno;
+  const std::string directory = temporaryDirectory();
+  struct stat info {};
+  const bool looked = (error == ENOENT || error == ENOTDIR) && !directory.empty();
+  const bool exists = looked && ::stat(directory.c_str(), &info) == 0;
+  if (looked && !(exists && S_ISDIR(info.st_mode))) {
+    const std::string named = environment_.value("TEMP").empty() ? "das Startverzeichnis " + directory
+                                                                 : "das Verzeichnis TEMP=" + directory;
+    raiseRunTimeError(error_code::PathNotFound, path,
+                      visibleName(named) + (exists ? " ist kein Verzeichnis" : " gibt es nicht") +
+                          ". Bitte TEMP auf ein vorhandenes Verzeichnis setzen.");
+  }
+  errno = error;
+  raiseForLinkOrErrno(path);
+}
+
+int PageFiles::openForWriting(const std::string& path, std::size_t size) const {
+  // A name that changes between the look and the open is looked at again; a few rounds
+  // are plenty unless someone keeps putting entries under it.
+  for (int round = 0; round < 4; ++round) {
+    struct stat info {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (!isOwnRegularFile(info)) refuseName(path, info);
+      if (isReusablePage(info, size)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT && errno != ELOOP) raiseOpenError(path);
+        if (fd < 0) continue;
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
+            isReusablePage(opened, size))
+          return fd;
+        ::close(fd);
+        continue;
+      }
+      if (::unlink(path.c_str()) != 0 && errno != ENOENT) raiseRunTimeErrorFromErrno(path);
+    } else if (errno != ENOENT) {
+      raiseOpenError(path);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPageMode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) raiseOpenError(path);
+  }
+  raiseRunTimeError(error_code::AccessDenied, path,
+                    "unter dem Namen der Seitendatei entsteht immer wieder ein fremder Eintrag. Bitte TEMP "
+                    "auf ein eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp.");
 }
 
 std::string PageFiles::PageFileName(std::int16_t page) const {
@@ -110,8 +204,21 @@ std::string PageFiles::PageFileName(std::int16_t page) const {
 
 void PageFiles::ReadPage(std::int16_t page) {
   const std::string path = PageFileName(page);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) raiseRunTimeErrorFromErrno(path);
+  // Not blocking and not taking a terminal: whatever is under the name is looked at
+  // before a byte of it is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) raiseOpenError(path);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    raiseRunTimeErrorFromErrno(path);
+  }
+  if (!isOwnRegularFile(info)) {
+    ::close(fd);
+    refuseName(path, info);
+  }
   PageBuffer& lines = buffer();
   PageFileReader reader(fd, path);
   for (int i = 1; i <= settings_.LinesPerPage; ++i)
@@ -130,28 +237,44 @@ void PageFiles::WritePage(std::int16_t page) {
     pageBytes_ += lines.slot(i);
     pageBytes_ += kLineEnd;
   }
-  // The names are fixed and TEMP may be shared: a link planted under a page file's name
-  // must not send the page (or the truncation) to some other file.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) raiseRunTimeErrorFromErrno(path);
+  const int fd = openForWriting(path, pageBytes_.size());
   writeAll(fd, pageBytes_, path);
   closeOrRaise(fd, path);
 }
 
 void PageFiles::removePages(std::int16_t lastPage) {
-  for (std::int16_t page = 1; page <= lastPage && page > 0; ++page)
-    ::unlink(PageFileName(page).c_str());
+  for (std::int16_t page = 1; page <= lastPage && page > 0; ++page) {
+    const std::string path = PageFileName(page);
+    struct stat info {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(info))
+      ::unlink(path.c_str());
+  }
 }
 
 void PageFiles::DeletePageFiles() {
   static const std::string kDeleting = cp437("Temporäre Dateien werden gelöscht");
   kit_.Say(10, 10, kDeleting);
-  const std::string directory = environment_.value("TEMP");
-  for (const DirectoryEntry& entry : searchDirectory(directory, "*.pge")) {
-    const std::string path = temporaryPath(entry.name);
-    // A directory cannot be unlinked (EISDIR): access denied, as for any entry that
-    // cannot be deleted.
-    if (::unlink(path.c_str()) != 0) raiseRunTimeErrorFromErrno(path);
+  const std::string directory = temporaryDirectory();
+  const int directoryFd =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd < 0) return;  // no directory, nothing in it to delete
+  const std::unique_ptr<DIR, int (*)(DIR*)> handle(::fdopendir(directoryFd), ::closedir);
+  if (!handle) {
+    ::close(directoryFd);
+    return;
+  }
+  const uid_t user = ::geteuid();
+  // One pass: the directory's own type of an entry passes over what is plainly no
+  // regular file, one look without following a link finds the owner.
+  while (const dirent* entry = ::readdir(handle.get())) {
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(kPattern)) continue;
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    struct stat info {};
+    if (::fstatat(directoryFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != user) continue;
+    if (::unlinkat(directoryFd, entry->d_name, 0) != 0 && errno != ENOENT)
+      raiseRunTimeErrorFromErrno(temporaryPath(std::string(name)));
   }
 }
 
@@ -163,9 +286,9 @@ PageBuffer& PageFiles::buffer() {
 void ReportIoError(int resultCode, const JobSettings& settings) {
   std::string message;
   if (resultCode == error_code::FileNotFound) {
-    message = settings.FileName + "   nicht    gefunden ! ";
+    message = visibleName(settings.FileName) + "   nicht    gefunden ! ";
   } else if (resultCode == error_code::PathNotFound) {
-    message = settings.FileName + "   Pfad  nicht gefunden ! ";
+    message = visibleName(settings.FileName) + "   Pfad  nicht gefunden ! ";
   } else if (resultCode >= 4 && resultCode <= 199) {
     message = "Disk Lese-/Schreibfehler ! ";
   } else {

@@ -1,7 +1,15 @@
 #pragma once
 // The page files: one logical page a file, "hf" + page number + ".pge" in the
 // temporary directory named by TEMP (read afresh every time; empty or unset means the
-// current directory), 64 lines of 80 characters each ended by CR LF.
+// directory that was current at start-up, StartDirectory), 64 lines of 80 characters
+// each ended by CR LF.
+//
+// TEMP may be shared with other users (/tmp). A page file is therefore only ever the
+// user's own: created with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600; an earlier page of
+// the user's own under the name (a regular file of one link, mode 0600, the page's
+// size) is written over in place; another own regular file is removed and created
+// again; a name that another user holds, or a link or anything but a regular file, is
+// never opened: the job ends with a message that names the file and what to do.
 
 #include <cstdint>
 #include <memory>
@@ -26,13 +34,16 @@ class PageFiles {
   // failure ends the program with a run-time error.
   void ReadPage(std::int16_t page);
   // Writes slots 1 to LinesPerPage, each followed by CR LF, as page file n (created or
-  // overwritten). A failure ends the program with a run-time error (101: disk full).
+  // overwritten, as above). A failure ends the program with a run-time error (101: disk
+  // full; 3 naming TEMP when its directory is missing).
   void WritePage(std::int16_t page);
   // Shows "Temporäre Dateien werden gelöscht" and deletes every "*.pge" of the
-  // temporary directory, whoever wrote it and whatever its attributes. An entry that
-  // cannot be deleted (a directory) ends the program.
+  // temporary directory that is the user's own regular file, in one pass over the
+  // directory; links (never followed), directories and other users' files stay. A file
+  // that cannot be deleted ends the program.
   void DeletePageFiles();
-  // Removes page files 1 to lastPage again (a formatting that was given up), quietly.
+  // Removes page files 1 to lastPage of this run again (a formatting that was given up
+  // or a job that ends early), quietly, and only the user's own regular files.
   void removePages(std::int16_t lastPage);
 
   // The buffer, allocated on first use.
@@ -45,8 +56,14 @@ class PageFiles {
   const Environment& environment_;
   std::string pageBytes_;  // one page file's bytes, reused from page to page
 
-  // A name in the temporary directory.
+  // The directory of the page files now, and a name in it.
+  std::string temporaryDirectory() const;
   std::string temporaryPath(const std::string& name) const;
+  // A descriptor open for writing the page's bytes from the start.
+  int openForWriting(const std::string& path, std::size_t size) const;
+  // Ends the program for a failed open or create of a page file, naming TEMP when the
+  // directory is what is missing.
+  [[noreturn]] void raiseOpenError(const std::string& path) const;
 };
 
 // After the open of the source file named by FileName, with the system's error code of

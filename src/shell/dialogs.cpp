@@ -45,19 +45,18 @@ void Dialogs::SelectFile() {
   for (;;) {
     SetPickWindow(kit_, 2, 3, 22, 13, kDialogStyle, "Dateien");
     const PickedEntry picked = PickFile(kit_, "*.* NORMAL+DIRECTORY");
-    // The whole name: a Linux name may be longer than the 80 characters a DOS path had,
-    // and a cut one would name another file, or none.
+    // The whole name, exactly as it is: a Linux name may be longer than the 80
+    // characters a DOS path had and may end in blanks, and a cut or trimmed one would
+    // name another file, or none. Only the empty result is "nothing chosen".
     settings_.FileName = picked.name;
-    const std::string name = TrimRight(settings_.FileName);
-    if (name.empty()) return;
+    if (picked.name.empty()) return;
     if (picked.attributes != attribute::Directory) {
-      settings_.FileName = name;
       settings_.PageCount = 0;
       kit_.Say(2, 5, Blanks(15));
       kit_.Say(2, 6, Blanks(15));
       return;
     }
-    if (chdir(name.c_str()) != 0) raiseRunTimeErrorFromErrno(name);
+    if (chdir(picked.name.c_str()) != 0) raiseRunTimeErrorFromErrno(picked.name);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/environment.h"
+#include "platform/os/visible_text.h"
 #include "shell/command_line.h"
 #include "shell/programs.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const auto parsed = parseCommandLine(std::vector<std::string>(argv, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    std::cerr << error->message;
+    std::cerr << visibleConsoleText(error->message);
     return kUsageStatus;
   }
   const CommandLine& commandLine = std::get<CommandLine>(parsed);

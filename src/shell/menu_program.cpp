@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
 #include "platform/printer_port/open_printer_port.h"
 #include "platform/terminal/terminal.h"
 #include "shell/app.h"
@@ -21,7 +22,7 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     profile = choosePrinterProfile(environment);
     printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes());
   } catch (const ProgramEnd& refused) {
-    std::cerr << refused.consoleText();
+    std::cerr << visibleConsoleText(refused.consoleText());
     return refused.status();
   }
 
@@ -51,7 +52,8 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     status = end.status();
     consoleText += end.consoleText();
   }
-  std::cerr << consoleText << std::flush;
+  // Names in the text may hold any byte; none reaches the terminal as a command.
+  std::cerr << visibleConsoleText(consoleText) << std::flush;
   return status;
 }
 

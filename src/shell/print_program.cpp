@@ -13,6 +13,7 @@
 #include "engine/formatter.h"
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
 #include "platform/os/run_time_error.h"
 #include "platform/printer_port/open_printer_port.h"
 #include "platform/terminal/terminal_signals.h"
@@ -130,7 +131,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
     profile = choosePrinterProfile(environment);
     printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes());
   } catch (const ProgramEnd& refused) {
-    std::cerr << refused.consoleText();
+    std::cerr << visibleConsoleText(refused.consoleText());
     return refused.status();
   }
 
@@ -168,7 +169,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   app.runExitSteps();
   screen.setChangeListener(nullptr);
   progress.finish();
-  std::cerr << consoleText << std::flush;
+  // Names in the text may hold any byte; none reaches the terminal as a command.
+  std::cerr << visibleConsoleText(consoleText) << std::flush;
   return status;
 }
 

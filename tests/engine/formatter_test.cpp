@@ -358,7 +358,8 @@ TEST_F(FormatterTest, PageFileThatCannotBeWrittenIsARunTimeError) {
   settings.PageCount = 4;
   const auto end = endOf([&] { format("text\r\n"); });
   ASSERT_TRUE(end);
-  EXPECT_EQ(end->status(), 2);
+  EXPECT_EQ(end->status(), 3);  // path not found, and the message names TEMP
+  EXPECT_NE(end->consoleText().find("TEMP=" + temp.file("gone")), std::string::npos) << end->consoleText();
   EXPECT_EQ(settings.PageCount, 0);
 }
 

@@ -1,7 +1,9 @@
 #include "engine/page_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "platform/os/program_end.h"
 #include "support/kit_fixture.h"
+#include "support/other_user.h"
 #include "support/program_end_capture.h"
 #include "support/temporary_directory.h"
 
@@ -18,9 +21,17 @@ namespace {
 
 using testing::CurrentDirectoryGuard;
 using testing::KitWorld;
+using testing::OtherUser;
+using testing::shellQuoted;
 using testing::TemporaryDirectory;
 
 using testing::endOf;
+
+struct stat statOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
 
 std::string pageOf(char fill) {
   std::string bytes;
@@ -36,12 +47,22 @@ struct PageFilesTest : ::testing::Test {
   std::unique_ptr<PageBuffer> buffer;
   PageFiles files{settings, buffer, io.kit, environment};
 
+  // Ends the program, with that status and a message that holds every one of the texts.
+  template <typename Action>
+  void expectEnd(Action action, int status, std::initializer_list<std::string> texts) {
+    const auto end = endOf(action);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status(), status) << end->consoleText();
+    for (const std::string& text : texts)
+      EXPECT_NE(end->consoleText().find(text), std::string::npos) << end->consoleText() << " lacks " << text;
+  }
+
   void fillSlots(char fill) {
     for (int i = 1; i <= 64; ++i) files.buffer().slot(i) = std::string(80, fill);
   }
 };
 
-TEST_F(PageFilesTest, PageFileNameFollowsTemp) {
+TEST_F(PageFilesTest, PageFileNameFollowsTempOrElseTheStartDirectory) {
   struct Case {
     std::optional<std::string> temp;
     std::int16_t page;
@@ -50,13 +71,14 @@ TEST_F(PageFilesTest, PageFileNameFollowsTemp) {
   const Case cases[] = {
       {"/var/tmp", 3, "/var/tmp/hf3.pge"},
       {"/tmp/", 3, "/tmp//hf3.pge"},
-      {"", 3, "hf3.pge"},
-      {std::nullopt, 12, "hf12.pge"},
+      {"", 3, "/start/hf3.pge"},
+      {std::nullopt, 12, "/start/hf12.pge"},
       {"t", 10, "t/hf10.pge"},
       {"t", -1, "t/hf-1.pge"},
       {"t", 0, "t/hf0.pge"},
       {"t", 32767, "t/hf32767.pge"},
   };
+  settings.StartDirectory = "/start";
   for (const Case& c : cases) {
     MapEnvironment env;
     if (c.temp) env.set("TEMP", *c.temp);
@@ -82,11 +104,53 @@ TEST_F(PageFilesTest, WrittenPageIsSixtyFourLinesWithCrLfAndReadsBack) {
   EXPECT_EQ(io.text(55, 6, 10), "  7. Seite");
 }
 
-TEST_F(PageFilesTest, WritingOverwritesAnEarlierPage) {
-  temp.write("hf1.pge", std::string(9000, 'o'));
-  fillSlots(' ');
+TEST_F(PageFilesTest, PageFilesAreTheUsersAloneWhateverTheUmask) {
+  const mode_t saved = ::umask(0);
+  fillSlots('x');
   files.WritePage(1);
-  EXPECT_EQ(temp.read("hf1.pge"), pageOf(' '));
+  ::umask(077);
+  files.WritePage(2);
+  ::umask(saved);
+  EXPECT_EQ(statOf(temp.file("hf1.pge")).st_mode & 07777, 0600u);
+  EXPECT_EQ(statOf(temp.file("hf2.pge")).st_mode & 07777, 0600u);
+}
+
+// An earlier page of the user's own is written over in place only when nobody else
+// can hold it: one link, mode 0600, the size of a page. Anything else of the user's is
+// removed and created again, so that an old reader sees none of the new page.
+TEST_F(PageFilesTest, AnEarlierPageIsWrittenOverInPlaceOnlyWhenNobodyElseCanHoldIt) {
+  struct Case {
+    const char* what;
+    std::size_t size;
+    mode_t mode;
+    bool secondLink;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"an earlier page", 64 * 82, 0600, false, true},
+      {"another size", 9000, 0600, false, false},
+      {"readable by others", 64 * 82, 0644, false, false},
+      {"read-only", 64 * 82, 0400, false, false},
+      {"a second link", 64 * 82, 0600, true, false},
+  };
+  fillSlots('n');
+  for (const Case& c : cases) {
+    temp.write("hf1.pge", std::string(c.size, 'o'));
+    ::chmod(temp.file("hf1.pge").c_str(), c.mode);
+    std::filesystem::remove(temp.file("link"));
+    if (c.secondLink) std::filesystem::create_hard_link(temp.file("hf1.pge"), temp.file("link"));
+    const ino_t before = statOf(temp.file("hf1.pge")).st_ino;
+    const int reader = ::open(temp.file("hf1.pge").c_str(), O_RDONLY);
+    files.WritePage(1);
+    EXPECT_EQ(temp.read("hf1.pge"), pageOf('n')) << c.what;
+    EXPECT_EQ(statOf(temp.file("hf1.pge")).st_ino == before, c.inPlace) << c.what;
+    EXPECT_EQ(statOf(temp.file("hf1.pge")).st_mode & 07777, 0600u) << c.what;
+    char first = 0;
+    EXPECT_EQ(::pread(reader, &first, 1, 0), 1);
+    EXPECT_EQ(first, c.inPlace ? 'n' : 'o') << c.what;
+    ::close(reader);
+  }
+  EXPECT_EQ(temp.read("link"), std::string(64 * 82, 'o'));
 }
 
 TEST_F(PageFilesTest, ReadPageCutsLongLinesAndGivesEmptyLinesPastTheEnd) {
@@ -121,69 +185,142 @@ TEST_F(PageFilesTest, ReadingAPageThatWasNotWrittenIsRunTimeError2) {
   }
 }
 
-TEST_F(PageFilesTest, WriteFailuresAreRunTimeErrors) {
+TEST_F(PageFilesTest, AMissingTempDirectoryIsAPathNotFoundThatNamesTemp) {
   fillSlots(' ');
   temp.write("plain", "");
   struct Case {
     std::string temp;
-    int status;
+    std::string says;
   };
   const Case cases[] = {
-      {temp.file("missing"), 2},  // no such directory
-      {temp.file("plain"), 3},    // a file where the directory should be
+      {temp.file("missing"), "das Verzeichnis TEMP=" + temp.file("missing") + " gibt es nicht"},
+      {temp.file("plain"), "das Verzeichnis TEMP=" + temp.file("plain") + " ist kein Verzeichnis"},
   };
   for (const Case& c : cases) {
     environment.set("TEMP", c.temp);
-    const auto end = endOf([&] { files.WritePage(1); });
-    ASSERT_TRUE(end) << c.temp;
-    EXPECT_EQ(end->status(), c.status) << c.temp;
+    expectEnd([&] { files.WritePage(1); }, 3, {files.PageFileName(1), c.says});
+    expectEnd([&] { files.ReadPage(1); }, 3, {c.says});
   }
+  environment.set("TEMP", "");
+  settings.StartDirectory = temp.file("gone");
+  expectEnd([&] { files.WritePage(1); }, 3, {"das Startverzeichnis " + temp.file("gone") + " gibt es nicht"});
 }
 
-TEST_F(PageFilesTest, ALinkPlantedUnderAPageFileNameIsNotFollowed) {
+// Nothing under a page file's name that is not the user's own regular file is opened,
+// written or removed: the job ends with a message that names the file and what to do.
+TEST_F(PageFilesTest, ALinkOrANonRegularFileUnderAPageFileNameIsNeverOpened) {
   temp.write("victim.txt", "keep me");
   std::filesystem::create_symlink(temp.file("victim.txt"), temp.file("hf1.pge"));
+  std::filesystem::create_symlink(temp.file("nowhere"), temp.file("hf2.pge"));
+  ASSERT_EQ(::mkfifo(temp.file("hf3.pge").c_str(), 0666), 0);  // opening it would wait
+  std::filesystem::create_directory(temp.file("hf4.pge"));
   fillSlots('x');
-  const auto written = endOf([&] { files.WritePage(1); });
-  ASSERT_TRUE(written);
-  EXPECT_NE(written->status(), 0);
+  const std::string link = "ist ein symbolischer Verweis", odd = "ist keine gewöhnliche Datei";
+  const std::string what = "TEMP auf ein eigenes Verzeichnis setzen";
+  expectEnd([&] { files.WritePage(1); }, 5, {files.PageFileName(1), link, what});
+  expectEnd([&] { files.ReadPage(1); }, 5, {link});
+  expectEnd([&] { files.WritePage(2); }, 5, {link});
+  expectEnd([&] { files.WritePage(3); }, 5, {files.PageFileName(3), odd, what});
+  expectEnd([&] { files.ReadPage(3); }, 5, {odd});
+  expectEnd([&] { files.WritePage(4); }, 5, {odd});
   EXPECT_EQ(temp.read("victim.txt"), "keep me");
-  const auto read = endOf([&] { files.ReadPage(1); });
-  ASSERT_TRUE(read);
-  EXPECT_NE(read->status(), 0);
+  EXPECT_FALSE(std::filesystem::exists(temp.file("nowhere")));
+  files.removePages(4);
+  for (const char* name : {"hf1.pge", "hf2.pge", "hf3.pge", "hf4.pge"})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temp.file(name)))) << name;
 }
 
-TEST_F(PageFilesTest, DeletePageFilesRemovesEveryPgeAndNothingElse) {
+TEST_F(PageFilesTest, DeletePageFilesRemovesTheUsersOwnPgeFilesAndNothingElse) {
   for (const char* name : {"hf1.pge", "hf99.pge", "notes.pge", ".hidden.pge", "keep.txt",
                            "hf1.pgex", "pge"})
     temp.write(name, "x");
   std::filesystem::permissions(temp.file("notes.pge"), std::filesystem::perms::owner_read);
+  temp.write("target.txt", "x");
+  std::filesystem::create_symlink(temp.file("target.txt"), temp.file("link.pge"));
+  std::filesystem::create_directory(temp.file("old.pge"));
   files.DeletePageFiles();
 
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
     left.insert(entry.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"keep.txt", "hf1.pgex", "pge"}));
+  EXPECT_EQ(left, (std::set<std::string>{"keep.txt", "hf1.pgex", "pge", "target.txt", "link.pge", "old.pge"}));
   EXPECT_EQ(io.text(10, 10, 33), "Temporäre Dateien werden gelöscht");
 }
 
-TEST_F(PageFilesTest, DeletePageFilesWithoutTempUsesTheCurrentDirectory) {
+// Without TEMP the page files live in the start directory for the whole run, whatever
+// directory the file dialog has made current since; "Ende" deletes them there.
+TEST_F(PageFilesTest, WithoutTempTheStartDirectoryHoldsThePagesWhereverTheRunHasGone) {
   CurrentDirectoryGuard guard;
   TemporaryDirectory elsewhere;
-  elsewhere.write("hf1.pge", "x");
-  temp.write("hf1.pge", "x");
-  std::filesystem::current_path(elsewhere.path());
+  elsewhere.write("user.pge", "x");
+  settings.StartDirectory = temp.path().string();
   environment.set("TEMP", "");
+  std::filesystem::current_path(elsewhere.path());
+  fillSlots('s');
+  files.WritePage(1);
+  EXPECT_EQ(temp.read("hf1.pge"), pageOf('s'));
   files.DeletePageFiles();
-  EXPECT_FALSE(std::filesystem::exists(elsewhere.file("hf1.pge")));
-  EXPECT_TRUE(std::filesystem::exists(temp.file("hf1.pge")));
+  EXPECT_FALSE(std::filesystem::exists(temp.file("hf1.pge")));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.file("user.pge")));
 }
 
-TEST_F(PageFilesTest, APgeDirectoryThatCannotBeDeletedIsRunTimeError5) {
-  std::filesystem::create_directory(temp.file("old.pge"));
+TEST_F(PageFilesTest, AFileThatCannotBeDeletedIsARunTimeError) {
+  temp.write("hf1.pge", "x");
+  std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const auto end = endOf([&] { files.DeletePageFiles(); });
+  std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_all);
+  if (::geteuid() == 0) GTEST_SKIP() << "root deletes in a directory it may not write";
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status(), 5);
+  EXPECT_NE(end->consoleText().find(temp.file("hf1.pge")), std::string::npos);
+}
+
+// Another user in a shared, sticky TEMP (as /tmp is) can neither read, change nor
+// block a job without a message, and loses none of their own files to it.
+struct SharedTempTest : PageFilesTest {
+  std::optional<OtherUser> other = OtherUser::other();
+  void SetUp() override {
+    if (!other) GTEST_SKIP() << "only root can act as another user";
+    OtherUser::makeShared(temp.path());
+  }
+  int asOther(const std::string& command) { return other->run(command); }
+};
+
+TEST_F(SharedTempTest, AnotherUsersFileOrLinkUnderAPageFileNameStaysUntouched) {
+  const std::string planted = temp.file("hf1.pge"), linked = temp.file("hf2.pge");
+  temp.write("mine.txt", "keep me");
+  ASSERT_EQ(asOther("umask 0; echo theirs > " + shellQuoted(planted) + " && ln -s " +
+                    shellQuoted(temp.file("mine.txt")) + " " + shellQuoted(linked)),
+            0);
+  fillSlots('S');
+  const std::string says = "gehört einem anderen Benutzer";
+  expectEnd([&] { files.WritePage(1); }, 5, {planted, says, "TEMP auf ein eigenes Verzeichnis setzen"});
+  expectEnd([&] { files.ReadPage(1); }, 5, {says});
+  expectEnd([&] { files.WritePage(2); }, 5, {"ist ein symbolischer Verweis"});
+  files.removePages(2);
+  files.DeletePageFiles();
+  EXPECT_EQ(temp.read("hf1.pge"), "theirs\n");
+  EXPECT_EQ(statOf(planted).st_uid, other->uid());
+  EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(temp.read("mine.txt"), "keep me");
+}
+
+TEST_F(SharedTempTest, AnotherUserCanNeitherReadNorRewriteAPageFile) {
+  fillSlots('S');
+  files.WritePage(1);
+  const std::string page = shellQuoted(temp.file("hf1.pge"));
+  EXPECT_NE(asOther("cat " + page + " >/dev/null 2>&1"), 0);
+  EXPECT_NE(asOther("echo INJECTED 2>/dev/null > " + page), 0);
+  EXPECT_NE(asOther("rm -f " + page + " 2>/dev/null; test ! -e " + page), 0);
+  files.ReadPage(1);
+  EXPECT_EQ(files.buffer().slot(1), std::string(80, 'S'));
+}
+
+TEST_F(SharedTempTest, APageGivenToAnotherUserIsNotReadBack) {
+  fillSlots('S');
+  files.WritePage(1);
+  ASSERT_EQ(::chown(temp.file("hf1.pge").c_str(), other->uid(), static_cast<gid_t>(-1)), 0);
+  expectEnd([&] { files.ReadPage(1); }, 5, {"gehört einem anderen Benutzer"});
 }
 
 TEST_F(PageFilesTest, BufferIsAllocatedOnceOnFirstUse) {
@@ -195,7 +332,8 @@ TEST_F(PageFilesTest, BufferIsAllocatedOnceOnFirstUse) {
 
 TEST(ReportIoErrorTest, EndsWithStatus0AndTheMessageForOpenFailures) {
   JobSettings settings;
-  settings.FileName = "brief\x84.txt";  // raw bytes pass through
+  // Printable characters as they are; control bytes and what is not UTF-8 made visible.
+  settings.FileName = "brief\x1b]2;X\x07\xc3\xbc\x84.txt";
   struct Case {
     int code;
     std::optional<std::string> text;
@@ -203,8 +341,8 @@ TEST(ReportIoErrorTest, EndsWithStatus0AndTheMessageForOpenFailures) {
   const Case cases[] = {
       {0, std::nullopt},
       {1, std::nullopt},
-      {2, "brief\x84.txt   nicht    gefunden ! \n"},
-      {3, "brief\x84.txt   Pfad  nicht gefunden ! \n"},
+      {2, "brief\\x1B]2;X\\x07\xc3\xbc\\x84.txt   nicht    gefunden ! \n"},
+      {3, "brief\\x1B]2;X\\x07\xc3\xbc\\x84.txt   Pfad  nicht gefunden ! \n"},
       {4, "Disk Lese-/Schreibfehler ! \n"},
       {5, "Disk Lese-/Schreibfehler ! \n"},
       {152, "Disk Lese-/Schreibfehler ! \n"},

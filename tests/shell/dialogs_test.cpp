@@ -299,6 +299,21 @@ TEST_F(SelectFileTest, NamesLongerThanEightyCharactersAreKeptWhole) {
   EXPECT_EQ(settings.FileName, longName + ".txt");
 }
 
+// Every name Linux allows is chosen exactly as it is: no blank trimmed, none hidden.
+TEST_F(SelectFileTest, NamesAreTakenExactlyAsTheyAre) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::filesystem::remove(work / name);
+  const std::string names[] = {" lead.txt", "#notes.txt", "-rf.txt", "report.txt ", "   "};
+  for (const std::string& name : names) std::ofstream(work / name) << "x";
+  // Shown in character-code order: "   ", " lead.txt", "#notes.txt", "-rf.txt", "report.txt ".
+  const std::string inOrder[] = {"   ", " lead.txt", "#notes.txt", "-rf.txt", "report.txt "};
+  for (int i = 0; i < 5; ++i) {
+    for (int down = 0; down < i; ++down) world.keyboard.push(keys::Down);
+    world.keyboard.push(keys::Enter);
+    dialogs.SelectFile();
+    EXPECT_EQ(settings.FileName, inOrder[i]);
+  }
+}
+
 TEST_F(SelectFileTest, ADirectoryThatVanishesBeforeItIsEnteredEndsTheProgram) {
   std::filesystem::create_directory(work / "gone");
   world.keyboard.onRead([&](std::size_t read) {

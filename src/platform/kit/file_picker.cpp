@@ -31,7 +31,8 @@ Options optionsOf(std::string_view words) {
 }
 
 bool isOffered(const DirectoryEntry& entry, const Options& options) {
-  if (entry.name <= ".") return false;
+  // Dot names are the hidden ones; the parent stays, shown as "[..]".
+  if (entry.name.starts_with('.') && entry.name != "..") return false;
   const std::uint8_t attributes = entry.attributes & ~attribute::Archive;
   if (attributes == attribute::Directory) return options.directories;
   return attributes == 0 && options.normal;

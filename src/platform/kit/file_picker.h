@@ -3,10 +3,11 @@
 //
 // The text holds a name mask ("*.*"), then after a blank the option words: "NORMAL"
 // offers plain readable files, "DIRECTORY" offers directories, shown in square
-// brackets ("[..]" for the parent). Hidden entries (names beginning with "."), system
-// entries (devices, sockets, pipes, dangling links, unreadable files) and names that
-// sort at or before "." are not offered. Files come first, then the directories, each
-// in character-code order of the text shown.
+// brackets ("[..]" for the parent). Hidden entries (names beginning with ".", apart
+// from the parent) and system entries (devices, sockets, pipes, dangling links,
+// unreadable files) are not offered; every other name is, "-rf.txt", "#notes" and
+// " lead.txt" too. Files come first, then the directories, each in character-code
+// order of the text shown.
 //
 // The window takes the top-left corner, frame style and title of SetPickWindow, is 16
 // columns wide, and shrinks to the entries when they are fewer than its rows. A name

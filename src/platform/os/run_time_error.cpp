@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
 
 namespace seitwerk {
 
@@ -54,12 +55,16 @@ std::string runTimeErrorText(int code) {
 
 std::string runTimeErrorMessage(int code, std::string_view path) {
   std::string message = "Laufzeitfehler " + std::to_string(code) + ": " + runTimeErrorText(code);
-  if (!path.empty()) message += " (" + std::string(path) + ")";
+  if (!path.empty()) message += " (" + visibleName(path) + ")";
   return message;
 }
 
 void raiseRunTimeError(int code, std::string_view path) {
   throw ProgramEnd(code, runTimeErrorMessage(code, path) + "\n");
+}
+
+void raiseRunTimeError(int code, std::string_view path, std::string_view explanation) {
+  throw ProgramEnd(code, runTimeErrorMessage(code, path) + ": " + std::string(explanation) + "\n");
 }
 
 void raiseRunTimeErrorFromErrno(std::string_view path) {

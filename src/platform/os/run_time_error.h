@@ -32,6 +32,9 @@ std::string runTimeErrorMessage(int code, std::string_view path);
 
 // Ends the program with that run-time error (throws ProgramEnd).
 [[noreturn]] void raiseRunTimeError(int code, std::string_view path);
+// The same, with a sentence after the path that says what went wrong and what to do:
+// "Laufzeitfehler 5: Zugriff verweigert (PATH): EXPLANATION".
+[[noreturn]] void raiseRunTimeError(int code, std::string_view path, std::string_view explanation);
 // Ends the program with the run-time error for errno as it stands now.
 [[noreturn]] void raiseRunTimeErrorFromErrno(std::string_view path);
 

@@ -44,7 +44,8 @@ struct FilePickerTest : ::testing::Test {
 };
 
 TEST_F(FilePickerTest, OffersReadableFilesThenDirectoriesSortedAndLeavesTheRestOut) {
-  for (const char* name : {"zeta.txt", "Alpha.txt", "1st", "readonly.txt", ".hidden", "-dash", "#hash", "(x)"})
+  // Only dot names are hidden: "-dash", "#hash" and " lead.txt" are names like any other.
+  for (const char* name : {"Alpha.txt", "1st", "readonly.txt", ".hidden", "-dash", "#hash", " lead.txt"})
     directory.write(name, "x");
   std::filesystem::permissions(directory.path() / "readonly.txt", std::filesystem::perms::owner_read);
   makeDirectory("sub");
@@ -58,8 +59,9 @@ TEST_F(FilePickerTest, OffersReadableFilesThenDirectoriesSortedAndLeavesTheRestO
   });
   world.keyboard.push(keys::Esc);
   EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, "");
-  EXPECT_EQ(rows, (std::vector<std::string>{row(" 1st"), row(" Alpha.txt"), row(" readonly.txt"), row(" zeta.txt"),
-                                            row(" [..]"), row(" [Docs]"), row(" [sub]")}));
+  EXPECT_EQ(rows, (std::vector<std::string>{row("  lead.txt"), row(" #hash"), row(" -dash"), row(" 1st"),
+                                            row(" Alpha.txt"), row(" readonly.txt"), row(" [..]"), row(" [Docs]"),
+                                            row(" [sub]")}));
 }
 
 TEST_F(FilePickerTest, UnreadableFileIsNotOffered) {
