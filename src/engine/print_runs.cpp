@@ -175,7 +175,7 @@ void PrintRuns::refeed(RefeedPaper paper) {
   pass_ = 2;
 }
 
-void PrintRuns::endRun() { channel_.endJob(); }
+void PrintRuns::endRun() { channel_.endRun(); }
 
 void PrintRuns::showDone() {
   static const std::string kDone = "  fertig  ";

@@ -67,6 +67,9 @@ class PrinterPort {
   // spooler queue) drops what it has not handed on, so that no half job is printed.
   // A device or a file has handed every byte on already: nothing to do.
   virtual void abandonJob() {}
+  // A print run is complete: its last job ends. A target that gathers all the jobs of a
+  // run (the passes of a two-pass job) into one document finishes the document here.
+  virtual void endRun() { endJob(); }
 };
 
 }  // namespace seitwerk

@@ -89,6 +89,15 @@ void PrinterChannel::DeliverBuffer(std::string_view bytes) {
 
 void PrinterChannel::endJob() {
   port_.endJob();
+  awaitDelivery();
+}
+
+void PrinterChannel::endRun() {
+  port_.endRun();
+  awaitDelivery();
+}
+
+void PrinterChannel::awaitDelivery() {
   while (port_.holdsUndelivered()) {
     fault_ = true;
     WaitForPrinter();

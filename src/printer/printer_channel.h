@@ -44,6 +44,8 @@ class PrinterChannel {
   // One print job is complete. A target that could not hand the job on holds the
   // operator prompt, as a fault before a byte does, until it has.
   void endJob();
+  // A print run is complete (its last job ends), likewise.
+  void endRun();
 
   // Who asks for the printer to be readied while it reports a fault: the prompt on the
   // top screen line unless another is given (an empty one restores it). It is called
@@ -72,6 +74,8 @@ class PrinterChannel {
   PrinterPort& port() { return port_; }
 
  private:
+  // Holds the operator prompt while the target keeps a completed job it could not hand on.
+  void awaitDelivery();
   // Hands at most kBufferSize bytes to the printer, each after a status query, waiting
   // for the printer wherever it reports a fault.
   void DeliverBuffer(std::string_view bytes);

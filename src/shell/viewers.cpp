@@ -60,7 +60,7 @@ void Viewers::printText(std::string_view bytes) {
   channel_.setPrintingOn(true);
   channel_.write(bytes);
   channel_.setPrintingOn(wasOn);
-  channel_.endJob();
+  channel_.endRun();
 }
 
 }  // namespace seitwerk

@@ -4,6 +4,7 @@
 #include "platform/printer_port/cups_printer_port.h"
 #include "platform/printer_port/device_printer_port.h"
 #include "platform/printer_port/file_printer_port.h"
+#include "platform/printer_port/pdf_printer_port.h"
 
 namespace seitwerk {
 
@@ -35,7 +36,7 @@ std::string printerTargetValue(const Environment& environment) {
 }
 
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
-                                             std::string_view jobPreamble) {
+                                             std::string_view jobPreamble, PaperSize paper) {
   const std::string_view v = value;
   if (v.empty() || v.starts_with("cups:"))
     return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock,
@@ -54,6 +55,10 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
     return std::make_unique<DevicePrinterPort>(std::string(after(v, "device:")), clock);
   }
   if (v.starts_with("/dev/")) return std::make_unique<DevicePrinterPort>(value, clock);
+  if (v.starts_with("pdf:")) {
+    if (v.size() == 4) refuse(value, "keine Datei angegeben");
+    return std::make_unique<PdfPrinterPort>(std::string(after(v, "pdf:")), paper);
+  }
   if (v.starts_with("file:")) {
     if (v.size() == 5) refuse(value, "keine Datei angegeben");
     return std::make_unique<FilePrinterPort>(std::string(after(v, "file:")));

@@ -4,6 +4,8 @@
 //   "cups:NAME", or a bare word without "/" and ":"   a CUPS queue (CUPS_SERVER
 //                              chooses the scheduler)
 //   a path under /dev/, or "device:PATH"   a printer character device
+//   "pdf:PATH"                 a PDF file of the printed sides on the given paper,
+//                              written at the end of every print run
 //   "file:PATH", or any other path         a file, created now, emptied once start-up has
 //                                          succeeded (PrinterPort::beginOutput)
 // A value that cannot be used ends the program (ProgramEnd, status 2, with a German
@@ -16,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/os/environment.h"
+#include "platform/paper_size.h"
 #include "platform/printer_port.h"
 
 namespace seitwerk {
@@ -25,7 +28,8 @@ namespace seitwerk {
 std::string printerTargetValue(const Environment& environment);
 
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
-                                             std::string_view jobPreamble);
+                                             std::string_view jobPreamble,
+                                             PaperSize paper = PaperSize::A4);
 
 // The exit status of a printer value that cannot be used.
 constexpr int kUnusablePrinterStatus = 2;

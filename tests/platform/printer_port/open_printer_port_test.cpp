@@ -9,6 +9,7 @@
 #include "platform/printer_port/cups_printer_port.h"
 #include "platform/printer_port/device_printer_port.h"
 #include "platform/printer_port/file_printer_port.h"
+#include "platform/printer_port/pdf_printer_port.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 using testing::TemporaryDirectory;
 
-enum class Target { File, Device };
+enum class Target { File, Device, Pdf };
 
 TEST(OpenPrinterPort, ChoosesTheTargetByTheValue) {
   TemporaryDirectory dir;
@@ -36,6 +37,7 @@ TEST(OpenPrinterPort, ChoosesTheTargetByTheValue) {
       {"/dev/null", Target::Device},
       {"device:/dev/null", Target::Device},
       {"file:/dev/null", Target::File},
+      {"pdf:" + dir.file("c.pdf"), Target::Pdf},
   };
   for (const Case& c : cases) {
     auto port = openPrinterPort(c.value, clock, "setup");
@@ -43,7 +45,9 @@ TEST(OpenPrinterPort, ChoosesTheTargetByTheValue) {
     const bool isDevice = dynamic_cast<DevicePrinterPort*>(port.get()) != nullptr;
     EXPECT_EQ(isFile, c.target == Target::File) << c.value;
     EXPECT_EQ(isDevice, c.target == Target::Device) << c.value;
+    EXPECT_EQ(dynamic_cast<PdfPrinterPort*>(port.get()) != nullptr, c.target == Target::Pdf) << c.value;
   }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("c.pdf"))) << "a PDF file is written when a run ends";
   EXPECT_TRUE(std::filesystem::exists(dir.file("a.prn")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("b.prn")));
 }
@@ -53,7 +57,8 @@ TEST(OpenPrinterPort, RefusesAValueItCannotUseAndNamesIt) {
   ManualClock clock;
   for (const std::string& value :
        {std::string("file:"), std::string("device:"), std::string("/dev/no-such-printer"),
-        "device:" + dir.file("none"), "file:" + dir.file("no/dir.prn")}) {
+        "device:" + dir.file("none"), "file:" + dir.file("no/dir.prn"), std::string("pdf:"),
+        "pdf:" + dir.file("no/dir.pdf"), "pdf:" + dir.path().string()}) {
     try {
       openPrinterPort(value, clock, "setup");
       ADD_FAILURE() << "accepted " << value;

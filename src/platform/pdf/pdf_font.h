@@ -1,0 +1,41 @@
+#pragma once
+// The font of the PDF pages: DejaVu Sans Mono (Debian's fonts-dejavu-core), found
+// through fontconfig. It is monospaced and has a glyph for every character of CP437.
+
+#include <array>
+#include <string>
+
+typedef struct _cairo_font_face cairo_font_face_t;
+
+namespace seitwerk {
+
+class PdfFont {
+ public:
+  static constexpr const char* kFamily = "DejaVu Sans Mono";
+
+  // Throws ProgramEnd (status 2, a German message) when the font is not installed or
+  // lacks a glyph of CP437.
+  PdfFont();
+  ~PdfFont();
+  PdfFont(const PdfFont&) = delete;
+  PdfFont& operator=(const PdfFont&) = delete;
+
+  cairo_font_face_t* face() const { return face_; }
+  const std::string& file() const { return file_; }
+  // The glyph of a CP437 byte (0x20 to 0xFF).
+  unsigned long glyph(unsigned char byte) const { return glyphs_[byte]; }
+  // The advance of every glyph at a font size of 1, and the ascent and descent.
+  double advance() const { return advance_; }
+  double ascent() const { return ascent_; }
+  double descent() const { return descent_; }
+
+ private:
+  std::string file_;
+  cairo_font_face_t* face_ = nullptr;
+  std::array<unsigned long, 256> glyphs_{};
+  double advance_ = 0;
+  double ascent_ = 0;
+  double descent_ = 0;
+};
+
+}  // namespace seitwerk

@@ -1,0 +1,97 @@
+#include "platform/pdf/pdf_sides.h"
+
+#include <cairo-pdf.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+
+namespace seitwerk {
+
+namespace {
+
+constexpr double kPointsPerInch = 72;
+
+cairo_status_t toSink(void* closure, const unsigned char* data, unsigned int length) {
+  (*static_cast<PdfSides::Sink*>(closure))(std::string_view(reinterpret_cast<const char*>(data), length));
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+PdfSides::PdfSides(const PdfFont& font, PaperSize paper, Sink sink) : font_(font), sink_(std::move(sink)) {
+  const PaperPoints portrait = paperPoints(paper);
+  const double width = portrait.height;  // landscape
+  const double height = portrait.width;
+  surface_ = cairo_pdf_surface_create_for_stream(toSink, &sink_, width, height);
+  cairo_ = cairo_create(surface_);
+
+  const double advance = kPointsPerInch / kCharactersPerInch;
+  const double pitch = kPointsPerInch / kLinesPerInch;
+  left_ = (width - kColumns * advance) / 2;
+  top_ = (height - kRows * pitch) / 2;
+
+  const double size = advance / font_.advance();
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cairo_, options);
+  cairo_font_options_destroy(options);
+  cairo_set_font_face(cairo_, font_.face());
+  cairo_set_font_size(cairo_, size);
+  // The glyphs' box of ascent and descent is centred in the row's line.
+  baseline_ = (pitch + (font_.ascent() - font_.descent()) * size) / 2;
+  cairo_set_source_rgb(cairo_, 0, 0, 0);
+  glyphs_.reserve(kColumns * kRows);
+  clusters_.reserve(kColumns * kRows);
+  utf8_.reserve(kColumns * kRows * 3);
+}
+
+PdfSides::~PdfSides() {
+  finish();
+}
+
+void PdfSides::draw(const std::vector<std::string>& rows) {
+  if (finished_) throw std::logic_error("PdfSides::draw after finish");
+  const int count = std::min<int>(static_cast<int>(rows.size()), kRows);
+  glyphs_.clear();
+  clusters_.clear();
+  utf8_.clear();
+  for (int row = 0; row < count; ++row) addRow(row, rows[row]);
+  cairo_show_text_glyphs(cairo_, utf8_.data(), static_cast<int>(utf8_.size()), glyphs_.data(),
+                         static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
+                         static_cast<cairo_text_cluster_flags_t>(0));
+  cairo_show_page(cairo_);
+  ++pages_;
+}
+
+void PdfSides::finish() {
+  if (finished_) return;
+  finished_ = true;
+  cairo_destroy(cairo_);
+  cairo_surface_finish(surface_);
+  cairo_surface_destroy(surface_);
+}
+
+// Adds the row's glyphs from its first to its last non-blank cell, blanks between them
+// included, so that the text reads as the row does; each glyph at its column. The
+// whole side goes to cairo in one call: a call costs more than its glyphs.
+void PdfSides::addRow(int row, std::string_view cells) {
+  const std::size_t first = cells.find_first_not_of(' ');
+  if (first == std::string_view::npos) return;
+  const std::size_t end = std::min<std::size_t>(cells.find_last_not_of(' ') + 1, kColumns);
+
+  const double advance = kPointsPerInch / kCharactersPerInch;
+  const double y = top_ + row * (kPointsPerInch / kLinesPerInch) + baseline_;
+  for (std::size_t column = first; column < end; ++column) {
+    auto byte = static_cast<unsigned char>(cells[column]);
+    if (byte < ' ') byte = ' ';  // no glyph: a printer would not draw it either
+    const std::size_t before = utf8_.size();
+    appendUtf8(utf8_, cp437ToUnicode(byte));
+    glyphs_.push_back({font_.glyph(byte), left_ + static_cast<double>(column) * advance, y});
+    clusters_.push_back({static_cast<int>(utf8_.size() - before), 1});
+  }
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,128 @@
+#include "platform/pdf/side_reader.h"
+
+#include <cstdlib>
+
+namespace seitwerk {
+
+namespace {
+
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kEscape = 0x1B;
+constexpr unsigned char kFirstGlyph = 0x20;
+// A value field longer than this is no printer command.
+constexpr std::size_t kLongestValue = 32;
+
+bool isParameterized(unsigned char byte) { return byte >= 0x21 && byte <= 0x2F; }
+bool isTwoByteCommand(unsigned char byte) { return byte >= 0x30 && byte <= 0x7E; }
+bool isGroupOrParameter(unsigned char byte) { return byte >= 0x60 && byte <= 0x7E; }
+bool isTermination(unsigned char byte) { return byte >= 0x40 && byte <= 0x5E; }
+bool isValue(unsigned char byte) { return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.'; }
+
+}  // namespace
+
+SideReader::SideReader(SideDone sideDone) : sideDone_(std::move(sideDone)) {
+  side_.reserve(kRowsPerSide);
+}
+
+void SideReader::take(std::string_view bytes) {
+  for (char byte : bytes) takeByte(static_cast<unsigned char>(byte));
+}
+
+void SideReader::endJob() {
+  state_ = State::Text;
+  if (!row_.empty()) endRow();
+  if (!side_.empty()) endSide();
+}
+
+void SideReader::takeByte(unsigned char byte) {
+  switch (state_) {
+    case State::Text: takeText(byte); return;
+    case State::CarriageReturn:
+      state_ = State::Text;
+      if (byte == kLineFeed) {
+        endRow();
+        return;
+      }
+      takeText(byte);  // a CR on its own is dropped
+      return;
+    case State::Data:
+      if (byte == kCarriageReturn) {  // a row end is never data: it ends the data early
+        state_ = State::CarriageReturn;
+        return;
+      }
+      if (--dataLeft_ <= 0) state_ = State::Text;
+      return;
+    default: takeEscape(byte); return;
+  }
+}
+
+void SideReader::takeText(unsigned char byte) {
+  if (byte >= kFirstGlyph) {
+    row_.push_back(static_cast<char>(byte));
+  } else if (byte == kCarriageReturn) {
+    state_ = State::CarriageReturn;
+  } else if (byte == kEscape) {
+    state_ = State::Escape;
+  }
+}
+
+// PCL's syntax: ESC and one byte of 0x30 to 0x7E; or ESC, a parameterized byte, a group
+// byte, then values each closed by a parameter byte, lower case when another follows and
+// upper case for the last. A byte that fits nowhere ends the sequence and is read as text.
+void SideReader::takeEscape(unsigned char byte) {
+  if (state_ == State::Escape) {
+    if (isParameterized(byte)) {
+      parameterized_ = static_cast<char>(byte);
+      group_ = 0;
+      value_.clear();
+      state_ = State::EscapeGroup;
+    } else if (isTwoByteCommand(byte)) {
+      state_ = State::Text;
+    } else {
+      state_ = State::Text;
+      takeText(byte);
+    }
+    return;
+  }
+  if (state_ == State::EscapeGroup) {
+    state_ = State::EscapeValue;
+    if (isGroupOrParameter(byte)) {
+      group_ = static_cast<char>(byte);
+      return;
+    }
+  }
+  if (isValue(byte) && value_.size() < kLongestValue) {
+    value_.push_back(static_cast<char>(byte));
+    return;
+  }
+  if (isGroupOrParameter(byte)) {
+    value_.clear();
+    return;
+  }
+  state_ = State::Text;
+  if (!isTermination(byte)) {
+    takeText(byte);
+    return;
+  }
+  // Commands followed by that many bytes of data (fonts, raster, transparent print).
+  const bool data = byte == 'W' || (parameterized_ == '&' && group_ == 'p' && byte == 'X');
+  const long count = value_.empty() ? 0 : std::strtol(value_.c_str(), nullptr, 10);
+  if (data && count > 0) {
+    dataLeft_ = count;
+    state_ = State::Data;
+  }
+}
+
+void SideReader::endRow() {
+  side_.push_back(std::move(row_));
+  row_.clear();
+  if (static_cast<int>(side_.size()) == kRowsPerSide) endSide();
+}
+
+void SideReader::endSide() {
+  sideDone_(side_);
+  side_.clear();
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,51 @@
+#pragma once
+// Reads the byte stream a PCL text printer is sent (printer commands, rows of text
+// each ended by CR LF) and gives back the sides it would print: 67 rows a side, each
+// row the CP437 bytes that a printer draws, one a column.
+//
+// It understands what a text job is made of and nothing more. Printer commands (ESC
+// and what follows it in PCL's syntax) are read and dropped, wherever they stand: in
+// the setup, in the reset, or inside a row, where a source file brought them. Bytes
+// below 32 are no glyphs and are dropped too (a form feed as well: a side is its 67
+// rows, always); so is a CR or LF that does not make a CR LF pair. Nothing dropped takes
+// a column.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace seitwerk {
+
+class SideReader {
+ public:
+  static constexpr int kRowsPerSide = 67;
+  using Side = std::vector<std::string>;
+  using SideDone = std::function<void(const Side&)>;
+
+  explicit SideReader(SideDone sideDone);
+
+  void take(std::string_view bytes);
+  // The job ends: rows not yet making a full side are given as a side of their own.
+  void endJob();
+
+ private:
+  enum class State { Text, CarriageReturn, Escape, EscapeGroup, EscapeValue, Data };
+
+  void takeByte(unsigned char byte);
+  void takeText(unsigned char byte);
+  void takeEscape(unsigned char byte);
+  void endRow();
+  void endSide();
+
+  SideDone sideDone_;
+  Side side_;
+  std::string row_;
+  State state_ = State::Text;
+  std::string value_;            // the value field of the escape sequence being read
+  long dataLeft_ = 0;            // bytes of binary data still to drop
+  char parameterized_ = 0;       // the escape sequence's parameterized and group bytes
+  char group_ = 0;
+};
+
+}  // namespace seitwerk
