@@ -4,9 +4,9 @@
 # benchmarks and the package build need. Safe to run again: quiet when everything is there.
 set -euo pipefail
 
-run_packages=(build-essential cmake libcups2-dev)
+run_packages=(build-essential cmake pkg-config libcups2-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev cups-daemon cups-client cups-bsd tmux
-               man-db dpkg-dev enscript)
+               man-db dpkg-dev enscript poppler-utils cups-ipp-utils cups-filters)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;

@@ -20,7 +20,9 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
   std::unique_ptr<PrinterPort> printer;
   try {
     profile = choosePrinterProfile(environment);
-    printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes());
+    chooseOutputFormat(environment);  // refused here when it is no format
+    printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes(),
+                              choosePaper(environment));
   } catch (const ProgramEnd& refused) {
     std::cerr << visibleConsoleText(refused.consoleText());
     return refused.status();

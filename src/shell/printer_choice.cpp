@@ -23,18 +23,25 @@ PclProfile chosenProfile(const Environment& environment) {
   refuse("SEITWERK_PCL", value, "deskjet und laser");
 }
 
-PaperSize chosenPaper(const Environment& environment) {
+}  // namespace
+
+PaperSize choosePaper(const Environment& environment) {
   const std::string value = environment.value("SEITWERK_PAPIER");
   if (value.empty()) return PaperSize::A4;
   if (const auto paper = parsePaperSize(value)) return *paper;
   refuse("SEITWERK_PAPIER", value, "a4 und letter");
 }
 
-}  // namespace
+OutputFormat chooseOutputFormat(const Environment& environment) {
+  const std::string value = environment.value("SEITWERK_FORMAT");
+  if (value.empty()) return OutputFormat::Auto;
+  if (const auto format = parseOutputFormat(value)) return *format;
+  refuse("SEITWERK_FORMAT", value, "pcl, pdf und auto");
+}
 
 PrinterProfile choosePrinterProfile(const Environment& environment) {
   const PclProfile profile = chosenProfile(environment);
-  return printerProfile(profile, chosenPaper(environment));
+  return printerProfile(profile, choosePaper(environment));
 }
 
 }  // namespace seitwerk

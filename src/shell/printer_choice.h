@@ -6,9 +6,16 @@
 
 #include "engine/printer_profile.h"
 #include "platform/os/environment.h"
+#include "platform/output_format.h"
+#include "platform/paper_size.h"
 
 namespace seitwerk {
 
 PrinterProfile choosePrinterProfile(const Environment& environment);
+// The paper alone, from SEITWERK_PAPIER: the size of PDF pages.
+PaperSize choosePaper(const Environment& environment);
+// The language of a CUPS job, from SEITWERK_FORMAT: pcl, pdf or auto (the default),
+// refused likewise when it is none of them.
+OutputFormat chooseOutputFormat(const Environment& environment);
 
 }  // namespace seitwerk

@@ -51,5 +51,16 @@ TEST(PrinterChoice, AnyOtherValueIsRefusedWithStatusTwo) {
   }
 }
 
+TEST(PrinterChoice, TheFormatOfACupsJobIsPclPdfOrAutoAndNothingElse) {
+  const std::pair<std::string, OutputFormat> formats[] = {
+      {"", OutputFormat::Auto}, {"auto", OutputFormat::Auto}, {"pcl", OutputFormat::Pcl}, {"pdf", OutputFormat::Pdf}};
+  for (const auto& [value, format] : formats)
+    EXPECT_EQ(chooseOutputFormat(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_FORMAT", value}})), format) << value;
+  const auto end = testing::endOf([] { chooseOutputFormat(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_FORMAT", "PDF"}})); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status(), 2);
+  EXPECT_EQ(end->consoleText(), "seitwerk: SEITWERK_FORMAT=\"PDF\" ist nicht verwendbar: erlaubt sind pcl, pdf und auto.\n");
+}
+
 }  // namespace
 }  // namespace seitwerk
