@@ -140,7 +140,7 @@ class PdfPrintRunsTest : public ::testing::Test {
   PrinterChannel channel{printer, io.kit};
   PageImage image{channel, io.kit};
   PrinterDevice device{printer};
-  PrintRuns runs{settings, pageFiles, formatter, image, device, printer, io.kit};
+  PrintRuns runs{settings, pageFiles, formatter, image, device, channel, io.kit};
   std::vector<bool> fileAtPrompt;  // whether the PDF file was there at each key read
 };
 
