@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace seitwerk {
 namespace {
 
@@ -31,34 +33,6 @@ constexpr std::array<char32_t, 256> kTable = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Decodes one UTF-8 sequence at text[at]; returns false for a malformed one.
-bool decodeUtf8(std::string_view text, std::size_t& at, char32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int extra = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    codePoint = lead & 0x1F;
-    extra = 1;
-  } else if ((lead & 0xF0) == 0xE0) {
-    codePoint = lead & 0x0F;
-    extra = 2;
-  } else if ((lead & 0xF8) == 0xF0) {
-    codePoint = lead & 0x07;
-    extra = 3;
-  } else {
-    return false;
-  }
-  if (at + extra >= text.size()) return false;
-  for (int i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return false;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  at += extra + 1;
-  return true;
-}
-
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return kTable[byte]; }
@@ -73,35 +47,13 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
   return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 std::string cp437(std::string_view utf8) {
   std::string out;
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    char32_t cp = 0;
-    if (!decodeUtf8(utf8, at, cp)) {
-      out.push_back('?');
-      ++at;
-      continue;
-    }
-    out.push_back(static_cast<char>(unicodeToCp437(cp).value_or('?')));
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Step step = decodeUtf8Step(utf8, at);
+    const bool character = step.kind == Utf8Step::Kind::Character;
+    out.push_back(character ? static_cast<char>(unicodeToCp437(step.codePoint).value_or('?')) : '?');
+    at += step.length;
   }
   return out;
 }
@@ -117,19 +69,14 @@ std::string cp437ToUtf8(std::string_view bytes) {
 
 std::string displayCp437(std::string_view bytes) {
   std::string out;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    char32_t cp = 0;
-    std::size_t next = at;
-    if (decodeUtf8(bytes, next, cp)) {
-      if (auto byte = unicodeToCp437(cp)) {
-        out.push_back(static_cast<char>(*byte));
-        at = next;
-        continue;
-      }
-    }
-    out.push_back(bytes[at]);
-    ++at;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Step step = decodeUtf8Step(bytes, at);
+    std::uint8_t cell = '?';
+    if (step.kind == Utf8Step::Kind::Character)
+      cell = step.codePoint < 0x80 ? static_cast<std::uint8_t>(step.codePoint)
+                                   : unicodeToCp437(step.codePoint).value_or('?');
+    out.push_back(static_cast<char>(cell));
+    at += step.length;
   }
   return out;
 }

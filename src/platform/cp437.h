@@ -8,20 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace seitwerk {
 
 char32_t cp437ToUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
 
-// UTF-8 text to CP437 bytes; a character without a CP437 form becomes '?'.
+// UTF-8 text to CP437 bytes; a character without a CP437 form, and every ill-formed
+// sequence, becomes '?'.
 std::string cp437(std::string_view utf8);
 // CP437 bytes to UTF-8.
 std::string cp437ToUtf8(std::string_view bytes);
-// Appends the UTF-8 form of one code point.
-void appendUtf8(std::string& out, char32_t codePoint);
-
-// Raw bytes (a file name, say) for the screen: valid UTF-8 whose characters all have
-// a CP437 form is converted; anything else passes byte for byte.
+// Raw bytes (a file name, say) for the screen, one cell a character: UTF-8 is decoded,
+// a character without a CP437 form and every byte of an ill-formed sequence (overlong
+// and surrogate forms included) show as '?'. Control codes stay single cells, which
+// the screen shows as their glyphs.
 std::string displayCp437(std::string_view bytes);
 
 }  // namespace seitwerk

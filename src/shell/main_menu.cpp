@@ -5,6 +5,26 @@
 
 namespace seitwerk {
 
+namespace {
+
+// The file name has the cells from column 2 up to a blank before the mode label at
+// column 16; a longer name ends in the picker's cut mark. The name itself stays whole.
+// The blanks of "no file chosen" show as blanks.
+constexpr std::size_t kNameCells = 13;
+constexpr char kCutMark = '\xAF';  // »
+
+std::string shownFileName(const std::string& name) {
+  if (name.find_first_not_of(' ') == std::string::npos) return {};  // no file chosen
+  std::string shown = displayCp437(name);
+  if (shown.size() > kNameCells) {
+    shown.resize(kNameCells);
+    shown.back() = kCutMark;
+  }
+  return shown;
+}
+
+}  // namespace
+
 const std::array<MenuItem, 10>& menuItems() {
   static const std::array<MenuItem, 10> kItems{{
       {"Datei", 5, 'D', "Die zu druckende Datei auswählen                       "},
@@ -70,7 +90,7 @@ void MainMenu::drawMenuBar() {
 
 void MainMenu::drawSettingsRow() {
   kit_.ClearEol(1, 3);
-  kit_.Say(2, 3, displayCp437(settings_.FileName));
+  kit_.Say(2, 3, shownFileName(settings_.FileName));
   kit_.Say(16, 3, modeLabel_);
   kit_.Say(28, 3, formFeedLabel_);
   kit_.Say(37, 3, rightAligned(settings_.TabWidth, 2));

@@ -127,6 +127,28 @@ TEST_F(MainMenuTest, PrinterNotReadyShowsWarningAndSheetNumber) {
   EXPECT_EQ(exitStatus, 0);
 }
 
+TEST_F(MainMenuTest, FileNameOnRowThreeStopsBeforeTheModeLabel) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"kurz.txt", "kurz.txt     "},
+      {std::string(80, ' '), std::string(13, ' ')},
+      {"dreizehn.txtx", "dreizehn.txtx"},
+      {"ein-sehr-langer-name.txt", "ein-sehr-lan»"},
+      {"Größenübersicht.txt", "Größenübersi»"},  // one cell a character
+  };
+  for (const auto& [name, shown] : cases) {
+    AppWorld one;
+    one.io.keyboard.push({keys::character('E')});
+    one.io.keyboard.onRead([&](std::size_t read) {
+      if (read != 0) return;
+      EXPECT_EQ(one.io.text(1, 3, 24), " " + shown + " 2 S/Blatt") << name;
+    });
+    one.build();
+    one.app->settings().FileName = name;
+    EXPECT_EQ(one.app->run(), 0);
+    EXPECT_EQ(one.app->settings().FileName, name) << "the whole name is kept";
+  }
+}
+
 TEST_F(MainMenuTest, EndeBeforePrintingSendsNothingAndClearsTheScreen) {
   world.directory.write("notes.pge", "x");
   runWith({keys::character('e')}, 99, [] {});

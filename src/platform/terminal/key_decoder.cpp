@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace seitwerk {
 namespace {
@@ -137,14 +138,6 @@ Key controlKey(std::uint8_t byte) {
   }
 }
 
-// The length of the UTF-8 sequence a lead byte begins; 0 for a byte that begins none.
-std::size_t utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::string_view term)
@@ -260,23 +253,15 @@ void KeyDecoder::resolveText() {
     pending_.erase(0, 1);
     return;
   }
-  const std::size_t length = utf8Length(lead);
-  if (length == 0) {
-    pending_.erase(0, 1);  // not the start of a character
-    return;
-  }
-  char32_t codePoint = lead & (0x7F >> length);
-  for (std::size_t at = 1; at < length; ++at) {
-    if (at >= pending_.size()) return;  // the rest is still to come
-    const auto next = static_cast<std::uint8_t>(pending_[at]);
-    if ((next & 0xC0) != 0x80) {
-      pending_.erase(0, 1);  // a broken sequence: drop its lead, decode what follows
-      return;
-    }
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  pending_.erase(0, length);
-  if (auto byte = unicodeToCp437(codePoint)) emit(keys::character(*byte));
+  const Utf8Step step = decodeUtf8Step(pending_, 0);
+  if (step.kind == Utf8Step::Kind::Incomplete) return;  // the rest is still to come
+  // An ill-formed start (an overlong or surrogate form among them) is dropped, and what
+  // follows is decoded anew.
+  pending_.erase(0, step.length);
+  if (step.kind == Utf8Step::Kind::Invalid) return;
+  // A character whose CP437 byte is a control code would type that control.
+  const auto byte = unicodeToCp437(step.codePoint);
+  if (byte && *byte >= 0x20 && *byte != 0x7F) emit(keys::character(*byte));
 }
 
 }  // namespace seitwerk

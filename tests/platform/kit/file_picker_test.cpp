@@ -121,6 +121,8 @@ TEST_F(FilePickerTest, ManyEntriesFillTheWindowAndScroll) {
 
 TEST_F(FilePickerTest, LongAndNonTextNamesShowCutAndComeBackWhole) {
   const std::string raw = "caf\xE9.txt";  // not UTF-8
+  const std::string umlauts = "Größenübersicht.txt";  // 19 characters, 22 bytes
+  directory.write(umlauts, "x");
   directory.write("averylongname.txt", "x");
   directory.write(raw, "x");
   makeDirectory("averylongdirectory");
@@ -128,12 +130,15 @@ TEST_F(FilePickerTest, LongAndNonTextNamesShowCutAndComeBackWhole) {
   world.keyboard.onRead([&](std::size_t read) {
     if (read == 0) rows = shownRows();
   });
-  world.keyboard.push({keys::Enter});
-  EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, "averylongname.txt");
-  EXPECT_EQ(rows, (std::vector<std::string>{row(" averylongna\xAF"), row(" " + raw), row(" [..]"),
-                                            row(" [averylongd\xAF")}));
   world.keyboard.push({keys::Down, keys::Enter});
+  EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, "averylongname.txt");
+  // Cut by cells, one cell a character; bytes that are no UTF-8 show as '?'.
+  EXPECT_EQ(rows, (std::vector<std::string>{row(" Gr\x94\xE1""en\x81""bers\xAF"), row(" averylongna\xAF"),
+                                            row(" caf?.txt"), row(" [..]"), row(" [averylongd\xAF")}));
+  world.keyboard.push({keys::Down, keys::Down, keys::Enter});
   EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, raw);
+  world.keyboard.push({keys::Enter});
+  EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, umlauts);
   world.keyboard.push({keys::End, keys::Enter});
   const PickedEntry directoryPicked = PickFile(kit, "*.* NORMAL+DIRECTORY");
   EXPECT_EQ(directoryPicked.name, "averylongdirectory");

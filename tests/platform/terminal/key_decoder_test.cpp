@@ -107,6 +107,16 @@ TEST(KeyDecoder, TypedUtf8BecomesCp437) {
       << "broken UTF-8 is dropped, what follows survives";
 }
 
+TEST(KeyDecoder, OverlongAndSurrogateFormsTypeNothing) {
+  // Longer spellings of Esc, Enter, NUL and "/", a surrogate, a code point past
+  // U+10FFFF, and the glyph of a control code: none may reach the program as a key.
+  for (const char* bytes : {"\xE0\x80\x9B", "\xE0\x80\x8D", "\xC0\x80", "\xC0\xAF", "\xED\xA0\x80",
+                            "\xF0\x80\x80\x9B", "\xF4\x90\x80\x80", "\xE2\x98\xBA"}) {
+    EXPECT_EQ(decode(std::string("a") + bytes + "b"), (std::vector<Key>{keys::character('a'), keys::character('b')}))
+        << testing::PrintToString(std::string(bytes));
+  }
+}
+
 TEST(KeyDecoder, SeparatesKeysThatArriveTogether) {
   EXPECT_EQ(decode("ab\x1b[Ac\x1b\x1b[1;5H\r"),
             (std::vector<Key>{keys::character('a'), keys::character('b'), keys::Up,
