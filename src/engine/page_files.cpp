@@ -64,7 +64,8 @@ void closeOrRaise(int fd, const std::string& path) {
   if (::close(fd) != 0) raiseRunTimeErrorFromErrno(path);
 }
 
-void writeAll(int fd, std::string_view bytes, const std::string& path) {
+// Writes every byte; false with errno set (and the descriptor closed) when a write fails.
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -73,11 +74,14 @@ void writeAll(int fd, std::string_view bytes, const std::string& path) {
       const int error = written == 0 ? ENOSPC : errno;
       ::close(fd);
       errno = error;
-      raiseRunTimeErrorFromErrno(path);
+      return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
 }
+
+bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // Reads the lines of a page file into the slots: a line runs up to its CR, at most
 // `width` characters of it are kept, and CR with a directly following LF ends it.
@@ -139,9 +143,27 @@ PageFiles::PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer,
 
 std::string PageFiles::temporaryDirectory() const {
   // Without TEMP the directory of start-up, not the current one of the moment: the
-  // file dialog changes that, and the page files of a run must stay in one place.
+  // file dialog changes that, and the page files of a run must stay in one place. A
+  // relative TEMP is taken from the start directory for the same reason.
   const std::string temp = environment_.value("TEMP");
-  return temp.empty() ? settings_.StartDirectory : temp;
+  if (temp.empty()) return settings_.StartDirectory;
+  if (temp.front() == '/' || settings_.StartDirectory.empty()) return temp;
+  return settings_.StartDirectory + "/" + temp;
+}
+
+std::string PageFiles::directoryNamed() const {
+  const std::string directory = visibleName(temporaryDirectory());
+  return environment_.value("TEMP").empty() ? "das Startverzeichnis " + directory
+                                            : "das Verzeichnis TEMP=" + directory;
+}
+
+void PageFiles::raiseWriteError(const std::string& path) const {
+  if (isDiskFull(errno))
+    raiseRunTimeError(error_code::DiskFull, path,
+                      "Disk voll: " + directoryNamed() +
+                          " hat keinen Platz mehr für die Seitendateien. Bitte Platz schaffen oder TEMP "
+                          "auf ein Verzeichnis mit mehr Platz setzen.");
+  raiseRunTimeErrorFromErrno(path);
 }
 
 std::string PageFiles::temporaryPath(const std::string& name) const {
@@ -157,13 +179,12 @@ void PageFiles::raiseOpenError(const std::string& path) const {
   const bool looked = (error == ENOENT || error == ENOTDIR) && !directory.empty();
   const bool exists = looked && ::stat(directory.c_str(), &info) == 0;
   if (looked && !(exists && S_ISDIR(info.st_mode))) {
-    const std::string named = environment_.value("TEMP").empty() ? "das Startverzeichnis " + directory
-                                                                 : "das Verzeichnis TEMP=" + directory;
     raiseRunTimeError(error_code::PathNotFound, path,
-                      visibleName(named) + (exists ? " ist kein Verzeichnis" : " gibt es nicht") +
+                      directoryNamed() + (exists ? " ist kein Verzeichnis" : " gibt es nicht") +
                           ". Bitte TEMP auf ein vorhandenes Verzeichnis setzen.");
   }
   errno = error;
+  if (isDiskFull(error)) raiseWriteError(path);  // no room for one more entry
   raiseForLinkOrErrno(path);
 }
 
@@ -238,8 +259,8 @@ void PageFiles::WritePage(std::int16_t page) {
     pageBytes_ += kLineEnd;
   }
   const int fd = openForWriting(path, pageBytes_.size());
-  writeAll(fd, pageBytes_, path);
-  closeOrRaise(fd, path);
+  if (!writeAll(fd, pageBytes_)) raiseWriteError(path);
+  if (::close(fd) != 0) raiseWriteError(path);
 }
 
 void PageFiles::removePages(std::int16_t lastPage) {

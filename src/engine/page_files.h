@@ -1,7 +1,8 @@
 #pragma once
 // The page files: one logical page a file, "hf" + page number + ".pge" in the
 // temporary directory named by TEMP (read afresh every time; empty or unset means the
-// directory that was current at start-up, StartDirectory), 64 lines of 80 characters
+// directory that was current at start-up, StartDirectory, and a relative TEMP is taken
+// from there), 64 lines of 80 characters
 // each ended by CR LF.
 //
 // TEMP may be shared with other users (/tmp). A page file is therefore only ever the
@@ -34,8 +35,9 @@ class PageFiles {
   // failure ends the program with a run-time error.
   void ReadPage(std::int16_t page);
   // Writes slots 1 to LinesPerPage, each followed by CR LF, as page file n (created or
-  // overwritten, as above). A failure ends the program with a run-time error (101: disk
-  // full; 3 naming TEMP when its directory is missing).
+  // overwritten, as above). A failure ends the program with a run-time error (101 with
+  // "Disk voll" naming the directory: disk full; 3 naming TEMP when its directory is
+  // missing).
   void WritePage(std::int16_t page);
   // Shows "Temporäre Dateien werden gelöscht" and deletes every "*.pge" of the
   // temporary directory that is the user's own regular file, in one pass over the
@@ -64,6 +66,11 @@ class PageFiles {
   // Ends the program for a failed open or create of a page file, naming TEMP when the
   // directory is what is missing.
   [[noreturn]] void raiseOpenError(const std::string& path) const;
+  // Ends the program for a failed write or close of a page file; a full disk is
+  // run-time error 101 with "Disk voll" and the directory.
+  [[noreturn]] void raiseWriteError(const std::string& path) const;
+  // "das Verzeichnis TEMP=..." or "das Startverzeichnis ...", for messages.
+  std::string directoryNamed() const;
 };
 
 // After the open of the source file named by FileName, with the system's error code of

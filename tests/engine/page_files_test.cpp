@@ -14,6 +14,7 @@
 #include "support/kit_fixture.h"
 #include "support/other_user.h"
 #include "support/program_end_capture.h"
+#include "support/small_disk.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -73,10 +74,10 @@ TEST_F(PageFilesTest, PageFileNameFollowsTempOrElseTheStartDirectory) {
       {"/tmp/", 3, "/tmp//hf3.pge"},
       {"", 3, "/start/hf3.pge"},
       {std::nullopt, 12, "/start/hf12.pge"},
-      {"t", 10, "t/hf10.pge"},
-      {"t", -1, "t/hf-1.pge"},
-      {"t", 0, "t/hf0.pge"},
-      {"t", 32767, "t/hf32767.pge"},
+      {"t", 10, "/start/t/hf10.pge"},  // a relative TEMP lies in the start directory
+      {"t", -1, "/start/t/hf-1.pge"},
+      {"t", 0, "/start/t/hf0.pge"},
+      {"t", 32767, "/start/t/hf32767.pge"},
   };
   settings.StartDirectory = "/start";
   for (const Case& c : cases) {
@@ -204,6 +205,29 @@ TEST_F(PageFilesTest, AMissingTempDirectoryIsAPathNotFoundThatNamesTemp) {
   environment.set("TEMP", "");
   settings.StartDirectory = temp.file("gone");
   expectEnd([&] { files.WritePage(1); }, 3, {"das Startverzeichnis " + temp.file("gone") + " gibt es nicht"});
+}
+
+// A TEMP without room says so, and names the directory, whether the page files found
+// no room for their bytes or none for a new entry.
+TEST_F(PageFilesTest, AFullDiskUnderTempIsDiskVollNamingTheDirectory) {
+  testing::SmallDisk disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  environment.set("TEMP", disk.path());
+  fillSlots('d');
+  files.WritePage(1);
+  disk.fill();
+  const std::string says = "Disk voll: das Verzeichnis TEMP=" + disk.path();
+  expectEnd([&] { files.WritePage(2); }, 101, {"Laufzeitfehler 101", files.PageFileName(2), says});
+  // An earlier page of the same size is written over where it stands, needing no room.
+  fillSlots('e');
+  files.WritePage(1);
+  files.ReadPage(1);
+  EXPECT_EQ(files.buffer().slot(1), std::string(80, 'e'));
+
+  // Without TEMP the start directory is named.
+  environment.set("TEMP", "");
+  settings.StartDirectory = disk.path();
+  expectEnd([&] { files.WritePage(3); }, 101, {"Disk voll: das Startverzeichnis " + disk.path()});
 }
 
 // Nothing under a page file's name that is not the user's own regular file is opened,

@@ -18,6 +18,7 @@ class SmallDisk {
   SmallDisk& operator=(const SmallDisk&) = delete;
 
   bool mounted() const { return mounted_; }
+  std::string path() const { return directory_.path().string(); }
   std::string file(const std::string& name) const { return directory_.file(name); }
   // Fills every byte still free with a filler file; free() removes it.
   void fill();
