@@ -40,22 +40,37 @@ bool plantedByAnother(const struct stat& entry, const struct stat& dir) {
 int openPrinterFile(const std::string& path) {
   struct stat dir {};
   const bool dirKnown = ::stat(directoryOf(path).c_str(), &dir) == 0;
-  struct stat entry {};
-  const bool isLink = ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
-  if (isLink && dirKnown && plantedByAnother(entry, dir))
-    refuse(path, "ein Verweis eines anderen Benutzers in einem gemeinsamen Verzeichnis wird nicht verfolgt");
-  // A trusted link cannot be swapped by another user; anything else is opened without
-  // following a link that appeared since the look.
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (isLink ? 0 : O_NOFOLLOW);
-  const int fd = ::open(path.c_str(), flags, 0600);
-  if (fd < 0) refuse(path, errno == ELOOP ? "ein Verweis wird nicht verfolgt" : std::strerror(errno));
-  struct stat opened {};
-  if (dirKnown && !isLink && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-      plantedByAnother(opened, dir)) {
-    ::close(fd);
-    refuse(path, "die Datei gehört einem anderen Benutzer");
+  // A name that changes between the look and the open is looked at again; a few rounds
+  // are plenty unless someone keeps putting entries under it.
+  for (int round = 0; round < 4; ++round) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+      if (errno != ENOENT) refuse(path, std::strerror(errno));
+      // A new file is made by this open alone: whatever appeared since the look (a
+      // link, a FIFO that would wait for a reader, a file of another user) is not taken.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+      if (fd >= 0) return fd;
+      if (errno == EEXIST) continue;
+      refuse(path, std::strerror(errno));
+    }
+    const bool isLink = S_ISLNK(entry.st_mode);
+    if (dirKnown && plantedByAnother(entry, dir))
+      refuse(path, isLink ? "ein Verweis eines anderen Benutzers in einem gemeinsamen Verzeichnis wird nicht verfolgt"
+                          : "der Eintrag gehört einem anderen Benutzer");
+    // A trusted link cannot be swapped by another user, and may lead to a file still to
+    // be made; anything else is opened as it was seen, without following a link.
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (isLink ? O_CREAT : O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0 && errno == ENOENT && !isLink) continue;  // gone since the look
+    if (fd < 0) refuse(path, errno == ELOOP ? "ein Verweis wird nicht verfolgt" : std::strerror(errno));
+    struct stat opened {};
+    if (!isLink && (::fstat(fd, &opened) != 0 || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)) {
+      ::close(fd);
+      continue;
+    }
+    return fd;
   }
-  return fd;
+  refuse(path, "unter dem Namen entsteht immer wieder ein anderer Eintrag");
 }
 
 }  // namespace

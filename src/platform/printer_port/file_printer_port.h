@@ -7,8 +7,10 @@
 //
 // The file is opened as a user's own file in a shared directory must be: a link that
 // another user owns in a sticky world-writable directory is not followed (the kernel's
-// protected_symlinks rule), nor is a file of another user there written to; a file that
-// does not exist yet is created with mode 0600 (less where the umask says so). What an
+// protected_symlinks rule), nor is any other entry of another user there opened (their
+// file would be written to, their FIFO would hand them the document); a file that does
+// not exist yet is created by this open alone (O_EXCL) with mode 0600 (less where the
+// umask says so). What an
 // earlier run left in the file stays until beginOutput(), so that a program that stops
 // during its start-up leaves it in place.
 

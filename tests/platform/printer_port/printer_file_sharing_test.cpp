@@ -1,13 +1,16 @@
 // The printer file in a directory that other users can write to: what they plant there
 // is neither followed nor written to; what the user makes is private.
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "platform/clock.h"
@@ -63,6 +66,22 @@ TEST_F(SharedDirectory, NamesPlantedByAnotherUserAreNeitherFollowedNorWritten) {
   expectRefused(shared + "/theirs.prn", "a file of another user");
   EXPECT_EQ(root.read("victim"), "another file of the user");
   EXPECT_EQ(root.read("shared/theirs.prn"), "theirs\n");
+}
+
+// A FIFO of another user under the name would wait for their reader and hand them the
+// job; it is refused at once.
+TEST_F(SharedDirectory, AnotherUsersFifoIsNotOpened) {
+  const std::string fifo = shared + "/fifo.prn";
+  ASSERT_TRUE(testing::runAsNobody("mkfifo -m 666 " + fifo));
+  auto opening = std::async(std::launch::async, [&] { expectRefused(fifo, "a FIFO of another user"); });
+  if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Still waiting in the open: play the other user's reader to let it go on.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ADD_FAILURE() << "the open waited for a reader of the other user's FIFO";
+    opening.wait();
+    ::close(reader);
+  }
+  opening.get();
 }
 
 TEST_F(SharedDirectory, LinksOfTheUserOrOfTheDirectorysOwnerAreFollowed) {
