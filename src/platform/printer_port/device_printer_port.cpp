@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "platform/os/program_end.h"
+#include "platform/os/run_time_error.h"
+#include "platform/os/visible_text.h"
 #include "platform/printer_port/open_printer_port.h"
 
 namespace seitwerk {
@@ -32,9 +34,9 @@ DevicePrinterPort::DevicePrinterPort(const std::string& path, Clock& clock)
     : form_(deviceStatusFormFor(path)), clock_(clock) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0)
-    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Druckergerät \"" + path +
+    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Druckergerät \"" + visibleName(path) +
                                                  "\" kann nicht geöffnet werden: " +
-                                                 std::strerror(errno) + "\n");
+                                                 runTimeErrorText(systemErrorCode(errno)) + "\n");
 }
 
 DevicePrinterPort::~DevicePrinterPort() { ::close(fd_); }

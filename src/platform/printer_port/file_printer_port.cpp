@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/os/program_end.h"
+#include "platform/os/run_time_error.h"
+#include "platform/os/visible_text.h"
 #include "platform/printer_port/open_printer_port.h"
 
 namespace seitwerk {
@@ -17,13 +18,20 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
   throw ProgramEnd(kUnusablePrinterStatus,
-                   "seitwerk: Druckerdatei \"" + path + "\" kann nicht angelegt werden: " + why + "\n");
+                   "seitwerk: Druckerdatei \"" + visibleName(path) + "\" kann nicht angelegt werden: " + why + "\n");
 }
 
 std::string directoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// With O_CREAT a missing name can only be a missing directory on the way.
+std::string whyNotCreated(int errnoValue) {
+  if (errnoValue == ELOOP) return "ein Verweis wird nicht verfolgt";
+  if (errnoValue == ENOENT) return runTimeErrorText(error_code::PathNotFound);
+  return runTimeErrorText(systemErrorCode(errnoValue));
 }
 
 // A sticky, world-writable directory such as /tmp: anyone may plant names in it.
@@ -45,13 +53,13 @@ int openPrinterFile(const std::string& path) {
   for (int round = 0; round < 4; ++round) {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0) {
-      if (errno != ENOENT) refuse(path, std::strerror(errno));
+      if (errno != ENOENT) refuse(path, whyNotCreated(errno));
       // A new file is made by this open alone: whatever appeared since the look (a
       // link, a FIFO that would wait for a reader, a file of another user) is not taken.
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
       if (fd >= 0) return fd;
       if (errno == EEXIST) continue;
-      refuse(path, std::strerror(errno));
+      refuse(path, whyNotCreated(errno));
     }
     const bool isLink = S_ISLNK(entry.st_mode);
     if (dirKnown && plantedByAnother(entry, dir))
@@ -62,7 +70,7 @@ int openPrinterFile(const std::string& path) {
     const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (isLink ? O_CREAT : O_NOFOLLOW);
     const int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0 && errno == ENOENT && !isLink) continue;  // gone since the look
-    if (fd < 0) refuse(path, errno == ELOOP ? "ein Verweis wird nicht verfolgt" : std::strerror(errno));
+    if (fd < 0) refuse(path, whyNotCreated(errno));
     struct stat opened {};
     if (!isLink && (::fstat(fd, &opened) != 0 || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)) {
       ::close(fd);

@@ -1,6 +1,7 @@
 #include "platform/printer_port/open_printer_port.h"
 
 #include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
 #include "platform/printer_port/cups_printer_port.h"
 #include "platform/printer_port/device_printer_port.h"
 #include "platform/printer_port/file_printer_port.h"
@@ -16,7 +17,7 @@ std::string_view after(std::string_view value, std::string_view prefix) {
 
 [[noreturn]] void refuse(const std::string& value, const std::string& why) {
   throw ProgramEnd(kUnusablePrinterStatus,
-                   "seitwerk: SEITWERK_PRINTER=\"" + value + "\" ist nicht verwendbar: " + why + "\n");
+                   "seitwerk: SEITWERK_PRINTER=\"" + visibleName(value) + "\" ist nicht verwendbar: " + why + "\n");
 }
 
 // A name that holds no path and no prefix: what lp users call a printer.

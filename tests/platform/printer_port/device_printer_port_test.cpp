@@ -113,7 +113,8 @@ TEST_F(DeviceOnAFifo, ADeviceThatCannotBeOpenedIsRefused) {
     FAIL() << "opened a device nobody reads";
   } catch (const ProgramEnd& refused) {
     EXPECT_EQ(refused.status(), 2);
-    EXPECT_NE(refused.consoleText().find(path), std::string::npos);
+    EXPECT_EQ(refused.consoleText(),
+              "seitwerk: Druckergerät \"" + path + "\" kann nicht geöffnet werden: Gerät nicht bereit\n");
   }
 }
 

@@ -67,14 +67,20 @@ TEST(FilePrinterPort, AFullDiskReadsAsOutOfPaperWithAnIoError) {
   EXPECT_EQ(port.status(), full);
 }
 
-TEST(FilePrinterPort, AFileThatCannotBeCreatedIsRefused) {
+TEST(FilePrinterPort, AFileThatCannotBeCreatedIsRefusedInGermanWithItsNameVisible) {
   TemporaryDirectory dir;
-  try {
-    FilePrinterPort port(dir.file("missing/out.prn"));
-    FAIL() << "accepted a file in a missing directory";
-  } catch (const ProgramEnd& refused) {
-    EXPECT_EQ(refused.status(), 2);
-    EXPECT_NE(refused.consoleText().find(dir.file("missing/out.prn")), std::string::npos);
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing/out.prn", "missing/out.prn\" kann nicht angelegt werden: Pfad nicht gefunden\n"},
+      {"missing/\x1b]2;x\a.prn", "missing/\\x1B]2;x\\x07.prn\" kann nicht angelegt werden: Pfad nicht gefunden\n"},
+  };
+  for (const auto& [name, ending] : cases) {
+    try {
+      FilePrinterPort port(dir.file(name));
+      ADD_FAILURE() << "accepted a file in a missing directory";
+    } catch (const ProgramEnd& refused) {
+      EXPECT_EQ(refused.status(), 2);
+      EXPECT_EQ(refused.consoleText(), "seitwerk: Druckerdatei \"" + dir.file("") + ending);
+    }
   }
 }
 
