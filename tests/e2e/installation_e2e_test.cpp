@@ -49,12 +49,26 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
                                shellQuoted(SEITWERK_BUILD_DIR) + " --prefix /usr --strip");
   ASSERT_EQ(install.status, 0) << install.text;
   const std::filesystem::path usr = destination.path() / "usr";
-  for (const char* file : {"bin/seitwerk", "share/seitwerk/seitwerk.doc", "share/man/man1/seitwerk.1"})
+  for (const char* file :
+       {"bin/seitwerk", "lib/seitwerk/seitwerk-pdf.so", "share/seitwerk/seitwerk.doc", "share/man/man1/seitwerk.1"})
     EXPECT_TRUE(std::filesystem::is_regular_file(usr / file)) << file << "\n" << install.text;
   EXPECT_TRUE(stripped((usr / "bin/seitwerk").string()));
+  EXPECT_TRUE(stripped((usr / "lib/seitwerk/seitwerk-pdf.so").string()));
   const Output version = shell(shellQuoted((usr / "bin/seitwerk").string()) + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.text, "seitwerk 2.0\n");
+
+  // The installed program prints PDF with the installed module.
+  destination.write("text.txt", "Text\n");
+  const Output pdf = shell("LD_DEBUG=files TEMP=" + shellQuoted(destination.path().string()) + " " +
+                           shellQuoted((usr / "bin/seitwerk").string()) + " -p -d pdf:" +
+                           shellQuoted(destination.file("out.pdf")) + " " + shellQuoted(destination.file("text.txt")) +
+                           " </dev/null");
+  EXPECT_EQ(pdf.status, 0) << pdf.text;
+  EXPECT_NE(pdf.text.find("file=" + (usr / "bin/../lib/seitwerk/seitwerk-pdf.so").lexically_normal().string()),
+            std::string::npos)
+      << pdf.text.substr(0, 2000);
+  EXPECT_TRUE(std::filesystem::is_regular_file(destination.file("out.pdf")));
 }
 
 TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
@@ -81,7 +95,8 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
 
   const Output contents = shell("dpkg-deb -c " + shellQuoted(package));
   ASSERT_EQ(contents.status, 0) << contents.text;
-  for (const char* file : {"./usr/bin/seitwerk", "./usr/share/seitwerk/seitwerk.doc", "./usr/share/man/man1/seitwerk.1"})
+  for (const char* file : {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so", "./usr/share/seitwerk/seitwerk.doc",
+                           "./usr/share/man/man1/seitwerk.1"})
     EXPECT_NE(contents.text.find(file), std::string::npos) << file << "\n" << contents.text;
 
   const Output depends = shell("dpkg-deb -f " + shellQuoted(package) + " Depends");
@@ -89,6 +104,8 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
   EXPECT_NE(depends.text.find("libstdc++6"), std::string::npos) << depends.text;
   EXPECT_NE(depends.text.find("libcups2 | libcups2t64"), std::string::npos)
       << "libcups is loaded at run time, out of dpkg-shlibdeps' sight: " << depends.text;
+  for (const char* needed : {"libcairo2", "libfontconfig1", "fonts-dejavu-core"})
+    EXPECT_NE(depends.text.find(needed), std::string::npos) << "the PDF module needs " << needed << ": " << depends.text;
 
   const std::string unpacked = (output.path() / "unpacked").string();
   ASSERT_EQ(shell("dpkg-deb -x " + shellQuoted(package) + " " + shellQuoted(unpacked)).status, 0);

@@ -19,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/os/environment.h"
+#include "platform/pdf/cairo_pdf_rendering.h"
 #include "platform/printer_port/pdf_printer_port.h"
 #include "printer/page_image.h"
 #include "printer/printer_channel.h"
@@ -136,7 +137,7 @@ class PdfPrintRunsTest : public ::testing::Test {
   std::unique_ptr<PageBuffer> buffer;
   PageFiles pageFiles{settings, buffer, io.kit, environment};
   Formatter formatter{settings, pageFiles, io.kit};
-  PdfPrinterPort printer{pdfPath(), PaperSize::A4};
+  PdfPrinterPort printer{pdfPath(), PaperSize::A4, std::make_shared<CairoPdfRendering>()};
   PrinterChannel channel{printer, io.kit};
   PageImage image{channel, io.kit};
   PrinterDevice device{printer};

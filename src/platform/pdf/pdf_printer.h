@@ -9,25 +9,22 @@
 #include <string_view>
 
 #include "platform/paper_size.h"
+#include "platform/pdf_rendering.h"
 #include "platform/pdf/pdf_font.h"
 #include "platform/pdf/pdf_sides.h"
 #include "platform/pdf/side_reader.h"
 
 namespace seitwerk {
 
-class PdfPrinter {
+class PdfPrinter : public PdfRenderer {
  public:
   PdfPrinter(const PdfFont& font, PaperSize paper, PdfSides::Sink sink);
 
-  void take(std::string_view bytes) { reader_.take(bytes); }
-  // A pass of the job ends: rows that do not make a full side yet become a page.
-  void endPass() { reader_.endJob(); }
-  // Ends the pass and writes the rest of the document; false when there is no
-  // document, as no page was drawn. The printer can start a new document then.
-  bool finish();
-  // Forgets the document without writing more of it.
-  void drop();
-  int pages() const { return document_ ? document_->pages() : 0; }
+  void take(std::string_view bytes) override { reader_.take(bytes); }
+  void endPass() override { reader_.endJob(); }
+  bool finish() override;
+  void drop() override;
+  int pages() const override { return document_ ? document_->pages() : 0; }
 
  private:
   void draw(const SideReader::Side& side);

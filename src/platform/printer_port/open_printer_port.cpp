@@ -5,6 +5,7 @@
 #include "platform/printer_port/cups_printer_port.h"
 #include "platform/printer_port/device_printer_port.h"
 #include "platform/printer_port/file_printer_port.h"
+#include "platform/printer_port/pdf_module.h"
 #include "platform/printer_port/pdf_printer_port.h"
 
 namespace seitwerk {
@@ -58,7 +59,7 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
   if (v.starts_with("/dev/")) return std::make_unique<DevicePrinterPort>(value, clock);
   if (v.starts_with("pdf:")) {
     if (v.size() == 4) refuse(value, "keine Datei angegeben");
-    return std::make_unique<PdfPrinterPort>(std::string(after(v, "pdf:")), paper);
+    return std::make_unique<PdfPrinterPort>(std::string(after(v, "pdf:")), paper, loadPdfRendering());
   }
   if (v.starts_with("file:")) {
     if (v.size() == 5) refuse(value, "keine Datei angegeben");

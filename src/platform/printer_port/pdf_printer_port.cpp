@@ -23,8 +23,10 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
-PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper)
-    : path_(path), printer_(font_, paper, [this](std::string_view bytes) { collect(bytes); }) {
+PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering)
+    : path_(path),
+      rendering_(std::move(rendering)),
+      printer_(rendering_->renderer(paper, [this](std::string_view bytes) { collect(bytes); })) {
   std::error_code error;
   int why = 0;
   if (path_.empty() || path_.back() == '/' || std::filesystem::is_directory(path_, error))
@@ -44,13 +46,13 @@ PdfPrinterPort::~PdfPrinterPort() {
 
 std::uint8_t PdfPrinterPort::send(std::uint8_t byte) {
   const char one = static_cast<char>(byte);
-  printer_.take(std::string_view(&one, 1));
+  printer_->take(std::string_view(&one, 1));
   return printer_status::Ready;
 }
 
 std::size_t PdfPrinterPort::sendWhileReady(std::string_view bytes) {
   if (!printer_status::isReady(status())) return 0;
-  printer_.take(bytes);
+  printer_->take(bytes);
   return bytes.size();
 }
 
@@ -65,7 +67,7 @@ std::uint8_t PdfPrinterPort::flush() {
 }
 
 void PdfPrinterPort::endJob() {
-  printer_.endPass();
+  printer_->endPass();
   writeOut();
 }
 
@@ -74,13 +76,13 @@ void PdfPrinterPort::endRun() {
     if (writeOut()) complete();
     return;
   }
-  if (!printer_.finish()) return;
+  if (!printer_->finish()) return;
   finished_ = true;
   if (writeOut()) complete();
 }
 
 void PdfPrinterPort::abandonJob() {
-  printer_.drop();
+  printer_->drop();
   pending_.clear();
   finished_ = false;
   fault_ = 0;

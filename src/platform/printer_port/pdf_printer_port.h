@@ -15,18 +15,20 @@
 #include <string>
 #include <string_view>
 
+#include <memory>
+
 #include "platform/paper_size.h"
-#include "platform/pdf/pdf_font.h"
-#include "platform/pdf/pdf_printer.h"
+#include "platform/pdf_rendering.h"
 #include "platform/printer_port.h"
 
 namespace seitwerk {
 
 class PdfPrinterPort : public PrinterPort {
  public:
-  // Throws ProgramEnd (status 2) when the font is missing or the file's directory
-  // cannot take the file. The file itself is not touched before a run ends.
-  PdfPrinterPort(const std::string& path, PaperSize paper);
+  // Draws with the rendering (the PDF module's, or one linked in). Throws ProgramEnd
+  // (status 2) when the file's directory cannot take the file. The file itself is not
+  // touched before a run ends.
+  PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering);
   // A run not yet ended (the program ending at a fault) is written all the same.
   ~PdfPrinterPort() override;
   PdfPrinterPort(const PdfPrinterPort&) = delete;
@@ -57,8 +59,8 @@ class PdfPrinterPort : public PrinterPort {
   void removeTemporary();
 
   std::string path_;
-  PdfFont font_;
-  PdfPrinter printer_;
+  std::shared_ptr<PdfRendering> rendering_;
+  std::unique_ptr<PdfRenderer> printer_;
   std::string temporary_;  // the run's document until it is complete
   int fd_ = -1;
   std::string pending_;     // PDF bytes not yet written
