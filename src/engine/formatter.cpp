@@ -27,6 +27,7 @@ Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit)
       kit_(kit),
       ownSource_(std::make_unique<SystemSourceInput>(kit)),
       source_(*ownSource_),
+      input_(source_, settings),
       pageLimit_(kPageLimit) {}
 
 Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit, SourceInput& source,
@@ -35,15 +36,16 @@ Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit, Sour
       pageFiles_(pageFiles),
       kit_(kit),
       source_(source),
+      input_(source_, settings),
       pageLimit_(std::min(pageLimit, kPageLimit)) {}
 
 bool Formatter::FormatPages() {
-  ReportIoError(source_.open(settings_.FileName), settings_);
+  ReportIoError(input_.open(settings_.FileName), settings_);
   settings_.PageCount = 0;
   int page = 0;  // the pages of this run on disk, the last one perhaps in part
   try {
     const bool withinLimit = formatSource(page);
-    source_.close();
+    input_.close();
     if (!withinLimit) {
       // Nothing of a refused job is printed, and PageCount 0 keeps the shutdown from
       // deleting its pages: they go now, not to fill the temporary directory.
@@ -70,13 +72,13 @@ bool Formatter::formatSource(int& page) {
   kit_.Say(kProgressColumn, 5, "Formatieren");
 
   const int lines = settings_.LinesPerPage;
-  SourceText text(source_);
+  SourceText text(input_);
   // The second part of a line split at the last line waits in the spare slot and
   // becomes line 1 of the next page.
   bool carried = false;
   while (carried || !text.ended()) {
     if (page >= pageLimit_) return false;
-    source_.lookForEscape();
+    input_.lookForEscape();
     ++page;
     showPageNumber(page);
     int i = 1;
@@ -94,7 +96,7 @@ bool Formatter::formatSource(int& page) {
   }
 
   while (page % 4 != 0) {
-    source_.lookForEscape();
+    input_.lookForEscape();
     ++page;
     showPageNumber(page);
     for (int slot = 1; slot <= lines; ++slot) fillBlank(buffer.slot(slot));
@@ -107,7 +109,7 @@ bool Formatter::formatSource(int& page) {
 // nothing about the end that is under way.
 void Formatter::abandon(int page) {
   try {
-    source_.close();
+    input_.close();
   } catch (const std::exception&) {
   }
   pageFiles_.removePages(static_cast<std::int16_t>(page));

@@ -1,5 +1,6 @@
 #pragma once
-// The page formatter: turns the source named by FileName into page files 1 to N of
+// The page formatter: turns the source named by FileName, decoded from its character
+// set to CP437 (DecodedSourceInput), into page files 1 to N of
 // LinesPerPage lines of exactly 80 characters (margin trimmed, long lines split, tabs
 // expanded, control characters removed, form feeds ending pages when FormFeed is on),
 // pads N to a multiple of 4 with blank pages and sets PageCount to N. Progress shows
@@ -55,6 +56,7 @@ class Formatter {
   Kit& kit_;
   std::unique_ptr<SourceInput> ownSource_;
   SourceInput& source_;
+  DecodedSourceInput input_;  // source_ as CP437
   int pageLimit_;
   std::string line_;     // the source line being formatted, reused from line to line
   std::string printed_;  // the line as it prints, while tabs and control codes are expanded

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_encoding/source_encoding.h"
+
 namespace seitwerk {
 
 namespace print_mode {
@@ -24,6 +26,9 @@ struct JobSettings {
   std::int16_t SheetNumber = 0;   // 0: no sheet chosen
   std::int16_t CurrentPage = 0;
   std::string StartDirectory;     // the current directory at start-up
+  // The character set of the source (SEITWERK_ZEICHEN): how its bytes become the CP437
+  // that is formatted and shown.
+  SourceEncoding Encoding = SourceEncoding::Auto;
 };
 
 }  // namespace seitwerk

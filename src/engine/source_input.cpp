@@ -200,4 +200,43 @@ void SystemSourceInput::close() {
   if (owned && ::close(fd) != 0) raiseRunTimeErrorFromErrno(name_);
 }
 
+// ---- decoded from the source's character set ----
+
+DecodedSourceInput::DecodedSourceInput(SourceInput& input, const JobSettings& settings)
+    : input_(input), settings_(settings) {}
+
+int DecodedSourceInput::open(const std::string& fileName) {
+  const int code = input_.open(fileName);
+  decoder_.reset();
+  decoded_.clear();
+  handedOn_ = 0;
+  ended_ = false;
+  if (code == 0 && !input_.givesCp437()) {
+    decoder_.emplace(settings_.Encoding);
+    if (!raw_) raw_ = std::make_unique<char[]>(kChunk);
+  }
+  return code;
+}
+
+std::size_t DecodedSourceInput::read(char* data, std::size_t size) {
+  if (!decoder_) return input_.read(data, size);
+  // A chunk may decode to nothing yet (the detection window, a cut sequence).
+  while (handedOn_ == decoded_.size()) {
+    if (ended_) return 0;
+    decoded_.clear();
+    handedOn_ = 0;
+    const std::size_t got = input_.read(raw_.get(), kChunk);
+    if (got == 0) {
+      decoder_->finish(decoded_);
+      ended_ = true;
+    } else {
+      decoder_->decode(std::string_view(raw_.get(), got), decoded_);
+    }
+  }
+  const std::size_t count = std::min(size, decoded_.size() - handedOn_);
+  std::memcpy(data, decoded_.data() + handedOn_, count);
+  handedOn_ += count;
+  return count;
+}
+
 }  // namespace seitwerk

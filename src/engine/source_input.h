@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/job_settings.h"
 #include "platform/kit/kit.h"
+#include "platform/text_encoding/text_decoder.h"
 
 namespace seitwerk {
 
@@ -33,6 +36,34 @@ class SourceInput {
   // typed does not look (Esc belongs to the text there), and neither does the default.
   // An input that wraps another passes this on.
   virtual void lookForEscape() {}
+  // True when the open source's bytes are CP437 already, as a text typed at the
+  // keyboard is (its keys are decoded to CP437), so no character set applies to them.
+  virtual bool givesCp437() const { return false; }
+};
+
+// The source as the formatter reads it: the bytes of another input decoded from the
+// character set in settings.Encoding (taken at every open) to CP437, overstrike
+// collapsed (TextDecoder). An input that gives CP437 already passes as it is.
+class DecodedSourceInput : public SourceInput {
+ public:
+  DecodedSourceInput(SourceInput& input, const JobSettings& settings);
+
+  int open(const std::string& fileName) override;
+  std::size_t read(char* data, std::size_t size) override;
+  void close() override { input_.close(); }
+  void lookForEscape() override { input_.lookForEscape(); }
+  bool givesCp437() const override { return true; }
+
+ private:
+  static constexpr std::size_t kChunk = 64 * 1024;
+
+  SourceInput& input_;
+  const JobSettings& settings_;
+  std::optional<TextDecoder> decoder_;  // none: the bytes pass as they are
+  std::unique_ptr<char[]> raw_;
+  std::string decoded_;  // decoded, not yet handed on from handedOn_ on
+  std::size_t handedOn_ = 0;
+  bool ended_ = false;
 };
 
 // Text the operator types: a plain line editor on rows 8 to 23 under a hint line.
@@ -47,6 +78,7 @@ class TypedSourceInput : public SourceInput {
   int open(const std::string& fileName) override;
   std::size_t read(char* data, std::size_t size) override;
   void close() override;
+  bool givesCp437() const override { return true; }
 
  private:
   void editLine();
@@ -79,6 +111,7 @@ class SystemSourceInput : public SourceInput {
   std::size_t read(char* data, std::size_t size) override;
   void close() override;
   void lookForEscape() override;
+  bool givesCp437() const override { return typing_ != nullptr; }
 
   // How often the wait for a source's bytes looks for Esc.
   static constexpr int kEscapeLookMs = 50;

@@ -23,6 +23,7 @@ App::App(const World& world)
       editor_(kit_),
       viewers_(editor_, settings_, channel_, world.helpDirectory),
       menu_(kit_, settings_, menuActions()) {
+  settings_.Encoding = world.encoding;
   exitSteps_.add([this] { channel_.close(); });
   SyncTickCount(world.clock, ticks_);
 }

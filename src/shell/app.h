@@ -48,6 +48,8 @@ struct World {
   std::string helpDirectory;   // where the installed help file lives
   // The printer's setup and reset commands.
   PrinterProfile profile = printerProfile(PclProfile::DeskJet, PaperSize::A4);
+  // The character set of the sources.
+  SourceEncoding encoding = SourceEncoding::Auto;
 };
 
 // A print without the menu: what to print, and the prompts that stand in for the

@@ -10,6 +10,7 @@
 #include "platform/terminal/terminal.h"
 #include "shell/app.h"
 #include "shell/printer_choice.h"
+#include "shell/source_encoding_choice.h"
 #include "shell/programs.h"
 
 namespace seitwerk {
@@ -17,8 +18,10 @@ namespace seitwerk {
 int runMenu(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
   SystemClock clock;
   PrinterProfile profile;
+  SourceEncoding encoding = SourceEncoding::Auto;
   std::unique_ptr<PrinterPort> printer;
   try {
+    encoding = chooseSourceEncoding(environment);
     profile = choosePrinterProfile(environment);
     chooseOutputFormat(environment);  // refused here when it is no format
     printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes(),
@@ -37,7 +40,7 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     TtyKeyboard keyboard(terminal, clock);
     TerminalSpeaker speaker(terminal);
     App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
-                  place.helpDirectory, profile});
+                  place.helpDirectory, profile, encoding});
     applyCommandLine(commandLine, isSourceDescriptor(STDIN_FILENO), app.settings());
     try {
       status = app.run();

@@ -20,6 +20,7 @@
 #include "shell/app.h"
 #include "shell/line_prompts.h"
 #include "shell/printer_choice.h"
+#include "shell/source_encoding_choice.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
 
@@ -126,8 +127,10 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   TerminalSignals signals(TerminalHandover{});
   SystemClock clock;
   PrinterProfile profile;
+  SourceEncoding encoding = SourceEncoding::Auto;
   std::unique_ptr<PrinterPort> printer;
   try {
+    encoding = chooseSourceEncoding(environment);
     profile = choosePrinterProfile(environment);
     chooseOutputFormat(environment);  // refused here when it is no format
     printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes(),
@@ -146,7 +149,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
   App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
-                place.helpDirectory, profile});
+                place.helpDirectory, profile, encoding});
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 
   PrintRequest request;

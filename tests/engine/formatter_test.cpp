@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,13 @@ std::string repeated(const std::string& line, int times) {
 }
 
 using testing::endOf;
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(SEITWERK_SOURCE_DIR) + "/tests/engine/fixtures/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 struct FormatterTest : ::testing::Test {
   KitWorld io;
@@ -426,6 +435,80 @@ TEST_F(FormatterTest, TypedSourceEchoesTheLinesAndEndsAtCtrlZ) {
   EXPECT_EQ(page(1), pageBytes({{1, "abc"}, {2, "z"}, {4, "l"}}));
   EXPECT_EQ(settings.PageCount, 4);
   EXPECT_EQ(io.screen.rowText(9), before);  // the typing rows are given back
+}
+
+// The source's character set decides the page bytes: one column a character, CP437
+// bytes, '?' for what CP437 has not; a CP437 source passes byte for byte.
+TEST_F(FormatterTest, SourcesInEveryCharacterSetGiveCp437Pages) {
+  using E = SourceEncoding;
+  std::string eightyUmlauts;
+  for (int k = 0; k < 80; ++k) eightyUmlauts += "\xC3\xA4";
+  // Every byte from 20 up but the end of text (26), in lines of 80.
+  std::string cp437Bytes;
+  for (int byte = 20; byte < 256; ++byte)
+    if (byte != 26) cp437Bytes += static_cast<char>(byte);
+  PageLines cp437Lines;
+  std::string cp437Source;
+  for (std::size_t at = 0; at < cp437Bytes.size(); at += 80) {
+    cp437Lines[static_cast<int>(at / 80) + 1] = cp437Bytes.substr(at, 80);
+    cp437Source += cp437Bytes.substr(at, 80) + "\r\n";
+  }
+  struct EncodingCase {
+    const char* name;
+    std::string source;
+    E encoding;
+    PageLines lines;
+  };
+  const EncodingCase cases[] = {
+      {"UTF-8 umlauts", "Gr\xC3\xBC\xC3\x9F" "e \xC3\x84\xC3\x96\xC3\x9C\r\n", E::Auto, {{1, "Gr\x81\xE1" "e \x8E\x99\x9A"}}},
+      {"80 umlauts are one line", eightyUmlauts + "\r\nnext\r\n", E::Auto, {{1, std::string(80, '\x84')}, {2, "next"}}},
+      {"euro and CJK", "5 \xE2\x82\xAC \xE6\x97\xA5\r\n", E::Utf8, {{1, "5 ? ?"}}},
+      {"quotes and dashes",
+       "\xE2\x80\x9EJa\xE2\x80\x9C \xE2\x80\x9A" "a\xE2\x80\x98 1\xE2\x80\x93" "2\xE2\x80\x94" "3\xE2\x80\xA6\xC2\xA0!\r\n", E::Auto,
+       {{1, "\"Ja\" 'a' 1-2-3... !"}}},
+      {"invalid UTF-8 under auto is CP437", "\xC3\xA4 \xFC\r\n", E::Auto, {{1, "\xC3\xA4 \xFC"}}},
+      {"invalid UTF-8 forced", "\xC3\xA4 \xFC \xC0\xAF\r\n", E::Utf8, {{1, "\x84 ? ??"}}},
+      {"Latin-1 umlauts and the euro", "Gr\xFC\xDF" "e \xA4\r\n", E::Latin9, {{1, "Gr\x81\xE1" "e ?"}}},
+      {"CP850 umlauts", "Gr\x81\xE1" "e \x8E\x99\x9A\r\n", E::Cp850, {{1, "Gr\x81\xE1" "e \x8E\x99\x9A"}}},
+      {"a byte-order mark", "\xEF\xBB\xBFHallo\r\n", E::Auto, {{1, "Hallo"}}},
+      {"CP437, byte for byte", cp437Source, E::Auto, cp437Lines},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.Encoding = c.encoding;
+    ASSERT_TRUE(format(c.source));
+    EXPECT_EQ(settings.PageCount, 4);
+    EXPECT_EQ(page(1), pageBytes(c.lines));
+  }
+}
+
+// Typed keys are CP437 already: no character set applies to them.
+TEST_F(FormatterTest, TypedTextIsNotDecodedAgain) {
+  TypedSourceInput input(io.kit);
+  Formatter typed(settings, files, io.kit, input);
+  settings.FileName = "";
+  settings.Encoding = SourceEncoding::Utf8;
+  io.keyboard.push({keys::character(0x84), keys::character(0xE1), keys::Enter, keys::ctrl('Z')});
+  EXPECT_TRUE(typed.FormatPages());
+  EXPECT_EQ(page(1), pageBytes({{1, "\x84\xE1"}}));
+}
+
+// Raw man output, bold and underlined by backspaces, prints as `col -bx` leaves it.
+TEST_F(FormatterTest, OverstrikedManOutputPrintsItsTextOnce) {
+  const std::string raw = fixture("man_ls.txt");
+  ASSERT_NE(raw.find("N\bNA\bAM\bME\bE"), std::string::npos);
+  ASSERT_NE(raw.find("_\bF_\bI_\bL_\bE"), std::string::npos);
+  ASSERT_TRUE(format(fixture("man_ls_col_bx.txt")));
+  const std::string plain = page(1);
+  ASSERT_TRUE(format(raw));
+  EXPECT_EQ(page(1), plain);
+  EXPECT_EQ(plain.substr(2 * 82, 4), "NAME");
+  EXPECT_EQ(plain.substr(6 * 82, 31), "       ls [OPTION]... [FILE]...");
+
+  // The same bytes forced to CP437: the overstrike goes there too.
+  settings.Encoding = SourceEncoding::Cp437;
+  ASSERT_TRUE(format("N\bNA\bAM\bME\bE _\bx\r\n"));
+  EXPECT_EQ(page(1), pageBytes({{1, "NAME x"}}));
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "shell/source_encoding_choice.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/os/program_end.h"
+
+namespace seitwerk {
+namespace {
+
+TEST(SourceEncodingChoice, NamesTheSetOrRefusesTheValue) {
+  EXPECT_EQ(chooseSourceEncoding(MapEnvironment{}), SourceEncoding::Auto);
+  EXPECT_EQ(chooseSourceEncoding(MapEnvironment{{{"SEITWERK_ZEICHEN", ""}}}), SourceEncoding::Auto);
+  EXPECT_EQ(chooseSourceEncoding(MapEnvironment{{{"SEITWERK_ZEICHEN", "latin1"}}}), SourceEncoding::Latin9);
+  EXPECT_EQ(chooseSourceEncoding(MapEnvironment{{{"SEITWERK_ZEICHEN", "UTF-8"}}}), SourceEncoding::Utf8);
+  try {
+    chooseSourceEncoding(MapEnvironment{{{"SEITWERK_ZEICHEN", "ebcdic"}}});
+    FAIL() << "ebcdic was taken";
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.status(), 2);
+    EXPECT_EQ(refused.consoleText(),
+              "seitwerk: SEITWERK_ZEICHEN=\"ebcdic\" ist nicht verwendbar: erlaubt sind auto, utf-8, latin1, cp850 "
+              "und cp437.\n");
+  }
+}
+
+}  // namespace
+}  // namespace seitwerk
