@@ -4,7 +4,6 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace seitwerk::testing {
@@ -29,12 +28,5 @@ void SmallDisk::fill() {
 }
 
 void SmallDisk::free() { ::unlink(file(".filler").c_str()); }
-
-bool runAsNobody(const std::string& command) {
-  const std::string call = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c '" + command + "'";
-  return std::system(call.c_str()) == 0;
-}
-
-bool canActAsAnotherUser() { return ::geteuid() == 0 && std::system("command -v setpriv >/dev/null") == 0; }
 
 }  // namespace seitwerk::testing

@@ -29,9 +29,4 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
-// Runs a shell command as the user nobody (through setpriv); false when it fails.
-bool runAsNobody(const std::string& command);
-// Whether this process can act for another user in a test.
-bool canActAsAnotherUser();
-
 }  // namespace seitwerk::testing

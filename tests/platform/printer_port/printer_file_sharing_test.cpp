@@ -2,7 +2,6 @@
 // is neither followed nor written to; what the user makes is private.
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +10,14 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
 #include "platform/printer_port/device_printer_port.h"
 #include "platform/printer_port/file_printer_port.h"
-#include "support/small_disk.h"
+#include "support/other_user.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -28,7 +28,7 @@ using testing::TemporaryDirectory;
 class SharedDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::canActAsAnotherUser()) GTEST_SKIP() << "needs root and setpriv for a second user";
+    if (!other) GTEST_SKIP() << "needs root and setpriv for a second user";
     std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
     std::filesystem::create_directory(shared);
     std::filesystem::permissions(shared, std::filesystem::perms(01777));
@@ -53,15 +53,19 @@ class SharedDirectory : public ::testing::Test {
     }
   }
 
+  // As another user, in the shell: true when the command succeeded.
+  bool asOther(const std::string& shellCommand) const { return other->run(shellCommand) == 0; }
+
+  const std::optional<testing::OtherUser> other = testing::OtherUser::other();
   TemporaryDirectory root;
   std::string shared = root.file("shared");
   std::string victim = root.file("victim");
 };
 
 TEST_F(SharedDirectory, NamesPlantedByAnotherUserAreNeitherFollowedNorWritten) {
-  ASSERT_TRUE(testing::runAsNobody("ln -s " + victim + " " + shared + "/link.prn"));
+  ASSERT_TRUE(asOther("ln -s " + victim + " " + shared + "/link.prn"));
   expectRefused(shared + "/link.prn", "a link of another user");
-  ASSERT_TRUE(testing::runAsNobody("echo theirs > " + shared + "/theirs.prn && chmod 666 " + shared +
+  ASSERT_TRUE(asOther("echo theirs > " + shared + "/theirs.prn && chmod 666 " + shared +
                                    "/theirs.prn"));
   expectRefused(shared + "/theirs.prn", "a file of another user");
   EXPECT_EQ(root.read("victim"), "another file of the user");
@@ -72,7 +76,7 @@ TEST_F(SharedDirectory, NamesPlantedByAnotherUserAreNeitherFollowedNorWritten) {
 // job; it is refused at once.
 TEST_F(SharedDirectory, AnotherUsersFifoIsNotOpened) {
   const std::string fifo = shared + "/fifo.prn";
-  ASSERT_TRUE(testing::runAsNobody("mkfifo -m 666 " + fifo));
+  ASSERT_TRUE(asOther("mkfifo -m 666 " + fifo));
   auto opening = std::async(std::launch::async, [&] { expectRefused(fifo, "a FIFO of another user"); });
   if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
     // Still waiting in the open: play the other user's reader to let it go on.
@@ -94,10 +98,8 @@ TEST_F(SharedDirectory, LinksOfTheUserOrOfTheDirectorysOwnerAreFollowed) {
   const std::string theirDir = root.file("their-dir");
   std::filesystem::create_directory(theirDir);
   std::filesystem::permissions(theirDir, std::filesystem::perms(01777));
-  const passwd* nobody = ::getpwnam("nobody");
-  ASSERT_NE(nobody, nullptr);
-  ASSERT_EQ(::chown(theirDir.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  ASSERT_TRUE(testing::runAsNobody("ln -s " + victim + " " + theirDir + "/owner.prn"));
+  ASSERT_EQ(::chown(theirDir.c_str(), other->uid(), static_cast<gid_t>(-1)), 0);
+  ASSERT_TRUE(asOther("ln -s " + victim + " " + theirDir + "/owner.prn"));
   print(theirDir + "/owner.prn", "through the owner's link");
   EXPECT_EQ(root.read("victim"), "through the owner's link");
 }
