@@ -16,6 +16,14 @@ constexpr int kDoneRow = 6;
 
 std::string PageHeader(std::int16_t page) { return "-- " + rightAligned(page, 3) + " --"; }
 
+std::string jobTitle(std::string_view fileName) {
+  const std::string name = TrimRight(fileName);
+  if (name.empty()) return "(stdin)";
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == name.size()) return name;
+  return name.substr(slash + 1);
+}
+
 PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter,
                      PageImage& pageImage, PrinterDevice& device, PrinterChannel& channel, Kit& kit)
     : settings_(settings),
@@ -27,6 +35,7 @@ PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& for
       kit_(kit) {}
 
 bool PrintRuns::PrintFile() {
+  channel_.port().setJobTitle(jobTitle(settings_.FileName));
   device_.PrinterSetup();
   if (!formatter_.FormatPages()) return false;  // refused: the formatter has told the operator
   // An empty source has no page to put on a side: the runs would ask for pages outside
@@ -46,6 +55,7 @@ bool PrintRuns::PrintFile() {
 bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
   askSheetNumber();
   if (settings_.SheetNumber <= 0) return false;
+  channel_.port().setJobTitle(jobTitle(settings_.FileName));
   if (settings_.PageCount == 0) {
     device_.PrinterSetup();
     if (!formatter_.FormatPages()) return false;

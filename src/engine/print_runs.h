@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/deskjet.h"
 #include "engine/formatter.h"
@@ -25,6 +26,9 @@ namespace seitwerk {
 
 // "-- " + the page number right-aligned in 3 + " --".
 std::string PageHeader(std::int16_t page);
+// The title of a job for the source: the file's own name, without its directories and
+// trailing blanks; "(stdin)" when the source is standard input (no name).
+std::string jobTitle(std::string_view fileName);
 
 // Where a half of a side puts its header (row 3) and its lines (rows 4 on).
 struct HalfColumns {

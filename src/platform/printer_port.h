@@ -70,6 +70,8 @@ class PrinterPort {
   // A print run is complete: its last job ends. A target that gathers all the jobs of a
   // run (the passes of a two-pass job) into one document finishes the document here.
   virtual void endRun() { endJob(); }
+  // The name the jobs from now on go by (the source file's), for a spooler's job list.
+  virtual void setJobTitle(std::string_view /*title*/) {}
 };
 
 }  // namespace seitwerk

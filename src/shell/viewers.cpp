@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/print_runs.h"
 #include "platform/cp437.h"
 
 namespace seitwerk {
@@ -36,7 +37,8 @@ void Viewers::ShowFile() {
   editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, displayCp437(" " + settings_.FileName + " "));
   editor_.SetEditorColor(editor_slot::Text, 14, 1);
   editor_.SetEditorColor(editor_slot::Frame, 3, 1);
-  editor_.EditFile(TrimRight(settings_.FileName) + std::string(kReadOnly));
+  viewed_ = TrimRight(settings_.FileName);
+  editor_.EditFile(viewed_ + std::string(kReadOnly));
 }
 
 void Viewers::ShowHelp() {
@@ -44,7 +46,8 @@ void Viewers::ShowHelp() {
   editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, " Hilfe - Datei ");
   editor_.SetEditorColor(editor_slot::Text, 7, 1);
   editor_.SetEditorColor(editor_slot::Frame, 12, 1);
-  editor_.EditFile(helpFilePath() + std::string(kReadOnly));
+  viewed_ = helpFilePath();
+  editor_.EditFile(viewed_ + std::string(kReadOnly));
 }
 
 std::string Viewers::helpFilePath() const {
@@ -58,6 +61,7 @@ std::string Viewers::helpFilePath() const {
 void Viewers::printText(std::string_view bytes) {
   const bool wasOn = channel_.PrintingOn();
   channel_.setPrintingOn(true);
+  channel_.port().setJobTitle(jobTitle(viewed_));
   channel_.write(bytes);
   channel_.setPrintingOn(wasOn);
   channel_.endRun();

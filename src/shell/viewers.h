@@ -37,6 +37,7 @@ class Viewers : private EditorPrinter {
   JobSettings& settings_;
   PrinterChannel& channel_;
   std::string installedHelpDirectory_;
+  std::string viewed_;  // the file in the viewer: the title of a job printed from it
 };
 
 }  // namespace seitwerk

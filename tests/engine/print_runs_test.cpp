@@ -7,6 +7,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/deskjet.h"
@@ -358,6 +359,28 @@ TEST_F(PrintRunsTest, ReprintAfterAWholeFileJobSendsNoSetupAndDoesNotFormat) {
   runs.PrintSheet([this] { settings.SheetNumber = 1; });
   EXPECT_EQ(describe(readSides(printer.text(), firstJob), {}), "[1 | 2]");
   EXPECT_EQ(settings.PageCount, 4);
+}
+
+TEST(JobTitle, IsTheSourceFilesOwnName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"bericht.txt", "bericht.txt"},
+      {"/home/anna/texte/bericht.txt  ", "bericht.txt"},
+      {"../a b.txt", "a b.txt"},
+      {"", "(stdin)"},
+      {"   ", "(stdin)"},
+  };
+  for (const auto& [fileName, title] : cases) EXPECT_EQ(jobTitle(fileName), title) << fileName;
+}
+
+TEST_F(PrintRunsTest, EveryJobIsTitledWithTheSourceBeforeItsFirstByte) {
+  writeSource(4);
+  runs.PrintFile();
+  const std::size_t firstJob = printer.taken.size();
+  temp.write("zweite.txt", "x\r\n");
+  settings.FileName = temp.file("zweite.txt");
+  runs.PrintSheet([this] { settings.SheetNumber = 1; });
+  using Title = testing::ScriptedPrinter::Title;
+  EXPECT_EQ(printer.titles, (std::vector<Title>{{0, "source.txt"}, {firstJob, "zweite.txt"}}));
 }
 
 TEST_F(PrintRunsTest, SingleSheetAsTheFirstJobSendsTheSetupThenFormats) {

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <algorithm>
 
 namespace seitwerk::testing {
 
@@ -140,7 +142,8 @@ void PrivateCupsd::writeConfiguration() {
                                     << "WebInterface No\n"
                                     << "DefaultAuthType None\n"
                                     << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                    << "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                    << "<Policy default>\n  JobPrivateValues none\n"
+                                    << "  <Limit All>\n    Order deny,allow\n"
                                     << "    Allow all\n  </Limit>\n</Policy>\n";
   std::ofstream(dir / "cups-files.conf") << "FileDevice Yes\n"
                                          << "SystemGroup root\n"
@@ -175,6 +178,44 @@ int PrivateCupsd::jobCount(const std::string& name) const {
   int lines = 0;
   for (char c : listing) lines += c == '\n';
   return lines;
+}
+
+std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(const std::string& name, const std::string& attributes) const {
+  if (::access("/usr/bin/ipptool", X_OK) != 0) throw std::runtime_error("ipptool (cups-ipp-utils) is not installed");
+  const std::string test = directory_.file("get-jobs.test");
+  std::ofstream(test) << "{\nOPERATION Get-Jobs\nGROUP operation-attributes-tag\n"
+                      << "ATTR charset attributes-charset utf-8\n"
+                      << "ATTR naturalLanguage attributes-natural-language en\n"
+                      << "ATTR uri printer-uri $uri\nATTR keyword which-jobs all\n"
+                      << "ATTR keyword requested-attributes job-id," << attributes << "\n}\n";
+  // The scheduler's socket as the host of the URI, its slashes escaped.
+  std::string host;
+  for (char c : socket_) host += c == '/' ? std::string("%2F") : std::string(1, c);
+  const std::string listing = commandOutput("ipptool -t -v " + shellQuoted("ipp://" + host + "/printers/" + name) +
+                                            " " + shellQuoted(test) + " 2>&1");
+  // The answer's attributes follow its status code: those of the operation, then each
+  // job's, the jobs parted by a separator.
+  std::vector<std::map<std::string, std::string>> jobs;
+  std::size_t at = listing.find("status-code = ");
+  if (at == std::string::npos) throw std::runtime_error("ipptool: " + listing);
+  at = listing.find('\n', at);
+  std::map<std::string, std::string> job;
+  while (at != std::string::npos && at + 1 < listing.size()) {
+    const std::size_t end = listing.find('\n', at + 1);
+    std::string line = listing.substr(at + 1, (end == std::string::npos ? listing.size() : end) - at - 1);
+    line.erase(0, line.find_first_not_of(' '));
+    at = end;
+    if (line == "-- separator --") {
+      jobs.push_back(job);
+      job.clear();
+    } else if (const std::size_t equals = line.find(" = "); equals != std::string::npos) {
+      const std::string attribute = line.substr(0, line.find(' '));
+      if (!attribute.starts_with("attributes-") && attribute != "limit" && attribute != "status-message")
+        job[attribute] = line.substr(equals + 3);
+    }
+  }
+  if (!job.empty()) jobs.push_back(job);
+  return jobs;
 }
 
 void PrivateCupsd::addRawQueue(const std::string& name) {

@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/temporary_directory.h"
 
@@ -42,6 +44,11 @@ class PrivateCupsd {
   void tool(const std::string& arguments) const;
   // How many jobs the queue has had, complete or not.
   int jobCount(const std::string& name) const;
+  // The queue's jobs, oldest first, each as the attributes asked for ("job-name,media")
+  // and their values in ipptool's words ("bericht.txt", "landscape"). Throws when
+  // ipptool (cups-ipp-utils) is missing.
+  std::vector<std::map<std::string, std::string>> jobAttributes(const std::string& name,
+                                                                const std::string& attributes) const;
   bool isRunning() const;
   void stop();
   // Starts the stopped scheduler again, with its queues, and waits until it answers.

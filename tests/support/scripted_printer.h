@@ -34,12 +34,19 @@ class ScriptedPrinter : public PrinterPort {
   }
   void endJob() override { jobEnds.push_back(taken.size()); }
   void abandonJob() override { jobsAbandoned.push_back(taken.size()); }
+  void setJobTitle(std::string_view title) override { titles.push_back({taken.size(), std::string(title)}); }
 
   std::string text() const { return std::string(taken.begin(), taken.end()); }
 
   std::vector<std::uint8_t> taken;      // every byte handed to send()
   std::vector<std::size_t> jobEnds;     // taken.size() at each endJob()
   std::vector<std::size_t> jobsAbandoned;  // taken.size() at each abandonJob()
+  struct Title {
+    std::size_t at;  // taken.size() when it was given
+    std::string title;
+    bool operator==(const Title&) const = default;
+  };
+  std::vector<Title> titles;
   int statusQueries = 0;
   int sends = 0;
   int flushes = 0;

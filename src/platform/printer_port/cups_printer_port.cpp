@@ -60,6 +60,30 @@ std::uint8_t biosStatusFromQueue(const CupsQueueState& state) {
   return status;
 }
 
+std::string ippJobName(std::string_view title) {
+  constexpr std::size_t kLongest = 255;
+  std::string name;
+  for (std::size_t i = 0; i < title.size();) {
+    const auto lead = static_cast<unsigned char>(title[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    bool valid = length > 0 && i + length <= title.size();
+    for (std::size_t k = 1; valid && k < length; ++k)
+      valid = (static_cast<unsigned char>(title[i + k]) & 0xC0) == 0x80;
+    if (valid && length >= 3) {  // no overlong form, no surrogate, nothing above U+10FFFF
+      const auto second = static_cast<unsigned char>(title[i + 1]);
+      valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0) &&
+              !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
+    }
+    if (!valid || lead < 0x20 || lead == 0x7F) length = 1;
+    const std::string_view piece = valid && lead >= 0x20 && lead != 0x7F ? title.substr(i, length) : "?";
+    if (name.size() + piece.size() > kLongest) break;
+    name += piece;
+    i += length;
+  }
+  return name;
+}
+
 CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock,
                                  std::string_view jobPreamble, const std::string& server)
     : connection_(cups_, server.empty() ? configuredServer(cups_) : server),
@@ -190,9 +214,15 @@ bool CupsPrinterPort::lastJobFailed(http_t* http) {
   return state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_STOPPED;
 }
 
+void CupsPrinterPort::setJobTitle(std::string_view title) {
+  title_ = ippJobName(title);
+  if (title_.empty()) title_ = "seitwerk";
+}
+
 void CupsPrinterPort::endJob() {
   if (job_.empty()) return;
   Job complete;
+  complete.title = title_;
   complete.preambleInFront = preambleSeen_ && !job_.startsWith(preamble_);
   complete.bytes = std::move(job_);
   if (jobHasPreamble_) preambleSeen_ = true;
@@ -228,7 +258,7 @@ bool CupsPrinterPort::submitUnsent() {
 bool CupsPrinterPort::submit(const Job& job) {
   http_t* http = connection_.get();
   if (!http) return false;
-  const int jobId = cups_.cupsCreateJob(http, queue_.c_str(), "seitwerk", 0, nullptr);
+  const int jobId = cups_.cupsCreateJob(http, queue_.c_str(), job.title.c_str(), 0, nullptr);
   if (jobId <= 0) {
     connection_.close();
     return false;
@@ -237,7 +267,7 @@ bool CupsPrinterPort::submit(const Job& job) {
   auto write = [&](std::string_view bytes) {
     return cups_.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   };
-  bool ok = cups_.cupsStartDocument(http, queue_.c_str(), jobId, "seitwerk", documentFormat_.c_str(), 1) ==
+  bool ok = cups_.cupsStartDocument(http, queue_.c_str(), jobId, job.title.c_str(), documentFormat_.c_str(), 1) ==
             HTTP_STATUS_CONTINUE;
   ok = ok && (!job.preambleInFront || write(preamble_));
   ok = ok && job.bytes.forEachChunk(write);

@@ -38,6 +38,10 @@ struct CupsQueueState {
 };
 std::uint8_t biosStatusFromQueue(const CupsQueueState& state);
 
+// A job title as IPP takes it (a name of at most 255 bytes of UTF-8): bytes that are no
+// UTF-8 and control characters become '?', and a longer title is cut at a character.
+std::string ippJobName(std::string_view title);
+
 class CupsPrinterPort : public PrinterPort {
  public:
   static constexpr std::int64_t kStatusCacheMs = 250;
@@ -72,6 +76,8 @@ class CupsPrinterPort : public PrinterPort {
   // The job being gathered and the jobs not taken yet are dropped: nothing half done
   // reaches the paper.
   void abandonJob() override;
+  // The title of the jobs ended from now on; "seitwerk" until one is given.
+  void setJobTitle(std::string_view title) override;
 
   const std::string& queue() const { return queue_; }
 
@@ -80,6 +86,7 @@ class CupsPrinterPort : public PrinterPort {
   struct Job {
     JobSpool bytes;
     bool preambleInFront = false;
+    std::string title;
   };
 
   void findDestination();
@@ -101,6 +108,7 @@ class CupsPrinterPort : public PrinterPort {
   std::string documentFormat_ = kRawFormat;
   Clock& clock_;
   std::string preamble_;
+  std::string title_ = "seitwerk";
   bool preambleSeen_ = false;
   std::string carry_;  // the job's last bytes, to find the preamble across pieces
   bool spoolFault_ = false;

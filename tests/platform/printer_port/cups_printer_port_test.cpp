@@ -47,6 +47,20 @@ TEST(CupsQueueStatus, MapsStateAndReasonsToStatusBits) {
         << c.state.printerState << " " << c.state.reasons.front();
 }
 
+TEST(IppJobName, KeepsUtf8AndMarksWhatIsNone) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"bericht.txt", "bericht.txt"},
+      {"\xC3\xA4rger \xE2\x94\x80.txt", "\xC3\xA4rger \xE2\x94\x80.txt"},  // UTF-8 stays
+      {"\xE4rger.txt", "?rger.txt"},                                        // Latin-1
+      {"a\tb\x1B[2Jc\x7F", "a?b?[2Jc?"},                                    // control characters
+      {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "?????????"},                 // overlong, surrogate, too high
+      {"\xC3", "?"},                                                        // cut short
+  };
+  for (const auto& [title, name] : cases) EXPECT_EQ(ippJobName(title), name) << title;
+  const std::string longTitle = std::string(254, 'a') + "\xC3\xA4";
+  EXPECT_EQ(ippJobName(longTitle), std::string(254, 'a')) << "cut before the character that does not fit";
+}
+
 class CupsPrinterPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,6 +94,28 @@ TEST_F(CupsPrinterPortTest, EveryByteValueArrivesUnchangedInOneJob) {
   EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
   port->endJob();  // an empty job is not submitted
   EXPECT_EQ(cupsd->jobCount("Q"), 1);
+}
+
+TEST_F(CupsPrinterPortTest, EveryJobIsTitledAsItWasWhenItEnded) {
+  auto port = openQueue();
+  sendAll(*port, kSetup + "untitled");
+  port->endJob();
+  port->setJobTitle("bericht.txt");
+  sendAll(*port, kSetup + "first");
+  cupsd->tool("cupsreject Q");
+  port->endJob();  // kept until the queue takes it
+  port->setJobTitle("\xE4rger.txt");
+  cupsd->tool("cupsaccept Q");
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  sendAll(*port, kSetup + "second");
+  port->endJob();
+  std::vector<std::string> names;
+  try {
+    for (auto& job : cupsd->jobAttributes("Q", "job-name")) names.push_back(job["job-name"]);
+  } catch (const std::runtime_error& missing) {
+    GTEST_SKIP() << missing.what();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"seitwerk", "bericht.txt", "?rger.txt"}));
 }
 
 TEST_F(CupsPrinterPortTest, AJobWithoutTheSetupIsSentWithItInFront) {
