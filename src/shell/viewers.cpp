@@ -10,7 +10,6 @@ namespace seitwerk {
 namespace {
 
 constexpr int kWindowStyle = box_style::Grow | box_style::Single;
-constexpr std::string_view kReadOnly = " PLAIN NOSTATUS";
 constexpr std::string_view kHelpFile = "seitwerk.doc";
 
 }  // namespace
@@ -37,8 +36,10 @@ void Viewers::ShowFile() {
   editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, displayCp437(" " + settings_.FileName + " "));
   editor_.SetEditorColor(editor_slot::Text, 14, 1);
   editor_.SetEditorColor(editor_slot::Frame, 3, 1);
-  viewed_ = TrimRight(settings_.FileName);
-  editor_.EditFile(viewed_ + std::string(kReadOnly));
+  // The name as chosen, blanks and all: only the blanks of "no file chosen" name none.
+  const bool chosen = settings_.FileName.find_first_not_of(' ') != std::string::npos;
+  viewed_ = chosen ? settings_.FileName : std::string();
+  editor_.EditFile(viewed_, settings_.Encoding);
 }
 
 void Viewers::ShowHelp() {
@@ -47,7 +48,7 @@ void Viewers::ShowHelp() {
   editor_.SetEditorColor(editor_slot::Text, 7, 1);
   editor_.SetEditorColor(editor_slot::Frame, 12, 1);
   viewed_ = helpFilePath();
-  editor_.EditFile(viewed_ + std::string(kReadOnly));
+  editor_.EditFile(viewed_, SourceEncoding::Cp437);  // the help file is CP437
 }
 
 std::string Viewers::helpFilePath() const {

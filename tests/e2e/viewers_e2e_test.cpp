@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,34 @@ TEST(ViewersE2e, LesenShowsTheChosenFileUnderItsNameAndEscGivesTheMenuBack) {
   std::ostringstream kept;
   kept << file.rdbuf();
   EXPECT_EQ(kept.str(), report);
+}
+
+// Of a file over the editor's 1024 lines, Ctrl+End reaches the last line loaded.
+TEST(ViewersE2e, CtrlEndReachesTheLastLineLoaded) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  std::string lines;
+  char line[32];
+  for (int n = 1; n <= 1100; ++n) {
+    std::snprintf(line, sizeof line, "Zeile %04d\n", n);
+    lines += line;
+  }
+  pane.writeFile("lang.txt", lines);
+  pane.start();
+  pane.awaitMainMenu();
+  pane.session().type("D");
+  pane.awaitText(4, 4, "lang.txt");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(2, 3, "lang.txt");
+  pane.session().type("L");
+  pane.await([](const CapturedScreen& s) { return s.rowText(12).find("Höchstens 1024 Zeilen") != std::string::npos; },
+             "the line-limit message");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(2, 2, "Zeile 0001");
+  pane.session().sendKeys({"C-End"});
+  const CapturedScreen end = pane.awaitText(2, 24, "Zeile 1024");
+  EXPECT_EQ(end.text(2, 2, 10), "Zeile 1002");
+  pane.session().sendKeys({"Escape"});
+  pane.awaitMainMenu(47);
 }
 
 TEST(ViewersE2e, HilfeShowsTheHelpFileUnderItsTitleAndEscGivesTheMenuBack) {

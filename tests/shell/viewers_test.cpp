@@ -141,6 +141,36 @@ TEST_F(ViewersTest, F1PrintsTheTextThroughThePrinterChannel) {
   EXPECT_NE(box.find("Drucken ?"), std::string::npos) << box;
 }
 
+// The name is the file's, whatever it holds: option words and blanks in it are part of it.
+TEST_F(ViewersTest, LesenOpensTheNameAsChosen) {
+  for (const std::string name : {"a PLAIN b.txt", " wrap=5 ", "x NOSTATUS", "trailing  "}) {
+    SCOPED_TRACE(name);
+    start.write(name, "Inhalt von [" + name + "]\n");
+    settings.FileName = name;
+    seen.clear();
+    keys({keys::Esc});
+    viewers.ShowFile();
+    EXPECT_EQ(text(0, 2, 2, static_cast<int>(name.size()) + 13), "Inhalt von [" + name + "]");
+  }
+}
+
+// "Lesen" shows what prints: the text in its character set, as CP437; F1 prints that.
+TEST_F(ViewersTest, LesenShowsAndPrintsTheDecodedText) {
+  start.write("utf8.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9Ehier\xE2\x80\x9C\r\nB\bBo\bol\bld\bd\r\n");
+  settings.FileName = "utf8.txt";
+  keys({keys::F(1), keys::character('J'), keys::Esc});
+  viewers.ShowFile();
+  EXPECT_EQ(text(0, 2, 2, 13), "Grüße \"hier\" ");
+  EXPECT_EQ(text(0, 2, 3, 5), "Bold ");
+  EXPECT_EQ(printer.text(), "\r\n\r\n\r\n\r\n\r\n\r\n          Gr\x81\xE1" "e \"hier\"\r\n          Bold\r\n\f");
+
+  settings.Encoding = SourceEncoding::Cp437;
+  seen.clear();
+  keys({keys::Esc});
+  viewers.ShowFile();
+  EXPECT_EQ(seen.at(0).text(2, 2, 7), "Gr\xC3\xBC\xC3\x9F" "e");
+}
+
 TEST_F(ViewersTest, TheOtherFunctionKeysDoNothingAndF2OpensThePrinterSettings) {
   start.write("kurz.txt", "Text\n");
   settings.FileName = "kurz.txt";

@@ -97,7 +97,12 @@ ColorPair Editor::color(int slot) const {
 }
 
 void Editor::EditFile(std::string_view argument) {
-  const EditorOptions options = parseEditorOptions(argument);
+  edit(parseEditorOptions(argument).fileName, SourceEncoding::Cp437);
+}
+
+void Editor::EditFile(const std::string& fileName, SourceEncoding encoding) { edit(fileName, encoding); }
+
+void Editor::edit(const std::string& fileName, SourceEncoding encoding) {
   SavedState saved(kit_);
   // The editor's own message boxes: centred, double frame with a shadow, no title.
   SetMessageBox(kit_, 0, box_style::Double | box_style::Shadow, "");
@@ -111,8 +116,8 @@ void Editor::EditFile(std::string_view argument) {
                      Cell{' ', text.attr()});
   kit_.screen().changed();
 
-  const std::string name = options.fileName.empty() ? TrimRight(kDefaultName) : options.fileName;
-  if (!options.fileName.empty() || checkDefaultFile(name)) showText(name);
+  const std::string name = fileName.empty() ? TrimRight(kDefaultName) : fileName;
+  if (!fileName.empty() || checkDefaultFile(name)) showText(name, encoding);
   saved.restore();
 }
 
@@ -133,7 +138,7 @@ bool Editor::checkDefaultFile(const std::string& path) {
   return false;
 }
 
-void Editor::showText(const std::string& path) {
+void Editor::showText(const std::string& path, SourceEncoding encoding) {
   TextScreen& screen = kit_.screen();
   const TextScreen::RowBytes border = screen.saveRow(window_.top);
   static const std::string kReading = cp437("Lesen  ");
@@ -141,7 +146,7 @@ void Editor::showText(const std::string& path) {
   const int room = std::max(0, window_.right - window_.left - 1);  // over the border, inside the corners
   kit_.Say(window_.left + 1, window_.top, reading.substr(0, static_cast<std::size_t>(room)));
 
-  EditorText text = loadEditorText(path, kLineLimit);
+  EditorText text = loadEditorText(path, kLineLimit, encoding);
   if (!text.complete) {
     static const std::string kTooLong = cp437("CENTERTEXTHöchstens " + std::to_string(kLineLimit) +
                                               " Zeilen zulässig;Datei nicht vollständig eingeladen.;"

@@ -16,6 +16,7 @@
 #include "platform/kit/editor/editor_key_table.h"
 #include "platform/kit/editor/editor_printout.h"
 #include "platform/kit/kit.h"
+#include "platform/text_encoding/source_encoding.h"
 
 namespace seitwerk {
 
@@ -49,6 +50,11 @@ class Editor {
   // Shows the file named in the argument, followed by option words, until the
   // operator leaves. The text is never changed and no file is written.
   void EditFile(std::string_view argument);
+  // The same for a file name taken as it is, whatever words or blanks it holds (empty:
+  // the default name), with the text read in the given character set. No option word
+  // is looked for: this editor is always read-only and without a status row, as
+  // "PLAIN NOSTATUS" asks of the one-text form.
+  void EditFile(const std::string& fileName, SourceEncoding encoding);
 
   Kit& kit() { return kit_; }
   const BoxPlace& window() const { return window_; }
@@ -56,8 +62,9 @@ class Editor {
   EditorPrinter* printer() { return printer_; }
 
  private:
+  void edit(const std::string& fileName, SourceEncoding encoding);
   bool checkDefaultFile(const std::string& path);
-  void showText(const std::string& path);
+  void showText(const std::string& path, SourceEncoding encoding);
 
   Kit& kit_;
   BoxPlace window_{1, 1, 80, 25, box_style::Single, ""};
