@@ -3,8 +3,10 @@
 // terminal is too small.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 
 #include "support/private_cupsd.h"
 #include "support/seitwerk_pane.h"
+#include "support/temporary_directory.h"
 
 namespace seitwerk::testing {
 namespace {
@@ -104,6 +107,41 @@ TEST_F(EndingsE2e, ASignalDuringAPrintResetsThePrinterAndLeavesNoPageFile) {
     EXPECT_TRUE(printed.starts_with(kSetup));
     EXPECT_TRUE(printed.ends_with(kReset)) << printed.substr(printed.size() > 40 ? printed.size() - 40 : 0);
   }
+}
+
+// A print without the menu takes the signal as well: here while it formats a FIFO whose
+// writer has sent ten pages (the last waits for what follows its final CR) and keeps it open.
+TEST(EndingsWithoutMenuE2e, ASignalDuringAPrintFromTheCommandLineEndsItCleanly) {
+  TemporaryDirectory directory;
+  const std::string fifo = directory.file("quelle");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(directory.path() / "temp");
+  const std::string printerFile = directory.file("printer.out");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("SEITWERK_PRINTER", ("file:" + printerFile).c_str(), 1);
+    ::setenv("TEMP", (directory.path() / "temp").c_str(), 1);
+    ::execl(SEITWERK_BINARY, SEITWERK_BINARY, "-p", fifo.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Read and write: the open does not wait for the program, and the FIFO never lacks a
+  // reader while the program opens and closes it.
+  const int writer = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  const std::string pages(64 * 10, '\r');
+  ASSERT_EQ(::write(writer, pages.data(), pages.size()), static_cast<ssize_t>(pages.size()));
+  const auto ninth = directory.path() / "temp" / "hf9.pge";
+  for (int wait = 0; wait < 500 && !std::filesystem::exists(ninth); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(ninth));
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(writer);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(filesIn(directory.path() / "temp"), 0u);
+  EXPECT_EQ(directory.read("printer.out"), kSetup + kReset);
 }
 
 // A queue gets no half job: the pass under way is dropped, the pass already handed on

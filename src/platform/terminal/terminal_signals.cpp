@@ -47,16 +47,19 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
 }
 
 void giveBack() {
+  if (record.ttyFd < 0) return;  // a program without a terminal: nothing to give back
   writeAll(record.outputFd, record.leave, record.leaveLength);
   ::tcsetattr(record.ttyFd, TCSADRAIN, &record.saved);
 }
 
 void takeAgain() {
+  if (record.ttyFd < 0) return;
   ::tcsetattr(record.ttyFd, TCSADRAIN, &record.raw);
   writeAll(record.outputFd, record.enter, record.enterLength);
 }
 
 void wake() {
+  if (record.wakeFd < 0) return;
   const char byte = 1;
   [[maybe_unused]] const ssize_t ignored = ::write(record.wakeFd, &byte, 1);
 }
@@ -127,7 +130,7 @@ void onStop(int) {
 
 void copySequence(std::string_view from, char (&to)[128], std::size_t& length) {
   length = std::min(from.size(), sizeof to);
-  std::memcpy(to, from.data(), length);
+  if (length > 0) std::memcpy(to, from.data(), length);
 }
 
 }  // namespace

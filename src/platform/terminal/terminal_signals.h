@@ -33,6 +33,8 @@ struct TerminalHandover {
 class TerminalSignals {
  public:
   // Installs the handlers; throws std::logic_error while another terminal owns them.
+  // A handover without a tty (ttyFd -1) serves a program that runs without one: the
+  // end requests work the same, with nothing to give back.
   explicit TerminalSignals(const TerminalHandover& handover);
   // Puts the handlers that were there before back.
   ~TerminalSignals();

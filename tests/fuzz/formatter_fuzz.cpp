@@ -1,0 +1,101 @@
+// The formatter on any source and settings: the page count is a multiple of 4, every
+// page file is 64 lines of 80 characters each ended by CR LF, no further page file is
+// written, and reading a page back gives its lines. Input: FormFeed, tab width and
+// margin trim from the first three bytes, the source after them.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "engine/formatter.h"
+#include "engine/job_settings.h"
+#include "engine/page_buffer.h"
+#include "engine/page_files.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/kit/kit.h"
+#include "platform/os/environment.h"
+#include "platform/speaker.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One directory for the whole run, removed when the fuzzer ends.
+struct WorkDirectory {
+  fs::path path;
+  WorkDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "seitwerk-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~WorkDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& workDirectory() {
+  static const WorkDirectory directory;
+  return directory.path;
+}
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace seitwerk;
+  if (size < 3) return 0;
+  const fs::path temp = workDirectory() / "temp";
+  fs::remove_all(temp);
+  fs::create_directories(temp);
+  const fs::path source = workDirectory() / "source.txt";
+  std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(data + 3),
+                                                static_cast<std::streamsize>(size - 3));
+
+  TextScreen screen;
+  ScriptedKeyboard keyboard;
+  ManualClock clock;
+  RecordingSpeaker speaker;
+  Kit kit(screen, keyboard, clock, speaker);
+  MapEnvironment environment{{{"TEMP", temp.string()}}};
+  JobSettings settings;
+  settings.FormFeed = data[0] & 1;
+  settings.TabWidth = static_cast<std::uint8_t>(data[1] % 17);
+  settings.MarginTrim = static_cast<std::uint8_t>(data[2] % 100);
+  settings.FileName = source.string();
+  std::unique_ptr<PageBuffer> buffer;
+  PageFiles files(settings, buffer, kit, environment);
+  Formatter formatter(settings, files, kit);
+  if (!formatter.FormatPages()) std::abort();  // no Esc, and far below the page limit
+
+  const int pages = settings.PageCount;
+  if (pages % 4 != 0) std::abort();
+  for (int page = 1; page <= pages; ++page) {
+    const std::string bytes = fileBytes(files.PageFileName(static_cast<std::int16_t>(page)));
+    if (bytes.size() != 64 * 82) std::abort();
+    for (int line = 0; line < 64; ++line)
+      if (bytes.compare(std::size_t(line) * 82 + 80, 2, "\r\n") != 0) std::abort();
+    files.ReadPage(static_cast<std::int16_t>(page));
+    for (int line = 1; line <= 64; ++line) {
+      // A line keeps what stood before a CR inside it (a split line's first part may
+      // hold one); everything else reads back as written.
+      const std::string written = bytes.substr(std::size_t(line - 1) * 82, 80);
+      if (buffer->slot(line) != written.substr(0, written.find('\r'))) std::abort();
+    }
+  }
+  if (fs::exists(files.PageFileName(static_cast<std::int16_t>(pages + 1)))) std::abort();
+  return 0;
+}
