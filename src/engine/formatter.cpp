@@ -44,7 +44,11 @@ bool Formatter::FormatPages() {
   settings_.PageCount = 0;
   int page = 0;  // the pages of this run on disk, the last one perhaps in part
   try {
+    // The pages go to their files on threads of their own while the next ones are
+    // formatted; every one of them is written before the count is set.
+    pageFiles_.beginWriting();
     const bool withinLimit = formatSource(page);
+    pageFiles_.finishWriting();
     input_.close();
     if (!withinLimit) {
       // Nothing of a refused job is printed, and PageCount 0 keeps the shutdown from

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/os/program_end.h"
@@ -24,6 +27,18 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kReadChunk = 8192;
 constexpr std::string_view kPattern = ".pge";  // "*.pge": every name that ends so
 constexpr mode_t kPageMode = 0600;
+// Creating files in one directory is mostly serialised by the system; a few threads
+// keep it busy while the formatter goes on, more bring nothing.
+constexpr int kWriterThreads = 3;
+constexpr std::size_t kHandOversUnderWay = 3;
+constexpr int kDeleterThreads = 3;
+constexpr std::size_t kNamesAHandOver = 32;
+constexpr std::size_t kHandOversOfNames = 4;
+
+struct Names {
+  std::size_t count = 0;
+  std::array<std::string, kNamesAHandOver> name;
+};
 
 bool isOwnRegularFile(const struct stat& info) {
   return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
@@ -139,7 +154,9 @@ std::string pageNumberText(std::int16_t page) { return rightAligned(page, 3) + "
 
 PageFiles::PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, Kit& kit,
                      const Environment& environment)
-    : settings_(settings), buffer_(buffer), kit_(kit), environment_(environment) {}
+    : settings_(settings), buffer_(buffer), kit_(kit), environment_(environment), pending_(kHandOversUnderWay) {}
+
+PageFiles::~PageFiles() { stopWriters(); }
 
 std::string PageFiles::temporaryDirectory() const {
   // Without TEMP the directory of start-up, not the current one of the moment: the
@@ -251,19 +268,93 @@ void PageFiles::ReadPage(std::int16_t page) {
 }
 
 void PageFiles::WritePage(std::int16_t page) {
-  const std::string path = PageFileName(page);
+  if (failed_.load()) finishWriting();
+  const std::size_t i = next_.count;
+  next_.page[i] = page;
+  next_.path[i] = PageFileName(page);
+  std::string& bytes = next_.bytes[i];
   const PageBuffer& lines = buffer();
-  pageBytes_.clear();
-  for (int i = 1; i <= settings_.LinesPerPage; ++i) {
-    pageBytes_ += lines.slot(i);
-    pageBytes_ += kLineEnd;
+  bytes.clear();
+  for (int line = 1; line <= settings_.LinesPerPage; ++line) {
+    bytes += lines.slot(line);
+    bytes += kLineEnd;
   }
-  const int fd = openForWriting(path, pageBytes_.size());
-  if (!writeAll(fd, pageBytes_)) raiseWriteError(path);
+  if (writers_.empty()) {
+    writePageFile(next_.path[i], bytes);
+    return;
+  }
+  if (++next_.count == kPagesAHandOver) handOver();
+}
+
+void PageFiles::handOver() {
+  if (next_.count == 0) return;
+  if (!pending_.put(next_)) return;
+  next_.count = 0;
+}
+
+void PageFiles::writePageFile(const std::string& path, std::string_view bytes) const {
+  const int fd = openForWriting(path, bytes.size());
+  if (!writeAll(fd, bytes)) raiseWriteError(path);
   if (::close(fd) != 0) raiseWriteError(path);
 }
 
+void PageFiles::beginWriting() {
+  if (!writers_.empty()) return;
+  pending_.reopen();
+  try {
+    for (int i = 0; i < kWriterThreads; ++i) writers_.start([this] { writeHandedOverPages(); });
+  } catch (const std::system_error&) {
+    // Without threads (or with fewer) the pages are written all the same.
+  }
+}
+
+void PageFiles::writeHandedOverPages() {
+  PendingPages pages;
+  while (pending_.take(pages)) {
+    for (std::size_t i = 0; i < pages.count; ++i) {
+      {
+        // Once a page has failed, the pages after it are not written: the job ends.
+        std::lock_guard lock(failureMutex_);
+        if (failure_ && pages.page[i] > failedPage_) continue;
+      }
+      try {
+        writePageFile(pages.path[i], pages.bytes[i]);
+      } catch (...) {
+        std::lock_guard lock(failureMutex_);
+        if (!failure_ || pages.page[i] < failedPage_) {
+          failure_ = std::current_exception();
+          failedPage_ = pages.page[i];
+        }
+        failed_.store(true);
+      }
+    }
+  }
+}
+
+void PageFiles::stopWriters() {
+  if (writers_.empty()) return;
+  handOver();
+  pending_.close();
+  writers_.join();
+}
+
+void PageFiles::finishWriting() {
+  stopWriters();
+  std::exception_ptr failure;
+  {
+    std::lock_guard lock(failureMutex_);
+    failure = std::exchange(failure_, nullptr);
+    failed_.store(false);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
 void PageFiles::removePages(std::int16_t lastPage) {
+  try {
+    finishWriting();
+  } catch (const std::exception&) {
+    // the job is being given up already
+  }
   for (std::int16_t page = 1; page <= lastPage && page > 0; ++page) {
     const std::string path = PageFileName(page);
     struct stat info {};
@@ -272,30 +363,92 @@ void PageFiles::removePages(std::int16_t lastPage) {
   }
 }
 
-void PageFiles::DeletePageFiles() {
+void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
   static const std::string kDeleting = cp437("Temporäre Dateien werden gelöscht");
   kit_.Say(10, 10, kDeleting);
   const std::string directory = temporaryDirectory();
   const int directoryFd =
       ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directoryFd < 0) return;  // no directory, nothing in it to delete
-  const std::unique_ptr<DIR, int (*)(DIR*)> handle(::fdopendir(directoryFd), ::closedir);
-  if (!handle) {
-    ::close(directoryFd);
+  std::unique_ptr<DIR, int (*)(DIR*)> handle(directoryFd < 0 ? nullptr : ::fdopendir(directoryFd), ::closedir);
+  if (!handle) {  // no directory, nothing in it to delete
+    if (directoryFd >= 0) ::close(directoryFd);
+    if (meanwhile) meanwhile();
     return;
   }
+
+  // One pass over the directory hands the names on; a few threads delete them. Of each
+  // entry the directory's own type passes over what is plainly no regular file, and one
+  // look without following a link finds the owner.
+  HandOverQueue<Names> names(kHandOversOfNames);
+  std::atomic<bool> failed{false};
+  std::mutex failureMutex;
+  std::string failedName;
+  int failedError = 0;
   const uid_t user = ::geteuid();
-  // One pass: the directory's own type of an entry passes over what is plainly no
-  // regular file, one look without following a link finds the owner.
-  while (const dirent* entry = ::readdir(handle.get())) {
-    const std::string_view name = entry->d_name;
-    if (!name.ends_with(kPattern)) continue;
-    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+  auto deleteOne = [&](const char* name) {
     struct stat info {};
-    if (::fstatat(directoryFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != user) continue;
-    if (::unlinkat(directoryFd, entry->d_name, 0) != 0 && errno != ENOENT)
-      raiseRunTimeErrorFromErrno(temporaryPath(std::string(name)));
+    if (::fstatat(directoryFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISREG(info.st_mode) || info.st_uid != user) return;
+    if (::unlinkat(directoryFd, name, 0) != 0 && errno != ENOENT) {
+      const int error = errno;
+      std::lock_guard lock(failureMutex);
+      if (!failed.exchange(true)) {
+        failedName = name;
+        failedError = error;
+      }
+    }
+  };
+  auto nextName = [&]() -> const char* {
+    while (const dirent* entry = ::readdir(handle.get())) {
+      const std::string_view name = entry->d_name;
+      if (!name.ends_with(kPattern)) continue;
+      if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+      return entry->d_name;
+    }
+    return nullptr;
+  };
+  auto deleteNames = [&] {
+    Names batch;
+    while (names.take(batch))
+      for (std::size_t i = 0; i < batch.count && !failed.load(); ++i) deleteOne(batch.name[i].c_str());
+  };
+  auto readNames = [&] {
+    Names batch;
+    const char* name = nullptr;
+    while (!failed.load() && (name = nextName())) {
+      batch.name[batch.count++].assign(name);
+      if (batch.count == kNamesAHandOver) {
+        if (!names.put(batch)) break;
+        batch.count = 0;
+      }
+    }
+    if (batch.count > 0) names.put(batch);
+    names.close();
+  };
+  {
+    BackgroundThreads crew;
+    bool reading = false;
+    bool deleting = false;
+    try {
+      crew.start(readNames);
+      reading = true;
+      for (int i = 0; i < kDeleterThreads; ++i) {
+        crew.start(deleteNames);
+        deleting = true;
+      }
+    } catch (const std::system_error&) {
+      // No more threads to be had: this one does the rest.
+    }
+    if (!reading) {
+      while (const char* name = !failed.load() ? nextName() : nullptr) deleteOne(name);
+    } else if (!deleting) {
+      deleteNames();
+    }
+    if (meanwhile) meanwhile();
+  }  // every name is dealt with here
+  if (failed.load()) {
+    errno = failedError;
+    raiseRunTimeErrorFromErrno(temporaryPath(failedName));
   }
 }
 

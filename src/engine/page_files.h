@@ -12,14 +12,22 @@
 // again; a name that another user holds, or a link or anything but a regular file, is
 // never opened: the job ends with a message that names the file and what to do.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "engine/job_settings.h"
 #include "engine/page_buffer.h"
 #include "platform/kit/kit.h"
+#include "platform/os/background_threads.h"
 #include "platform/os/environment.h"
+#include "platform/os/hand_over_queue.h"
 
 namespace seitwerk {
 
@@ -27,6 +35,9 @@ class PageFiles {
  public:
   PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, Kit& kit,
             const Environment& environment);
+  ~PageFiles();
+  PageFiles(const PageFiles&) = delete;
+  PageFiles& operator=(const PageFiles&) = delete;
 
   std::string PageFileName(std::int16_t page) const;
   // Loads page file n into slots 1 to LinesPerPage (a line up to its CR, at most 80
@@ -39,13 +50,23 @@ class PageFiles {
   // "Disk voll" naming the directory: disk full; 3 naming TEMP when its directory is
   // missing).
   void WritePage(std::int16_t page);
+  // From here on WritePage hands each page to writer threads and returns at once; the
+  // files of a formatting are then written side by side, not one after the other.
+  void beginWriting();
+  // Waits until every page handed over is written, and WritePage writes by itself
+  // again. A page that could not be written ends the program here, with the error
+  // WritePage would have raised for it (for the lowest such page). A WritePage after a
+  // page has failed ends it at once.
+  void finishWriting();
   // Shows "Temporäre Dateien werden gelöscht" and deletes every "*.pge" of the
   // temporary directory that is the user's own regular file, in one pass over the
   // directory; links (never followed), directories and other users' files stay. A file
-  // that cannot be deleted ends the program.
-  void DeletePageFiles();
+  // that cannot be deleted ends the program. The files go on threads of their own while
+  // `meanwhile` (the closing screen, say) runs; the error, if any, is raised after both.
+  void DeletePageFiles(const std::function<void()>& meanwhile = {});
   // Removes page files 1 to lastPage of this run again (a formatting that was given up
-  // or a job that ends early), quietly, and only the user's own regular files.
+  // or a job that ends early), quietly, and only the user's own regular files. Pages
+  // still being written are waited for first; their errors are dropped.
   void removePages(std::int16_t lastPage);
 
   // The buffer, allocated on first use.
@@ -56,7 +77,27 @@ class PageFiles {
   std::unique_ptr<PageBuffer>& buffer_;
   Kit& kit_;
   const Environment& environment_;
-  std::string pageBytes_;  // one page file's bytes, reused from page to page
+
+  // Pages on their way to their files, handed over a few at a time.
+  static constexpr std::size_t kPagesAHandOver = 4;
+  struct PendingPages {
+    std::size_t count = 0;
+    std::array<std::int16_t, kPagesAHandOver> page{};
+    std::array<std::string, kPagesAHandOver> path;
+    std::array<std::string, kPagesAHandOver> bytes;
+  };
+  PendingPages next_;  // the pages WritePage fills, their buffers reused from page to page
+  HandOverQueue<PendingPages> pending_;
+  BackgroundThreads writers_;
+  std::mutex failureMutex_;
+  std::atomic<bool> failed_{false};
+  std::int16_t failedPage_ = 0;
+  std::exception_ptr failure_;
+
+  void writePageFile(const std::string& path, std::string_view bytes) const;
+  void handOver();              // the pages filled so far go to the writers
+  void writeHandedOverPages();  // a writer thread
+  void stopWriters();
 
   // The directory of the page files now, and a name in it.
   std::string temporaryDirectory() const;

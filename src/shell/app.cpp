@@ -113,7 +113,9 @@ ShutdownSteps App::shutdownSteps() {
     device_.PrinterReset();
     channel_.endJob();
   };
-  steps.deletePageFiles = [this] { pageFiles_.DeletePageFiles(); };
+  steps.deletePageFiles = [this](const std::function<void()>& closingScreen) {
+    pageFiles_.DeletePageFiles(closingScreen);
+  };
   return steps;
 }
 

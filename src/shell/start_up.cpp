@@ -53,14 +53,21 @@ void StartUp(Kit& kit, PageImage& pageImage) {
 }
 
 void Shutdown(Kit& kit, const JobSettings& settings, const ShutdownSteps& steps) {
+  const auto closingScreen = [&kit] {
+    kit.CursorOn();
+    kit.SetColors(7, 0, 0, 7);
+    kit.DrawBox(1, 1, 80, 25, 64, "");
+  };
   if (settings.PageCount > 0) {
     if (steps.releasePageBuffer) steps.releasePageBuffer();
     if (steps.printerReset) steps.printerReset();
-    if (steps.deletePageFiles) steps.deletePageFiles();
   }
-  kit.CursorOn();
-  kit.SetColors(7, 0, 0, 7);
-  kit.DrawBox(1, 1, 80, 25, 64, "");
+  // The page files go while the screen closes; a file that cannot be deleted still
+  // ends the program before the cursor is put home.
+  if (settings.PageCount > 0 && steps.deletePageFiles)
+    steps.deletePageFiles(closingScreen);
+  else
+    closingScreen();
   kit.screen().setCursor(1, 1);
   kit.screen().presentNow();
 }

@@ -21,7 +21,8 @@ void StartUp(Kit& kit, PageImage& pageImage);
 struct ShutdownSteps {
   std::function<void()> releasePageBuffer;
   std::function<void()> printerReset;  // also ends the printer job
-  std::function<void()> deletePageFiles;
+  // Deletes the page files while it runs the closing screen it is given.
+  std::function<void(const std::function<void()>& closingScreen)> deletePageFiles;
 };
 void Shutdown(Kit& kit, const JobSettings& settings, const ShutdownSteps& steps);
 

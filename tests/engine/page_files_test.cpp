@@ -1,6 +1,8 @@
 #include "engine/page_files.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,6 +256,39 @@ TEST_F(PageFilesTest, ALinkOrANonRegularFileUnderAPageFileNameIsNeverOpened) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temp.file(name)))) << name;
 }
 
+// The writer threads: every page handed over is on disk, with its own bytes, once
+// finishWriting returns; afterwards WritePage writes by itself again.
+TEST_F(PageFilesTest, PagesHandedToTheWritersAreAllOnDiskWhenWritingFinishes) {
+  constexpr int kPages = 41;  // not a whole number of hand-overs
+  files.beginWriting();
+  for (int page = 1; page <= kPages; ++page) {
+    fillSlots(static_cast<char>('A' + page % 26));
+    files.WritePage(static_cast<std::int16_t>(page));
+  }
+  files.finishWriting();
+  for (int page = 1; page <= kPages; ++page)
+    EXPECT_EQ(temp.read("hf" + std::to_string(page) + ".pge"), pageOf(static_cast<char>('A' + page % 26))) << page;
+  fillSlots('z');
+  files.WritePage(1);
+  EXPECT_EQ(temp.read("hf1.pge"), pageOf('z'));
+}
+
+// Of several pages that cannot be written, the lowest ends the program, as it would
+// have page by page; the pages before it are written.
+TEST_F(PageFilesTest, TheLowestPageThatCannotBeWrittenEndsTheJob) {
+  temp.write("target.txt", "keep me");
+  for (const char* name : {"hf3.pge", "hf6.pge"})
+    std::filesystem::create_symlink(temp.file("target.txt"), temp.file(name));
+  fillSlots('w');
+  files.beginWriting();
+  for (std::int16_t page = 1; page <= 8; ++page) files.WritePage(page);
+  expectEnd([&] { files.finishWriting(); }, 5, {temp.file("hf3.pge"), "ist ein symbolischer Verweis"});
+  EXPECT_EQ(temp.read("hf1.pge"), pageOf('w'));
+  EXPECT_EQ(temp.read("hf2.pge"), pageOf('w'));
+  EXPECT_EQ(temp.read("target.txt"), "keep me");
+  files.finishWriting();  // the failure was reported once
+}
+
 TEST_F(PageFilesTest, DeletePageFilesRemovesTheUsersOwnPgeFilesAndNothingElse) {
   for (const char* name : {"hf1.pge", "hf99.pge", "notes.pge", ".hidden.pge", "keep.txt",
                            "hf1.pgex", "pge"})
@@ -288,15 +323,45 @@ TEST_F(PageFilesTest, WithoutTempTheStartDirectoryHoldsThePagesWhereverTheRunHas
   EXPECT_TRUE(std::filesystem::exists(elsewhere.file("user.pge")));
 }
 
+// Many files go in one call, on the deleting threads, while the closing screen runs.
+TEST_F(PageFilesTest, DeletingRunsTheClosingScreenAndLeavesNoPageFile) {
+  for (int page = 1; page <= 300; ++page) temp.write("hf" + std::to_string(page) + ".pge", "x");
+  temp.write("keep.txt", "x");
+  int closings = 0;
+  files.DeletePageFiles([&] { ++closings; });
+  EXPECT_EQ(closings, 1);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"keep.txt"}));
+}
+
+// A page file that cannot be deleted ends the program after the closing screen has
+// run; root, who may delete in a directory it cannot write, meets an immutable file.
 TEST_F(PageFilesTest, AFileThatCannotBeDeletedIsARunTimeError) {
   temp.write("hf1.pge", "x");
-  std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const auto end = endOf([&] { files.DeletePageFiles(); });
+  const std::string path = temp.file("hf1.pge");
+  const bool asRoot = ::geteuid() == 0;
+  auto setImmutable = [&](bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                       ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0) ::close(fd);
+    return done;
+  };
+  if (asRoot && !setImmutable(true)) GTEST_SKIP() << "no immutable files on this file system";
+  if (!asRoot)
+    std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  int closings = 0;
+  const auto end = endOf([&] { files.DeletePageFiles([&] { ++closings; }); });
+  if (asRoot) setImmutable(false);
   std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_all);
-  if (::geteuid() == 0) GTEST_SKIP() << "root deletes in a directory it may not write";
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status(), 5);
-  EXPECT_NE(end->consoleText().find(temp.file("hf1.pge")), std::string::npos);
+  EXPECT_NE(end->consoleText().find(path), std::string::npos);
+  EXPECT_EQ(closings, 1);
 }
 
 // Another user in a shared, sticky TEMP (as /tmp is) can neither read, change nor
