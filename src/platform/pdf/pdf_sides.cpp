@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/cp437.h"
 
 namespace seitwerk {
 
@@ -44,8 +43,6 @@ PdfSides::PdfSides(const PdfFont& font, PaperSize paper, Sink sink) : font_(font
   baseline_ = (pitch + (font_.ascent() - font_.descent()) * size) / 2;
   cairo_set_source_rgb(cairo_, 0, 0, 0);
   glyphs_.reserve(kColumns * kRows);
-  clusters_.reserve(kColumns * kRows);
-  utf8_.reserve(kColumns * kRows * 3);
 }
 
 PdfSides::~PdfSides() {
@@ -56,12 +53,8 @@ void PdfSides::draw(const std::vector<std::string>& rows) {
   if (finished_) throw std::logic_error("PdfSides::draw after finish");
   const int count = std::min<int>(static_cast<int>(rows.size()), kRows);
   glyphs_.clear();
-  clusters_.clear();
-  utf8_.clear();
   for (int row = 0; row < count; ++row) addRow(row, rows[row]);
-  cairo_show_text_glyphs(cairo_, utf8_.data(), static_cast<int>(utf8_.size()), glyphs_.data(),
-                         static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
-                         static_cast<cairo_text_cluster_flags_t>(0));
+  cairo_show_glyphs(cairo_, glyphs_.data(), static_cast<int>(glyphs_.size()));
   cairo_show_page(cairo_);
   ++pages_;
 }
@@ -74,23 +67,23 @@ void PdfSides::finish() {
   cairo_surface_destroy(surface_);
 }
 
-// Adds the row's glyphs from its first to its last non-blank cell, blanks between them
-// included, so that the text reads as the row does; each glyph at its column. The
-// whole side goes to cairo in one call: a call costs more than its glyphs.
+// Adds the row's glyphs, each at its column. A blank between two characters is drawn
+// too, so that words read apart as the row shows them; a run of two or more blanks is
+// left out, as a viewer and pdftotext place the text by its position. The whole side
+// goes to cairo in one call: a call costs more than its glyphs, and every glyph costs.
 void PdfSides::addRow(int row, std::string_view cells) {
-  const std::size_t first = cells.find_first_not_of(' ');
-  if (first == std::string_view::npos) return;
-  const std::size_t end = std::min<std::size_t>(cells.find_last_not_of(' ') + 1, kColumns);
-
+  const std::size_t end = std::min<std::size_t>(cells.size(), kColumns);
   const double advance = kPointsPerInch / kCharactersPerInch;
   const double y = top_ + row * (kPointsPerInch / kLinesPerInch) + baseline_;
-  for (std::size_t column = first; column < end; ++column) {
+  for (std::size_t column = 0; column < end; ++column) {
     auto byte = static_cast<unsigned char>(cells[column]);
     if (byte < ' ') byte = ' ';  // no glyph: a printer would not draw it either
-    const std::size_t before = utf8_.size();
-    appendUtf8(utf8_, cp437ToUnicode(byte));
+    if (byte == ' ') {
+      const bool between = column > 0 && column + 1 < end && static_cast<unsigned char>(cells[column - 1]) > ' ' &&
+                           static_cast<unsigned char>(cells[column + 1]) > ' ';
+      if (!between) continue;
+    }
     glyphs_.push_back({font_.glyph(byte), left_ + static_cast<double>(column) * advance, y});
-    clusters_.push_back({static_cast<int>(utf8_.size() - before), 1});
   }
 }
 

@@ -2,7 +2,8 @@
 // A PDF document of printed sides: every side one landscape page, its rows set as a
 // PCL text printer sets them (16.67 characters an inch, 9 lines an inch, 183 columns
 // by 67 rows, the grid centred on the paper). The text is real text, its font
-// embedded as a subset, so that it can be selected and searched.
+// embedded as a subset, so that it can be selected and searched: cairo gives each glyph
+// the character the font maps to it, and DejaVu Sans Mono maps one to each of CP437's.
 //
 // The document is written through cairo's PDF surface as it grows: each page goes to
 // the sink when it is done, the fonts and the trailer when the document is finished.
@@ -54,9 +55,7 @@ class PdfSides {
   int pages_ = 0;
   bool finished_ = false;
   // The glyphs of the side being drawn, kept between sides.
-  std::string utf8_;
   std::vector<cairo_glyph_t> glyphs_;
-  std::vector<cairo_text_cluster_t> clusters_;
 };
 
 }  // namespace seitwerk

@@ -26,7 +26,19 @@ SideReader::SideReader(SideDone sideDone) : sideDone_(std::move(sideDone)) {
 }
 
 void SideReader::take(std::string_view bytes) {
-  for (char byte : bytes) takeByte(static_cast<unsigned char>(byte));
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (state_ == State::Text) {  // a run of glyphs goes into the row at once
+      std::size_t end = at;
+      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= kFirstGlyph) ++end;
+      if (end > at) {
+        row_.append(bytes.data() + at, end - at);
+        at = end;
+        continue;
+      }
+    }
+    takeByte(static_cast<unsigned char>(bytes[at++]));
+  }
 }
 
 void SideReader::endJob() {

@@ -1,0 +1,139 @@
+#include "platform/pdf/background_pdf_renderer.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+namespace seitwerk {
+
+BackgroundPdfRenderer::BackgroundPdfRenderer(const PdfFont& font, PaperSize paper, Sink sink)
+    : sink_(std::move(sink)), printer_(font, paper, [this](std::string_view bytes) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        made_.append(bytes);
+      }) {
+  // Signals are the program's main thread's: the drawing thread takes none.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  worker_ = std::thread([this] { work(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+BackgroundPdfRenderer::~BackgroundPdfRenderer() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void BackgroundPdfRenderer::take(std::string_view bytes) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queued_ < kQueueLimit || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    const bool idle = tasks_.empty() && !busy_;
+    if (!tasks_.empty() && tasks_.back().step == Step::Bytes && tasks_.back().bytes.size() < kQueueLimit / 4)
+      tasks_.back().bytes.append(bytes);
+    else
+      tasks_.push_back({Step::Bytes, std::string(bytes)});
+    queued_ += bytes.size();
+    if (idle) changed_.notify_all();
+  }
+  handOn();
+}
+
+void BackgroundPdfRenderer::endPass() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    tasks_.push_back({Step::EndPass, {}});
+    changed_.notify_all();
+    waitDrawn(lock);
+  }
+  handOn();
+}
+
+bool BackgroundPdfRenderer::finish() {
+  bool finished = false;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    tasks_.push_back({Step::Finish, {}});
+    changed_.notify_all();
+    waitDrawn(lock);
+    finished = finished_;
+  }
+  handOn();
+  return finished;
+}
+
+void BackgroundPdfRenderer::drop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  tasks_.clear();
+  queued_ = 0;
+  failure_ = nullptr;
+  tasks_.push_back({Step::Drop, {}});
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return (tasks_.empty() && !busy_) || failure_; });
+  failure_ = nullptr;
+  made_.clear();
+}
+
+int BackgroundPdfRenderer::pages() const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  waitDrawn(lock);
+  return printer_.pages();
+}
+
+void BackgroundPdfRenderer::waitDrawn(std::unique_lock<std::mutex>& lock) const {
+  changed_.wait(lock, [this] { return (tasks_.empty() && !busy_) || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void BackgroundPdfRenderer::handOn() {
+  std::string made;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (made_.empty()) return;
+    made.swap(made_);
+  }
+  sink_(made);
+}
+
+void BackgroundPdfRenderer::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || (!tasks_.empty() && !failure_); });
+    if (stopping_) return;
+    Task task = std::move(tasks_.front());
+    tasks_.pop_front();
+    queued_ -= task.bytes.size();
+    busy_ = true;
+    lock.unlock();
+    std::exception_ptr failed;
+    try {
+      run(task);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    lock.lock();
+    busy_ = false;
+    if (failed) failure_ = failed;
+    changed_.notify_all();
+  }
+}
+
+void BackgroundPdfRenderer::run(Task& task) {
+  switch (task.step) {
+    case Step::Bytes: printer_.take(task.bytes); return;
+    case Step::EndPass: printer_.endPass(); return;
+    case Step::Finish: {
+      const bool finished = printer_.finish();
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = finished;
+      return;
+    }
+    case Step::Drop: printer_.drop(); return;
+  }
+}
+
+}  // namespace seitwerk

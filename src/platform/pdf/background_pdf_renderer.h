@@ -1,0 +1,66 @@
+#pragma once
+// A PdfPrinter on a thread of its own: the bytes taken are queued and drawn while the
+// caller goes on making the next ones (reading page files, composing sides). The sink
+// is called on the caller's thread only, inside take(), endPass() and finish(), with
+// what the drawing thread has made so far; endPass(), finish(), drop() and pages()
+// wait until everything taken is drawn. A failure of the drawing is thrown from the
+// next call. The queue holds a bounded amount: take() waits while it is full.
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/pdf/pdf_printer.h"
+#include "platform/pdf_rendering.h"
+
+namespace seitwerk {
+
+class BackgroundPdfRenderer : public PdfRenderer {
+ public:
+  static constexpr std::size_t kQueueLimit = 256 * 1024;
+
+  BackgroundPdfRenderer(const PdfFont& font, PaperSize paper, Sink sink);
+  ~BackgroundPdfRenderer() override;
+  BackgroundPdfRenderer(const BackgroundPdfRenderer&) = delete;
+  BackgroundPdfRenderer& operator=(const BackgroundPdfRenderer&) = delete;
+
+  void take(std::string_view bytes) override;
+  void endPass() override;
+  bool finish() override;
+  void drop() override;
+  int pages() const override;
+
+ private:
+  enum class Step { Bytes, EndPass, Finish, Drop };
+  struct Task {
+    Step step;
+    std::string bytes;
+  };
+
+  void work();
+  void run(Task& task);
+  // Waits until the queue is drawn; throws what the drawing threw.
+  void waitDrawn(std::unique_lock<std::mutex>& lock) const;
+  // Hands the PDF bytes made so far to the sink.
+  void handOn();
+
+  Sink sink_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::deque<Task> tasks_;
+  std::size_t queued_ = 0;  // bytes in tasks_
+  bool busy_ = false;       // the drawing thread runs a task
+  bool stopping_ = false;
+  bool finished_ = false;   // what the last Finish returned
+  std::exception_ptr failure_;
+  std::string made_;        // PDF bytes not yet handed on
+  // The drawing thread's alone, but for pages() once drawn. Its sink appends to made_,
+  // also when it goes: it is declared after what that needs.
+  PdfPrinter printer_;
+  std::thread worker_;
+};
+
+}  // namespace seitwerk

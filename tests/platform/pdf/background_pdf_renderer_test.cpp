@@ -1,0 +1,88 @@
+#include "platform/pdf/background_pdf_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/poppler.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk {
+namespace {
+
+constexpr double kPitch = 72 / 16.67;
+constexpr std::size_t kA4Margin = 6;  // cells left of the grid on A4
+
+class BackgroundPdfRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = testing::popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  }
+  std::string saved(const std::string& bytes) {
+    const std::string path = temp.file("out.pdf");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // One side of 67 full rows, each naming it.
+  static std::string side(const std::string& name) {
+    std::string rows;
+    for (int row = 1; row <= 67; ++row) rows += name + std::string(183 - name.size(), 'x') + "\r\n";
+    return rows;
+  }
+
+  PdfFont font;
+  testing::TemporaryDirectory temp;
+  std::string pdf;
+};
+
+// Taken a byte at a time, far more than the queue holds: every side drawn in order,
+// and the PDF handed on on the caller's thread.
+TEST_F(BackgroundPdfRendererTest, DrawsWhatItTakesInOrderAndHandsItOnOnTheCallersThread) {
+  const std::thread::id caller = std::this_thread::get_id();
+  int elsewhere = 0;
+  BackgroundPdfRenderer renderer(font, PaperSize::A4, [&](std::string_view bytes) {
+    if (std::this_thread::get_id() != caller) ++elsewhere;
+    pdf.append(bytes);
+  });
+  std::string job;
+  for (int n = 1; n <= 40; ++n) job += side("Seite " + std::to_string(n) + " ");
+  ASSERT_GT(job.size(), BackgroundPdfRenderer::kQueueLimit);
+  for (char byte : job) renderer.take(std::string_view(&byte, 1));
+  renderer.take("Rest\r\n");
+  renderer.endPass();
+  EXPECT_EQ(renderer.pages(), 41);
+  EXPECT_TRUE(renderer.finish());
+  EXPECT_EQ(elsewhere, 0);
+
+  const std::string path = saved(pdf);
+  ASSERT_EQ(testing::pdfInfo(path).pages, 41);
+  for (int page : {1, 17, 40}) {
+    const std::vector<std::string> text = testing::pdfFixedText(path, page, kPitch);
+    ASSERT_FALSE(text.empty()) << page;
+    EXPECT_EQ(text[0].substr(kA4Margin), "Seite " + std::to_string(page) + " " + std::string(183 - 7 - std::to_string(page).size(), 'x'));
+  }
+  EXPECT_NE(testing::pdfFixedText(path, 41, kPitch).at(0).find("Rest"), std::string::npos);
+}
+
+// A document dropped halfway gives the sink nothing more; the next one is whole.
+TEST_F(BackgroundPdfRendererTest, ADroppedDocumentLeavesTheNextOneWhole) {
+  BackgroundPdfRenderer renderer(font, PaperSize::Letter, [&](std::string_view bytes) { pdf.append(bytes); });
+  for (int n = 1; n <= 5; ++n) renderer.take(side("alt"));
+  renderer.take("halb\r\n");
+  const std::size_t before = pdf.size();
+  renderer.drop();
+  EXPECT_EQ(pdf.size(), before);
+  pdf.clear();
+  EXPECT_EQ(renderer.pages(), 0);
+  renderer.take(side("neu"));
+  EXPECT_TRUE(renderer.finish());
+  EXPECT_FALSE(renderer.finish()) << "nothing taken since";
+  const std::string path = saved(pdf);
+  EXPECT_EQ(testing::pdfInfo(path).pages, 1);
+  EXPECT_NE(testing::pdfFixedText(path, 1, kPitch).at(0).find("neu"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace seitwerk
