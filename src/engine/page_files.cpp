@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -30,15 +31,14 @@ constexpr mode_t kPageMode = 0600;
 // Creating files in one directory is mostly serialised by the system; a few threads
 // keep it busy while the formatter goes on, more bring nothing.
 constexpr int kWriterThreads = 3;
-constexpr std::size_t kHandOversUnderWay = 3;
+constexpr std::size_t kPagesUnderWay = 12;
+constexpr std::size_t kPagesAtATime = 4;
 constexpr int kDeleterThreads = 3;
-constexpr std::size_t kNamesAHandOver = 32;
-constexpr std::size_t kHandOversOfNames = 4;
-
-struct Names {
-  std::size_t count = 0;
-  std::array<std::string, kNamesAHandOver> name;
-};
+constexpr std::size_t kNamesUnderWay = 128;
+constexpr std::size_t kNamesAtATime = 32;
+// How long a thread that has one item waits for a handful; a lone page is on its way
+// to its file after that, even while the formatter waits for the source.
+constexpr std::chrono::microseconds kLinger{500};
 
 bool isOwnRegularFile(const struct stat& info) {
   return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
@@ -154,7 +154,7 @@ std::string pageNumberText(std::int16_t page) { return rightAligned(page, 3) + "
 
 PageFiles::PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, Kit& kit,
                      const Environment& environment)
-    : settings_(settings), buffer_(buffer), kit_(kit), environment_(environment), pending_(kHandOversUnderWay) {}
+    : settings_(settings), buffer_(buffer), kit_(kit), environment_(environment), pending_(kPagesUnderWay, kPagesAtATime, kLinger) {}
 
 PageFiles::~PageFiles() { stopWriters(); }
 
@@ -269,27 +269,15 @@ void PageFiles::ReadPage(std::int16_t page) {
 
 void PageFiles::WritePage(std::int16_t page) {
   if (failed_.load()) finishWriting();
-  const std::size_t i = next_.count;
-  next_.page[i] = page;
-  next_.path[i] = PageFileName(page);
-  std::string& bytes = next_.bytes[i];
+  next_.page = page;
+  next_.path = PageFileName(page);
   const PageBuffer& lines = buffer();
-  bytes.clear();
+  next_.bytes.clear();
   for (int line = 1; line <= settings_.LinesPerPage; ++line) {
-    bytes += lines.slot(line);
-    bytes += kLineEnd;
+    next_.bytes += lines.slot(line);
+    next_.bytes += kLineEnd;
   }
-  if (writers_.empty()) {
-    writePageFile(next_.path[i], bytes);
-    return;
-  }
-  if (++next_.count == kPagesAHandOver) handOver();
-}
-
-void PageFiles::handOver() {
-  if (next_.count == 0) return;
-  if (!pending_.put(next_)) return;
-  next_.count = 0;
+  if (writers_.empty() || !pending_.put(next_)) writePageFile(next_.path, next_.bytes);
 }
 
 void PageFiles::writePageFile(const std::string& path, std::string_view bytes) const {
@@ -309,21 +297,22 @@ void PageFiles::beginWriting() {
 }
 
 void PageFiles::writeHandedOverPages() {
-  PendingPages pages;
-  while (pending_.take(pages)) {
-    for (std::size_t i = 0; i < pages.count; ++i) {
+  std::array<PendingPage, kPagesAtATime> pages;
+  while (const std::size_t count = pending_.take(pages)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const PendingPage& page = pages[i];
       {
         // Once a page has failed, the pages after it are not written: the job ends.
         std::lock_guard lock(failureMutex_);
-        if (failure_ && pages.page[i] > failedPage_) continue;
+        if (failure_ && page.page > failedPage_) continue;
       }
       try {
-        writePageFile(pages.path[i], pages.bytes[i]);
+        writePageFile(page.path, page.bytes);
       } catch (...) {
         std::lock_guard lock(failureMutex_);
-        if (!failure_ || pages.page[i] < failedPage_) {
+        if (!failure_ || page.page < failedPage_) {
           failure_ = std::current_exception();
-          failedPage_ = pages.page[i];
+          failedPage_ = page.page;
         }
         failed_.store(true);
       }
@@ -333,7 +322,6 @@ void PageFiles::writeHandedOverPages() {
 
 void PageFiles::stopWriters() {
   if (writers_.empty()) return;
-  handOver();
   pending_.close();
   writers_.join();
 }
@@ -379,7 +367,7 @@ void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
   // One pass over the directory hands the names on; a few threads delete them. Of each
   // entry the directory's own type passes over what is plainly no regular file, and one
   // look without following a link finds the owner.
-  HandOverQueue<Names> names(kHandOversOfNames);
+  HandOverQueue<std::string> names(kNamesUnderWay, kNamesAtATime, kLinger);
   std::atomic<bool> failed{false};
   std::mutex failureMutex;
   std::string failedName;
@@ -408,21 +396,16 @@ void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
     return nullptr;
   };
   auto deleteNames = [&] {
-    Names batch;
-    while (names.take(batch))
-      for (std::size_t i = 0; i < batch.count && !failed.load(); ++i) deleteOne(batch.name[i].c_str());
+    std::array<std::string, kNamesAtATime> taken;
+    while (const std::size_t count = names.take(taken))
+      for (std::size_t i = 0; i < count && !failed.load(); ++i) deleteOne(taken[i].c_str());
   };
   auto readNames = [&] {
-    Names batch;
-    const char* name = nullptr;
-    while (!failed.load() && (name = nextName())) {
-      batch.name[batch.count++].assign(name);
-      if (batch.count == kNamesAHandOver) {
-        if (!names.put(batch)) break;
-        batch.count = 0;
-      }
+    std::string name;
+    while (const char* found = !failed.load() ? nextName() : nullptr) {
+      name.assign(found);
+      if (!names.put(name)) break;
     }
-    if (batch.count > 0) names.put(batch);
     names.close();
   };
   {

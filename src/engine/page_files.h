@@ -12,7 +12,6 @@
 // again; a name that another user holds, or a link or anything but a regular file, is
 // never opened: the job ends with a message that names the file and what to do.
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -78,16 +77,14 @@ class PageFiles {
   Kit& kit_;
   const Environment& environment_;
 
-  // Pages on their way to their files, handed over a few at a time.
-  static constexpr std::size_t kPagesAHandOver = 4;
-  struct PendingPages {
-    std::size_t count = 0;
-    std::array<std::int16_t, kPagesAHandOver> page{};
-    std::array<std::string, kPagesAHandOver> path;
-    std::array<std::string, kPagesAHandOver> bytes;
+  // A page on its way to its file.
+  struct PendingPage {
+    std::int16_t page = 0;
+    std::string path;
+    std::string bytes;
   };
-  PendingPages next_;  // the pages WritePage fills, their buffers reused from page to page
-  HandOverQueue<PendingPages> pending_;
+  PendingPage next_;  // the page WritePage fills, its buffers reused from page to page
+  HandOverQueue<PendingPage> pending_;
   BackgroundThreads writers_;
   std::mutex failureMutex_;
   std::atomic<bool> failed_{false};
@@ -95,7 +92,6 @@ class PageFiles {
   std::exception_ptr failure_;
 
   void writePageFile(const std::string& path, std::string_view bytes) const;
-  void handOver();              // the pages filled so far go to the writers
   void writeHandedOverPages();  // a writer thread
   void stopWriters();
 
