@@ -23,9 +23,9 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
   try {
     encoding = chooseSourceEncoding(environment);
     profile = choosePrinterProfile(environment);
-    chooseOutputFormat(environment);  // refused here when it is no format
+    const OutputFormat format = chooseOutputFormat(environment);
     printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes(),
-                              choosePaper(environment));
+                              choosePaper(environment), format);
   } catch (const ProgramEnd& refused) {
     std::cerr << visibleConsoleText(refused.consoleText());
     return refused.status();

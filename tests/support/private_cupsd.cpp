@@ -56,6 +56,16 @@ constexpr const char* kRawPpd = R"PPD(*PPD-Adobe: "4.3"
 *PaperDimension A4: "595 842"
 )PPD";
 
+// A queue whose filter takes PDF: the jobs reach its file as PDF documents. A raw job
+// passes too, as it reaches a real printer's backend.
+std::string pdfPpd() {
+  std::string ppd = kRawPpd;
+  const std::string raw = "*cupsFilter: \"application/vnd.cups-raw 0 gziptoany\"\n";
+  ppd.insert(ppd.find(raw), "*cupsFilter: \"application/pdf 0 gziptoany\"\n");
+  for (std::size_t at; (at = ppd.find("Raw test printer")) != std::string::npos;) ppd.replace(at, 16, "PDF test printer");
+  return ppd;
+}
+
 void writeFile(const fs::path& path, const std::string& text, fs::perms perms) {
   std::ofstream(path, std::ios::binary) << text;
   fs::permissions(path, perms);
@@ -132,8 +142,13 @@ void PrivateCupsd::writeConfiguration() {
   const fs::perms program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec;
   writeFile(dir / "bin/filter/gziptoany", kRawFilter, program);
-  writeFile(dir / "raw.ppd", kRawPpd, fs::perms::owner_read | fs::perms::owner_write |
-                                         fs::perms::group_read | fs::perms::others_read);
+  const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read;
+  writeFile(dir / "raw.ppd", kRawPpd, readable);
+  writeFile(dir / "pdf.ppd", pdfPpd(), readable);
+  // A driverless queue's PDF goes through the system's pdftopdf (cups-filters), when there.
+  if (fs::exists("/usr/lib/cups/filter/pdftopdf"))
+    fs::create_symlink("/usr/lib/cups/filter/pdftopdf", dir / "bin/filter/pdftopdf");
 
   const std::string d = dir.string();
   std::ofstream(dir / "cupsd.conf") << "Listen " << socket_ << "\n"
@@ -188,11 +203,8 @@ std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(cons
                       << "ATTR naturalLanguage attributes-natural-language en\n"
                       << "ATTR uri printer-uri $uri\nATTR keyword which-jobs all\n"
                       << "ATTR keyword requested-attributes job-id," << attributes << "\n}\n";
-  // The scheduler's socket as the host of the URI, its slashes escaped.
-  std::string host;
-  for (char c : socket_) host += c == '/' ? std::string("%2F") : std::string(1, c);
-  const std::string listing = commandOutput("ipptool -t -v " + shellQuoted("ipp://" + host + "/printers/" + name) +
-                                            " " + shellQuoted(test) + " 2>&1");
+  const std::string listing = commandOutput("ipptool -t -v " + shellQuoted(queueUri(name)) + " " +
+                                            shellQuoted(test) + " 2>&1");
   // The answer's attributes follow its status code: those of the operation, then each
   // job's, the jobs parted by a separator.
   std::vector<std::map<std::string, std::string>> jobs;
@@ -221,6 +233,44 @@ std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(cons
 void PrivateCupsd::addRawQueue(const std::string& name) {
   tool("lpadmin -p " + name + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " +
        shellQuoted(directory_.file("raw.ppd")));
+}
+
+void PrivateCupsd::addPdfQueue(const std::string& name) {
+  tool("lpadmin -p " + name + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " +
+       shellQuoted(directory_.file("pdf.ppd")));
+}
+
+void PrivateCupsd::addDriverlessQueue(const std::string& name, const std::string& printerUri) {
+  tool("lpadmin -p " + name + " -E -v " + shellQuoted(printerUri) + " -m everywhere");
+  // The scheduler takes the queue's new driver a moment after lpadmin returns.
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (printerAttribute(name, "printer-make-and-model").find("IPP Everywhere") != std::string::npos) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  throw std::runtime_error("the driverless queue " + name + " did not get its driver");
+}
+
+std::string PrivateCupsd::printerAttribute(const std::string& name, const std::string& attribute) const {
+  const std::string test = directory_.file("get-printer.test");
+  std::ofstream(test) << "{\nOPERATION Get-Printer-Attributes\nGROUP operation-attributes-tag\n"
+                      << "ATTR charset attributes-charset utf-8\n"
+                      << "ATTR naturalLanguage attributes-natural-language en\n"
+                      << "ATTR uri printer-uri $uri\n"
+                      << "ATTR keyword requested-attributes " << attribute << "\n}\n";
+  const std::string listing = commandOutput("ipptool -t -v " + shellQuoted(queueUri(name)) + " " +
+                                            shellQuoted(test) + " 2>&1");
+  const std::string key = attribute + " (";
+  const std::size_t at = listing.find(key, listing.find("status-code = "));
+  if (at == std::string::npos) return {};
+  const std::size_t value = listing.find(" = ", at) + 3;
+  return listing.substr(value, listing.find('\n', value) - value);
+}
+
+std::string PrivateCupsd::queueUri(const std::string& name) const {
+  // The scheduler's socket as the host of the URI, its slashes escaped.
+  std::string host;
+  for (char c : socket_) host += c == '/' ? std::string("%2F") : std::string(1, c);
+  return "ipp://" + host + "/printers/" + name;
 }
 
 std::string PrivateCupsd::awaitOutput(const std::string& name, const std::string& expected) const {

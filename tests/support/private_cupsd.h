@@ -33,7 +33,15 @@ class PrivateCupsd {
   // Adds an enabled, accepting queue whose jobs are written raw into outputFile(name).
   void addRawQueue(const std::string& name);
   std::string outputFile(const std::string& name) const { return directory_.file(name + ".out"); }
-  // The driver file of those queues, for queues of a test's own making.
+  // Adds such a queue whose filter takes PDF (and raw jobs): its file gets the documents.
+  void addPdfQueue(const std::string& name);
+  // Adds a driverless (IPP Everywhere) queue for the printer at the URI, as lpadmin -m
+  // everywhere makes it, and waits until the scheduler has its driver.
+  void addDriverlessQueue(const std::string& name, const std::string& printerUri);
+  // One attribute of the queue in ipptool's words ("Printer - IPP Everywhere"); empty
+  // when it has none.
+  std::string printerAttribute(const std::string& name, const std::string& attribute) const;
+  // The driver file of the raw queues, for queues of a test's own making.
   std::string rawPpd() const { return directory_.file("raw.ppd"); }
   // The output of the queue's last job once it is complete and equals what is expected,
   // or whatever is there after a generous wait.
@@ -56,6 +64,7 @@ class PrivateCupsd {
 
  private:
   void writeConfiguration();
+  std::string queueUri(const std::string& name) const;
 
   TemporaryDirectory directory_;
   std::string socket_;

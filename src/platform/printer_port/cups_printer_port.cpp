@@ -5,6 +5,7 @@
 
 #include "platform/os/program_end.h"
 #include "platform/printer_port/open_printer_port.h"
+#include "platform/printer_port/pdf_module.h"
 
 namespace seitwerk {
 
@@ -85,12 +86,42 @@ std::string ippJobName(std::string_view title) {
 }
 
 CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock,
-                                 std::string_view jobPreamble, const std::string& server)
+                                 std::string_view jobPreamble, const std::string& server, CupsPdfJobs pdf)
     : connection_(cups_, server.empty() ? configuredServer(cups_) : server),
       queue_(queue),
       clock_(clock),
+      pdf_(std::move(pdf)),
       preamble_(jobPreamble) {
   findDestination();
+  // What the jobs will need is there before the first of them, or the program is refused.
+  if (chooseFormat() == CupsJobFormat::Pdf) rendering();
+}
+
+std::optional<CupsJobFormat> CupsPrinterPort::chooseFormat() {
+  if (pdf_.format != OutputFormat::Auto) return jobFormat_ = chooseCupsJobFormat(pdf_.format, {});
+  ipp_t* question = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  static const char* const wanted[] = {"document-format-supported", "printer-make-and-model"};
+  cups_.ippAddStrings(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                      wanted);
+  ipp_t* response = request(question);
+  if (!response) return std::nullopt;
+  if (cups_.ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+    cups_.ippDelete(response);
+    return std::nullopt;
+  }
+  CupsQueueFormats queue;
+  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE))
+    for (int i = 0; i < cups_.ippGetCount(a); ++i) queue.documentFormats.emplace_back(cups_.ippGetString(a, i, nullptr));
+  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "printer-make-and-model", IPP_TAG_TEXT))
+    queue.makeAndModel = cups_.ippGetString(a, 0, nullptr);
+  cups_.ippDelete(response);
+  return jobFormat_ = chooseCupsJobFormat(OutputFormat::Auto, queue);
+}
+
+PdfRendering& CupsPrinterPort::rendering() {
+  if (!rendering_) rendering_ = pdf_.openRendering ? pdf_.openRendering() : loadPdfRendering();
+  return *rendering_;
 }
 
 void CupsPrinterPort::findDestination() {
@@ -252,13 +283,48 @@ bool CupsPrinterPort::submitUnsent() {
   return true;
 }
 
+bool CupsPrinterPort::draw(Job& job) {
+  JobSpool document;
+  bool drawn = false;
+  {
+    const auto renderer = rendering().renderer(pdf_.paper, [&](std::string_view bytes) {
+      document.append(bytes);  // kept in memory while the disk is full
+    });
+    job.bytes.forEachChunk([&](std::string_view bytes) {
+      renderer->take(bytes);
+      return true;
+    });
+    drawn = renderer->finish();
+  }
+  job.bytes = drawn ? std::move(document) : JobSpool();
+  job.drawn = drawn;
+  job.preambleInFront = false;
+  return drawn;
+}
+
 // The job is created, then its bytes are streamed to the scheduler piece by piece. A
 // job whose bytes did not all arrive is cancelled, so that no half of it is printed,
 // and offered again whole.
-bool CupsPrinterPort::submit(const Job& job) {
+bool CupsPrinterPort::submit(Job& job) {
   http_t* http = connection_.get();
   if (!http) return false;
-  const int jobId = cups_.cupsCreateJob(http, queue_.c_str(), job.title.c_str(), 0, nullptr);
+  if (!job.drawn) {
+    const std::optional<CupsJobFormat> format = chooseFormat();
+    if (!format) return false;
+    if (*format == CupsJobFormat::Pdf && !draw(job)) return true;  // no page: nothing to print
+    http = connection_.get();
+    if (!http) return false;
+  }
+  // A PDF job asks for its pages as they are drawn: landscape sides, unscaled, on the paper.
+  std::string orientation = "4";  // landscape
+  std::string scaling = "none";
+  std::string media = pdf_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in";
+  std::string names[] = {"orientation-requested", "print-scaling", "media"};
+  cups_option_t pageOptions[] = {{names[0].data(), orientation.data()},
+                                 {names[1].data(), scaling.data()},
+                                 {names[2].data(), media.data()}};
+  const int jobId = cups_.cupsCreateJob(http, queue_.c_str(), job.title.c_str(), job.drawn ? 3 : 0,
+                                        job.drawn ? pageOptions : nullptr);
   if (jobId <= 0) {
     connection_.close();
     return false;
@@ -267,8 +333,8 @@ bool CupsPrinterPort::submit(const Job& job) {
   auto write = [&](std::string_view bytes) {
     return cups_.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   };
-  bool ok = cups_.cupsStartDocument(http, queue_.c_str(), jobId, job.title.c_str(), documentFormat_.c_str(), 1) ==
-            HTTP_STATUS_CONTINUE;
+  bool ok = cups_.cupsStartDocument(http, queue_.c_str(), jobId, job.title.c_str(),
+                                    job.drawn ? kPdfFormat : kRawFormat, 1) == HTTP_STATUS_CONTINUE;
   ok = ok && (!job.preambleInFront || write(preamble_));
   ok = ok && job.bytes.forEachChunk(write);
   ok = cups_.cupsFinishDocument(http, queue_.c_str()) == IPP_STATUS_OK && ok;

@@ -1,9 +1,15 @@
 #pragma once
 // A CUPS queue as the printer. A spooler prints a job only once it is complete, so the
 // bytes of one job are spooled (in little memory, the rest in a file) and submitted as
-// one job at endJob(), streamed to the scheduler; nothing is submitted for an empty job,
-// and a job that does not begin with the printer setup (the job preamble) is sent with
-// it in front once the setup has been seen, since the printer may reset between jobs.
+// one job at endJob(), streamed to the scheduler; nothing is submitted for an empty job.
+//
+// A job goes in the language the queue takes (cups_job_format.h), chosen as it is
+// submitted. In PCL (application/vnd.cups-raw) a job that does not begin with the
+// printer setup (the job preamble) is sent with it in front once the setup has been
+// seen, since the printer may reset between jobs. In PDF (application/pdf) the job's
+// bytes are drawn as a document of one landscape page a side, spooled again, and sent
+// asking for the pages as drawn: orientation-requested landscape, print-scaling none and
+// the paper as media; a job without a page (the reset alone) is not sent.
 //
 // The status comes from the queue's printer-state, printer-state-reasons and
 // printer-is-accepting-jobs: a ready answer is kept for a quarter second, any other is
@@ -13,18 +19,26 @@
 // again at every status query until the scheduler takes it. Every failure closes the
 // connection; the next request connects again, so a restarted scheduler is found.
 //
-// libcups is loaded when this target is made, and only then.
+// libcups is loaded when this target is made, and only then; the PDF module when the
+// first job is to go as PDF (at once when SEITWERK_FORMAT says pdf, or when the queue
+// asked at start-up takes PDF, so that a missing module or font is refused then).
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/output_format.h"
+#include "platform/paper_size.h"
+#include "platform/pdf_rendering.h"
 #include "platform/printer_port.h"
 #include "platform/printer_port/cups_connection.h"
+#include "platform/printer_port/cups_job_format.h"
 #include "platform/printer_port/cups_library.h"
 #include "platform/printer_port/job_spool.h"
 
@@ -42,23 +56,29 @@ std::uint8_t biosStatusFromQueue(const CupsQueueState& state);
 // UTF-8 and control characters become '?', and a longer title is cut at a character.
 std::string ippJobName(std::string_view title);
 
+// How the jobs of a queue that takes PDF are drawn.
+struct CupsPdfJobs {
+  OutputFormat format = OutputFormat::Auto;  // SEITWERK_FORMAT
+  PaperSize paper = PaperSize::A4;
+  // Opens the drawing when it is first needed; the PDF module when none is given.
+  std::function<std::shared_ptr<PdfRendering>()> openRendering;
+};
+
 class CupsPrinterPort : public PrinterPort {
  public:
   static constexpr std::int64_t kStatusCacheMs = 250;
-  // The document format of the jobs unless another is set.
   static constexpr const char* kRawFormat = "application/vnd.cups-raw";
+  static constexpr const char* kPdfFormat = "application/pdf";
 
   // An empty queue name is the default destination; an empty server the one that
   // CUPS_SERVER or the client configuration names (a host name or a socket path).
   // Throws ProgramEnd when libcups is missing, when the destination is not known to a
-  // scheduler that answers, or when there is no default destination to find.
+  // scheduler that answers, or when there is no default destination to find; also when
+  // the jobs are to go as PDF and the PDF module or its font is missing.
   CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
-                  const std::string& server = {});
+                  const std::string& server = {}, CupsPdfJobs pdf = {});
   CupsPrinterPort(const CupsPrinterPort&) = delete;
   CupsPrinterPort& operator=(const CupsPrinterPort&) = delete;
-
-  // The MIME type the jobs are submitted as.
-  void setDocumentFormat(std::string format) { documentFormat_ = std::move(format); }
 
   // A byte handed over joins the job: the spooler has it, so the send itself never
   // reports a fault (a fault there would make the channel send the byte twice).
@@ -80,6 +100,8 @@ class CupsPrinterPort : public PrinterPort {
   void setJobTitle(std::string_view title) override;
 
   const std::string& queue() const { return queue_; }
+  // The language of the queue's jobs as it was last chosen (at start-up, then for each job).
+  std::optional<CupsJobFormat> jobFormat() const { return jobFormat_; }
 
  private:
   // A complete job the scheduler has not taken yet.
@@ -87,6 +109,7 @@ class CupsPrinterPort : public PrinterPort {
     JobSpool bytes;
     bool preambleInFront = false;
     std::string title;
+    bool drawn = false;  // the bytes are the PDF document drawn from the job's
   };
 
   void findDestination();
@@ -95,7 +118,15 @@ class CupsPrinterPort : public PrinterPort {
   bool lastJobFailed(http_t* http);
   // One request and its answer; a failure closes the connection. Null on failure.
   ipp_t* request(ipp_t* request);
-  bool submit(const Job& job);
+  // The language the queue's jobs go in now; none while the scheduler cannot say.
+  std::optional<CupsJobFormat> chooseFormat();
+  PdfRendering& rendering();
+  // Draws the job's bytes as a PDF document that takes their place; false when it has
+  // no page.
+  bool draw(Job& job);
+  // Submits the job, drawn first if it goes as PDF; true when it is through (or had
+  // nothing to print).
+  bool submit(Job& job);
   void cancelHalfSubmitted();
   // Submits the jobs that could not be submitted yet; false while that fails.
   bool submitUnsent();
@@ -105,8 +136,10 @@ class CupsPrinterPort : public PrinterPort {
   CupsConnection connection_;
   std::string queue_;
   std::string printerUri_;
-  std::string documentFormat_ = kRawFormat;
   Clock& clock_;
+  CupsPdfJobs pdf_;
+  std::shared_ptr<PdfRendering> rendering_;
+  std::optional<CupsJobFormat> jobFormat_;
   std::string preamble_;
   std::string title_ = "seitwerk";
   bool preambleSeen_ = false;

@@ -10,7 +10,8 @@
 //                                          succeeded (PrinterPort::beginOutput)
 // A value that cannot be used ends the program (ProgramEnd, status 2, with a German
 // message naming the value). The job preamble is the printer setup that a spooled job
-// is sent with when it does not begin with it itself.
+// is sent with when it does not begin with it itself. The format is the language of a
+// CUPS queue's jobs (SEITWERK_FORMAT: auto asks the queue); the paper is that of PDF pages.
 
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "platform/os/environment.h"
+#include "platform/output_format.h"
 #include "platform/paper_size.h"
 #include "platform/printer_port.h"
 
@@ -29,7 +31,8 @@ std::string printerTargetValue(const Environment& environment);
 
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
                                              std::string_view jobPreamble,
-                                             PaperSize paper = PaperSize::A4);
+                                             PaperSize paper = PaperSize::A4,
+                                             OutputFormat format = OutputFormat::Auto);
 
 // The exit status of a printer value that cannot be used.
 constexpr int kUnusablePrinterStatus = 2;

@@ -4,14 +4,20 @@
 
 #include <chrono>
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
+#include "support/ipp_everywhere_printer.h"
+#include "support/poppler.h"
 #include "support/private_cupsd.h"
+#include "support/temporary_directory.h"
 
 namespace seitwerk {
 namespace {
@@ -322,6 +328,179 @@ TEST_F(CupsPrinterPortTest, AnUnknownQueueOrNoDefaultIsRefused) {
       EXPECT_NE(refused.consoleText().find("cups:" + queue), std::string::npos) << refused.consoleText();
     }
   }
+}
+
+}  // namespace
+}  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+using testing::IppEverywherePrinter;
+using testing::PrivateCupsd;
+
+const std::string kReset = "\x1B" "E";
+
+// A text job of so many sides as the engine sends it: the setup, 67 rows a side ended
+// by CR LF, the side and row numbers on each row, the reset.
+std::string textJob(int sides) {
+  std::string bytes = kSetup;
+  for (int side = 1; side <= sides; ++side)
+    for (int row = 1; row <= 67; ++row)
+      bytes += "Seite " + std::to_string(side) + " Zeile " + std::to_string(row) + " \x84\xC4\xC4\r\n";
+  return bytes;
+}
+
+std::string writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+class CupsPdfJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& reason : {PrivateCupsd::unavailableReason(), testing::popplerMissing()})
+      if (!reason.empty()) GTEST_SKIP() << reason;
+    cupsd = std::make_unique<PrivateCupsd>();
+    cupsd->addPdfQueue("P");
+  }
+  std::unique_ptr<CupsPrinterPort> openQueue(const std::string& queue, OutputFormat format = OutputFormat::Auto,
+                                             PaperSize paper = PaperSize::A4) {
+    return std::make_unique<CupsPrinterPort>(queue, clock, kSetup, cupsd->socket(), CupsPdfJobs{format, paper, {}});
+  }
+  // The queue's last document, once it is a whole PDF (it ends with its trailer).
+  std::string awaitDocument(const std::string& queue) {
+    std::string document;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      std::ifstream in(cupsd->outputFile(queue), std::ios::binary);
+      document.assign(std::istreambuf_iterator<char>(in), {});
+      if (document.find("%%EOF") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return writeFile(temp.file(queue + ".pdf"), document);
+  }
+  std::map<std::string, std::string> lastJob(const std::string& queue) {
+    const auto jobs = cupsd->jobAttributes(queue, "job-name,document-format,orientation-requested,print-scaling,media");
+    return jobs.empty() ? std::map<std::string, std::string>{} : jobs.back();
+  }
+
+  ManualClock clock;
+  testing::TemporaryDirectory temp;
+  std::unique_ptr<PrivateCupsd> cupsd;
+};
+
+TEST_F(CupsPdfJobsTest, AQueueWhoseFilterTakesPdfGetsOneLandscapePageASideAskedForAsDrawn) {
+  auto port = openQueue("P");
+  EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pdf);
+  port->setJobTitle("bericht.txt");
+  const std::string bytes = textJob(3) + kReset;
+  EXPECT_EQ(port->sendWhileReady(bytes), bytes.size());
+  port->endJob();
+  const std::string document = awaitDocument("P");
+  const testing::PdfInfo info = testing::pdfInfo(document);
+  EXPECT_EQ(info.pages, 3);
+  EXPECT_NEAR(info.width, 842, 1);
+  EXPECT_NEAR(info.height, 595, 1);
+  const std::vector<std::string> text = testing::pdfFixedText(document, 3, 72 / 16.67);
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
+    return line.find("Seite 3 Zeile 67 \xC3\xA4\xE2\x94\x80\xE2\x94\x80") != std::string::npos;
+  })) << "the third side's last row, its umlaut and box drawing in Unicode";
+  const auto job = lastJob("P");
+  EXPECT_EQ(job, (std::map<std::string, std::string>{{"job-id", "1"},
+                                                     {"job-name", "bericht.txt"},
+                                                     {"document-format", "application/pdf"},
+                                                     {"orientation-requested", "landscape"},
+                                                     {"print-scaling", "none"},
+                                                     {"media", "iso_a4_210x297mm"}}));
+}
+
+TEST_F(CupsPdfJobsTest, EachJobIsADocumentOfItsOwnAndTheResetAloneIsNone) {
+  auto port = openQueue("P", OutputFormat::Auto, PaperSize::Letter);
+  const std::string firstPass = textJob(2);
+  port->sendWhileReady(firstPass);
+  port->endJob();
+  const testing::PdfInfo first = testing::pdfInfo(awaitDocument("P"));
+  EXPECT_EQ(first.pages, 2);
+  EXPECT_NEAR(first.width, 792, 1);
+  const std::string secondPass = textJob(1).substr(kSetup.size());  // without the setup, as a second pass
+  port->sendWhileReady(secondPass);
+  port->endJob();
+  ASSERT_EQ(cupsd->jobCount("P"), 2);
+  EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 1);
+  EXPECT_EQ(lastJob("P")["media"], "na_letter_8.5x11in");
+  port->sendWhileReady(kReset);
+  port->endJob();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(cupsd->jobCount("P"), 2) << "no job without a page";
+}
+
+TEST_F(CupsPdfJobsTest, APdfJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) {
+  auto port = openQueue("P");
+  cupsd->tool("cupsreject P");
+  for (char c : textJob(2)) port->send(static_cast<std::uint8_t>(c));
+  port->endJob();
+  EXPECT_TRUE(port->holdsUndelivered());
+  clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
+  EXPECT_EQ(port->status() & printer_status::Selected, 0);
+  cupsd->tool("cupsaccept P");
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 2);
+  EXPECT_EQ(cupsd->jobCount("P"), 1);
+}
+
+TEST_F(CupsPdfJobsTest, ARawQueueAndForcedPclGetTheBytesUnchanged) {
+  cupsd->addRawQueue("R");
+  const std::string bytes = textJob(2) + kReset;
+  for (auto [queue, format] : {std::pair{"R", OutputFormat::Auto}, std::pair{"P", OutputFormat::Pcl}}) {
+    auto port = openQueue(queue, format);
+    EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pcl) << queue;
+    port->sendWhileReady(bytes);
+    port->endJob();
+    const std::string output = cupsd->awaitOutput(queue, bytes);
+    EXPECT_TRUE(output == bytes) << queue << " " << output.size() << " " << output.substr(0, 40);
+    EXPECT_EQ(lastJob(queue)["document-format"], "application/vnd.cups-raw") << queue;
+  }
+  // A queue without a driver, as lpadmin -m raw makes it, lists PDF among everything.
+  cupsd->tool("lpadmin -p Raw -E -v file:///dev/null -m raw");
+  EXPECT_EQ(openQueue("Raw")->jobFormat(), CupsJobFormat::Pcl);
+  EXPECT_EQ(openQueue("R", OutputFormat::Pdf)->jobFormat(), CupsJobFormat::Pdf);
+}
+
+// A driverless printer behind the scheduler, as a network printer that takes PDF and
+// PWG raster, and no PCL, is set up with lpadmin -m everywhere.
+TEST_F(CupsPdfJobsTest, ADriverlessPrinterGetsTheSidesAsPdfPagesUnscaledInLandscape) {
+  if (const std::string reason = IppEverywherePrinter::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  IppEverywherePrinter printer;
+  cupsd->addDriverlessQueue("D", printer.uri());
+  auto port = openQueue("D");
+  EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pdf);
+  port->setJobTitle("bericht.txt");
+  port->sendWhileReady(textJob(2) + kReset);
+  port->endJob();
+  // The document is whole once its trailer has come.
+  std::vector<std::string> documents;
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    documents = printer.documents();
+    std::string tail;
+    if (documents.size() == 1) {
+      std::ifstream in(documents[0], std::ios::binary);
+      tail.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (tail.find("%%EOF") != std::string::npos && tail.find_last_not_of("\r\n") + 1 == tail.rfind("%%EOF") + 5) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(documents.size(), 1u) << printer.log();
+  EXPECT_TRUE(documents[0].ends_with("/1-bericht_txt.pdf")) << documents[0];
+  // The scheduler's pdftopdf turns the landscape sides onto the upright sheet.
+  const std::string info = testing::commandOutput("pdfinfo " + documents[0]);
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       841.89 x 595.276 pts (A4)\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page rot:        270\n"), std::string::npos) << info;
+  const std::vector<std::string> text = testing::pdfFixedText(documents[0], 2, 72 / 16.67);
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
+    return line.find("Seite 2 Zeile 1 ") != std::string::npos;
+  }));
 }
 
 }  // namespace
