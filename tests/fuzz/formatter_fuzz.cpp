@@ -1,7 +1,8 @@
 // The formatter on any source and settings: the page count is a multiple of 4, every
 // page file is 64 lines of 80 characters each ended by CR LF, no further page file is
-// written, and reading a page back gives its lines. Input: FormFeed, tab width and
-// margin trim from the first three bytes, the source after them.
+// written, and reading a page back gives its lines, in every source encoding. Input:
+// FormFeed and the encoding, tab width and margin trim from the first three bytes, the
+// source after them.
 #include <unistd.h>
 
 #include <cstddef>
@@ -73,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MapEnvironment environment{{{"TEMP", temp.string()}}};
   JobSettings settings;
   settings.FormFeed = data[0] & 1;
+  constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto, SourceEncoding::Utf8, SourceEncoding::Latin9,
+                                           SourceEncoding::Cp850, SourceEncoding::Cp437};
+  settings.Encoding = kEncodings[(data[0] >> 1) % 5];
   settings.TabWidth = static_cast<std::uint8_t>(data[1] % 17);
   settings.MarginTrim = static_cast<std::uint8_t>(data[2] % 100);
   settings.FileName = source.string();
