@@ -1,0 +1,91 @@
+// The real program printing into a PDF file from its menu: a two-pass run asks for the
+// re-feed as for any printer, and its file appears whole once "  fertig  " shows, one
+// landscape page a side in print order; a reprinted sheet writes its own file.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/golden_job.h"
+#include "support/poppler.h"
+#include "support/seitwerk_pane.h"
+
+namespace seitwerk::testing {
+namespace {
+
+// The page numbers of each PDF page's two headers: "[2 | 4], [3 | 1]".
+std::string sidesOf(const std::string& pdf) {
+  static const std::regex kHeader("-- +([0-9]+) --");
+  std::string sides;
+  for (int page = 1; page <= pdfInfo(pdf).pages; ++page) {
+    const std::string text = commandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                           std::to_string(page) + " '" + pdf + "' -");
+    std::string numbers;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kHeader); it != std::sregex_iterator(); ++it)
+      numbers += (numbers.empty() ? "" : " | ") + (*it)[1].str();
+    sides += (sides.empty() ? "[" : ", [") + numbers + "]";
+  }
+  return sides;
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST(PdfPrintingE2e, ABookletRunAsksForTheRefeedAndIsOneFileAtFertigAndASheetItsOwn) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  SeitwerkPane pane{SEITWERK_BINARY};
+  const std::string pdf = (pane.root() / "druck.pdf").string();
+  pane.writeFile("bericht.txt", reportText());
+  pane.start({{"SEITWERK_PRINTER", "pdf:" + pdf}});
+  pane.awaitMainMenu();
+  pane.session().type("D");
+  pane.awaitText(4, 4, "bericht.txt");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(2, 3, "bericht.txt");
+  pane.session().type("M");
+  pane.awaitText(17, 6, " Buchmodus");
+  pane.session().type("b");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(16, 3, "Buchmodus");
+
+  const auto awaitRefeedPrompt = [&] {
+    pane.await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
+               "the re-feed prompt");
+  };
+  pane.session().type("P");
+  awaitRefeedPrompt();
+  EXPECT_FALSE(std::filesystem::exists(pdf)) << "the file holds whole runs only";
+  pane.session().sendKeys({"Escape"});
+  pane.awaitText(55, 6, "  fertig  ");
+  const PdfInfo info = pdfInfo(pdf);
+  EXPECT_EQ(info.width, 842);
+  EXPECT_EQ(info.height, 595);
+  EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]");
+  const ino_t wholeRun = inodeOf(pdf);
+
+  pane.session().type("B");
+  pane.awaitText(59, 3, "Einzelblatt");
+  pane.session().type("1");
+  pane.session().sendKeys({"Enter"});
+  awaitRefeedPrompt();
+  EXPECT_EQ(inodeOf(pdf), wholeRun) << "the last run's file stays until the sheet's is whole";
+  pane.session().sendKeys({"Escape"});
+  pane.awaitText(55, 6, "  fertig  ");
+  EXPECT_NE(inodeOf(pdf), wholeRun);
+  EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]");
+
+  pane.session().type("E");
+  pane.awaitExit();
+  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]") << "the reset at the end is no run";
+  for (const PdfFontRow& font : pdfFonts(pdf)) EXPECT_TRUE(font.embedded && font.subset) << font.name;
+}
+
+}  // namespace
+}  // namespace seitwerk::testing
