@@ -1,0 +1,84 @@
+// The real program on a CUPS queue whose filter takes PDF: the jobs go as PDF documents,
+// one a pass, with the re-feed prompt and the printer's hold prompt as for any printer.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "support/golden_job.h"
+#include "support/poppler.h"
+#include "support/private_cupsd.h"
+#include "support/seitwerk_pane.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk::testing {
+namespace {
+
+class CupsPdfE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& reason : {PrivateCupsd::unavailableReason(), popplerMissing()})
+      if (!reason.empty()) GTEST_SKIP() << reason;
+    cupsd = std::make_unique<PrivateCupsd>();
+    cupsd->addPdfQueue("P");
+    pane.writeFile("bericht.txt", reportText());
+    pane.start({{"SEITWERK_PRINTER", "cups:P"}, {"CUPS_SERVER", cupsd->socket()}});
+    pane.awaitMainMenu();
+  }
+  // The queue's document once it has as many jobs and the last is whole; its pages.
+  int awaitPages(int jobs) {
+    std::string document;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      std::ifstream in(cupsd->outputFile("P"), std::ios::binary);
+      document.assign(std::istreambuf_iterator<char>(in), {});
+      if (cupsd->jobCount("P") == jobs && document.find("%%EOF") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string path = temp.file("job" + std::to_string(jobs) + ".pdf");
+    std::ofstream(path, std::ios::binary) << document;
+    return pdfInfo(path).pages;
+  }
+
+  TemporaryDirectory temp;
+  std::unique_ptr<PrivateCupsd> cupsd;
+  SeitwerkPane pane{SEITWERK_BINARY};
+};
+
+TEST_F(CupsPdfE2e, FourUpIsADocumentAPassTheFirstOnPaperBeforeTheRefeedPrompt) {
+  pane.session().type("D");
+  pane.awaitText(4, 4, "bericht.txt");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(2, 3, "bericht.txt");
+  pane.session().type("M");
+  pane.awaitText(17, 6, " Buchmodus");
+  pane.session().type("4");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(16, 3, "4 S/Blatt");
+  pane.session().type("P");
+  pane.await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
+             "the re-feed prompt");
+  EXPECT_EQ(awaitPages(1), 1) << "the first pass's side is a document before the prompt";
+  const auto first = cupsd->jobAttributes("P", "job-name,document-format").back();
+  EXPECT_EQ(first.at("job-name"), "bericht.txt");
+  EXPECT_EQ(first.at("document-format"), "application/pdf");
+
+  // A queue that takes no job holds the second pass with the printer prompt, as a printer does.
+  cupsd->tool("cupsreject P");
+  pane.session().sendKeys({"Escape"});
+  pane.await([](const CapturedScreen& s) { return s.rowText(1).find("Druckerbereitstellung erwartet.") != std::string::npos; },
+             "the printer prompt");
+  cupsd->tool("cupsaccept P");
+  pane.awaitText(55, 6, "  fertig  ");
+  EXPECT_EQ(awaitPages(2), 1);
+
+  pane.session().type("E");
+  pane.awaitExit();
+  EXPECT_EQ(pane.session().exitStatus(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(cupsd->jobCount("P"), 2) << "the reset alone draws no page and is no job";
+}
+
+}  // namespace
+}  // namespace seitwerk::testing
