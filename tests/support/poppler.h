@@ -1,7 +1,7 @@
 #pragma once
 // What poppler-utils read from a PDF file: the page count and size (pdfinfo), the fonts
 // (pdffonts) and the text of a page in fixed pitch, one text column a character cell
-// (pdftotext -fixed). Empty answers when the tools are missing; popplerMissing() says so.
+// (pdftotext -layout -fixed). Empty answers when the tools are missing; popplerMissing() says so.
 
 #include <string>
 #include <vector>
