@@ -281,8 +281,13 @@ TEST_F(PageFilesTest, TheLowestPageThatCannotBeWrittenEndsTheJob) {
     std::filesystem::create_symlink(temp.file("target.txt"), temp.file(name));
   fillSlots('w');
   files.beginWriting();
-  for (std::int16_t page = 1; page <= 8; ++page) files.WritePage(page);
-  expectEnd([&] { files.finishWriting(); }, 5, {temp.file("hf3.pge"), "ist ein symbolischer Verweis"});
+  // The end may come from a later WritePage, once a writer has met page 3 or 6.
+  expectEnd(
+      [&] {
+        for (std::int16_t page = 1; page <= 8; ++page) files.WritePage(page);
+        files.finishWriting();
+      },
+      5, {temp.file("hf3.pge"), "ist ein symbolischer Verweis"});
   EXPECT_EQ(temp.read("hf1.pge"), pageOf('w'));
   EXPECT_EQ(temp.read("hf2.pge"), pageOf('w'));
   EXPECT_EQ(temp.read("target.txt"), "keep me");
