@@ -31,6 +31,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef SEITWERK_BENCH_CUPSD
@@ -218,7 +219,8 @@ int main(int argc, char** argv) {
     std::printf("TEMP %-5s under %s (%s)\n", place.name, place.parent.c_str(),
                 isMemoryFileSystem(place.parent) ? "memory file system" : "disk-backed");
 
-  // A private scheduler with a raw queue, for the figures of a CUPS target.
+  // A private scheduler with a raw queue and one whose filter takes PDF, for the figures
+  // of a CUPS target in PCL and in PDF.
   std::string cupsSocket;
 #ifdef SEITWERK_BENCH_CUPSD
   std::unique_ptr<seitwerk::testing::PrivateCupsd> cupsd;
@@ -226,6 +228,7 @@ int main(int argc, char** argv) {
     try {
       cupsd = std::make_unique<seitwerk::testing::PrivateCupsd>();
       cupsd->addRawQueue("Q");
+      cupsd->addPdfQueue("P");
       cupsSocket = cupsd->socket();
     } catch (const std::exception& failure) {
       std::printf("no private cupsd: %s\n", failure.what());
@@ -278,15 +281,17 @@ int main(int argc, char** argv) {
       std::printf("%3d MB  enscript -2r  %.3f s  peak_rss %.2f MiB\n", mb, median(enscriptSeconds),
                   double(median(enscriptKb)) / 1024);
     if (!cupsSocket.empty()) {
-      const fs::path temp = places[0].parent / ("seitwerk-bench-" + std::to_string(getpid()));
-      fs::create_directories(temp);
-      const ProgramRun run = runProgram(program, source, "cups:Q", temp, cupsSocket);
-      fs::remove_all(temp);
-      if (run.ok)
-        std::printf("%3d MB  CUPS queue, TEMP disk  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB\n", mb,
-                    run.printToExit, run.ende, double(run.peakKb) / 1024);
-      else
-        std::printf("%3d MB  CUPS queue  the program failed: %s\n", mb, run.failure.c_str());
+      for (const auto& [queue, name] : {std::pair{"Q", "CUPS queue (PCL)"}, std::pair{"P", "CUPS queue (PDF)"}}) {
+        const fs::path temp = places[0].parent / ("seitwerk-bench-" + std::to_string(getpid()));
+        fs::create_directories(temp);
+        const ProgramRun run = runProgram(program, source, std::string("cups:") + queue, temp, cupsSocket);
+        fs::remove_all(temp);
+        if (run.ok)
+          std::printf("%3d MB  %s, TEMP disk  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB\n", mb, name,
+                      run.printToExit, run.ende, double(run.peakKb) / 1024);
+        else
+          std::printf("%3d MB  %s  the program failed: %s\n", mb, name, run.failure.c_str());
+      }
     }
   }
   if (enscriptMissing) std::printf("enscript not installed: no comparison\n");
