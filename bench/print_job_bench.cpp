@@ -13,6 +13,8 @@
 // such as /dev/shm shows the job without the cost of a disk file system.
 //
 // Usage: print_job_bench [MEGABYTES [PAGE_PARENT]]   (default 20)
+//        print_job_bench --job SOURCE TEMP   one job on the counting printer, its seconds
+//                                            alone on a line (the program bench's second line)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -345,6 +347,15 @@ int run(int megabytes, const fs::path& pageParent) {
 }  // namespace seitwerk
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--job") {
+    try {
+      std::printf("%.6f\n", seitwerk::runJob(argv[2], argv[3], nullptr, false).seconds);
+      return 0;
+    } catch (const seitwerk::ProgramEnd& end) {
+      std::fprintf(stderr, "the job ended the program (%d): %s", end.status(), end.consoleText().c_str());
+      return end.status();
+    }
+  }
   const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const std::filesystem::path pageParent = argc > 2 ? argv[2] : "";
   try {

@@ -7,7 +7,10 @@
 //   peak_rss    the process's peak resident memory
 // and enscript -2r on the same text in the same run (medians of interleaved runs),
 // with the ratio to it; and, where a private cupsd can run, the same through a raw
-// CUPS queue. The goals are printed beside the figures, never asserted.
+// CUPS queue. Under the TEMP disk line a second line gives the engine alone on the same
+// text (print_job_bench --job: formatting, page files and sides to a printer that only
+// counts, no terminal, no Ende), the figure the benchmarks gave before this one. At the
+// end every goal is printed with its figure and the ratio to its bound, never asserted.
 //
 // Usage: program_bench [SEITWERK [MEGABYTES...]]   (default: the built program; 1 5 20)
 // DISK_TEMP names the disk-backed parent directory (default /var/tmp), SHM_TEMP the
@@ -186,6 +189,19 @@ bool runEnscript(const fs::path& source, const fs::path& output, Measured& measu
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The engine alone on the counting printer, by print_job_bench beside this program;
+// false when it is not there or fails.
+bool runCountingJob(const fs::path& source, const fs::path& temp, double& seconds) {
+  std::error_code error;
+  const fs::path bench = fs::canonical("/proc/self/exe", error).parent_path() / "print_job_bench";
+  if (error || !fs::exists(bench)) return false;
+  const std::string command = "'" + bench.string() + "' --job '" + source.string() + "' '" + temp.string() + "'";
+  FILE* output = ::popen(command.c_str(), "r");
+  if (!output) return false;
+  const int got = std::fscanf(output, "%lf", &seconds);
+  return ::pclose(output) == 0 && got == 1;
+}
+
 template <typename T>
 T median(std::vector<T> values) {
   std::sort(values.begin(), values.end());
@@ -236,6 +252,13 @@ int main(int argc, char** argv) {
   }
 #endif
   bool enscriptMissing = false;
+  // The figures the goals are judged on.
+  struct Figure {
+    int mb;
+    std::string what;
+    double value;
+  };
+  std::vector<Figure> pToExitRatio, endeSeconds, fileRss, cupsRss;
   for (const int mb : megabytes) {
     const fs::path source = work / ("source-" + std::to_string(mb) + ".txt");
     generateSource(source, static_cast<std::size_t>(mb) << 20);
@@ -244,9 +267,10 @@ int main(int argc, char** argv) {
     for (const Place& place : places) {
       const fs::path temp = place.parent / ("seitwerk-bench-" + std::to_string(getpid()));
       fs::create_directories(temp);
-      std::vector<double> total, ende;
+      std::vector<double> total, ende, counting;
       std::vector<long> peak;
       std::string failure;
+      const bool onDisk = &place == &places[0];
       for (int round = 0; round < kRounds; ++round) {
         Measured e;
         if (!enscriptMissing) {
@@ -265,6 +289,8 @@ int main(int argc, char** argv) {
         total.push_back(run.printToExit);
         ende.push_back(run.ende);
         peak.push_back(run.peakKb);
+        double countingSeconds = 0;
+        if (onDisk && runCountingJob(source, temp, countingSeconds)) counting.push_back(countingSeconds);
       }
       fs::remove_all(temp);
       if (!failure.empty()) {
@@ -276,6 +302,17 @@ int main(int argc, char** argv) {
                   place.name, median(total), median(ende), double(median(peak)) / 1024, printed);
       if (!enscriptSeconds.empty()) std::printf("  ratio to enscript %.2f x", median(total) / median(enscriptSeconds));
       std::printf("\n");
+      if (!counting.empty()) {
+        std::printf("%3d MB  TEMP %-5s  counting printer, engine alone  %.3f s", mb, place.name, median(counting));
+        if (!enscriptSeconds.empty())
+          std::printf("  ratio to enscript %.2f x", median(counting) / median(enscriptSeconds));
+        std::printf("\n");
+      }
+      const std::string where = std::string("file, TEMP ") + place.name;
+      if (!enscriptSeconds.empty())
+        pToExitRatio.push_back({mb, where, median(total) / median(enscriptSeconds)});
+      endeSeconds.push_back({mb, where, median(ende)});
+      fileRss.push_back({mb, where, double(median(peak)) / 1024});
     }
     if (!enscriptSeconds.empty())
       std::printf("%3d MB  enscript -2r  %.3f s  peak_rss %.2f MiB\n", mb, median(enscriptSeconds),
@@ -286,17 +323,39 @@ int main(int argc, char** argv) {
         fs::create_directories(temp);
         const ProgramRun run = runProgram(program, source, std::string("cups:") + queue, temp, cupsSocket);
         fs::remove_all(temp);
-        if (run.ok)
+        if (run.ok) {
           std::printf("%3d MB  %s, TEMP disk  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB\n", mb, name,
                       run.printToExit, run.ende, double(run.peakKb) / 1024);
+          cupsRss.push_back({mb, name, double(run.peakKb) / 1024});
+        }
         else
           std::printf("%3d MB  %s  the program failed: %s\n", mb, name, run.failure.c_str());
       }
     }
   }
   if (enscriptMissing) std::printf("enscript not installed: no comparison\n");
-  std::printf("goals: p_to_exit <= 0.5 x enscript with TEMP on disk; peak_rss <= 4 MiB (file or device), "
-              "<= 8 MiB (CUPS), flat from 1 to 20 MB; ende <= 0.100 s\n");
+  // Each goal: its figure, the bound, the figure as a multiple of the bound (at most
+  // 1.00 meets it).
+  std::printf("goals (figure / bound; at most 1.00 meets the goal):\n");
+  auto goal = [](const Figure& f, const char* figure, double value, const char* unit, double bound) {
+    std::printf("  %3d MB  %-22s %-16s %8.3f %-3s  bound %6.3f %-3s  %5.2f  %s\n", f.mb, f.what.c_str(), figure,
+                value, unit, bound, unit, value / bound, value <= bound ? "met" : "missed");
+  };
+  for (const Figure& f : pToExitRatio)
+    if (f.what == "file, TEMP disk") goal(f, "p_to_exit/ensc.", f.value, "x", 0.5);
+  for (const Figure& f : endeSeconds) goal(f, "ende", f.value, "s", 0.100);
+  auto memory = [&](const std::vector<Figure>& figures, double bound) {
+    for (const Figure& f : figures) goal(f, "peak_rss", f.value, "MiB", bound);
+    // Flat: the largest job's peak against the smallest's, for each target.
+    for (const Figure& first : figures)
+      for (const Figure& last : figures)
+        if (first.what == last.what && first.mb == megabytes.front() && last.mb == megabytes.back() &&
+            first.mb != last.mb)
+          std::printf("  %3d MB  %-22s peak_rss against %d MB: %.2f x (flat is 1.00)\n", last.mb, last.what.c_str(),
+                      first.mb, last.value / first.value);
+  };
+  memory(fileRss, 4.0);
+  memory(cupsRss, 8.0);
   fs::remove_all(work);
   return 0;
 }
