@@ -153,6 +153,9 @@ void PrivateCupsd::writeConfiguration() {
   const std::string d = dir.string();
   std::ofstream(dir / "cupsd.conf") << "Listen " << socket_ << "\n"
                                     << "LogLevel warn\n"
+                                    // A finished job's attributes are read again from its
+                                    // file: write it at once, not half a minute later.
+                                    << "DirtyCleanInterval 0\n"
                                     << "Browsing No\n"
                                     << "WebInterface No\n"
                                     << "DefaultAuthType None\n"
