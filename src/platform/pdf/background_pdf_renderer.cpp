@@ -10,9 +10,11 @@ BackgroundPdfRenderer::BackgroundPdfRenderer(const PdfFont& font, PaperSize pape
         const std::lock_guard<std::mutex> lock(mutex_);
         made_.append(bytes);
       }) {
-  // Signals are the program's main thread's: the drawing thread takes none.
+  // Signals from outside are the main thread's: the drawing thread takes none of them,
+  // only the crash signals of its own faults, whose handler gives the terminal back.
   sigset_t all, before;
   sigfillset(&all);
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, crash);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   worker_ = std::thread([this] { work(); });
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
