@@ -243,8 +243,12 @@ std::string PageFiles::PageFileName(std::int16_t page) const {
 void PageFiles::ReadPage(std::int16_t page) {
   const std::string path = PageFileName(page);
   // Not blocking and not taking a terminal: whatever is under the name is looked at
-  // before a byte of it is read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // before a byte of it is read. Reading a page back leaves its access time alone (no
+  // inode to write for each page); only a file of the user's own can be opened so, and
+  // any other is opened as before, to be refused below with its own message.
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), kFlags);
   if (fd < 0) raiseOpenError(path);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
