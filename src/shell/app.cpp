@@ -102,6 +102,7 @@ PrintOutcome App::printJob(const PrintRequest& request) {
   } else if (!printRuns_.PrintFile()) {
     outcome = PrintOutcome::Refused;
   }
+  if (request.runOver) request.runOver();
   Shutdown(kit_, settings_, shutdownSteps());
   return outcome;
 }

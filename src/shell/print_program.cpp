@@ -159,6 +159,13 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   request.holdPrompt = [&prompts, &app](int statusClass) {
     return prompts.holdPrinter(statusClass, [&app] { return app.printerStatusClass(); });
   };
+  // The progress ends where the run ends; whatever way the program ends, it ends
+  // before the end's own steps change the screen.
+  auto endProgress = [&screen, &progress] {
+    screen.setChangeListener(nullptr);
+    progress.finish();
+  };
+  request.runOver = endProgress;
   int status = 0;
   std::string consoleText;
   try {
@@ -171,9 +178,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
     status = 70;
     consoleText = std::string("seitwerk: interner Fehler: ") + fault.what() + "\n";
   }
+  endProgress();
   app.runExitSteps();
-  screen.setChangeListener(nullptr);
-  progress.finish();
   // Names in the text may hold any byte; none reaches the terminal as a command.
   std::cerr << visibleConsoleText(consoleText) << std::flush;
   return status;

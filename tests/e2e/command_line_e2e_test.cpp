@@ -282,6 +282,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, AtATerminalE2e,
                          ::testing::Values(TerminalJob{"4", "four_up.pcl"}, TerminalJob{"buch", "booklet.pcl"}),
                          [](const auto& job) { return job.param.mode == "4" ? "FourUp" : "Booklet"; });
 
+// The progress line on a terminal ends on the run's last progress: the picture that
+// closes the unseen screen at the end is no progress.
+TEST(CommandLineAtATerminalE2e, TheProgressLineEndsOnTheRunsLastProgress) {
+  SeitwerkPane pane(SEITWERK_BINARY);
+  pane.writeFile("bericht.txt", reportText());
+  TmuxSession::Options options;
+  options.command = {SEITWERK_BINARY, "-p", "bericht.txt"};
+  options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"TEMP", pane.temp().string()}};
+  options.workingDirectory = pane.work();
+  TmuxSession session(options);
+  ASSERT_TRUE(session.waitForExit());
+  EXPECT_EQ(session.exitStatus(), 0);
+  expectGolden(pane.printerOutput(), "two_up.pcl");
+  const std::string plain = session.plainText();
+  std::string shown = plain.substr(0, plain.find("Pane is dead"));
+  shown.erase(shown.find_last_not_of('\n') + 1);
+  EXPECT_EQ(shown, "Formatieren 4. Seite | Zum Drucker fertig") << plain;
+}
+
 // At a printer fault the terminal asks; "q" gives up with the halt's status.
 TEST(CommandLineAtATerminalE2e, QAtAPrinterFaultGivesUp) {
   if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
