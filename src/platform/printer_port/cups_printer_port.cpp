@@ -157,7 +157,21 @@ void CupsPrinterPort::takeIntoJob(std::string_view bytes) {
     jobHasPreamble_ = window.find(preamble_) != std::string::npos;
     carry_ = window.substr(window.size() - std::min(window.size(), preamble_.size() - 1));
   }
-  if (!job_.append(bytes)) spoolFault_ = true;
+  if (!jobBegun_) beginJob();
+  if (renderer_)
+    renderer_->take(bytes);
+  else if (!job_.append(bytes))
+    spoolFault_ = true;
+}
+
+void CupsPrinterPort::beginJob() {
+  jobBegun_ = true;
+  const std::optional<CupsJobFormat> format = chooseFormat();
+  gathered_ = !format ? Content::Undecided : *format == CupsJobFormat::Pcl ? Content::Pcl : Content::Pdf;
+  if (gathered_ != Content::Pdf) return;
+  renderer_ = rendering().renderer(pdf_.paper, [this](std::string_view document) {
+    if (!job_.append(document)) spoolFault_ = true;
+  });
 }
 
 std::uint8_t CupsPrinterPort::send(std::uint8_t byte) {
@@ -251,15 +265,24 @@ void CupsPrinterPort::setJobTitle(std::string_view title) {
 }
 
 void CupsPrinterPort::endJob() {
-  if (job_.empty()) return;
+  if (!jobBegun_) return;  // nothing was sent: no job
   Job complete;
   complete.title = title_;
-  complete.preambleInFront = preambleSeen_ && !job_.startsWith(preamble_);
+  complete.content = gathered_;
+  bool printed = true;
+  if (renderer_) {
+    printed = renderer_->finish();
+    renderer_.reset();
+  } else {
+    complete.preambleInFront = preambleSeen_ && !job_.startsWith(preamble_);
+  }
   complete.bytes = std::move(job_);
   if (jobHasPreamble_) preambleSeen_ = true;
   job_ = JobSpool();
+  jobBegun_ = false;
   jobHasPreamble_ = false;
   carry_.clear();
+  if (!printed) return;  // a PDF job without a page (the reset alone) is no job
   unsent_.push_back(std::move(complete));
   cancelHalfSubmitted();
   submitUnsent();
@@ -267,7 +290,10 @@ void CupsPrinterPort::endJob() {
 }
 
 void CupsPrinterPort::abandonJob() {
+  if (renderer_) renderer_->drop();
+  renderer_.reset();
   job_ = JobSpool();
+  jobBegun_ = false;
   jobHasPreamble_ = false;
   carry_.clear();
   spoolFault_ = false;
@@ -297,7 +323,7 @@ bool CupsPrinterPort::draw(Job& job) {
     drawn = renderer->finish();
   }
   job.bytes = drawn ? std::move(document) : JobSpool();
-  job.drawn = drawn;
+  job.content = Content::Pdf;
   job.preambleInFront = false;
   return drawn;
 }
@@ -308,14 +334,16 @@ bool CupsPrinterPort::draw(Job& job) {
 bool CupsPrinterPort::submit(Job& job) {
   http_t* http = connection_.get();
   if (!http) return false;
-  if (!job.drawn) {
+  if (job.content == Content::Undecided) {
     const std::optional<CupsJobFormat> format = chooseFormat();
     if (!format) return false;
+    if (*format == CupsJobFormat::Pcl) job.content = Content::Pcl;
     if (*format == CupsJobFormat::Pdf && !draw(job)) return true;  // no page: nothing to print
     http = connection_.get();
     if (!http) return false;
   }
   // A PDF job asks for its pages as they are drawn: landscape sides, unscaled, on the paper.
+  const bool pdf = job.content == Content::Pdf;
   std::string orientation = "4";  // landscape
   std::string scaling = "none";
   std::string media = pdf_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in";
@@ -323,8 +351,8 @@ bool CupsPrinterPort::submit(Job& job) {
   cups_option_t pageOptions[] = {{names[0].data(), orientation.data()},
                                  {names[1].data(), scaling.data()},
                                  {names[2].data(), media.data()}};
-  const int jobId = cups_.cupsCreateJob(http, queue_.c_str(), job.title.c_str(), job.drawn ? 3 : 0,
-                                        job.drawn ? pageOptions : nullptr);
+  const int jobId = cups_.cupsCreateJob(http, queue_.c_str(), job.title.c_str(), pdf ? 3 : 0,
+                                        pdf ? pageOptions : nullptr);
   if (jobId <= 0) {
     connection_.close();
     return false;
@@ -334,7 +362,7 @@ bool CupsPrinterPort::submit(Job& job) {
     return cups_.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   };
   bool ok = cups_.cupsStartDocument(http, queue_.c_str(), jobId, job.title.c_str(),
-                                    job.drawn ? kPdfFormat : kRawFormat, 1) == HTTP_STATUS_CONTINUE;
+                                    pdf ? kPdfFormat : kRawFormat, 1) == HTTP_STATUS_CONTINUE;
   ok = ok && (!job.preambleInFront || write(preamble_));
   ok = ok && job.bytes.forEachChunk(write);
   ok = cups_.cupsFinishDocument(http, queue_.c_str()) == IPP_STATUS_OK && ok;

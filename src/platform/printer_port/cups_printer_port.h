@@ -7,9 +7,11 @@
 // submitted. In PCL (application/vnd.cups-raw) a job that does not begin with the
 // printer setup (the job preamble) is sent with it in front once the setup has been
 // seen, since the printer may reset between jobs. In PDF (application/pdf) the job's
-// bytes are drawn as a document of one landscape page a side, spooled again, and sent
-// asking for the pages as drawn: orientation-requested landscape, print-scaling none and
-// the paper as media; a job without a page (the reset alone) is not sent.
+// bytes are drawn, as they come, as a document of one landscape page a side, and the
+// document is spooled and sent asking for the pages as drawn: orientation-requested
+// landscape, print-scaling none and the paper as media; a job without a page (the reset
+// alone) is not sent. The language is chosen at a job's first byte, or, when the
+// scheduler cannot say then, as the job is submitted (its bytes drawn then).
 //
 // The status comes from the queue's printer-state, printer-state-reasons and
 // printer-is-accepting-jobs: a ready answer is kept for a quarter second, any other is
@@ -104,12 +106,15 @@ class CupsPrinterPort : public PrinterPort {
   std::optional<CupsJobFormat> jobFormat() const { return jobFormat_; }
 
  private:
+  // What a job's spool holds: printer bytes whose language is still to be chosen, printer
+  // bytes to go as PCL, or the PDF document drawn from them.
+  enum class Content { Undecided, Pcl, Pdf };
   // A complete job the scheduler has not taken yet.
   struct Job {
     JobSpool bytes;
+    Content content = Content::Undecided;
     bool preambleInFront = false;
     std::string title;
-    bool drawn = false;  // the bytes are the PDF document drawn from the job's
   };
 
   void findDestination();
@@ -131,6 +136,8 @@ class CupsPrinterPort : public PrinterPort {
   // Submits the jobs that could not be submitted yet; false while that fails.
   bool submitUnsent();
   void takeIntoJob(std::string_view bytes);
+  // A job's first byte: its language is chosen, and a PDF job's drawing begins.
+  void beginJob();
 
   CupsLibrary cups_;
   CupsConnection connection_;
@@ -147,12 +154,16 @@ class CupsPrinterPort : public PrinterPort {
   bool spoolFault_ = false;
 
   JobSpool job_;             // the job being gathered
+  bool jobBegun_ = false;
+  Content gathered_ = Content::Undecided;  // what job_ holds
   bool jobHasPreamble_ = false;
   std::deque<Job> unsent_;   // complete jobs the scheduler has not taken yet
   int lastJobId_ = 0;
   int halfSubmittedJobId_ = 0;  // created at the scheduler, but its document did not arrive
   std::optional<std::uint8_t> cached_;
   std::int64_t cachedAt_ = 0;
+  // Draws the PDF job being gathered into job_; goes first, before what it draws with.
+  std::unique_ptr<PdfRenderer> renderer_;
 };
 
 }  // namespace seitwerk

@@ -449,6 +449,30 @@ TEST_F(CupsPdfJobsTest, APdfJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) {
   EXPECT_EQ(cupsd->jobCount("P"), 1);
 }
 
+TEST_F(CupsPdfJobsTest, AJobBegunWhileTheSchedulerIsAwayIsDrawnOnceItIsBack) {
+  auto port = openQueue("P");
+  cupsd->stop();
+  for (char c : textJob(2)) port->send(static_cast<std::uint8_t>(c));  // the language cannot be asked
+  port->endJob();
+  EXPECT_TRUE(port->holdsUndelivered());
+  cupsd->start();
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 2);
+  EXPECT_EQ(lastJob("P")["document-format"], "application/pdf");
+}
+
+TEST_F(CupsPdfJobsTest, AnAbandonedPdfJobNeverReachesTheQueue) {
+  auto port = openQueue("P");
+  port->sendWhileReady(textJob(2));
+  port->abandonJob();
+  port->endJob();
+  port->sendWhileReady(textJob(1));
+  port->endJob();
+  EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 1) << "the next job is drawn on its own";
+  EXPECT_EQ(cupsd->jobCount("P"), 1);
+}
+
 TEST_F(CupsPdfJobsTest, ARawQueueAndForcedPclGetTheBytesUnchanged) {
   cupsd->addRawQueue("R");
   const std::string bytes = textJob(2) + kReset;
