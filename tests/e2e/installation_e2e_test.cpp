@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temporary_directory.h"
 
@@ -69,6 +71,38 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
             std::string::npos)
       << pdf.text.substr(0, 2000);
   EXPECT_TRUE(std::filesystem::is_regular_file(destination.file("out.pdf")));
+}
+
+// The licence rule of the build, in a project of its own whose top holds the given
+// files: what its install puts under share/doc/seitwerk.
+std::string installedLicences(const std::vector<std::pair<std::string, std::string>>& topFiles) {
+  TemporaryDirectory project;
+  project.write("CMakeLists.txt", "cmake_minimum_required(VERSION 3.20)\nproject(seitwerk NONE)\n"
+                                  "include(GNUInstallDirs)\ninclude(\"" SEITWERK_SOURCE_DIR "/cmake/licence.cmake\")\n"
+                                  "seitwerk_install_licence(\"${CMAKE_CURRENT_SOURCE_DIR}\")\n");
+  for (const auto& [name, text] : topFiles) project.write(name, text);
+  const std::string source = shellQuoted(project.path().string());
+  const std::string build = shellQuoted((project.path() / "build").string());
+  const std::string destination = (project.path() / "destination").string();
+  const Output install = shell("cmake -S " + source + " -B " + build + " >/dev/null && DESTDIR=" +
+                               shellQuoted(destination) + " cmake --install " + build + " --prefix /usr");
+  if (install.status != 0) return "install failed: " + install.text;
+  std::string listing;
+  const std::filesystem::path docs = std::filesystem::path(destination) / "usr/share/doc/seitwerk";
+  if (!std::filesystem::exists(docs)) return listing;
+  for (const auto& entry : std::filesystem::directory_iterator(docs)) {
+    std::ifstream in(entry.path());
+    std::ostringstream text;
+    text << in.rdbuf();
+    listing += entry.path().filename().string() + ": " + text.str();
+  }
+  return listing;
+}
+
+TEST(InstallationE2e, TheLicenceAtTheTopIsInstalledWithTheDocumentation) {
+  EXPECT_EQ(installedLicences({{"LICENSE", "Lizenztext\n"}, {"README.md", "Lies mich\n"}}), "LICENSE: Lizenztext\n");
+  EXPECT_EQ(installedLicences({{"COPYING", "GPL\n"}}), "COPYING: GPL\n");
+  EXPECT_EQ(installedLicences({{"README.md", "Lies mich\n"}}), "") << "no licence, nothing installed for it";
 }
 
 TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
