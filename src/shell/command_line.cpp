@@ -261,6 +261,7 @@ Umgebung:
   SEITWERK_PRINTER  Drucker: leer oder "cups:" die CUPS-Standardwarteschlange,
                     "cups:NAME" oder ein bloßes Wort eine CUPS-Warteschlange,
                     ein Pfad unter /dev/ oder "device:PFAD" ein Druckergerät,
+                    "pdf:PFAD" eine PDF-Datei (jeder Druck schreibt sie neu),
                     "file:PFAD" oder ein anderer Pfad eine Datei
   PRINTER, LPDEST   die CUPS-Warteschlange, wenn SEITWERK_PRINTER fehlt
   CUPS_SERVER       der CUPS-Server

@@ -176,7 +176,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
        {"--modus", "-m,", "--tab", "-t,", "--rand", "-r,", "--formfeed", "-f,", "--drucker", "-d,", "--pcl",
         "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--help",
         "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
-        "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "TEMP", "160"})
+        "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "TEMP", "160", "cups:NAME", "device:PFAD",
+        "pdf:PFAD", "file:PFAD"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   std::size_t start = 0;
   while (start < help.size()) {
