@@ -153,9 +153,6 @@ void PrivateCupsd::writeConfiguration() {
   const std::string d = dir.string();
   std::ofstream(dir / "cupsd.conf") << "Listen " << socket_ << "\n"
                                     << "LogLevel warn\n"
-                                    // A finished job's attributes are read again from its
-                                    // file: write it at once, not half a minute later.
-                                    << "DirtyCleanInterval 0\n"
                                     << "Browsing No\n"
                                     << "WebInterface No\n"
                                     << "DefaultAuthType None\n"
@@ -205,11 +202,17 @@ std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(cons
                       << "ATTR charset attributes-charset utf-8\n"
                       << "ATTR naturalLanguage attributes-natural-language en\n"
                       << "ATTR uri printer-uri $uri\nATTR keyword which-jobs all\n"
-                      << "ATTR keyword requested-attributes job-id," << attributes << "\n}\n";
+                      // The scheduler puts a completed job's attributes away within a
+                      // second or so, and answers a Get-Jobs that asks only for what it
+                      // keeps in memory (job-id, job-name, job-state and the like) from
+                      // there, where a job made since it started has no name. One
+                      // attribute more (job-uuid) makes it read each job's file again.
+                      << "ATTR keyword requested-attributes job-id,job-uuid," << attributes << "\n}\n";
   const std::string listing = commandOutput("ipptool -t -v " + shellQuoted(queueUri(name)) + " " +
                                             shellQuoted(test) + " 2>&1");
   // The answer's attributes follow its status code: those of the operation, then each
   // job's, the jobs parted by a separator.
+  const bool uuidAsked = ("," + attributes + ",").find(",job-uuid,") != std::string::npos;
   std::vector<std::map<std::string, std::string>> jobs;
   std::size_t at = listing.find("status-code = ");
   if (at == std::string::npos) throw std::runtime_error("ipptool: " + listing);
@@ -225,7 +228,8 @@ std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(cons
       job.clear();
     } else if (const std::size_t equals = line.find(" = "); equals != std::string::npos) {
       const std::string attribute = line.substr(0, line.find(' '));
-      if (!attribute.starts_with("attributes-") && attribute != "limit" && attribute != "status-message")
+      if (!attribute.starts_with("attributes-") && attribute != "limit" && attribute != "status-message" &&
+          (attribute != "job-uuid" || uuidAsked))
         job[attribute] = line.substr(equals + 3);
     }
   }
