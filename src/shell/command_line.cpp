@@ -140,6 +140,30 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
   return usage("unbekannte Option");
 }
 
+// What getopt_long refused in a word that begins with "--": a name that no option
+// has, a beginning that several share, or a value given to an option that takes none.
+UsageError refusedLongOption(const std::string& written) {
+  const std::size_t equals = written.find('=');
+  const std::string name = written.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+  std::vector<std::string> matches;
+  for (const option* o = kOptions; o->name != nullptr; ++o) {
+    const std::string candidate = o->name;
+    if (candidate == name) {
+      matches = {candidate};
+      break;
+    }
+    if (!name.empty() && candidate.starts_with(name)) matches.push_back(candidate);
+  }
+  if (matches.size() == 1 && equals != std::string::npos)
+    return usage("die Option \"--" + matches.front() + "\" nimmt keinen Wert");
+  if (matches.size() > 1) {
+    std::string names;
+    for (const std::string& match : matches) names += (names.empty() ? "--" : ", --") + match;
+    return usage("die Option \"--" + name + "\" ist mehrdeutig (" + names + ")");
+  }
+  return usage("unbekannte Option \"--" + name + "\"");
+}
+
 // What the options say together, once each is known to be good on its own.
 std::optional<UsageError> checkTogether(const CommandLine& line) {
   if (line.action != ProgramAction::Print && line.passes != PassChoice::Both)
@@ -175,9 +199,9 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
       return line;
     }
     if (id == '?') {
-      const std::string given = optopt != 0 ? std::string("-") + static_cast<char>(optopt)
-                                            : std::string(argv[optind - 1]);
-      return usage("unbekannte Option \"" + given + "\"");
+      const std::string written = argv[optind - 1];
+      if (written.starts_with("--")) return refusedLongOption(written);
+      return usage("unbekannte Option \"-" + std::string(1, static_cast<char>(optopt)) + "\"");
     }
     if (id == ':') {
       const std::string written = argv[optind - 1];

@@ -91,7 +91,14 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
   const Case cases[] = {
       {{"--bogus"}, "unbekannte Option \"--bogus\""},
       {{"-x"}, "unbekannte Option \"-x\""},
-      {{"--d", "x"}, "unbekannte Option \"--d\""},  // drucker, drucken or durchgang
+      {{"--bogus=1"}, "unbekannte Option \"--bogus\""},
+      {{"-pq"}, "unbekannte Option \"-q\""},
+      {{"--d", "x"}, "die Option \"--d\" ist mehrdeutig (--drucker, --drucken, --durchgang)"},
+      {{"--drucken=ja", "x"}, "die Option \"--drucken\" nimmt keinen Wert"},
+      {{"--druc=ja", "x"}, "die Option \"--druc\" ist mehrdeutig (--drucker, --drucken)"},
+      {{"--form=ja"}, "die Option \"--form\" ist mehrdeutig (--formfeed, --format)"},
+      {{"--formf=ja"}, "die Option \"--formfeed\" nimmt keinen Wert"},
+      {{"--help=1"}, "die Option \"--help\" nimmt keinen Wert"},
       {{"-m"}, "die Option \"-m\" verlangt einen Wert"},
       {{"--tab"}, "die Option \"--tab\" verlangt einen Wert"},
       {{"-m", "3"}, "ungültiger Wert \"3\" für -m/--modus (erlaubt: 2, 4, buch)"},
