@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "support/golden_job.h"
+#include "support/ipp_everywhere_printer.h"
 #include "support/poppler.h"
 #include "support/private_cupsd.h"
 #include "support/seitwerk_pane.h"
@@ -78,6 +82,36 @@ TEST_F(CupsPdfE2e, FourUpIsADocumentAPassTheFirstOnPaperBeforeTheRefeedPrompt) {
   EXPECT_EQ(pane.session().exitStatus(), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(cupsd->jobCount("P"), 2) << "the reset alone draws no page and is no job";
+}
+
+// A driverless printer (ippeveprinter: PDF and PWG raster, no PCL) behind the scheduler,
+// set up as lpadmin -m everywhere does: a print without the menu reaches it as PDF.
+TEST(DriverlessPrinterE2e, APrintWithoutTheMenuArrivesAsOnePdfPageASide) {
+  for (const std::string& reason :
+       {PrivateCupsd::unavailableReason(), IppEverywherePrinter::unavailableReason(), popplerMissing()})
+    if (!reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  IppEverywherePrinter printer;
+  cupsd.addDriverlessQueue("D", printer.uri());
+  TemporaryDirectory work;
+  work.write("bericht.txt", reportText());
+  const std::string command = "cd '" + work.path().string() + "' && CUPS_SERVER='" + cupsd.socket() + "' TEMP='" +
+                              work.path().string() + "' '" + SEITWERK_BINARY +
+                              "' -p -d cups:D bericht.txt </dev/null >/dev/null 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << work.read("err.txt");
+  std::vector<std::string> documents;
+  PdfInfo info;
+  for (int attempt = 0; attempt < 400 && info.pages < 2; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    documents = printer.documents();
+    if (documents.size() == 1) info = pdfInfo(documents[0]);
+  }
+  ASSERT_EQ(documents.size(), 1u) << printer.log();
+  EXPECT_TRUE(documents[0].ends_with("/1-bericht_txt.pdf")) << documents[0];
+  EXPECT_EQ(info.pages, 2) << "four pages two a side";
+  EXPECT_EQ(cupsd.jobCount("D"), 1) << "no job for the reset alone";
 }
 
 }  // namespace
