@@ -103,6 +103,11 @@ bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error 
 class PageFileReader {
  public:
   PageFileReader(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  // The whole file, already read.
+  PageFileReader(std::string_view bytes, const std::string& path)
+      : fd_(-1), path_(path), length_(std::min(bytes.size(), sizeof chunk_)), atEnd_(true) {
+    std::memcpy(chunk_, bytes.data(), length_);
+  }
 
   void readLine(std::string& line, std::size_t width) {
     line.clear();
@@ -242,30 +247,37 @@ std::string PageFiles::PageFileName(std::int16_t page) const {
 
 void PageFiles::ReadPage(std::int16_t page) {
   const std::string path = PageFileName(page);
-  // Not blocking and not taking a terminal: whatever is under the name is looked at
-  // before a byte of it is read. Reading a page back leaves its access time alone (no
-  // inode to write for each page); only a file of the user's own can be opened so, and
-  // any other is opened as before, to be refused below with its own message.
-  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = ::open(path.c_str(), kFlags | O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), kFlags);
-  if (fd < 0) raiseOpenError(path);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    raiseRunTimeErrorFromErrno(path);
-  }
-  if (!isOwnRegularFile(info)) {
-    ::close(fd);
-    refuseName(path, info);
-  }
   PageBuffer& lines = buffer();
-  PageFileReader reader(fd, path);
-  for (int i = 1; i <= settings_.LinesPerPage; ++i)
-    reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
-  closeOrRaise(fd, path);
+  if (readAhead_.take(page, path, readBytes_)) {
+    PageFileReader reader(readBytes_, path);
+    for (int i = 1; i <= settings_.LinesPerPage; ++i)
+      reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
+  } else {
+    // Not blocking and not taking a terminal: whatever is under the name is looked at
+    // before a byte of it is read. Reading a page back leaves its access time alone (no
+    // inode to write for each page); only a file of the user's own can be opened so, and
+    // any other is opened as before, to be refused below with its own message.
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), kFlags);
+    if (fd < 0) raiseOpenError(path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      raiseRunTimeErrorFromErrno(path);
+    }
+    if (!isOwnRegularFile(info)) {
+      ::close(fd);
+      refuseName(path, info);
+    }
+    PageFileReader reader(fd, path);
+    for (int i = 1; i <= settings_.LinesPerPage; ++i)
+      reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
+    closeOrRaise(fd, path);
+  }
+  readAhead_.follow(page, [this](std::int16_t next) { return PageFileName(next); });
 
   kit_.Say(55, 5, "Zum Drucker");
   kit_.Say(55, 6, pageNumberText(page));
@@ -273,6 +285,7 @@ void PageFiles::ReadPage(std::int16_t page) {
 
 void PageFiles::WritePage(std::int16_t page) {
   if (failed_.load()) finishWriting();
+  readAhead_.forget();  // what was read ahead is about to change
   next_.page = page;
   next_.path = PageFileName(page);
   const PageBuffer& lines = buffer();
@@ -342,6 +355,7 @@ void PageFiles::finishWriting() {
 }
 
 void PageFiles::removePages(std::int16_t lastPage) {
+  readAhead_.forget();
   try {
     finishWriting();
   } catch (const std::exception&) {
@@ -358,6 +372,7 @@ void PageFiles::removePages(std::int16_t lastPage) {
 void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
   static const std::string kDeleting = cp437("Temporäre Dateien werden gelöscht");
   kit_.Say(10, 10, kDeleting);
+  readAhead_.forget();
   const std::string directory = temporaryDirectory();
   const int directoryFd =
       ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -23,6 +23,7 @@
 
 #include "engine/job_settings.h"
 #include "engine/page_buffer.h"
+#include "engine/page_read_ahead.h"
 #include "platform/kit/kit.h"
 #include "platform/os/background_threads.h"
 #include "platform/os/environment.h"
@@ -84,6 +85,8 @@ class PageFiles {
     std::string bytes;
   };
   PendingPage next_;  // the page WritePage fills, its buffers reused from page to page
+  PageReadAhead readAhead_;
+  std::string readBytes_;  // a page read ahead, its buffer reused
   HandOverQueue<PendingPage> pending_;
   BackgroundThreads writers_;
   std::mutex failureMutex_;

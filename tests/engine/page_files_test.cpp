@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
+#include <thread>
+#include <fstream>
+#include <chrono>
 #include <optional>
 #include <set>
 #include <string>
@@ -292,6 +296,55 @@ TEST_F(PageFilesTest, TheLowestPageThatCannotBeWrittenEndsTheJob) {
   EXPECT_EQ(temp.read("hf2.pge"), pageOf('w'));
   EXPECT_EQ(temp.read("target.txt"), "keep me");
   files.finishWriting();  // the failure was reported once
+}
+
+// Pages are read ahead in the order of the print runs; whatever was read ahead, a page
+// reads as its file holds it at that moment.
+struct ReadAheadTest : PageFilesTest {
+  static constexpr int kPages = 24;
+  static char fillOf(int page) { return static_cast<char>('a' + page % 26); }
+  void SetUp() override {
+    for (int page = 1; page <= kPages; ++page) {
+      fillSlots(fillOf(page));
+      files.WritePage(static_cast<std::int16_t>(page));
+    }
+  }
+  void expectPage(int page, char fill) {
+    files.ReadPage(static_cast<std::int16_t>(page));
+    EXPECT_EQ(files.buffer().slot(1), std::string(80, fill)) << "page " << page;
+    EXPECT_EQ(files.buffer().slot(64), std::string(80, fill)) << "page " << page;
+  }
+  // Gives the reading thread time to read ahead; the pages read the same without it.
+  static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+};
+
+TEST_F(ReadAheadTest, EveryOrderOfTheRunsReadsEachPageAsWritten) {
+  const std::vector<std::vector<int>> orders = {
+      {24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1},  // two a sheet
+      {22, 21, 18, 17, 14, 13, 10, 9, 6, 5, 2, 1, 4, 3, 8, 7, 12, 11, 16, 15, 20, 19, 24, 23},  // four a sheet
+      {14, 2, 16, 4, 18, 6, 20, 8, 22, 10, 24, 12, 11, 23, 9, 21, 7, 19, 5, 17, 3, 15, 1, 13},  // booklet
+  };
+  for (const auto& order : orders)
+    for (const int page : order) expectPage(page, fillOf(page));
+}
+
+TEST_F(ReadAheadTest, APageChangedOrRemovedAfterItWasReadAheadReadsAsItIsNow) {
+  for (const int page : {24, 23, 22, 21}) expectPage(page, fillOf(page));
+  pause();  // 20 down to 13 are read ahead by now
+  fillSlots('W');
+  files.WritePage(20);  // the program's own rewrite, in place
+  std::ofstream(temp.file("hf19.new"), std::ios::binary) << pageOf('R');
+  std::filesystem::rename(temp.file("hf19.new"), temp.file("hf19.pge"));  // another file under the name
+  std::filesystem::remove(temp.file("hf18.pge"));
+  expectPage(20, 'W');
+  expectPage(19, 'R');
+  expectEnd([&] { files.ReadPage(18); }, 2, {temp.file("hf18.pge")});
+  for (const int page : {17, 16, 15}) expectPage(page, fillOf(page));
+  pause();
+  std::ofstream(temp.file("hf14.pge"), std::ios::binary | std::ios::trunc) << "short\r\n";
+  files.ReadPage(14);
+  EXPECT_EQ(files.buffer().slot(1), "short");
+  EXPECT_EQ(files.buffer().slot(2), "");
 }
 
 TEST_F(PageFilesTest, DeletePageFilesRemovesTheUsersOwnPgeFilesAndNothingElse) {

@@ -1,0 +1,71 @@
+#pragma once
+// Reading page files ahead of the print run, on a thread of its own. The runs read the
+// pages of a job in an order with two steps that repeat (the right-hand and the
+// left-hand page of the sides: n, n-1, n-2, ... for two pages a sheet), so the pages
+// that come next follow from the last four read. A page read ahead is used only while
+// its name still holds the very file that was read, unchanged since (the same inode,
+// size, modification and change time): otherwise, and for a page that was not read
+// ahead, the page is read as it always is. Nothing read ahead is ever reported: the
+// reading that counts is the print run's own.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/os/background_threads.h"
+
+namespace seitwerk {
+
+class PageReadAhead {
+ public:
+  // A file larger than this is never read ahead (a page file has 5,248 bytes).
+  static constexpr std::size_t kMaxBytes = 8192;
+
+  PageReadAhead() = default;
+  ~PageReadAhead();
+  PageReadAhead(const PageReadAhead&) = delete;
+  PageReadAhead& operator=(const PageReadAhead&) = delete;
+
+  // The whole content of page n's file at `path`, if it was read ahead and the name
+  // still holds that file unchanged: true, with the bytes in `bytes`.
+  bool take(std::int16_t page, const std::string& path, std::string& bytes);
+  // After page n has been read: asks for the pages the order so far says come next.
+  void follow(std::int16_t page, const std::function<std::string(std::int16_t)>& pathOf);
+  // Forgets everything read or asked for: the page files are about to change.
+  void forget();
+
+ private:
+  static constexpr std::size_t kWindow = 8;
+  static constexpr int kReaders = 1;
+  enum class State { Empty, Asked, Reading, Ready };
+  struct Slot {
+    State state = State::Empty;
+    std::int16_t page = 0;
+    std::uint32_t order = 0;  // asked for after the slots of lower order
+    std::string path;
+    std::string bytes;
+    struct stat info {};
+  };
+
+  std::mutex mutex_;
+  std::condition_variable asked_;
+  std::condition_variable read_;
+  std::array<Slot, kWindow> slots_;
+  std::array<std::int16_t, 4> history_{};
+  std::size_t historyLength_ = 0;
+  std::uint32_t asking_ = 0;
+  bool stopping_ = false;
+  const uid_t user_ = ::geteuid();
+  BackgroundThreads reader_;
+
+  void readAsked();  // the reading thread
+  bool readWhole(Slot& slot) const;
+};
+
+}  // namespace seitwerk
