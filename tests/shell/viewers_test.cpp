@@ -211,7 +211,7 @@ TEST(HelpFile, IsCodePage437TextOfAtMost78ColumnsThatCoversTheProgram) {
   const std::string utf8 = cp437ToUtf8(bytes);
   for (const char* topic : {"Datei", "Modus", "FormFeed", "Tab", "Rand", "Lesen", "Blatt", "Print", "Ende",
                             "Hilfe", "2 S/Blatt", "4 S/Blatt", "Buchmodus", "Esc", "kleinsten Seitennummer",
-                            "SEITWERK_PRINTER", "cups:NAME", "device:", "pdf:PFAD", "file:", "TEMP", "Strg+Q F", "Drucken ?"})
+                            "SEITWERK_PRINTER", "cups:NAME", "device:", "pdf:PFAD", "file:", "SEITWERK_FORMAT", "treiberlose", "TEMP", "Strg+Q F", "Drucken ?"})
     EXPECT_NE(utf8.find(topic), std::string::npos) << topic;
 }
 
