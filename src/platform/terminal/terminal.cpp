@@ -167,6 +167,9 @@ std::string Terminal::readInput(int timeoutMs) {
     pollfd fds[2] = {{inputFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
     const int ready = ::poll(fds, 2, wait);
     if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
+    // The wake pipe is emptied only when it holds something: a look at the keyboard
+    // between two pages costs one system call, not three.
+    if (ready > 0 && fds[1].revents != 0) drainWakePipe();
     serviceSignals();
     if (ready > 0 && fds[0].revents != 0) {
       char buffer[256];
@@ -179,8 +182,8 @@ std::string Terminal::readInput(int timeoutMs) {
   }
 }
 
+// The requests themselves are flags; the wake pipe only ends a wait in poll.
 void Terminal::serviceSignals() {
-  drainWakePipe();
   if (const int signal = TerminalSignals::takeEndRequest(); signal != 0) throw SignalEnd(signal);
   serviceRedrawRequest();
 }
