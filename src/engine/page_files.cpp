@@ -288,6 +288,10 @@ void PageFiles::WritePage(std::int16_t page) {
   readAhead_.forget();  // what was read ahead is about to change
   next_.page = page;
   next_.path = PageFileName(page);
+  if (pageNamed_) {
+    const std::size_t stem = next_.path.size() - std::to_string(page).size() - kPattern.size();
+    pageNamed_(std::string_view(next_.path).substr(0, stem), kPattern, page);
+  }
   const PageBuffer& lines = buffer();
   next_.bytes.clear();
   for (int line = 1; line <= settings_.LinesPerPage; ++line) {

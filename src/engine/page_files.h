@@ -72,11 +72,17 @@ class PageFiles {
   // The buffer, allocated on first use.
   PageBuffer& buffer();
 
+  // Told of every page about to be written: the page file's name up to the page number,
+  // the rest of it, and the page number.
+  using PageNamed = std::function<void(std::string_view stem, std::string_view suffix, int page)>;
+  void setPageNamed(PageNamed pageNamed) { pageNamed_ = std::move(pageNamed); }
+
  private:
   JobSettings& settings_;
   std::unique_ptr<PageBuffer>& buffer_;
   Kit& kit_;
   const Environment& environment_;
+  PageNamed pageNamed_;
 
   // A page on its way to its file.
   struct PendingPage {

@@ -50,6 +50,9 @@ struct World {
   PrinterProfile profile = printerProfile(PclProfile::DeskJet, PaperSize::A4);
   // The character set of the sources.
   SourceEncoding encoding = SourceEncoding::Auto;
+  // Told the name of every page file about to be written (for an end at once that
+  // must remove them without the program's own steps).
+  PageFiles::PageNamed pageFileNamed = {};
 };
 
 // A print without the menu: what to print, and the prompts that stand in for the

@@ -8,6 +8,7 @@
 #include "platform/os/visible_text.h"
 #include "platform/printer_port/open_printer_port.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/printer_choice.h"
 #include "shell/source_encoding_choice.h"
@@ -40,7 +41,7 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     TtyKeyboard keyboard(terminal, clock);
     TerminalSpeaker speaker(terminal);
     App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
-                  place.helpDirectory, profile, encoding});
+                  place.helpDirectory, profile, encoding, TerminalSignals::removeOnEndAtOnce});
     applyCommandLine(commandLine, isSourceDescriptor(STDIN_FILENO), app.settings());
     try {
       status = app.run();

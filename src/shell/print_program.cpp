@@ -149,7 +149,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
   App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
-                place.helpDirectory, profile, encoding});
+                place.helpDirectory, profile, encoding, TerminalSignals::removeOnEndAtOnce});
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 
   PrintRequest request;

@@ -79,13 +79,17 @@ class EndingsE2e : public ::testing::Test {
 
 // A signal at the re-feed prompt, or while the pages of a long job go out: the printer
 // file ends with the reset, no page file is left and the status is 128 + the signal.
+// The same signal sent again at once is the same request.
 TEST_F(EndingsE2e, ASignalDuringAPrintResetsThePrinterAndLeavesNoPageFile) {
   struct Case {
     const char* name;
     int signal;
     bool fourUp;
+    int times;
   };
-  for (const Case c : {Case{"at the re-feed prompt", SIGTERM, true}, Case{"while sending", SIGHUP, false}}) {
+  for (const Case c : {Case{"at the re-feed prompt", SIGTERM, true, 1}, Case{"while sending", SIGHUP, false, 1},
+                       Case{"while sending, twice", SIGTERM, false, 2},
+                       Case{"at the re-feed prompt, twice", SIGINT, true, 2}}) {
     SCOPED_TRACE(c.name);
     renew();
     pane->writeFile("lang.txt", longText());
@@ -98,7 +102,7 @@ TEST_F(EndingsE2e, ASignalDuringAPrintResetsThePrinterAndLeavesNoPageFile) {
       awaitRefeedPrompt();
     else
       pane->awaitText(55, 5, "Zum Drucker");
-    signal(c.signal);
+    for (int i = 0; i < c.times; ++i) signal(c.signal);
     pane->awaitExit();
     EXPECT_EQ(pane->session().exitStatus(), 128 + c.signal);
     EXPECT_FALSE(pane->session().alternateScreenOn());
@@ -110,38 +114,63 @@ TEST_F(EndingsE2e, ASignalDuringAPrintResetsThePrinterAndLeavesNoPageFile) {
 }
 
 // A print without the menu takes the signal as well: here while it formats a FIFO whose
-// writer has sent ten pages (the last waits for what follows its final CR) and keeps it open.
+// writer has sent ten pages (the last waits for what follows its final CR) and keeps it
+// open. A signal that comes again is the same request and cuts no step short: timeout(1)
+// sends its signal to the program and then to the program's process group.
 TEST(EndingsWithoutMenuE2e, ASignalDuringAPrintFromTheCommandLineEndsItCleanly) {
-  TemporaryDirectory directory;
-  const std::string fifo = directory.file("quelle");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::filesystem::create_directory(directory.path() / "temp");
-  const std::string printerFile = directory.file("printer.out");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setenv("SEITWERK_PRINTER", ("file:" + printerFile).c_str(), 1);
-    ::setenv("TEMP", (directory.path() / "temp").c_str(), 1);
-    ::execl(SEITWERK_BINARY, SEITWERK_BINARY, "-p", fifo.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+  enum class Sending { Once, AsTimeoutDoes, UntilItEnds };
+  struct Case {
+    const char* name;
+    int signal;
+    Sending sending;
+  };
+  for (const Case c : {Case{"once", SIGTERM, Sending::Once},
+                       Case{"to the program and to its group", SIGTERM, Sending::AsTimeoutDoes},
+                       Case{"again and again until it ends", SIGINT, Sending::UntilItEnds}}) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    const std::string fifo = directory.file("quelle");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(directory.path() / "temp");
+    const std::string printerFile = directory.file("printer.out");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setpgid(0, 0);
+      ::setenv("SEITWERK_PRINTER", ("file:" + printerFile).c_str(), 1);
+      ::setenv("TEMP", (directory.path() / "temp").c_str(), 1);
+      ::execl(SEITWERK_BINARY, SEITWERK_BINARY, "-p", fifo.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::setpgid(child, child);
+    // Read and write: the open does not wait for the program, and the FIFO never lacks a
+    // reader while the program opens and closes it.
+    const int writer = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const std::string pages(64 * 10, '\r');
+    ASSERT_EQ(::write(writer, pages.data(), pages.size()), static_cast<ssize_t>(pages.size()));
+    const auto ninth = directory.path() / "temp" / "hf9.pge";
+    for (int wait = 0; wait < 500 && !std::filesystem::exists(ninth); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(ninth));
+    int status = 0;
+    ASSERT_EQ(::kill(child, c.signal), 0);
+    if (c.sending == Sending::AsTimeoutDoes) {
+      ASSERT_EQ(::kill(-child, c.signal), 0);
+    }
+    if (c.sending == Sending::UntilItEnds) {
+      while (::waitpid(child, &status, WNOHANG) == 0) {
+        ::kill(child, c.signal);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    } else {
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    ::close(writer);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_EQ(filesIn(directory.path() / "temp"), 0u);
+    EXPECT_EQ(directory.read("printer.out"), kSetup + kReset);
   }
-  // Read and write: the open does not wait for the program, and the FIFO never lacks a
-  // reader while the program opens and closes it.
-  const int writer = ::open(fifo.c_str(), O_RDWR);
-  ASSERT_GE(writer, 0);
-  const std::string pages(64 * 10, '\r');
-  ASSERT_EQ(::write(writer, pages.data(), pages.size()), static_cast<ssize_t>(pages.size()));
-  const auto ninth = directory.path() / "temp" / "hf9.pge";
-  for (int wait = 0; wait < 500 && !std::filesystem::exists(ninth); ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(std::filesystem::exists(ninth));
-  ASSERT_EQ(::kill(child, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ::close(writer);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  EXPECT_EQ(filesIn(directory.path() / "temp"), 0u);
-  EXPECT_EQ(directory.read("printer.out"), kSetup + kReset);
 }
 
 // A queue gets no half job: the pass under way is dropped, the pass already handed on

@@ -111,6 +111,24 @@ TEST_F(PageFilesTest, WrittenPageIsSixtyFourLinesWithCrLfAndReadsBack) {
   EXPECT_EQ(io.text(55, 6, 10), "  7. Seite");
 }
 
+// Each page is named before it is written, in parts from which the end at once of a
+// signal puts the file's name together again.
+TEST_F(PageFilesTest, EveryPageIsNamedAsStemNumberAndSuffixBeforeItIsWritten) {
+  std::vector<std::string> named;
+  files.setPageNamed([&named](std::string_view stem, std::string_view suffix, int page) {
+    const std::string name = std::string(stem) + std::to_string(page) + std::string(suffix);
+    named.push_back(name);
+    EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  });
+  fillSlots('x');
+  files.WritePage(9);
+  files.beginWriting();
+  files.WritePage(10);
+  files.WritePage(1234);
+  files.finishWriting();
+  EXPECT_EQ(named, (std::vector<std::string>{files.PageFileName(9), files.PageFileName(10), files.PageFileName(1234)}));
+}
+
 TEST_F(PageFilesTest, PageFilesAreTheUsersAloneWhateverTheUmask) {
   const mode_t saved = ::umask(0);
   fillSlots('x');

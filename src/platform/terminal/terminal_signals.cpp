@@ -1,8 +1,10 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -29,6 +31,13 @@ struct SignalRecord {
   std::size_t leaveLength = 0;
   char enter[128]{};
   std::size_t enterLength = 0;
+  // The files an end at once removes: stem + N + suffix for N = 1 to removeLast. Only
+  // the program's own thread changes them, and removeLast is 0 while the names change.
+  volatile std::sig_atomic_t removeLast = 0;
+  char removeStem[4096]{};
+  std::size_t removeStemLength = 0;
+  char removeSuffix[32]{};
+  std::size_t removeSuffixLength = 0;
 };
 SignalRecord record;
 
@@ -64,6 +73,38 @@ void wake() {
   [[maybe_unused]] const ssize_t ignored = ::write(record.wakeFd, &byte, 1);
 }
 
+// Writes the decimal digits of a positive number at `to`; returns the count.
+std::size_t putNumber(char* to, long number) {
+  char digits[24];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  for (std::size_t i = 0; i < count; ++i) to[i] = digits[count - 1 - i];
+  return count;
+}
+
+// Removes the files that the program's own steps would have removed (see
+// removeOnEndAtOnce), with calls a signal handler may make: each name that is the
+// user's own regular file is unlinked, anything else stays.
+void removeFiles() {
+  const long last = record.removeLast;
+  if (last <= 0) return;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  char path[sizeof record.removeStem + 24 + sizeof record.removeSuffix];
+  std::memcpy(path, record.removeStem, record.removeStemLength);
+  const uid_t user = ::geteuid();
+  for (long n = 1; n <= last; ++n) {
+    std::size_t length = record.removeStemLength;
+    length += putNumber(path + length, n);
+    std::memcpy(path + length, record.removeSuffix, record.removeSuffixLength);
+    path[length + record.removeSuffixLength] = '\0';
+    struct stat info {};
+    if (::lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == user) ::unlink(path);
+  }
+}
+
 // Gives the tty back and ends the way the signal would have ended the process: it is
 // raised again with its default action and delivered once the handler returns (at once
 // when the handler runs for another signal).
@@ -73,21 +114,31 @@ void endAtOnce(int signal) {
   std::raise(signal);
 }
 
+// An end at once in place of the program's own steps: the files those steps would have
+// removed go first.
+void endAtOnceInPlaceOfTheSteps(int signal) {
+  if (record.owned) removeFiles();
+  endAtOnce(signal);
+}
+
 void onCrashSignal(int signal) {
   const int savedErrno = errno;
   endAtOnce(signal);
   errno = savedErrno;
 }
 
-// The first termination signal only asks for the end: the program takes the request
-// at its next look at the keyboard and ends through its own steps. A second signal, or
-// a program that does not take the request within the grace time (stuck in a write
-// that does not return), ends at once with the tty given back.
+// A termination signal only asks for the end: the program takes the request at its
+// next look at the keyboard and ends through its own steps. Further termination
+// signals, before the request is taken or while those steps run, are the same request:
+// timeout(1) sends its signal to the program and then once more to its process group,
+// and a service manager may repeat it; none of them may cut the steps short. A program
+// that does not take the request within the grace time (stuck in a write that does not
+// return) ends at once, with the tty given back and the page files removed.
 void onTerminationSignal(int signal) {
   const int savedErrno = errno;
-  if (record.endSignal != 0 || !record.owned) {
+  if (!record.owned) {
     endAtOnce(signal);
-  } else {
+  } else if (record.endSignal == 0) {
     record.endSignal = signal;
     wake();
     ::alarm(TerminalSignals::kGraceSeconds);
@@ -97,7 +148,7 @@ void onTerminationSignal(int signal) {
 
 void onGraceOver(int) {
   const int savedErrno = errno;
-  if (record.endSignal != 0 && !record.endTaken) endAtOnce(record.endSignal);
+  if (record.endSignal != 0 && !record.endTaken) endAtOnceInPlaceOfTheSteps(record.endSignal);
   errno = savedErrno;
 }
 
@@ -147,6 +198,7 @@ TerminalSignals::TerminalSignals(const TerminalHandover& handover) {
   record.redrawRequested = 0;
   record.endSignal = 0;
   record.endTaken = 0;
+  record.removeLast = 0;
   record.owned = 1;
 
   auto install = [this](int signal, void (*handler)(int)) {
@@ -186,6 +238,24 @@ int TerminalSignals::takeEndRequest() {
   record.endTaken = 1;
   ::alarm(0);
   return record.endSignal;
+}
+
+void TerminalSignals::removeOnEndAtOnce(std::string_view stem, std::string_view suffix, int last) {
+  if (stem.size() >= sizeof record.removeStem || suffix.size() >= sizeof record.removeSuffix) return;
+  const bool same = record.removeLast > 0 && std::string_view(record.removeStem, record.removeStemLength) == stem &&
+                    std::string_view(record.removeSuffix, record.removeSuffixLength) == suffix;
+  if (same) {
+    if (last > record.removeLast) record.removeLast = last;
+    return;
+  }
+  record.removeLast = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(record.removeStem, stem.data(), stem.size());
+  record.removeStemLength = stem.size();
+  std::memcpy(record.removeSuffix, suffix.data(), suffix.size());
+  record.removeSuffixLength = suffix.size();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  record.removeLast = std::max(last, 0);
 }
 
 bool TerminalSignals::takeRedrawRequest() {

@@ -1,15 +1,17 @@
 #pragma once
 // Signal handling for the terminal. HUP, INT, TERM and QUIT ask the program to end:
 // the request wakes a poll() and is taken at the next read of the keys, which ends the
-// program through its own steps; a second such signal, or a request not taken within
-// kGraceSeconds, gives the tty back and ends the process at once. On the crash signals
+// program through its own steps; a repeat of such a signal is the same request. A
+// request not taken within kGraceSeconds gives the tty back, removes the files named by
+// removeOnEndAtOnce and ends the process at once. On the crash signals
 // the tty is given back before the process ends. On Ctrl+Z (SIGTSTP) it is given back,
 // the process stops, and on continuing it is taken again; SIGWINCH and SIGCONT ask
 // for a full redraw. Each of these wakes a poll() on the wake pipe.
 //
 // A handler can reach only static storage, so what it needs lives in one static
 // record in the source: the tty, the saved and the raw termios, the precomputed
-// byte sequences that give the tty back and take it again, and the redraw request.
+// byte sequences that give the tty back and take it again, the end and redraw
+// requests, and the names of the files an end at once removes.
 // That record is this layer's only global state; one terminal at a time owns it.
 
 #include <termios.h>
@@ -47,6 +49,11 @@ class TerminalSignals {
   static bool takeRedrawRequest();
   // The termination signal that asked for the end, once (0: none, or taken already).
   static int takeEndRequest();
+  // The files that an end at once removes, as the program's own steps would have:
+  // stem + N + suffix for N from 1 to `last`, each only when it is the user's own
+  // regular file. With the stem and suffix of the call before, the larger `last`
+  // counts; other names replace those. Called from the program's own thread only.
+  static void removeOnEndAtOnce(std::string_view stem, std::string_view suffix, int last);
 
  private:
   std::vector<std::pair<int, struct sigaction>> previous_;

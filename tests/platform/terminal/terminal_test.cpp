@@ -1,16 +1,21 @@
 #include "platform/terminal/terminal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
@@ -277,39 +282,48 @@ TEST(Terminal, TakeEscapeTakesTheKeysUpToAnEscAndLeavesAllOthers) {
 }
 
 // HUP, INT, TERM and QUIT ask for the end: the next look at the keys ends the program
-// through its own steps, with 128 + the signal as its status.
+// through its own steps, with 128 + the signal as its status. Signals that follow the
+// first (timeout(1) sends its signal twice), before the look or during the steps, are
+// the same request and cut nothing short.
 TEST(Terminal, ATerminationSignalIsTakenAtTheNextLookAtTheKeys) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  struct Case {
+    int signal;
+    int before;  // how often it comes before the look
+    int after;   // and how often while the end's own steps run
+  };
+  for (const Case c : {Case{SIGTERM, 1, 0}, Case{SIGHUP, 1, 0}, Case{SIGINT, 1, 0}, Case{SIGQUIT, 1, 0},
+                       Case{SIGTERM, 2, 0}, Case{SIGTERM, 1, 2}, Case{SIGINT, 3, 3}}) {
+    SCOPED_TRACE(testing::Message() << "signal " << c.signal << ", " << c.before << " before, " << c.after
+                                    << " after");
     Pty pty;
-    const int status = inChild(pty, [signal](const Pty& p) {
+    const int status = inChild(pty, [c](const Pty& p) {
       SystemClock clock;
       Terminal terminal(clock, p.tty, "xterm");
       TtyKeyboard keyboard(terminal, clock);
-      std::raise(signal);
+      for (int i = 0; i < c.before; ++i) std::raise(c.signal);
       try {
         keyboard.readKey();
       } catch (const SignalEnd& end) {
+        for (int i = 0; i < c.after; ++i) std::raise(c.signal);
         terminal.restore();
         ::_exit(end.status());
       }
     });
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-    EXPECT_EQ(pty.output(), kEnter + kLeave) << "signal " << signal;
-    EXPECT_TRUE(isCooked(pty.mode())) << "signal " << signal;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    EXPECT_EQ(pty.output(), kEnter + kLeave);
+    EXPECT_TRUE(isCooked(pty.mode()));
   }
 }
 
-// A program that does not take the request (a second signal came, the grace time ran
-// out while it was stuck, or it gave the tty back first) still ends by the signal, with
-// the tty given back.
+// A program that does not take the request (the grace time ran out while it was stuck,
+// or it gave the tty back first) still ends by the signal, with the tty given back.
 TEST(Terminal, AnEndRequestNotTakenEndsTheProcessByTheSignal) {
   struct Case {
     const char* name;
     void (*body)(Terminal&);
   };
   const Case cases[] = {
-      {"a second signal", [](Terminal&) { std::raise(SIGTERM); std::raise(SIGTERM); }},
       {"stuck past the grace time", [](Terminal&) { std::raise(SIGTERM); for (;;) ::pause(); }},
       {"the tty given back first", [](Terminal& terminal) { std::raise(SIGTERM); terminal.restore(); }},
   };
@@ -328,6 +342,47 @@ TEST(Terminal, AnEndRequestNotTakenEndsTheProcessByTheSignal) {
     EXPECT_TRUE(isCooked(pty.mode())) << c.name;
     EXPECT_LT(took, std::chrono::seconds(TerminalSignals::kGraceSeconds + 3)) << c.name;
   }
+}
+
+// The end at once removes the files named to it, since the program's own steps do not
+// run: the user's own regular files of those names, and nothing else.
+TEST(Terminal, AnEndAtOnceRemovesTheFilesNamedToIt) {
+  const std::string directory = testing::TempDir() + "end_at_once_" + std::to_string(::getpid());
+  ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+  auto make = [&directory](const std::string& name) {
+    const int fd = ::open((directory + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  };
+  for (const char* name : {"hf1.pge", "hf2.pge", "hf10.pge", "hf12.pge", "hf13.pge", "hf5.txt", "xhf6.pge"}) make(name);
+  ASSERT_EQ(::mkdir((directory + "/hf3.pge").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("hf13.pge", (directory + "/hf4.pge").c_str()), 0);
+  Pty pty;
+  const int status = inChild(pty, [&directory](const Pty& p) {
+    SystemClock clock;
+    Terminal terminal(clock, p.tty, "xterm");
+    TerminalSignals::removeOnEndAtOnce("/elsewhere/hf", ".pge", 40);
+    TerminalSignals::removeOnEndAtOnce(directory + "/hf", ".pge", 9);
+    TerminalSignals::removeOnEndAtOnce(directory + "/hf", ".pge", 12);
+    TerminalSignals::removeOnEndAtOnce(directory + "/hf", ".pge", 3);
+    std::raise(SIGTERM);
+    for (;;) ::pause();
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  std::vector<std::string> left;
+  if (DIR* listing = ::opendir(directory.c_str())) {
+    while (const dirent* entry = ::readdir(listing))
+      if (entry->d_name[0] != '.') left.emplace_back(entry->d_name);
+    ::closedir(listing);
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"hf13.pge", "hf3.pge", "hf4.pge", "hf5.txt", "xhf6.pge"}));
+  for (const std::string& name : left) {
+    const std::string path = directory + "/" + name;
+    if (::rmdir(path.c_str()) != 0) ::unlink(path.c_str());
+  }
+  ::rmdir(directory.c_str());
 }
 
 TEST(Terminal, CrashSignalsGiveTheTtyBackBeforeTheProcessEnds) {
