@@ -197,6 +197,17 @@ TEST_F(CommandLineE2e, BadCallsOpenNothing) {
   }
 }
 
+// A printer device named by a file (here the source itself) is refused at start-up and
+// the file stays as it was.
+TEST_F(CommandLineE2e, ADeviceThatIsAFileIsRefusedAndTheFileStays) {
+  const Outcome result = run({"-p", "bericht.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "device:bericht.txt"}});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "seitwerk: Druckergerät \"bericht.txt\" ist eine Datei und kein Gerät: eine Datei als "
+                        "Drucker mit \"file:bericht.txt\" angeben (sie wird beim Start geleert).\n");
+  EXPECT_EQ(fileText(work() / "bericht.txt"), reportText());
+  EXPECT_TRUE(tempIsEmpty());
+}
+
 TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
   for (const std::string option : {"-h", "--help"}) {
     const Outcome result = run({option});

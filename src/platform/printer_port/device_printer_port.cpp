@@ -4,6 +4,7 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,11 +33,29 @@ DeviceStatusForm deviceStatusFormFor(const std::string& path) {
 
 DevicePrinterPort::DevicePrinterPort(const std::string& path, Clock& clock)
     : form_(deviceStatusFormFor(path)), clock_(clock) {
+  // Opened without O_TRUNC, so that a file under the name is refused before any of it
+  // is written over; the type is that of the opened node, a link followed.
   fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0 && errno == EISDIR) throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "ein Verzeichnis", "PFAD"));
   if (fd_ < 0)
     throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Druckergerät \"" + visibleName(path) +
                                                  "\" kann nicht geöffnet werden: " +
                                                  runTimeErrorText(systemErrorCode(errno)) + "\n");
+  struct stat node {};
+  if (::fstat(fd_, &node) == 0 && S_ISREG(node.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "eine Datei", visibleName(path)));
+  }
+}
+
+// A printer device is a character device (or a FIFO that stands in for one); a file or a
+// directory under the name is refused with how to name a file as the printer.
+std::string DevicePrinterPort::notADevice(const std::string& path, const std::string& what,
+                                          const std::string& fileName) {
+  return "seitwerk: Druckergerät \"" + visibleName(path) + "\" ist " + what +
+         " und kein Gerät: eine Datei als Drucker mit \"file:" + fileName +
+         "\" angeben (sie wird beim Start geleert).\n";
 }
 
 DevicePrinterPort::~DevicePrinterPort() { ::close(fd_); }

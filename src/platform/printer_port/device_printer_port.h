@@ -1,6 +1,6 @@
 #pragma once
-// A printer character device (/dev/usb/lp0, /dev/lp0) as the printer, opened once,
-// non-blocking. The status comes from the LPGETSTATUS ioctl, mapped to the BIOS bits;
+// A printer character device (/dev/usb/lp0, /dev/lp0, or a link to one) as the printer,
+// opened once, non-blocking; a regular file or a directory is refused. The status comes from the LPGETSTATUS ioctl, mapped to the BIOS bits;
 // a device without that ioctl counts as ready. A device that takes no data for the
 // moment (busy) reads as not selected; a write it refuses is tried again briefly
 // before the byte counts as not taken.
@@ -26,7 +26,8 @@ DeviceStatusForm deviceStatusFormFor(const std::string& path);
 
 class DevicePrinterPort : public PrinterPort {
  public:
-  // Opens the device; throws ProgramEnd when it cannot.
+  // Opens the device; throws ProgramEnd when it cannot, or when the name holds a
+  // regular file or a directory (untouched then).
   DevicePrinterPort(const std::string& path, Clock& clock);
   ~DevicePrinterPort() override;
   DevicePrinterPort(const DevicePrinterPort&) = delete;
@@ -43,6 +44,7 @@ class DevicePrinterPort : public PrinterPort {
   std::uint8_t lineStatus() const;
   bool writable() const;
   static std::uint8_t notTaking(std::uint8_t status);
+  static std::string notADevice(const std::string& path, const std::string& what, const std::string& fileName);
 
   int fd_ = -1;
   DeviceStatusForm form_;

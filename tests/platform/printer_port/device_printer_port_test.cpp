@@ -118,5 +118,45 @@ TEST_F(DeviceOnAFifo, ADeviceThatCannotBeOpenedIsRefused) {
   }
 }
 
+// A file or a directory is no printer device: refused with how to name a file as the
+// printer, and a file is left as it was (a link to one as well). A link to a device,
+// or the FIFO that stands in for one, is taken.
+TEST(DevicePrinterPort, RefusesAFileOrADirectoryAndLeavesThemAlone) {
+  TemporaryDirectory dir;
+  ManualClock clock;
+  dir.write("bericht.txt", "the source text");
+  ASSERT_EQ(::symlink(dir.file("bericht.txt").c_str(), dir.file("link").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("ordner").c_str(), 0700), 0);
+  struct Case {
+    std::string path;
+    std::string text;
+  };
+  const Case cases[] = {
+      {dir.file("bericht.txt"), "seitwerk: Druckergerät \"" + dir.file("bericht.txt") +
+                                    "\" ist eine Datei und kein Gerät: eine Datei als Drucker mit \"file:" +
+                                    dir.file("bericht.txt") + "\" angeben (sie wird beim Start geleert).\n"},
+      {dir.file("link"), "seitwerk: Druckergerät \"" + dir.file("link") +
+                             "\" ist eine Datei und kein Gerät: eine Datei als Drucker mit \"file:" + dir.file("link") +
+                             "\" angeben (sie wird beim Start geleert).\n"},
+      {dir.file("ordner"), "seitwerk: Druckergerät \"" + dir.file("ordner") +
+                               "\" ist ein Verzeichnis und kein Gerät: eine Datei als Drucker mit \"file:PFAD\" "
+                               "angeben (sie wird beim Start geleert).\n"},
+  };
+  for (const Case& c : cases) {
+    try {
+      DevicePrinterPort port(c.path, clock);
+      ADD_FAILURE() << "opened " << c.path;
+    } catch (const ProgramEnd& refused) {
+      EXPECT_EQ(refused.status(), 2);
+      EXPECT_EQ(refused.consoleText(), c.text);
+    }
+  }
+  EXPECT_EQ(dir.read("bericht.txt"), "the source text");
+
+  ASSERT_EQ(::symlink("/dev/null", dir.file("lp0").c_str()), 0);
+  DevicePrinterPort linked(dir.file("lp0"), clock);
+  EXPECT_EQ(linked.send('x'), printer_status::Ready);
+}
+
 }  // namespace
 }  // namespace seitwerk
