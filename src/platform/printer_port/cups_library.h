@@ -15,7 +15,7 @@ namespace seitwerk {
   X(cupsGetOption) X(cupsFreeDests) X(httpAssembleURIf) X(ippNewRequest) X(ippAddString)       \
   X(ippAddStrings) X(ippAddInteger) X(cupsDoRequest) X(ippGetStatusCode) X(ippDelete)          \
   X(ippFindAttribute) X(ippGetInteger) X(ippGetBoolean) X(ippGetCount) X(ippGetString)         \
-  X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument)          \
+  X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData) X(cupsGetResponse)             \
   X(cupsCancelJob2)
 
 class CupsLibrary {

@@ -236,7 +236,6 @@ std::uint8_t CupsPrinterPort::askQueue() {
 
   std::uint8_t status = biosStatusFromQueue(state);
   // A job the scheduler would not take is offered again while the operator waits.
-  cancelHalfSubmitted();
   if (!submitUnsent() || lastJobFailed(connection_.get())) status |= printer_status::IoError;
   return status;
 }
@@ -284,7 +283,6 @@ void CupsPrinterPort::endJob() {
   carry_.clear();
   if (!printed) return;  // a PDF job without a page (the reset alone) is no job
   unsent_.push_back(std::move(complete));
-  cancelHalfSubmitted();
   submitUnsent();
   cached_.reset();
 }
@@ -298,12 +296,19 @@ void CupsPrinterPort::abandonJob() {
   carry_.clear();
   spoolFault_ = false;
   unsent_.clear();
-  cancelHalfSubmitted();
+  halfSubmitted_.queued = false;
+  settleHalfSubmitted();
 }
 
 bool CupsPrinterPort::submitUnsent() {
+  if (!settleHalfSubmitted()) return false;
   while (!unsent_.empty()) {
-    if (!submit(unsent_.front())) return false;
+    if (!submit(unsent_.front())) {
+      // Its document may have arrived although the answer did not: the scheduler tells.
+      const std::size_t before = unsent_.size();
+      if (!settleHalfSubmitted() || unsent_.size() == before) return false;
+      continue;
+    }
     unsent_.pop_front();
   }
   return true;
@@ -328,9 +333,10 @@ bool CupsPrinterPort::draw(Job& job) {
   return drawn;
 }
 
-// The job is created, then its bytes are streamed to the scheduler piece by piece. A
-// job whose bytes did not all arrive is cancelled, so that no half of it is printed,
-// and offered again whole.
+// The job is created, then its bytes are streamed to the scheduler piece by piece. When
+// that fails, the scheduler is asked for the job (settleHalfSubmitted): one whose bytes
+// did not all arrive is cancelled, so that no half of it is printed, and offered again
+// whole; one that arrived although its answer did not is printed as it is.
 bool CupsPrinterPort::submit(Job& job) {
   http_t* http = connection_.get();
   if (!http) return false;
@@ -357,7 +363,11 @@ bool CupsPrinterPort::submit(Job& job) {
     connection_.close();
     return false;
   }
-  halfSubmittedJobId_ = jobId;
+  halfSubmitted_ = {jobId, {}, true};
+  // Known by its uuid too, in case a scheduler that lost its jobs gives the id to another.
+  const std::optional<JobAtScheduler> created = askJob(jobId);
+  if (!created) return false;
+  halfSubmitted_.uuid = created->uuid;
   auto write = [&](std::string_view bytes) {
     return cups_.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   };
@@ -365,26 +375,67 @@ bool CupsPrinterPort::submit(Job& job) {
                                     pdf ? kPdfFormat : kRawFormat, 1) == HTTP_STATUS_CONTINUE;
   ok = ok && (!job.preambleInFront || write(preamble_));
   ok = ok && job.bytes.forEachChunk(write);
-  ok = cups_.cupsFinishDocument(http, queue_.c_str()) == IPP_STATUS_OK && ok;
+  // The answer itself tells whether the document arrived: without one (the connection
+  // went), libcups would report the status of the request before.
+  const std::string resource = "/printers/" + queue_;
+  ipp_t* answer = cups_.cupsGetResponse(http, resource.c_str());
+  ok = answer && cups_.ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING && ok;
+  cups_.ippDelete(answer);
   if (!ok) {
     connection_.close();
-    cancelHalfSubmitted();
     return false;
   }
-  halfSubmittedJobId_ = 0;
+  halfSubmitted_ = {};
   lastJobId_ = jobId;
   return true;
 }
 
-void CupsPrinterPort::cancelHalfSubmitted() {
-  if (halfSubmittedJobId_ == 0) return;
-  http_t* http = connection_.get();
-  if (!http) return;  // cancelled once the scheduler is back
-  const ipp_status_t answer = cups_.cupsCancelJob2(http, queue_.c_str(), halfSubmittedJobId_, 0);
-  if (answer == IPP_STATUS_OK || answer == IPP_STATUS_ERROR_NOT_FOUND || answer == IPP_STATUS_ERROR_NOT_POSSIBLE)
-    halfSubmittedJobId_ = 0;
-  else
-    connection_.close();
+std::optional<CupsPrinterPort::JobAtScheduler> CupsPrinterPort::askJob(int jobId) {
+  ipp_t* question = cups_.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
+  cups_.ippAddInteger(question, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  static const char* const wanted[] = {"job-uuid", "number-of-documents"};
+  cups_.ippAddStrings(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                      wanted);
+  ipp_t* response = request(question);
+  if (!response) return std::nullopt;
+  JobAtScheduler job;
+  const ipp_status_t answer = cups_.ippGetStatusCode(response);
+  job.found = answer <= IPP_STATUS_OK_CONFLICTING;
+  if (ipp_attribute_t* a = job.found ? cups_.ippFindAttribute(response, "job-uuid", IPP_TAG_URI) : nullptr)
+    job.uuid = cups_.ippGetString(a, 0, nullptr);
+  if (ipp_attribute_t* a = job.found ? cups_.ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER) : nullptr)
+    job.documents = cups_.ippGetInteger(a, 0);
+  cups_.ippDelete(response);
+  if (!job.found && answer != IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;  // no clear answer
+  return job;
+}
+
+bool CupsPrinterPort::settleHalfSubmitted() {
+  if (halfSubmitted_.jobId == 0) return true;
+  const std::optional<JobAtScheduler> job = askJob(halfSubmitted_.jobId);
+  if (!job) return false;  // settled once the scheduler answers
+  // Without a known uuid its document was never sent, so a job with one is another's.
+  const bool ours = job->found && (halfSubmitted_.uuid.empty() ? job->documents == 0 : job->uuid == halfSubmitted_.uuid);
+  if (ours && job->documents > 0) {
+    // Taken whole: it prints as it is and is not offered again.
+    if (halfSubmitted_.queued) unsent_.pop_front();
+    lastJobId_ = halfSubmitted_.jobId;
+    halfSubmitted_ = {};
+    return true;
+  }
+  if (ours) {
+    // Made without its document: cancelled, so that the job is offered again whole.
+    http_t* http = connection_.get();
+    const ipp_status_t answer = http ? cups_.cupsCancelJob2(http, queue_.c_str(), halfSubmitted_.jobId, 0)
+                                     : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    if (answer != IPP_STATUS_OK && answer != IPP_STATUS_ERROR_NOT_FOUND && answer != IPP_STATUS_ERROR_NOT_POSSIBLE) {
+      connection_.close();
+      return false;
+    }
+  }
+  halfSubmitted_ = {};
+  return true;
 }
 
 }  // namespace seitwerk

@@ -18,7 +18,9 @@
 // asked again at every query, so that a waiting operator sees the change at once.
 // A job that failed (aborted or stopped) and a scheduler that cannot be reached read as
 // an I/O error; so does a job that could not be submitted, which is kept and offered
-// again at every status query until the scheduler takes it. Every failure closes the
+// again at every status query until the scheduler takes it. A job whose submission failed
+// after it was made is looked up first (by id and uuid): one whose document the scheduler
+// has (the answer was lost) is taken, and not printed twice. Every failure closes the
 // connection; the next request connects again, so a restarted scheduler is found.
 //
 // libcups is loaded when this target is made, and only then; the PDF module when the
@@ -132,7 +134,17 @@ class CupsPrinterPort : public PrinterPort {
   // Submits the job, drawn first if it goes as PDF; true when it is through (or had
   // nothing to print).
   bool submit(Job& job);
-  void cancelHalfSubmitted();
+  // What the scheduler has under a job id; none when it gives no clear answer.
+  struct JobAtScheduler {
+    bool found = false;
+    std::string uuid;
+    int documents = 0;
+  };
+  std::optional<JobAtScheduler> askJob(int jobId);
+  // Finds out whether the job made last, whose submission failed, has its document at the
+  // scheduler (then it is taken) or not (then it is cancelled and offered again); false
+  // while the scheduler cannot say.
+  bool settleHalfSubmitted();
   // Submits the jobs that could not be submitted yet; false while that fails.
   bool submitUnsent();
   void takeIntoJob(std::string_view bytes);
@@ -159,7 +171,13 @@ class CupsPrinterPort : public PrinterPort {
   bool jobHasPreamble_ = false;
   std::deque<Job> unsent_;   // complete jobs the scheduler has not taken yet
   int lastJobId_ = 0;
-  int halfSubmittedJobId_ = 0;  // created at the scheduler, but its document did not arrive
+  // A job made at the scheduler whose submission failed: its document may or may not have
+  // arrived. While queued, it is unsent_.front().
+  struct HalfSubmitted {
+    int jobId = 0;
+    std::string uuid;
+    bool queued = false;
+  } halfSubmitted_;
   std::optional<std::uint8_t> cached_;
   std::int64_t cachedAt_ = 0;
   // Draws the PDF job being gathered into job_; goes first, before what it draws with.

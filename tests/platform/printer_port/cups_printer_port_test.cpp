@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
+#include "support/answer_losing_relay.h"
 #include "support/ipp_everywhere_printer.h"
 #include "support/poppler.h"
 #include "support/private_cupsd.h"
@@ -288,6 +289,41 @@ TEST_F(CupsPrinterPortTest, ASchedulerStoppedWhileAJobStreamsGetsItWholeOnceItIs
   EXPECT_TRUE(cupsd->awaitOutput("Q", bytes) == bytes) << "the queue's bytes differ from the job's";
   if (!keptWhileAway) std::printf("the job was through before the scheduler stopped\n");
   std::signal(SIGPIPE, previous);
+}
+
+TEST_F(CupsPrinterPortTest, AJobWhoseSubmissionWasCutByARestartIsPrintedOnceWhenTheSchedulerIsBack) {
+  // The scheduler goes away at the end of a job's submission; whether it took the job is
+  // asked once it is back. A job it took whole must not be submitted again (it would
+  // print twice); one whose document did not arrive is cancelled and submitted again.
+  using Loss = testing::AnswerLosingRelay::Loss;
+  const struct {
+    Loss loss;
+    int jobs;  // at the scheduler in the end, the cancelled one counted
+  } cases[] = {{Loss::Answer, 2}, {Loss::RequestEnd, 3}};
+  for (const auto& [loss, jobs] : cases) {
+    SCOPED_TRACE(loss == Loss::Answer ? "answer lost" : "request cut");
+    PrivateCupsd scheduler;
+    scheduler.addRawQueue("Q");
+    const testing::TemporaryDirectory directory;
+    testing::AnswerLosingRelay relay(scheduler.socket(), directory.file("relay.sock"), "cut here", loss);
+    CupsPrinterPort port("Q", clock, kSetup, relay.socket());
+    ASSERT_EQ(port.status(), printer_status::Ready);
+    sendAll(port, kSetup + "cut here");
+    port.endJob();
+    ASSERT_TRUE(relay.lost());
+    later();
+    EXPECT_EQ(port.status(), kUnreachable);
+    EXPECT_TRUE(port.holdsUndelivered()) << "whether it was taken is not known yet";
+    relay.back();
+    later();
+    EXPECT_EQ(port.status(), printer_status::Ready);
+    EXPECT_FALSE(port.holdsUndelivered());
+    EXPECT_EQ(scheduler.awaitOutput("Q", kSetup + "cut here"), kSetup + "cut here");
+    sendAll(port, kSetup + "the next");
+    port.endJob();
+    EXPECT_EQ(scheduler.awaitOutput("Q", kSetup + "the next"), kSetup + "the next");
+    EXPECT_EQ(scheduler.jobCount("Q"), jobs);
+  }
 }
 
 TEST_F(CupsPrinterPortTest, AnAbandonedJobNeverReachesTheQueue) {
