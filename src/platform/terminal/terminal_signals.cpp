@@ -220,6 +220,10 @@ TerminalSignals::TerminalSignals(const TerminalHandover& handover) {
 TerminalSignals::~TerminalSignals() {
   ::alarm(0);
   for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) sigaction(it->first, &it->second, nullptr);
+  // A program that ends for a signal it has taken keeps the repeats of it from ending
+  // the process between here and its exit, with its status.
+  if (record.endTaken)
+    for (int signal : kTerminationSignals) std::signal(signal, SIG_IGN);
   record.owned = 0;
   record.redrawRequested = 0;
   // A request that came too late for the program to take it still ends the process as

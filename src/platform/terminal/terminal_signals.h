@@ -38,7 +38,8 @@ class TerminalSignals {
   // A handover without a tty (ttyFd -1) serves a program that runs without one: the
   // end requests work the same, with nothing to give back.
   explicit TerminalSignals(const TerminalHandover& handover);
-  // Puts the handlers that were there before back.
+  // Puts the handlers that were there before back; after an end request was taken,
+  // the termination signals are ignored instead, up to the exit.
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;

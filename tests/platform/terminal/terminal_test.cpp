@@ -283,31 +283,38 @@ TEST(Terminal, TakeEscapeTakesTheKeysUpToAnEscAndLeavesAllOthers) {
 
 // HUP, INT, TERM and QUIT ask for the end: the next look at the keys ends the program
 // through its own steps, with 128 + the signal as its status. Signals that follow the
-// first (timeout(1) sends its signal twice), before the look or during the steps, are
-// the same request and cut nothing short.
+// first (timeout(1) sends its signal twice), before the look, during the steps or once
+// the terminal is gone, are the same request and cut nothing short.
 TEST(Terminal, ATerminationSignalIsTakenAtTheNextLookAtTheKeys) {
   struct Case {
     int signal;
     int before;  // how often it comes before the look
     int after;   // and how often while the end's own steps run
+    int gone;    // and after the terminal has gone, before the exit
   };
-  for (const Case c : {Case{SIGTERM, 1, 0}, Case{SIGHUP, 1, 0}, Case{SIGINT, 1, 0}, Case{SIGQUIT, 1, 0},
-                       Case{SIGTERM, 2, 0}, Case{SIGTERM, 1, 2}, Case{SIGINT, 3, 3}}) {
+  for (const Case c : {Case{SIGTERM, 1, 0, 0}, Case{SIGHUP, 1, 0, 0}, Case{SIGINT, 1, 0, 0}, Case{SIGQUIT, 1, 0, 0},
+                       Case{SIGTERM, 2, 0, 0}, Case{SIGTERM, 1, 2, 0}, Case{SIGINT, 3, 3, 0},
+                       Case{SIGTERM, 1, 0, 2}}) {
     SCOPED_TRACE(testing::Message() << "signal " << c.signal << ", " << c.before << " before, " << c.after
-                                    << " after");
+                                    << " after, " << c.gone << " with the terminal gone");
     Pty pty;
     const int status = inChild(pty, [c](const Pty& p) {
-      SystemClock clock;
-      Terminal terminal(clock, p.tty, "xterm");
-      TtyKeyboard keyboard(terminal, clock);
-      for (int i = 0; i < c.before; ++i) std::raise(c.signal);
-      try {
-        keyboard.readKey();
-      } catch (const SignalEnd& end) {
-        for (int i = 0; i < c.after; ++i) std::raise(c.signal);
-        terminal.restore();
-        ::_exit(end.status());
+      int exitStatus = 0;
+      {
+        SystemClock clock;
+        Terminal terminal(clock, p.tty, "xterm");
+        TtyKeyboard keyboard(terminal, clock);
+        for (int i = 0; i < c.before; ++i) std::raise(c.signal);
+        try {
+          keyboard.readKey();
+        } catch (const SignalEnd& end) {
+          for (int i = 0; i < c.after; ++i) std::raise(c.signal);
+          terminal.restore();
+          exitStatus = end.status();
+        }
       }
+      for (int i = 0; i < c.gone; ++i) std::raise(c.signal);
+      ::_exit(exitStatus);
     });
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
