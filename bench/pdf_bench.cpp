@@ -14,51 +14,23 @@
 // TEXTTOPDF names the filter (default /usr/lib/cups/filter/texttopdf), BENCH_TEMP the
 // parent of the working directory (default /var/tmp).
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "whole_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using seitwerk::bench::generateSource;
+using seitwerk::bench::median;
 
 constexpr int kRounds = 3;
-
-// The program bench's text: lines of 0 to 120 characters of printable text, a tab now
-// and then, a rare form feed.
-void generateSource(const fs::path& path, std::size_t targetBytes) {
-  std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> length(0, 120);
-  std::uniform_int_distribution<int> letter(32, 126);
-  std::uniform_int_distribution<int> roll(0, 999);
-  std::ofstream file(path, std::ios::binary);
-  std::string text;
-  std::size_t written = 0;
-  while (written + text.size() < targetBytes) {
-    const int n = length(random);
-    for (int i = 0; i < n; ++i) text.push_back(roll(random) < 15 ? '\t' : static_cast<char>(letter(random)));
-    if (roll(random) == 0) text.push_back('\f');
-    text += "\r\n";
-    if (text.size() >= (1u << 20)) {
-      file << text;
-      written += text.size();
-      text.clear();
-    }
-  }
-  file << text;
-}
 
 struct Run {
   bool ok = false;
@@ -67,33 +39,13 @@ struct Run {
   std::uintmax_t fileBytes = 0;
 };
 
-// Runs the command with its standard output into `output` (or /dev/null), standard
-// input from /dev/null and standard error thrown away, in the environment given.
+// Runs the command in the environment given, its standard output into `output` when
+// the command writes the PDF there; the figures and the size of `output` afterwards.
 Run measure(const std::vector<std::string>& command, const std::vector<std::string>& environment,
             const fs::path& output, bool outputIsStdout) {
-  Run run;
-  const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = outputIsStdout ? open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : open("/dev/null", O_WRONLY);
-    const int err = open("/dev/null", O_WRONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  run.wall = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peakKb = usage.ru_maxrss;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const seitwerk::bench::ProcessRun process =
+      seitwerk::bench::runProcess(command, environment, outputIsStdout ? output : fs::path());
+  Run run{process.exitedWell, process.seconds, process.peakKb};
   std::error_code error;
   run.fileBytes = fs::file_size(output, error);
   if (error) run.ok = false;
@@ -110,12 +62,6 @@ int pdfPages(const fs::path& pdf) {
     if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
   pclose(pipe);
   return pages;
-}
-
-template <typename T>
-T median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 struct Figures {

@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +30,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +50,7 @@
 #include "platform/text_screen.h"
 #include "printer/page_image.h"
 #include "printer/printer_channel.h"
+#include "whole_process.h"
 
 extern char** environ;
 
@@ -59,6 +58,8 @@ namespace seitwerk {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::generateSource;
+using bench::secondsSince;
 
 // A printer that is always ready and only counts what it is handed; like the file
 // target it takes a run of bytes at once.
@@ -77,32 +78,6 @@ class CountingPrinter : public PrinterPort {
   std::uint64_t bytes = 0;
   int jobs = 0;
 };
-
-// Lines of 0 to 120 characters of printable text, a tab now and then, a rare form feed.
-void generateSource(const fs::path& path, std::size_t targetBytes) {
-  std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> length(0, 120);
-  std::uniform_int_distribution<int> letter(32, 126);
-  std::uniform_int_distribution<int> roll(0, 999);
-  std::ofstream file(path, std::ios::binary);
-  std::string text;  // written out in chunks, so the text never sits in memory whole
-  std::size_t written = 0;
-  while (written + text.size() < targetBytes) {
-    const int n = length(random);
-    for (int i = 0; i < n; ++i) {
-      const int r = roll(random);
-      text.push_back(r < 15 ? '\t' : static_cast<char>(letter(random)));
-    }
-    if (roll(random) == 0) text.push_back('\f');
-    text += "\r\n";
-    if (text.size() >= (1u << 20)) {
-      file << text;
-      written += text.size();
-      text.clear();
-    }
-  }
-  file << text;
-}
 
 long peakRssKb(int who) {
   rusage usage{};
@@ -133,9 +108,9 @@ CpuSeconds cpuSeconds() {
 }
 
 double secondsOf(const std::function<void()>& step) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = bench::Clock::now();
   step();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return secondsSince(start);
 }
 
 // The job on the given printer (the counting printer when none is given), then the
@@ -211,7 +186,7 @@ bool timeEnscript(const fs::path& source, const fs::path& output, double& second
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = bench::Clock::now();
   pid_t child = 0;
   if (posix_spawnp(&child, "enscript", nullptr, nullptr, argv.data(), environ) != 0) return false;
   int status = 0;
@@ -220,7 +195,7 @@ bool timeEnscript(const fs::path& source, const fs::path& output, double& second
     peakKb = std::max(peakKb, highWaterKb(child));
     usleep(1000);
   }
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  seconds = secondsSince(start);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -16,7 +16,6 @@
 // DISK_TEMP names the disk-backed parent directory (default /var/tmp), SHM_TEMP the
 // memory one (default /dev/shm).
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -25,17 +24,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "whole_process.h"
 
 #ifdef SEITWERK_BENCH_CUPSD
 #include "support/private_cupsd.h"
@@ -44,35 +42,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using seitwerk::bench::Clock;
+using seitwerk::bench::generateSource;
+using seitwerk::bench::median;
+using seitwerk::bench::secondsSince;
 
 constexpr int kRounds = 3;
 constexpr long kMagicTmpfs = 0x01021994;
-
-// Lines of 0 to 120 characters of printable text, a tab now and then, a rare form feed.
-void generateSource(const fs::path& path, std::size_t targetBytes) {
-  std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> length(0, 120);
-  std::uniform_int_distribution<int> letter(32, 126);
-  std::uniform_int_distribution<int> roll(0, 999);
-  std::ofstream file(path, std::ios::binary);
-  std::string text;
-  std::size_t written = 0;
-  while (written + text.size() < targetBytes) {
-    const int n = length(random);
-    for (int i = 0; i < n; ++i) text.push_back(roll(random) < 15 ? '\t' : static_cast<char>(letter(random)));
-    if (roll(random) == 0) text.push_back('\f');
-    text += "\r\n";
-    if (text.size() >= (1u << 20)) {
-      file << text;
-      written += text.size();
-      text.clear();
-    }
-  }
-  file << text;
-}
-
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct ProgramRun {
   bool ok = false;
@@ -90,7 +66,7 @@ class Pty {
   bool awaitText(const std::string& text, double seconds) {
     const auto start = Clock::now();
     while (seen_.find(text, mark_) == std::string::npos) {
-      if (since(start) > seconds || !readSome(100)) return false;
+      if (secondsSince(start) > seconds || !readSome(100)) return false;
     }
     return true;
   }
@@ -165,30 +141,6 @@ ProgramRun runProgram(const std::string& program, const fs::path& source, const 
   return run;
 }
 
-struct Measured {
-  double seconds = 0;
-  long peakKb = 0;
-};
-
-// enscript -2r on the same text; false when it is not there.
-bool runEnscript(const fs::path& source, const fs::path& output, Measured& measured) {
-  const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);
-    execlp("enscript", "enscript", "-q", "-2r", "-B", "-L64", "-s0.5", "-fCourier7.8", "-T4", "-p",
-           output.c_str(), source.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  measured.seconds = since(start);
-  measured.peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The engine alone on the counting printer, by print_job_bench beside this program;
 // false when it is not there or fails.
 bool runCountingJob(const fs::path& source, const fs::path& temp, double& seconds) {
@@ -200,12 +152,6 @@ bool runCountingJob(const fs::path& source, const fs::path& temp, double& second
   if (!output) return false;
   const int got = std::fscanf(output, "%lf", &seconds);
   return ::pclose(output) == 0 && got == 1;
-}
-
-template <typename T>
-T median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? T{} : values[values.size() / 2];
 }
 
 bool isMemoryFileSystem(const fs::path& dir) {
@@ -272,9 +218,12 @@ int main(int argc, char** argv) {
       std::string failure;
       const bool onDisk = &place == &places[0];
       for (int round = 0; round < kRounds; ++round) {
-        Measured e;
         if (!enscriptMissing) {
-          if (runEnscript(source, work / "enscript.ps", e)) {
+          // enscript -2r on the same text.
+          const seitwerk::bench::ProcessRun e =
+              seitwerk::bench::runProcess({"enscript", "-q", "-2r", "-B", "-L64", "-s0.5", "-fCourier7.8", "-T4",
+                                           "-p", (work / "enscript.ps").string(), source.string()});
+          if (e.exitedWell) {
             enscriptSeconds.push_back(e.seconds);
             enscriptKb.push_back(e.peakKb);
           } else {

@@ -1,0 +1,41 @@
+#pragma once
+// What the benches share: the text they print, a command run as a process of its own
+// with its wall time and peak memory, and the median of interleaved rounds.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace seitwerk::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Lines of 0 to 120 characters of printable text, a tab now and then, a rare form feed;
+// the same text for the same size on every run.
+void generateSource(const std::filesystem::path& path, std::size_t targetBytes);
+
+double secondsSince(Clock::time_point start);
+
+struct ProcessRun {
+  bool exitedWell = false;  // ended by itself with status 0
+  double seconds = 0;       // from the start to the end of the process
+  long peakKb = 0;          // its peak resident memory
+};
+
+// Runs the command (looked up on PATH unless it names a path) with its standard input
+// from /dev/null, its standard output into `standardOutput` (/dev/null when empty) and
+// its standard error thrown away; `environment` adds NAME=VALUE entries to this one's.
+ProcessRun runProcess(const std::vector<std::string>& command, const std::vector<std::string>& environment = {},
+                      const std::filesystem::path& standardOutput = {});
+
+// The middle value; T{} when there is none.
+template <typename T>
+T median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? T{} : values[values.size() / 2];
+}
+
+}  // namespace seitwerk::bench
