@@ -51,18 +51,10 @@ class CupsPdfE2e : public ::testing::Test {
 };
 
 TEST_F(CupsPdfE2e, FourUpIsADocumentAPassTheFirstOnPaperBeforeTheRefeedPrompt) {
-  pane.session().type("D");
-  pane.awaitText(4, 4, "bericht.txt");
-  pane.session().sendKeys({"Enter"});
-  pane.awaitText(2, 3, "bericht.txt");
-  pane.session().type("M");
-  pane.awaitText(17, 6, " Buchmodus");
-  pane.session().type("4");
-  pane.session().sendKeys({"Enter"});
-  pane.awaitText(16, 3, "4 S/Blatt");
+  pane.chooseFile("bericht.txt");
+  pane.chooseMode("4", "4 S/Blatt");
   pane.session().type("P");
-  pane.await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
-             "the re-feed prompt");
+  pane.awaitRefeedPrompt();
   EXPECT_EQ(awaitPages(1), 1) << "the first pass's side is a document before the prompt";
   const auto first = cupsd->jobAttributes("P", "job-name,document-format").back();
   EXPECT_EQ(first.at("job-name"), "bericht.txt");
@@ -77,9 +69,7 @@ TEST_F(CupsPdfE2e, FourUpIsADocumentAPassTheFirstOnPaperBeforeTheRefeedPrompt) {
   pane.awaitText(55, 6, "  fertig  ");
   EXPECT_EQ(awaitPages(2), 1);
 
-  pane.session().type("E");
-  pane.awaitExit();
-  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(pane.quit(), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(cupsd->jobCount("P"), 2) << "the reset alone draws no page and is no job";
 }

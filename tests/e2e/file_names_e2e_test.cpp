@@ -16,23 +16,13 @@ namespace {
 const std::string kHostileName = "x\x1b]2;PWNED\x07\x1b[?1049h.txt";
 const std::string kShownName = "x\\x1B]2;PWNED\\x07\\x1B[?1049h.txt";
 
-// What the terminal shows after the end, its lines joined: a long message wraps.
-std::string consoleJoined(TmuxSession& session) {
-  std::string text = session.plainText();
-  std::erase(text, '\n');
-  return text;
-}
-
 TEST(FileNamesE2e, ANameOfTerminalCommandsNeitherTitlesNorSwitchesTheTerminal) {
   SeitwerkPane pane{SEITWERK_BINARY};
   pane.writeFile(kHostileName, "Hallo\r\n");
   pane.start();
   pane.awaitMainMenu();
   const std::string title = pane.session().query("#{pane_title}");
-  pane.session().type("D");
-  pane.awaitText(4, 4, "x");
-  pane.session().sendKeys({"Enter"});
-  pane.awaitText(2, 3, "x");
+  pane.chooseFile("x");
   // Gone before the print: the name goes into the "nicht gefunden" line after the end.
   std::filesystem::remove(pane.work() / kHostileName);
   pane.session().type("P");
@@ -41,7 +31,7 @@ TEST(FileNamesE2e, ANameOfTerminalCommandsNeitherTitlesNorSwitchesTheTerminal) {
   EXPECT_EQ(pane.session().exitStatus(), 0);
   EXPECT_FALSE(pane.session().alternateScreenOn());
   EXPECT_EQ(pane.session().query("#{pane_title}"), title);
-  const std::string console = consoleJoined(pane.session());
+  const std::string console = pane.consoleText();
   EXPECT_NE(console.find(kShownName + "   nicht    gefunden !"), std::string::npos) << console;
 }
 
@@ -52,17 +42,14 @@ TEST(FileNamesE2e, ARunTimeErrorNamingSuchATempLeavesTheTerminalAsItWas) {
   pane.start({{"TEMP", (pane.root() / kHostileName).string()}});
   pane.awaitMainMenu();
   const std::string title = pane.session().query("#{pane_title}");
-  pane.session().type("D");
-  pane.awaitText(4, 4, "brief.txt");
-  pane.session().sendKeys({"Enter"});
-  pane.awaitText(2, 3, "brief.txt");
+  pane.chooseFile("brief.txt");
   pane.session().type("P");
   pane.awaitExit();
 
   EXPECT_EQ(pane.session().exitStatus(), 3);
   EXPECT_FALSE(pane.session().alternateScreenOn());
   EXPECT_EQ(pane.session().query("#{pane_title}"), title);
-  const std::string console = consoleJoined(pane.session());
+  const std::string console = pane.consoleText();
   EXPECT_NE(console.find("das Verzeichnis TEMP=" + (pane.root() / kShownName).string() + " gibt es nicht"),
             std::string::npos)
       << console;
@@ -103,9 +90,7 @@ TEST(FileNamesE2e, WithoutTempEndeDeletesThePagesOfTheStartDirectoryOnly) {
   pane.awaitText(55, 6, "  fertig  ");
   for (const char* page : {"hf1.pge", "hf4.pge"}) EXPECT_TRUE(std::filesystem::exists(pane.work() / page)) << page;
   EXPECT_FALSE(std::filesystem::exists(pane.work() / "sub" / "hf1.pge"));
-  pane.session().type("E");
-  pane.awaitExit();
-  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(pane.quit(), 0);
   EXPECT_FALSE(std::filesystem::exists(pane.work() / "hf1.pge"));
   EXPECT_TRUE(std::filesystem::exists(pane.work() / "sub" / "user.pge"));
 }

@@ -44,22 +44,11 @@ TEST(PdfPrintingE2e, ABookletRunAsksForTheRefeedAndIsOneFileAtFertigAndASheetIts
   pane.writeFile("bericht.txt", reportText());
   pane.start({{"SEITWERK_PRINTER", "pdf:" + pdf}});
   pane.awaitMainMenu();
-  pane.session().type("D");
-  pane.awaitText(4, 4, "bericht.txt");
-  pane.session().sendKeys({"Enter"});
-  pane.awaitText(2, 3, "bericht.txt");
-  pane.session().type("M");
-  pane.awaitText(17, 6, " Buchmodus");
-  pane.session().type("b");
-  pane.session().sendKeys({"Enter"});
-  pane.awaitText(16, 3, "Buchmodus");
+  pane.chooseFile("bericht.txt");
+  pane.chooseMode("b", "Buchmodus");
 
-  const auto awaitRefeedPrompt = [&] {
-    pane.await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
-               "the re-feed prompt");
-  };
   pane.session().type("P");
-  awaitRefeedPrompt();
+  pane.awaitRefeedPrompt();
   EXPECT_FALSE(std::filesystem::exists(pdf)) << "the file holds whole runs only";
   pane.session().sendKeys({"Escape"});
   pane.awaitText(55, 6, "  fertig  ");
@@ -73,16 +62,14 @@ TEST(PdfPrintingE2e, ABookletRunAsksForTheRefeedAndIsOneFileAtFertigAndASheetIts
   pane.awaitText(59, 3, "Einzelblatt");
   pane.session().type("1");
   pane.session().sendKeys({"Enter"});
-  awaitRefeedPrompt();
+  pane.awaitRefeedPrompt();
   EXPECT_EQ(inodeOf(pdf), wholeRun) << "the last run's file stays until the sheet's is whole";
   pane.session().sendKeys({"Escape"});
   pane.awaitText(55, 6, "  fertig  ");
   EXPECT_NE(inodeOf(pdf), wholeRun);
   EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]");
 
-  pane.session().type("E");
-  pane.awaitExit();
-  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(pane.quit(), 0);
   EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]") << "the reset at the end is no run";
   for (const PdfFontRow& font : pdfFonts(pdf)) EXPECT_TRUE(font.embedded && font.subset) << font.name;
 }

@@ -44,15 +44,10 @@ class LaserPrintingE2e : public ::testing::TestWithParam<Paper> {
     pane.writeFile("bericht.txt", reportText());
     pane.start(environment);
     pane.awaitMainMenu();
-    pane.session().type("D");
-    pane.awaitText(4, 4, "bericht.txt");
-    pane.session().sendKeys({"Enter"});
-    pane.awaitText(2, 3, "bericht.txt");
+    pane.chooseFile("bericht.txt");
   }
   void end() {
-    pane.session().type("E");
-    pane.awaitExit();
-    EXPECT_EQ(pane.session().exitStatus(), 0);
+    EXPECT_EQ(pane.quit(), 0);
   }
 
   SeitwerkPane pane{SEITWERK_BINARY};
@@ -73,14 +68,9 @@ TEST_P(LaserPrintingE2e, EveryCupsJobBeginsWithTheLaserSetup) {
   PrivateCupsd cupsd;
   cupsd.addRawQueue("Q");
   start({{"SEITWERK_PRINTER", "cups:Q"}, {"CUPS_SERVER", cupsd.socket()}});
-  pane.session().type("M");
-  pane.awaitText(17, 6, " Buchmodus");
-  pane.session().type("4");
-  pane.session().sendKeys({"Enter"});
-  pane.awaitText(16, 3, "4 S/Blatt");
+  pane.chooseMode("4", "4 S/Blatt");
   pane.session().type("P");
-  pane.await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
-             "the re-feed prompt");
+  pane.awaitRefeedPrompt();
   const std::string sides = goldenSides("four_up.pcl");
   const std::size_t firstPass = afterSides(sides, 0, 1);
   const std::string firstJob = GetParam().setup + sides.substr(0, firstPass);

@@ -38,33 +38,11 @@ class PrintingE2e : public ::testing::Test {
     pane.awaitMainMenu();
   }
 
-  void chooseReport() {
-    pane.session().type("D");
-    pane.awaitText(4, 4, "bericht.txt");
-    pane.session().sendKeys({"Enter"});
-    pane.awaitText(2, 3, "bericht.txt");
-  }
-
-  void chooseMode(const std::string& key, const std::string& label) {
-    pane.session().type("M");
-    pane.awaitText(17, 6, " Buchmodus");
-    pane.session().type(key);
-    pane.session().sendKeys({"Enter"});
-    pane.awaitText(16, 3, label);
-  }
-
-  void awaitRefeedPrompt() {
-    pane.await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
-               "the re-feed prompt");
-  }
-
   // "Ende": the reset goes out, the page files go and the deletion is announced.
   void endAndExpectCleanUp() {
     EXPECT_EQ(pageFiles(pane.temp()), (std::vector<std::string>{"hf1.pge", "hf2.pge", "hf3.pge", "hf4.pge"}));
     pane.startRecording();
-    pane.session().type("E");
-    pane.awaitExit();
-    EXPECT_EQ(pane.session().exitStatus(), 0);
+    EXPECT_EQ(pane.quit(), 0);
     EXPECT_TRUE(pageFiles(pane.temp()).empty());
     EXPECT_TRUE(pane.awaitRecorded("gel\xc3\xb6scht")) << pane.recorded();
     EXPECT_TRUE(everShown(pane.recorded(), 10, 10, "Temporäre Dateien werden gelöscht"));
@@ -74,7 +52,7 @@ class PrintingE2e : public ::testing::Test {
 };
 
 TEST_F(PrintingE2e, TwoUpPrintsBothSidesBetweenSetupAndReset) {
-  chooseReport();
+  pane.chooseFile("bericht.txt");
   pane.session().type("P");
   pane.awaitText(55, 6, "  fertig  ");
   endAndExpectCleanUp();
@@ -96,10 +74,10 @@ void PrintTo(const TwoPassMode& mode, std::ostream* out) { *out << mode.label; }
 class TwoPassPrintingE2e : public PrintingE2e, public ::testing::WithParamInterface<TwoPassMode> {};
 
 TEST_P(TwoPassPrintingE2e, PrintsTheFirstPassBeforeThePromptAndTheSecondAfterEsc) {
-  chooseReport();
-  chooseMode(GetParam().key, GetParam().label);
+  pane.chooseFile("bericht.txt");
+  pane.chooseMode(GetParam().key, GetParam().label);
   pane.session().type("P");
-  awaitRefeedPrompt();
+  pane.awaitRefeedPrompt();
   const std::string golden = readGolden(GetParam().golden);
   if (!golden.empty()) {
     EXPECT_EQ(pane.printerOutput(), golden.substr(0, afterSides(golden, kSetup.size(), 1)))
@@ -123,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, TwoPassPrintingE2e,
                          [](const auto& mode) { return mode.param.key == "4" ? "FourUp" : "Booklet"; });
 
 TEST_F(PrintingE2e, ASheetAfterAWholeFileJobGoesOutWithoutSetup) {
-  chooseReport();
+  pane.chooseFile("bericht.txt");
   pane.session().type("P");
   pane.awaitText(55, 6, "  fertig  ");
   const std::size_t wholeJob = pane.printerOutput().size();
@@ -160,10 +138,10 @@ TEST_F(CupsPrintingE2e, FourUpGivesTwoJobsEachBeginningWithTheSetup) {
   const std::string firstJob = golden.substr(0, firstPassEnd);
   const std::string secondJob = kSetup + golden.substr(firstPassEnd, golden.size() - kReset.size() - firstPassEnd);
 
-  chooseReport();
-  chooseMode("4", "4 S/Blatt");
+  pane.chooseFile("bericht.txt");
+  pane.chooseMode("4", "4 S/Blatt");
   pane.session().type("P");
-  awaitRefeedPrompt();
+  pane.awaitRefeedPrompt();
   EXPECT_EQ(cupsd->awaitOutput("Q", firstJob), firstJob) << "the first pass is printed before the prompt";
   EXPECT_EQ(cupsd->jobCount("Q"), 1);
   pane.session().sendKeys({"Escape"});
@@ -171,9 +149,7 @@ TEST_F(CupsPrintingE2e, FourUpGivesTwoJobsEachBeginningWithTheSetup) {
   EXPECT_EQ(cupsd->awaitOutput("Q", secondJob), secondJob);
   EXPECT_EQ(cupsd->jobCount("Q"), 2);
 
-  pane.session().type("E");
-  pane.awaitExit();
-  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(pane.quit(), 0);
   EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + kReset), kSetup + kReset) << "the reset is a job of its own";
   EXPECT_EQ(cupsd->jobCount("Q"), 3);
 }
@@ -193,7 +169,7 @@ TEST_F(CupsPrintingE2e, ASchedulerRestartedBetweenJobsChangesNoByte) {
   const std::string wholeJob = golden.substr(0, wholeJobEnd);
   const std::string sheetJob = kSetup + golden.substr(wholeJobEnd, golden.size() - kReset.size() - wholeJobEnd);
 
-  chooseReport();
+  pane.chooseFile("bericht.txt");
   pane.session().type("P");
   pane.awaitText(55, 6, "  fertig  ");
   EXPECT_EQ(cupsd->awaitOutput("Q", wholeJob), wholeJob);
@@ -206,9 +182,7 @@ TEST_F(CupsPrintingE2e, ASchedulerRestartedBetweenJobsChangesNoByte) {
   EXPECT_EQ(cupsd->awaitOutput("Q", sheetJob), sheetJob);
   cupsd->stop();
   cupsd->start();
-  pane.session().type("E");
-  pane.awaitExit();
-  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(pane.quit(), 0);
   EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + kReset), kSetup + kReset);
   EXPECT_EQ(cupsd->jobCount("Q"), 3);
 }

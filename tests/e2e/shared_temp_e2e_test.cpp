@@ -38,17 +38,13 @@ TEST(SharedTempE2e, APageFileNameHeldByAnotherUserEndsTheJobWithAMessageAndStays
 
   pane.start();
   pane.awaitMainMenu();
-  pane.session().type("D");
-  pane.awaitText(4, 4, "brief.txt");
-  pane.session().sendKeys({"Enter"});
-  pane.awaitText(2, 3, "brief.txt");
+  pane.chooseFile("brief.txt");
   pane.session().type("P");
   pane.awaitExit();
 
   EXPECT_EQ(pane.session().exitStatus(), 5);
   EXPECT_FALSE(pane.session().alternateScreenOn());
-  std::string console = pane.session().plainText();
-  std::erase(console, '\n');
+  const std::string console = pane.consoleText();
   const std::string says[] = {"Laufzeitfehler 5", planted.string(), "gehört einem anderen Benutzer",
                               "TEMP auf ein eigenes Verzeichnis setzen"};
   for (const std::string& text : says)

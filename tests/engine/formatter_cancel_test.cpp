@@ -13,8 +13,8 @@
 #include "engine/formatter.h"
 #include "engine/source_input.h"
 #include "platform/keys.h"
-#include "support/kit_fixture.h"
 #include "support/program_end_capture.h"
+#include "support/print_job.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -24,21 +24,7 @@ using testing::endOf;
 using testing::KitWorld;
 using testing::TemporaryDirectory;
 
-struct FormatterCancelTest : ::testing::Test {
-  KitWorld io;
-  TemporaryDirectory temp;  // the page files
-  TemporaryDirectory sources;
-  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
-  JobSettings settings;
-  std::unique_ptr<PageBuffer> buffer;
-  PageFiles files{settings, buffer, io.kit, environment};
-
-  std::size_t pageFilesLeft() const {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.path())) ++count;
-    return count;
-  }
-};
+struct FormatterCancelTest : ::testing::Test, testing::FormatterWorld {};
 
 // Esc at a given look gives up: no page file stays, PageCount is 0, the operator is told.
 TEST_F(FormatterCancelTest, EscGivesUpRemovesThePagesWrittenAndSaysSo) {
@@ -56,9 +42,8 @@ TEST_F(FormatterCancelTest, EscGivesUpRemovesThePagesWrittenAndSaysSo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SystemSourceInput input(io.kit);
-    Formatter formatter(settings, files, io.kit, input);
-    sources.write("source.txt", c.source);
-    settings.FileName = sources.file("source.txt");
+    Formatter formatter(settings, pageFiles, io.kit, input);
+    useSource(c.source);
     settings.PageCount = 8;
     io.keyboard.escapeAtLook(io.keyboard.escapeLooks() + c.escapeAtLook);
     std::string shown;
@@ -90,9 +75,8 @@ TEST_F(FormatterCancelTest, LooksForEscAtLeastEvery64KiBAndAtEveryPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SystemSourceInput input(io.kit);
-    Formatter formatter(settings, files, io.kit, input);
-    sources.write("source.txt", c.source);
-    settings.FileName = sources.file("source.txt");
+    Formatter formatter(settings, pageFiles, io.kit, input);
+    useSource(c.source);
     const std::size_t before = io.keyboard.escapeLooks();
     EXPECT_TRUE(formatter.FormatPages());
     EXPECT_GE(io.keyboard.escapeLooks() - before, c.leastLooks);
@@ -102,7 +86,7 @@ TEST_F(FormatterCancelTest, LooksForEscAtLeastEvery64KiBAndAtEveryPage) {
 // Esc typed into a typed source clears the line; the formatter does not look there.
 TEST_F(FormatterCancelTest, ATypedSourceIsNotLookedAt) {
   TypedSourceInput input(io.kit);
-  Formatter formatter(settings, files, io.kit, input);
+  Formatter formatter(settings, pageFiles, io.kit, input);
   settings.FileName = "";
   io.keyboard.escapeAtLook(1);
   io.keyboard.type("a");
@@ -120,7 +104,7 @@ TEST_F(FormatterCancelTest, SourcesThatAreNoRegularFilesDoNotHoldTheProgram) {
   {
     SCOPED_TRACE("a FIFO without a writer");
     SystemSourceInput input(io.kit);
-    Formatter formatter(settings, files, io.kit, input);
+    Formatter formatter(settings, pageFiles, io.kit, input);
     settings.FileName = fifo;
     io.keyboard.escapeAtLook(io.keyboard.escapeLooks() + 4);
     io.keyboard.push(keys::Enter);
@@ -132,7 +116,7 @@ TEST_F(FormatterCancelTest, SourcesThatAreNoRegularFilesDoNotHoldTheProgram) {
     const int zero = ::open("/dev/zero", O_RDONLY);
     ASSERT_GE(zero, 0);
     SystemSourceInput input(io.kit, zero);
-    Formatter formatter(settings, files, io.kit, input);
+    Formatter formatter(settings, pageFiles, io.kit, input);
     settings.FileName = "";
     io.keyboard.escapeAtLook(io.keyboard.escapeLooks() + 200);
     io.keyboard.push(keys::Enter);
@@ -143,7 +127,7 @@ TEST_F(FormatterCancelTest, SourcesThatAreNoRegularFilesDoNotHoldTheProgram) {
   {
     SCOPED_TRACE("a FIFO whose writer comes later");
     SystemSourceInput input(io.kit);
-    Formatter formatter(settings, files, io.kit, input);
+    Formatter formatter(settings, pageFiles, io.kit, input);
     settings.FileName = fifo;
     std::thread writer([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -172,9 +156,8 @@ TEST_F(FormatterCancelTest, AFullTempLeavesNoPageFileBehind) {
   } unmount{temp.path().string()};
 
   SystemSourceInput input(io.kit);
-  Formatter formatter(settings, files, io.kit, input);
-  sources.write("source.txt", std::string(64 * 40, '\r'));
-  settings.FileName = sources.file("source.txt");
+  Formatter formatter(settings, pageFiles, io.kit, input);
+  useSource(std::string(64 * 40, '\r'));
   const auto end = endOf([&] { formatter.FormatPages(); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status(), 101);

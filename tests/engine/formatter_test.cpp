@@ -14,8 +14,8 @@
 #include "engine/source_input.h"
 #include "platform/keys.h"
 #include "platform/os/program_end.h"
-#include "support/kit_fixture.h"
 #include "support/program_end_capture.h"
+#include "support/print_job.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -52,19 +52,11 @@ std::string fixture(const std::string& name) {
   return bytes.str();
 }
 
-struct FormatterTest : ::testing::Test {
-  KitWorld io;
-  TemporaryDirectory temp;  // the page files
-  TemporaryDirectory sources;
-  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
-  JobSettings settings;
-  std::unique_ptr<PageBuffer> buffer;
-  PageFiles files{settings, buffer, io.kit, environment};
-  Formatter formatter{settings, files, io.kit};
+struct FormatterTest : ::testing::Test, testing::FormatterWorld {
+  Formatter formatter{settings, pageFiles, io.kit};
 
   bool format(const std::string& source) {
-    sources.write("source.txt", source);
-    settings.FileName = sources.file("source.txt");
+    useSource(source);
     return formatter.FormatPages();
   }
   std::string page(int n) const { return temp.read("hf" + std::to_string(n) + ".pge"); }
@@ -374,9 +366,8 @@ TEST_F(FormatterTest, PageFileThatCannotBeWrittenIsARunTimeError) {
 
 TEST_F(FormatterTest, MoreThanThePageLimitIsRefusedWithAMessage) {
   SystemSourceInput input(io.kit);
-  Formatter limited(settings, files, io.kit, input, 8);
-  sources.write("source.txt", repeated("x\r\n", 64 * 8));
-  settings.FileName = sources.file("source.txt");
+  Formatter limited(settings, pageFiles, io.kit, input, 8);
+  useSource(repeated("x\r\n", 64 * 8));
   EXPECT_TRUE(limited.FormatPages());
   EXPECT_EQ(settings.PageCount, 8);
 
@@ -401,7 +392,7 @@ TEST_F(FormatterTest, EmptyFileNameReadsAPipedStandardInput) {
   ASSERT_EQ(::write(pipeEnds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ::close(pipeEnds[1]);
   SystemSourceInput input(io.kit, pipeEnds[0]);
-  Formatter piped(settings, files, io.kit, input);
+  Formatter piped(settings, pageFiles, io.kit, input);
   settings.FileName = "";
   EXPECT_TRUE(piped.FormatPages());
   EXPECT_EQ(page(1), pageBytes({{1, "piped"}, {2, "line"}}));
@@ -413,7 +404,7 @@ TEST_F(FormatterTest, EmptyFileNameReadsAPipedStandardInput) {
 
 TEST_F(FormatterTest, TypedSourceEchoesTheLinesAndEndsAtCtrlZ) {
   TypedSourceInput input(io.kit);
-  Formatter typed(settings, files, io.kit, input);
+  Formatter typed(settings, pageFiles, io.kit, input);
   settings.FileName = "";
   const std::string before = io.screen.rowText(9);
   io.keyboard.type("abx");
@@ -485,7 +476,7 @@ TEST_F(FormatterTest, SourcesInEveryCharacterSetGiveCp437Pages) {
 // Typed keys are CP437 already: no character set applies to them.
 TEST_F(FormatterTest, TypedTextIsNotDecodedAgain) {
   TypedSourceInput input(io.kit);
-  Formatter typed(settings, files, io.kit, input);
+  Formatter typed(settings, pageFiles, io.kit, input);
   settings.FileName = "";
   settings.Encoding = SourceEncoding::Utf8;
   io.keyboard.push({keys::character(0x84), keys::character(0xE1), keys::Enter, keys::ctrl('Z')});

@@ -23,7 +23,7 @@
 #include "platform/printer_port/pdf_printer_port.h"
 #include "printer/page_image.h"
 #include "printer/printer_channel.h"
-#include "support/kit_fixture.h"
+#include "support/print_job.h"
 #include "support/poppler.h"
 #include "support/temporary_directory.h"
 
@@ -62,8 +62,20 @@ std::string trimRight(std::string text) {
   return text;
 }
 
-class PdfPrintRunsTest : public ::testing::Test {
+// The PDF printer writes druck.pdf beside the page files.
+struct PdfPrinterOf {
+  explicit PdfPrinterOf(const testing::TemporaryDirectory& temp)
+      : printer{temp.file("druck.pdf"), PaperSize::A4, std::make_shared<CairoPdfRendering>()} {}
+  PdfPrinterPort printer;
+};
+
+class PdfPrintRunsTest : public ::testing::Test,
+                         protected testing::PageFilesWorld,
+                         protected PdfPrinterOf,
+                         protected testing::PrintJob {
  protected:
+  PdfPrintRunsTest() : PdfPrinterOf(temp), PrintJob(*this, printer) {}
+
   void SetUp() override {
     if (const std::string missing = testing::popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
     io.kit.SetBell(550, 3, 500);
@@ -130,18 +142,6 @@ class PdfPrintRunsTest : public ::testing::Test {
     }
   }
 
-  testing::KitWorld io;
-  testing::TemporaryDirectory temp;
-  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
-  JobSettings settings;
-  std::unique_ptr<PageBuffer> buffer;
-  PageFiles pageFiles{settings, buffer, io.kit, environment};
-  Formatter formatter{settings, pageFiles, io.kit};
-  PdfPrinterPort printer{pdfPath(), PaperSize::A4, std::make_shared<CairoPdfRendering>()};
-  PrinterChannel channel{printer, io.kit};
-  PageImage image{channel, io.kit};
-  PrinterDevice device{printer};
-  PrintRuns runs{settings, pageFiles, formatter, image, device, channel, io.kit};
   std::vector<bool> fileAtPrompt;  // whether the PDF file was there at each key read
 };
 

@@ -19,7 +19,7 @@
 #include "platform/os/program_end.h"
 #include "printer/page_image.h"
 #include "printer/printer_channel.h"
-#include "support/kit_fixture.h"
+#include "support/print_job.h"
 #include "support/scripted_printer.h"
 #include "support/temporary_directory.h"
 
@@ -121,9 +121,16 @@ std::string describe(const std::vector<PrintedSide>& sides, const std::vector<st
   return text;
 }
 
-class PrintRunsTest : public ::testing::Test {
+struct ScriptedPrinterOf {
+  testing::ScriptedPrinter printer;
+};
+
+class PrintRunsTest : public ::testing::Test,
+                      protected testing::PageFilesWorld,
+                      protected ScriptedPrinterOf,
+                      protected testing::PrintJob {
  protected:
-  PrintRunsTest() {
+  PrintRunsTest() : PrintJob(*this, printer) {
     io.kit.SetColors(14, 1, 0, 7);
     io.kit.SetBell(550, 3, 500);
     io.kit.SetMessageBoxColors(7, 5, 15, 5);
@@ -173,19 +180,6 @@ class PrintRunsTest : public ::testing::Test {
     for (int row = 1; row <= TextScreen::kRows; ++row) text += io.screen.rowText(row) + "\n";
     return text;
   }
-
-  testing::KitWorld io;
-  testing::ScriptedPrinter printer;
-  testing::TemporaryDirectory temp;
-  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
-  JobSettings settings;
-  std::unique_ptr<PageBuffer> buffer;
-  PageFiles pageFiles{settings, buffer, io.kit, environment};
-  Formatter formatter{settings, pageFiles, io.kit};
-  PrinterChannel channel{printer, io.kit};
-  PageImage image{channel, io.kit};
-  PrinterDevice device{printer};
-  PrintRuns runs{settings, pageFiles, formatter, image, device, channel, io.kit};
 
   std::vector<std::size_t> prompts;     // bytes sent when a key was read
   std::vector<std::string> promptRows;  // screen row 12 then

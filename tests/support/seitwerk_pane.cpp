@@ -109,6 +109,38 @@ void SeitwerkPane::awaitExit() {
     throw std::runtime_error("the program did not end; the screen:\n" + session_->capture().dump());
 }
 
+void SeitwerkPane::chooseFile(const std::string& name) {
+  session_->type("D");
+  awaitText(4, 4, name);
+  session_->sendKeys({"Enter"});
+  awaitText(2, 3, name);
+}
+
+void SeitwerkPane::chooseMode(const std::string& key, const std::string& label) {
+  session_->type("M");
+  awaitText(17, 6, " Buchmodus");
+  session_->type(key);
+  session_->sendKeys({"Enter"});
+  awaitText(16, 3, label);
+}
+
+void SeitwerkPane::awaitRefeedPrompt() {
+  await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
+        "the re-feed prompt");
+}
+
+std::optional<int> SeitwerkPane::quit() {
+  session_->type("E");
+  awaitExit();
+  return session_->exitStatus();
+}
+
+std::string SeitwerkPane::consoleText() {
+  std::string text = session_->plainText();
+  std::erase(text, '\n');
+  return text;
+}
+
 void SeitwerkPane::startRecording() {
   const std::string socket = session_->query("#{socket_path}");
   const std::string command = "tmux -S " + shellQuoted(socket) + " pipe-pane -o -t seitwerk " +

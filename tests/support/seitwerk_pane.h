@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@ class SeitwerkPane {
   // the screen steady.
   CapturedScreen awaitMainMenu(int barColumn = 5);
   void awaitExit();
+
+  // The steps of the menu that the printing tests share, each waiting for its result:
+  // the file dialog ("D") on the name shown first, taken with Enter, the name then in
+  // row 2; the mode menu ("M") with the key, row 3 then showing the label.
+  void chooseFile(const std::string& name);
+  void chooseMode(const std::string& key, const std::string& label);
+  // Waits for the box that asks for the sheets to be fed again.
+  void awaitRefeedPrompt();
+  // "E" and the end of the program; its exit status.
+  std::optional<int> quit();
+  // What the terminal shows after the end, its lines joined: a long message wraps.
+  std::string consoleText();
 
   // Records from now on every byte the program writes to the terminal.
   void startRecording();

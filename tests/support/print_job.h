@@ -1,0 +1,66 @@
+#pragma once
+// A print job's parts wired as the program wires them, for the engine's tests: the kit
+// world, the settings and the page files in a directory of their own (TEMP); the
+// formatter's sources in another; and the rest of the job on a printer of the test's.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/deskjet.h"
+#include "engine/formatter.h"
+#include "engine/job_settings.h"
+#include "engine/page_files.h"
+#include "engine/print_runs.h"
+#include "platform/os/environment.h"
+#include "printer/page_image.h"
+#include "printer/printer_channel.h"
+#include "support/kit_fixture.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk::testing {
+
+struct PageFilesWorld {
+  KitWorld io;
+  TemporaryDirectory temp;  // the page files
+  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
+  JobSettings settings;
+  std::unique_ptr<PageBuffer> buffer;
+  PageFiles pageFiles{settings, buffer, io.kit, environment};
+
+  std::size_t pageFilesLeft() const {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.path())) ++count;
+    return count;
+  }
+};
+
+struct FormatterWorld : PageFilesWorld {
+  TemporaryDirectory sources;
+
+  // The bytes as the job's source file.
+  void useSource(const std::string& bytes) {
+    sources.write("source.txt", bytes);
+    settings.FileName = sources.file("source.txt");
+  }
+};
+
+// The rest of the job on the world's page files; a fixture has it as a base after the
+// world and its printer, so that the names read as in the program.
+struct PrintJob {
+  PrintJob(PageFilesWorld& world, PrinterPort& printer)
+      : formatter{world.settings, world.pageFiles, world.io.kit},
+        channel{printer, world.io.kit},
+        image{channel, world.io.kit},
+        device{printer},
+        runs{world.settings, world.pageFiles, formatter, image, device, channel, world.io.kit} {}
+
+  Formatter formatter;
+  PrinterChannel channel;
+  PageImage image;
+  PrinterDevice device;
+  PrintRuns runs;
+};
+
+}  // namespace seitwerk::testing
