@@ -1,36 +1,25 @@
 #include <unistd.h>
 
 #include <iostream>
-#include <memory>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
-#include "platform/printer_port/open_printer_port.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
-#include "shell/printer_choice.h"
-#include "shell/source_encoding_choice.h"
+#include "shell/start_choices.h"
 #include "shell/programs.h"
 
 namespace seitwerk {
 
 int runMenu(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
   SystemClock clock;
-  PrinterProfile profile;
-  SourceEncoding encoding = SourceEncoding::Auto;
-  std::unique_ptr<PrinterPort> printer;
-  try {
-    encoding = chooseSourceEncoding(environment);
-    profile = choosePrinterProfile(environment);
-    const OutputFormat format = chooseOutputFormat(environment);
-    printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes(),
-                              choosePaper(environment), format);
-  } catch (const ProgramEnd& refused) {
-    std::cerr << visibleConsoleText(refused.consoleText());
-    return refused.status();
-  }
+  int refusedStatus = 0;
+  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, refusedStatus);
+  if (!chosen) return refusedStatus;
+  PrinterPort& printer = *chosen->printer;
 
   int status = 0;
   std::string consoleText;
@@ -40,8 +29,8 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     terminal.attach(screen);
     TtyKeyboard keyboard(terminal, clock);
     TerminalSpeaker speaker(terminal);
-    App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
-                  place.helpDirectory, profile, encoding, TerminalSignals::removeOnEndAtOnce});
+    App app(World{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
+                  place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce});
     applyCommandLine(commandLine, isSourceDescriptor(STDIN_FILENO), app.settings());
     try {
       status = app.run();

@@ -8,19 +8,17 @@
 
 #include <cerrno>
 #include <iostream>
-#include <memory>
+#include <optional>
 
 #include "engine/formatter.h"
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
 #include "platform/os/run_time_error.h"
-#include "platform/printer_port/open_printer_port.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/line_prompts.h"
-#include "shell/printer_choice.h"
-#include "shell/source_encoding_choice.h"
+#include "shell/start_choices.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
 
@@ -126,19 +124,10 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   // while a prompt waits, and the job ends through its own steps. No tty is handed back.
   TerminalSignals signals(TerminalHandover{});
   SystemClock clock;
-  PrinterProfile profile;
-  SourceEncoding encoding = SourceEncoding::Auto;
-  std::unique_ptr<PrinterPort> printer;
-  try {
-    encoding = chooseSourceEncoding(environment);
-    profile = choosePrinterProfile(environment);
-    const OutputFormat format = chooseOutputFormat(environment);
-    printer = openPrinterPort(printerTargetValue(environment), clock, profile.setupBytes(),
-                              choosePaper(environment), format);
-  } catch (const ProgramEnd& refused) {
-    std::cerr << visibleConsoleText(refused.consoleText());
-    return refused.status();
-  }
+  int refusedStatus = 0;
+  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, refusedStatus);
+  if (!chosen) return refusedStatus;
+  PrinterPort& printer = *chosen->printer;
 
   TextScreen screen;
   ProgressLine progress(screen, STDERR_FILENO);
@@ -148,8 +137,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   prompts.setWhileWaiting(takeEndRequest);
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
-  App app(World{screen, keyboard, clock, speaker, *printer, environment, place.startDirectory,
-                place.helpDirectory, profile, encoding, TerminalSignals::removeOnEndAtOnce});
+  App app(World{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
+                place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce});
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 
   PrintRequest request;
