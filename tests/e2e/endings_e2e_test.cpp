@@ -174,25 +174,30 @@ TEST(EndingsWithoutMenuE2e, ASignalDuringAPrintFromTheCommandLineEndsItCleanly) 
 }
 
 // A queue gets no half job: the pass under way is dropped, the pass already handed on
-// stays the only job.
+// stays the only job; the signal sent twice at once as well.
 TEST_F(EndingsE2e, ASignalDropsTheQueuesJobThatIsNotHandedOn) {
   if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
   PrivateCupsd cupsd;
-  cupsd.addRawQueue("Q");
-  pane->writeFile("lang.txt", longText());
-  pane->start({{"SEITWERK_PRINTER", "cups:Q"}, {"CUPS_SERVER", cupsd.socket()}});
-  pane->awaitMainMenu();
-  choose("lang.txt");
-  chooseFourUp();
-  pane->session().type("P");
-  awaitRefeedPrompt();
-  ASSERT_EQ(cupsd.jobCount("Q"), 1) << "the first pass is a job";
-  signal(SIGTERM);
-  pane->awaitExit();
-  EXPECT_EQ(pane->session().exitStatus(), 128 + SIGTERM);
-  EXPECT_EQ(filesIn(pane->temp()), 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(cupsd.jobCount("Q"), 1) << "nothing of the second pass and no reset job";
+  for (const int times : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "sent " << times << " times");
+    renew();
+    const std::string queue = "Q" + std::to_string(times);
+    cupsd.addRawQueue(queue);
+    pane->writeFile("lang.txt", longText());
+    pane->start({{"SEITWERK_PRINTER", "cups:" + queue}, {"CUPS_SERVER", cupsd.socket()}});
+    pane->awaitMainMenu();
+    choose("lang.txt");
+    chooseFourUp();
+    pane->session().type("P");
+    awaitRefeedPrompt();
+    ASSERT_EQ(cupsd.jobCount(queue), 1) << "the first pass is a job";
+    for (int i = 0; i < times; ++i) signal(SIGTERM);
+    pane->awaitExit();
+    EXPECT_EQ(pane->session().exitStatus(), 128 + SIGTERM);
+    EXPECT_EQ(filesIn(pane->temp()), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(cupsd.jobCount(queue), 1) << "nothing of the second pass and no reset job";
+  }
 }
 
 // Esc gives up a source that never ends or never begins; the menu comes back and
