@@ -13,14 +13,14 @@
 #include "engine/formatter.h"
 #include "platform/clock.h"
 #include "platform/os/program_end.h"
-#include "platform/os/visible_text.h"
 #include "platform/os/run_time_error.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/line_prompts.h"
-#include "shell/start_choices.h"
+#include "shell/program_outcome.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
+#include "shell/start_choices.h"
 
 namespace seitwerk {
 
@@ -155,23 +155,13 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
     progress.finish();
   };
   request.runOver = endProgress;
-  int status = 0;
-  std::string consoleText;
-  try {
-    consoleText = outcomeText(app.print(request), commandLine, app.settings());
-    if (!consoleText.empty()) status = kUsageStatus;
-  } catch (const ProgramEnd& end) {
-    status = end.status();
-    consoleText = end.consoleText();
-  } catch (const std::exception& fault) {
-    status = 70;
-    consoleText = std::string("seitwerk: interner Fehler: ") + fault.what() + "\n";
-  }
+  const ProgramOutcome outcome = runToOutcome([&] {
+    std::string text = outcomeText(app.print(request), commandLine, app.settings());
+    return ProgramOutcome{text.empty() ? 0 : kUsageStatus, text};
+  });
   endProgress();
   app.runExitSteps();
-  // Names in the text may hold any byte; none reaches the terminal as a command.
-  std::cerr << visibleConsoleText(consoleText) << std::flush;
-  return status;
+  return leaveOutcome(outcome);
 }
 
 }  // namespace seitwerk

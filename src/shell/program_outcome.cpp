@@ -1,0 +1,30 @@
+#include "shell/program_outcome.h"
+
+#include <exception>
+#include <iostream>
+
+#include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
+
+namespace seitwerk {
+
+namespace {
+constexpr int kInternalFaultStatus = 70;  // EX_SOFTWARE
+}  // namespace
+
+ProgramOutcome runToOutcome(const std::function<ProgramOutcome()>& body) {
+  try {
+    return body();
+  } catch (const ProgramEnd& end) {
+    return {end.status(), end.consoleText()};
+  } catch (const std::exception& fault) {
+    return {kInternalFaultStatus, std::string("seitwerk: interner Fehler: ") + fault.what() + "\n"};
+  }
+}
+
+int leaveOutcome(const ProgramOutcome& outcome) {
+  std::cerr << visibleConsoleText(outcome.consoleText) << std::flush;
+  return outcome.status;
+}
+
+}  // namespace seitwerk
