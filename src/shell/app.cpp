@@ -24,6 +24,7 @@ App::App(const World& world)
       viewers_(editor_, settings_, channel_, world.helpDirectory),
       menu_(kit_, settings_, menuActions()) {
   settings_.Encoding = world.encoding;
+  if (!world.screenSeen) kit_.setScreenUnseen();
   pageFiles_.setPageNamed(world.pageFileNamed);
   exitSteps_.add([this] { channel_.close(); });
   SyncTickCount(world.clock, ticks_);

@@ -53,6 +53,8 @@ struct World {
   // Told the name of every page file about to be written (for an end at once that
   // must remove them without the program's own steps).
   PageFiles::PageNamed pageFileNamed = {};
+  // Whether anybody looks at the screen; a print without the menu shows none of it.
+  bool screenSeen = true;
 };
 
 // A print without the menu: what to print, and the prompts that stand in for the

@@ -137,8 +137,10 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   prompts.setWhileWaiting(takeEndRequest);
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
-  App app(World{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
-                place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce});
+  World world{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
+              place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce};
+  world.screenSeen = false;
+  App app(world);
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 
   PrintRequest request;

@@ -93,7 +93,7 @@ void Kit::DrawBox(int left, int top, int right, int bottom, int style, std::stri
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   const int frame = style & box_style::FrameMask;
-  if (style & box_style::Grow) {
+  if ((style & box_style::Grow) && screenSeen_) {
     // Grows from the centre in a few steps, well under a tenth of a second in all.
     constexpr int kSteps = 6;
     const int centreColumn = (left + right) / 2;

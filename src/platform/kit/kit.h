@@ -100,6 +100,9 @@ class Kit {
   KitSettings& settings() { return settings_; }
   MenuState& menu() { return menu_; }
   KitError& error() { return error_; }
+  // A screen that nobody looks at (a print without the menu): its boxes appear at once
+  // instead of growing, which would only cost time.
+  void setScreenUnseen() { screenSeen_ = false; }
 
   // Text output in the standard colour. A row of 0 counts as row 1; the cursor is left
   // after the text. Text beyond column 80 is cut.
@@ -151,6 +154,7 @@ class Kit {
   Keyboard& keyboard_;
   Clock& clock_;
   Speaker& speaker_;
+  bool screenSeen_ = true;
   KitColors colors_;
   std::vector<KitColors> colorStack_;
   KitSettings settings_;

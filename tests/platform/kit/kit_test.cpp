@@ -95,6 +95,21 @@ TEST_F(KitTest, GrowingCostsOnlyManualTimeAndEndsWithTheSamePicture) {
   EXPECT_EQ(plain.clock.sleptMs(), 0);
 }
 
+TEST_F(KitTest, OnAScreenNobodySeesABoxAppearsAtOnceWithTheSamePicture) {
+  KitWorld plain;
+  plain.kit.SetColors(14, 1, 0, 7);
+  paintPattern(world.screen);
+  paintPattern(plain.screen);
+  kit.setScreenUnseen();
+  int presented = 0;
+  world.screen.setChangeListener([&](bool now) { presented += now ? 1 : 0; });
+  kit.DrawBox(5, 4, 60, 20, 194, "Titel");
+  plain.kit.DrawBox(5, 4, 60, 20, 130, "Titel");
+  EXPECT_TRUE(sameScreen(world.screen, plain.screen));
+  EXPECT_EQ(presented, 0);
+  EXPECT_EQ(world.clock.sleptMs(), 0);
+}
+
 TEST_F(KitTest, TitleIsCentredInTheTopBorder) {
   kit.DrawBox(1, 1, 80, 25, box_style::Double, " Hilfe - Datei ");
   EXPECT_EQ(world.text(33, 1, 17), "═ Hilfe - Datei ═");
