@@ -219,11 +219,16 @@ TerminalSignals::TerminalSignals(const TerminalHandover& handover) {
 
 TerminalSignals::~TerminalSignals() {
   ::alarm(0);
-  for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) sigaction(it->first, &it->second, nullptr);
   // A program that ends for a signal it has taken keeps the repeats of it from ending
-  // the process between here and its exit, with its status.
+  // the process between here and its exit, with its status: its termination signals go
+  // straight from our handler to being ignored, with no moment of the default between.
   if (record.endTaken)
     for (int signal : kTerminationSignals) std::signal(signal, SIG_IGN);
+  for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) {
+    const bool termination = std::find(std::begin(kTerminationSignals), std::end(kTerminationSignals),
+                                       it->first) != std::end(kTerminationSignals);
+    if (!(record.endTaken && termination)) sigaction(it->first, &it->second, nullptr);
+  }
   record.owned = 0;
   record.redrawRequested = 0;
   // A request that came too late for the program to take it still ends the process as
