@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/utf8.h"
+#include "platform/unicode/utf8.h"
 
 namespace seitwerk {
 namespace {

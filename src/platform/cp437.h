@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/utf8.h"
+#include "platform/unicode/utf8.h"
 
 namespace seitwerk {
 

@@ -2,44 +2,14 @@
 
 #include <cstdint>
 
+#include "platform/unicode/utf8.h"
+
 namespace seitwerk {
 
 namespace {
 
-bool isContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence at the front, or 0. The second byte's
-// range shuts out overlong forms, surrogates and anything above U+10FFFF.
-std::size_t sequenceLength(std::string_view bytes) {
-  const auto at = [&bytes](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-  const std::uint8_t lead = at(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint8_t low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (!isContinuation(at(i))) return 0;
-  return length;
-}
-
-// U+0080 to U+009F: C2 80 to C2 9F.
-bool isC1Control(std::string_view sequence) {
-  return sequence.size() == 2 && static_cast<std::uint8_t>(sequence[0]) == 0xC2 &&
-         static_cast<std::uint8_t>(sequence[1]) < 0xA0;
-}
+// The C0 controls, DEL and the C1 controls (U+0080 to U+009F).
+bool isControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0); }
 
 void appendEscaped(std::string& out, std::uint8_t byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -51,19 +21,18 @@ void appendEscaped(std::string& out, std::uint8_t byte) {
 std::string visible(std::string_view bytes, bool keepLineFeeds) {
   std::string out;
   out.reserve(bytes.size());
-  while (!bytes.empty()) {
-    const auto byte = static_cast<std::uint8_t>(bytes[0]);
-    const std::size_t length = sequenceLength(bytes);
-    const std::string_view sequence = bytes.substr(0, length == 0 ? 1 : length);
-    const bool control = byte < 0x20 || byte == 0x7F || isC1Control(sequence);
-    if (byte == '\n' && keepLineFeeds) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Step step = decodeUtf8Step(bytes, at);
+    const std::string_view sequence = bytes.substr(at, step.length);
+    const bool wellFormed = step.kind == Utf8Step::Kind::Character;
+    if (wellFormed && step.codePoint == '\n' && keepLineFeeds) {
       out += '\n';
-    } else if (length == 0 || control) {
+    } else if (!wellFormed || isControl(step.codePoint)) {
       for (const char c : sequence) appendEscaped(out, static_cast<std::uint8_t>(c));
     } else {
       out += sequence;
     }
-    bytes.remove_prefix(sequence.size());
+    at += step.length;
   }
   return out;
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/os/program_end.h"
+#include "platform/unicode/utf8.h"
 #include "platform/printer_port/open_printer_port.h"
 #include "platform/printer_port/pdf_module.h"
 
@@ -65,19 +66,12 @@ std::string ippJobName(std::string_view title) {
   constexpr std::size_t kLongest = 255;
   std::string name;
   for (std::size_t i = 0; i < title.size();) {
-    const auto lead = static_cast<unsigned char>(title[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    bool valid = length > 0 && i + length <= title.size();
-    for (std::size_t k = 1; valid && k < length; ++k)
-      valid = (static_cast<unsigned char>(title[i + k]) & 0xC0) == 0x80;
-    if (valid && length >= 3) {  // no overlong form, no surrogate, nothing above U+10FFFF
-      const auto second = static_cast<unsigned char>(title[i + 1]);
-      valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0) &&
-              !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
-    }
-    if (!valid || lead < 0x20 || lead == 0x7F) length = 1;
-    const std::string_view piece = valid && lead >= 0x20 && lead != 0x7F ? title.substr(i, length) : "?";
+    const Utf8Step step = decodeUtf8Step(title, i);
+    // Each byte of what is no printable character becomes one "?".
+    const bool printable =
+        step.kind == Utf8Step::Kind::Character && step.codePoint >= 0x20 && step.codePoint != 0x7F;
+    const std::size_t length = printable ? step.length : 1;
+    const std::string_view piece = printable ? title.substr(i, length) : "?";
     if (name.size() + piece.size() > kLongest) break;
     name += piece;
     i += length;

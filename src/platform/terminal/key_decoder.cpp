@@ -6,7 +6,7 @@
 #include <map>
 
 #include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/unicode/utf8.h"
 
 namespace seitwerk {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text_encoding/cp437_text.h"
-#include "platform/utf8.h"
+#include "platform/unicode/utf8.h"
 
 namespace seitwerk {
 
