@@ -196,20 +196,13 @@ int PrivateCupsd::jobCount(const std::string& name) const {
 }
 
 std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(const std::string& name, const std::string& attributes) const {
-  if (::access("/usr/bin/ipptool", X_OK) != 0) throw std::runtime_error("ipptool (cups-ipp-utils) is not installed");
-  const std::string test = directory_.file("get-jobs.test");
-  std::ofstream(test) << "{\nOPERATION Get-Jobs\nGROUP operation-attributes-tag\n"
-                      << "ATTR charset attributes-charset utf-8\n"
-                      << "ATTR naturalLanguage attributes-natural-language en\n"
-                      << "ATTR uri printer-uri $uri\nATTR keyword which-jobs all\n"
-                      // The scheduler puts a completed job's attributes away within a
-                      // second or so, and answers a Get-Jobs that asks only for what it
-                      // keeps in memory (job-id, job-name, job-state and the like) from
-                      // there, where a job made since it started has no name. One
-                      // attribute more (job-uuid) makes it read each job's file again.
-                      << "ATTR keyword requested-attributes job-id,job-uuid," << attributes << "\n}\n";
-  const std::string listing = commandOutput("ipptool -t -v " + shellQuoted(queueUri(name)) + " " +
-                                            shellQuoted(test) + " 2>&1");
+  // The scheduler puts a completed job's attributes away within a second or so, and
+  // answers a Get-Jobs that asks only for what it keeps in memory (job-id, job-name,
+  // job-state and the like) from there, where a job made since it started has no name.
+  // One attribute more (job-uuid) makes it read each job's file again.
+  const std::string listing =
+      ippAnswer(name, "Get-Jobs", "ATTR keyword which-jobs all\nATTR keyword requested-attributes job-id,job-uuid," +
+                                      attributes + "\n");
   // The answer's attributes follow its status code: those of the operation, then each
   // job's, the jobs parted by a separator.
   const bool uuidAsked = ("," + attributes + ",").find(",job-uuid,") != std::string::npos;
@@ -258,19 +251,25 @@ void PrivateCupsd::addDriverlessQueue(const std::string& name, const std::string
 }
 
 std::string PrivateCupsd::printerAttribute(const std::string& name, const std::string& attribute) const {
-  const std::string test = directory_.file("get-printer.test");
-  std::ofstream(test) << "{\nOPERATION Get-Printer-Attributes\nGROUP operation-attributes-tag\n"
-                      << "ATTR charset attributes-charset utf-8\n"
-                      << "ATTR naturalLanguage attributes-natural-language en\n"
-                      << "ATTR uri printer-uri $uri\n"
-                      << "ATTR keyword requested-attributes " << attribute << "\n}\n";
-  const std::string listing = commandOutput("ipptool -t -v " + shellQuoted(queueUri(name)) + " " +
-                                            shellQuoted(test) + " 2>&1");
+  const std::string listing =
+      ippAnswer(name, "Get-Printer-Attributes", "ATTR keyword requested-attributes " + attribute + "\n");
   const std::string key = attribute + " (";
   const std::size_t at = listing.find(key, listing.find("status-code = "));
   if (at == std::string::npos) return {};
   const std::size_t value = listing.find(" = ", at) + 3;
   return listing.substr(value, listing.find('\n', value) - value);
+}
+
+std::string PrivateCupsd::ippAnswer(const std::string& name, const std::string& operation,
+                                    const std::string& attributeLines) const {
+  if (::access("/usr/bin/ipptool", X_OK) != 0) throw std::runtime_error("ipptool (cups-ipp-utils) is not installed");
+  const std::string test = directory_.file("request.test");
+  std::ofstream(test) << "{\nOPERATION " << operation << "\nGROUP operation-attributes-tag\n"
+                      << "ATTR charset attributes-charset utf-8\n"
+                      << "ATTR naturalLanguage attributes-natural-language en\n"
+                      << "ATTR uri printer-uri $uri\n"
+                      << attributeLines << "}\n";
+  return commandOutput("ipptool -t -v " + shellQuoted(queueUri(name)) + " " + shellQuoted(test) + " 2>&1");
 }
 
 std::string PrivateCupsd::queueUri(const std::string& name) const {

@@ -39,7 +39,7 @@ class PrivateCupsd {
   // everywhere makes it, and waits until the scheduler has its driver.
   void addDriverlessQueue(const std::string& name, const std::string& printerUri);
   // One attribute of the queue in ipptool's words ("Printer - IPP Everywhere"); empty
-  // when it has none.
+  // when it has none. Throws when ipptool (cups-ipp-utils) is missing.
   std::string printerAttribute(const std::string& name, const std::string& attribute) const;
   // The driver file of the raw queues, for queues of a test's own making.
   std::string rawPpd() const { return directory_.file("raw.ppd"); }
@@ -65,6 +65,10 @@ class PrivateCupsd {
  private:
   void writeConfiguration();
   std::string queueUri(const std::string& name) const;
+  // ipptool's verbose answer to one request about the queue; the attribute lines follow
+  // the operation's charset, language and printer-uri. Throws when ipptool is missing.
+  std::string ippAnswer(const std::string& name, const std::string& operation,
+                        const std::string& attributeLines) const;
 
   TemporaryDirectory directory_;
   std::string socket_;
