@@ -1,0 +1,55 @@
+#pragma once
+// IPP over HTTP/1.1 to a scheduler on a Unix socket or a TCP port, unencrypted: the way
+// to a local scheduler without the CUPS client library and the TLS and Kerberos stack it
+// brings. One connection is kept between requests and made again when the scheduler has
+// closed it meanwhile. A request goes with its length; a document follows it in chunks,
+// after the scheduler's "100 Continue" (or, when none comes within a second, anyway).
+// Over a Unix socket, a scheduler that asks who is there is told through the socket's
+// credentials ("PeerCred", as the CUPS tools do); a scheduler that asks for encryption
+// (426) or another authentication (401) leaves the request unanswered and
+// wantsAnotherClient() true: that needs the CUPS client library.
+//
+// Every wait is bounded: a connection is given connectTimeoutMs, every read and write
+// ioTimeoutMs. Writes never raise SIGPIPE.
+
+#include <string>
+
+#include "platform/ipp/ipp_transport.h"
+#include "platform/ipp/scheduler_address.h"
+
+namespace seitwerk::ipp {
+
+class HttpTransport : public Transport {
+ public:
+  static constexpr int kConnectTimeoutMs = 3000;
+  static constexpr int kIoTimeoutMs = 10000;
+  // The largest answer taken; a longer one counts as malformed.
+  static constexpr std::size_t kLongestAnswer = 4u << 20;
+
+  HttpTransport(SchedulerAddress address, std::string user, int connectTimeoutMs = kConnectTimeoutMs,
+                int ioTimeoutMs = kIoTimeoutMs);
+  ~HttpTransport() override;
+  HttpTransport(const HttpTransport&) = delete;
+  HttpTransport& operator=(const HttpTransport&) = delete;
+
+  std::optional<Message> exchange(const Message& request, const std::string& resource,
+                                  const Document* document = nullptr) override;
+  void close() override;
+  std::string where() const override { return address_.text(); }
+
+  // The last exchange was refused for want of encryption or of an authentication that
+  // only the CUPS client library gives.
+  bool wantsAnotherClient() const { return wantsAnotherClient_; }
+
+ private:
+  bool connect();
+
+  SchedulerAddress address_;
+  std::string user_;
+  int connectTimeoutMs_;
+  int ioTimeoutMs_;
+  int fd_ = -1;
+  bool wantsAnotherClient_ = false;
+};
+
+}  // namespace seitwerk::ipp
