@@ -25,6 +25,8 @@ struct SchedulerAddress {
 // A trailing "/version=..." is left out.
 SchedulerAddress schedulerNamed(std::string_view name, const Environment& environment);
 SchedulerAddress configuredScheduler(const Environment& environment);
+// The same with the scheduler's local socket at another place (for tests).
+SchedulerAddress configuredScheduler(const Environment& environment, const std::string& localSocket);
 
 // Whether the configuration asks for encrypted connections only: CUPS_ENCRYPTION, else
 // Encryption in the client.conf files, is "Required" or "Always".
