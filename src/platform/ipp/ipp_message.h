@@ -72,6 +72,7 @@ class Message {
   std::uint32_t requestId() const { return requestId_; }
   bool succeeded() const { return code_ <= status::LastSuccess; }
   const std::vector<Attribute>& attributes() const { return attributes_; }
+  bool operator==(const Message&) const = default;
 
   void addString(Group group, ValueTag tag, std::string name, std::string value);
   void addStrings(Group group, ValueTag tag, std::string name, const std::vector<std::string>& values);
