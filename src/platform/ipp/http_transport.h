@@ -50,6 +50,8 @@ class HttpTransport : public Transport {
   int ioTimeoutMs_;
   int fd_ = -1;
   bool wantsAnotherClient_ = false;
+  // The scheduler asked who is there once: every later request says it at once.
+  bool sayPeerCred_ = false;
 };
 
 }  // namespace seitwerk::ipp

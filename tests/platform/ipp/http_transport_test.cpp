@@ -1,0 +1,620 @@
+#include "platform/ipp/http_transport.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/private_cupsd.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk::ipp {
+namespace {
+
+using testing::PrivateCupsd;
+using testing::TemporaryDirectory;
+
+const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// What the fake scheduler does with one request.
+struct Reply {
+  enum class After {
+    Keep,        // the connection stays for the next request
+    Close,       // closed after the answer
+    RefuseMore,  // open, but shut for reading: the next request's write breaks
+    Silence,     // no answer at all, until the client goes
+  };
+  std::string answer;
+  After after = After::Keep;
+  // Sent after the head of a request that expects "100 Continue"; a final answer here
+  // is all that request gets.
+  std::string beforeBody = kContinue;
+};
+
+struct SeenRequest {
+  std::string head;
+  std::string body;  // as it came, chunked framing and all
+  int connection = 0;
+};
+
+// A scheduler in a thread, on a Unix socket in a temporary directory or on a TCP port of
+// 127.0.0.1, that answers the requests as the replies say, one after the other.
+class FakeScheduler {
+ public:
+  enum class On { UnixSocket, Tcp };
+
+  explicit FakeScheduler(std::vector<Reply> replies, On on = On::UnixSocket) : replies_(std::move(replies)) {
+    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (on == On::UnixSocket) {
+      listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un local{};
+      local.sun_family = AF_UNIX;
+      const std::string path = directory_.file("fake.sock");
+      std::memcpy(local.sun_path, path.c_str(), path.size());
+      if (::bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+        throw std::runtime_error("bind");
+      address_ = {path, 631};
+    } else {
+      listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t size = sizeof local;
+      if (::bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+          ::getsockname(listener_, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        throw std::runtime_error("bind");
+      address_ = {"127.0.0.1", ntohs(local.sin_port)};
+    }
+    ::listen(listener_, 4);
+    thread_ = std::thread([this] { serve(); });
+  }
+
+  ~FakeScheduler() {
+    (void)!::write(wake_[1], "x", 1);
+    thread_.join();
+    for (int fd : held_) ::close(fd);
+    ::close(listener_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+  }
+
+  const SchedulerAddress& address() const { return address_; }
+  std::vector<SeenRequest> seen() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+  int connections() const { return connections_; }
+  // Waits until the scheduler is through with that many connections (closed or shut for
+  // reading).
+  void awaitDoneWith(int count) const {
+    while (done_ < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+ private:
+  // Waits for the fd or the end of the test; false at the end.
+  bool await(int fd) const {
+    pollfd entries[] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    while (::poll(entries, 2, -1) < 0) {
+    }
+    return (entries[1].revents & POLLIN) == 0;
+  }
+
+  // More bytes of the connection into the buffer; false at its end.
+  bool fill(int fd, std::string& buffer) const {
+    if (!await(fd)) return false;
+    char chunk[65536];
+    const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+    if (got <= 0) return false;
+    buffer.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  bool line(int fd, std::string& buffer, std::string& text) const {
+    std::size_t end;
+    while ((end = buffer.find("\r\n")) == std::string::npos)
+      if (!fill(fd, buffer)) return false;
+    text = buffer.substr(0, end + 2);
+    buffer.erase(0, end + 2);
+    return true;
+  }
+
+  bool take(int fd, std::string& buffer, std::size_t count, std::string& out) const {
+    while (buffer.size() < count)
+      if (!fill(fd, buffer)) return false;
+    out += buffer.substr(0, count);
+    buffer.erase(0, count);
+    return true;
+  }
+
+  static void send(int fd, const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t written = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (written <= 0) return;
+      at += static_cast<std::size_t>(written);
+    }
+  }
+
+  void record(SeenRequest request) {
+    std::lock_guard lock(mutex_);
+    seen_.push_back(std::move(request));
+  }
+
+  void serve() {
+    while (await(listener_)) {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      ++connections_;
+      if (serveConnection(fd))
+        held_.push_back(fd);
+      else
+        ::close(fd);
+      ++done_;
+    }
+  }
+
+  // Serves the requests of one connection; true when the connection is to be held open.
+  bool serveConnection(int fd) {
+    std::string buffer;
+    for (;;) {
+      SeenRequest request;
+      request.connection = connections_;
+      for (std::string text; request.head.empty() || !request.head.ends_with("\r\n\r\n");) {
+        if (!line(fd, buffer, text)) return false;
+        request.head += text;
+      }
+      const Reply reply = next_ < replies_.size() ? replies_[next_++] : Reply{};
+      const bool chunked = request.head.find("Transfer-Encoding: chunked\r\n") != std::string::npos;
+      if (request.head.find("Expect: 100-continue\r\n") != std::string::npos) {
+        send(fd, reply.beforeBody);
+        if (!reply.beforeBody.starts_with("HTTP/1.1 1")) {
+          while (fill(fd, buffer)) {
+          }
+          request.body = buffer;
+          record(std::move(request));
+          return false;
+        }
+      }
+      if (chunked) {
+        for (std::string text;;) {
+          if (!line(fd, buffer, text)) break;
+          request.body += text;
+          const std::size_t size = std::stoul(text, nullptr, 16);
+          if (size == 0) {
+            if (line(fd, buffer, text)) request.body += text;
+            break;
+          }
+          if (!take(fd, buffer, size + 2, request.body)) break;
+        }
+      } else if (const std::size_t at = request.head.find("Content-Length: "); at != std::string::npos) {
+        take(fd, buffer, std::stoul(request.head.substr(at + 16)), request.body);
+      }
+      record(std::move(request));
+      if (reply.after == Reply::After::Silence) {
+        while (fill(fd, buffer)) {
+        }
+        return false;
+      }
+      send(fd, reply.answer);
+      if (reply.after == Reply::After::Close) return false;
+      if (reply.after == Reply::After::RefuseMore) {
+        ::shutdown(fd, SHUT_RD);
+        return true;
+      }
+    }
+  }
+
+  TemporaryDirectory directory_;
+  std::vector<Reply> replies_;
+  std::size_t next_ = 0;
+  SchedulerAddress address_;
+  int listener_ = -1;
+  int wake_[2] = {-1, -1};
+  std::vector<int> held_;
+  std::atomic<int> connections_ = 0;
+  std::atomic<int> done_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<SeenRequest> seen_;
+  std::thread thread_;
+};
+
+Message printerRequest() {
+  Message request = Message::request(operation::GetPrinterAttributes, 1);
+  request.addString(Group::Operation, ValueTag::Uri, "printer-uri", "ipp://localhost/printers/fake");
+  return request;
+}
+
+std::string answerIpp() {
+  Message answer = Message::request(status::Ok, 1);
+  answer.addString(Group::Printer, ValueTag::Name, "printer-name", "fake");
+  return answer.encode();
+}
+
+std::string withLength(const std::string& statusAndHeaders, const std::string& body) {
+  return statusAndHeaders + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+const std::string kOk = withLength("HTTP/1.1 200 OK\r\nContent-Type: application/ipp", answerIpp());
+
+std::string hex(std::size_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%zx", value);
+  return text;
+}
+
+// The body in chunks of the size, as chunked framing without the last chunk.
+std::string chunks(const std::string& body, std::size_t size) {
+  std::string out;
+  for (std::size_t at = 0; at < body.size(); at += size) {
+    const std::string piece = body.substr(at, size);
+    out += hex(piece.size()) + "\r\n" + piece + "\r\n";
+  }
+  return out;
+}
+
+bool answeredByFake(const std::optional<Message>& answer) {
+  return answer && answer->code() == status::Ok && answer->string("printer-name", ValueTag::Name) == "fake";
+}
+
+constexpr int kShortTimeoutMs = 300;
+
+TEST(HttpTransport, ReadsEveryFramingAndKeepsTheConnectionOnlyWhereTheSchedulerDoes) {
+  const std::string ipp = answerIpp();
+  struct Case {
+    const char* what;
+    std::string answer;
+    Reply::After after;
+    bool nextOnTheSameConnection;
+  };
+  const Case cases[] = {
+      {"a length", kOk, Reply::After::Keep, true},
+      {"header names in any case",
+       "HTTP/1.1 200 OK\r\ncontent-LENGTH: " + std::to_string(ipp.size()) + "\r\nCONNECTION: Keep-Alive\r\n\r\n" + ipp,
+       Reply::After::Keep, true},
+      {"chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks(ipp, 7) + "0\r\n\r\n",
+       Reply::After::Keep, true},
+      {"chunks with extensions and trailers",
+       "HTTP/1.1 200 OK\r\ntransfer-encoding: Chunked\r\n\r\n" + hex(ipp.size()) + ";note=x\r\n" + ipp +
+           "\r\n0\r\nX-Checked: yes\r\n\r\n",
+       Reply::After::Keep, true},
+      {"interim answers first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n" + kOk,
+       Reply::After::Keep, true},
+      {"bare LF line ends", "HTTP/1.1 200 OK\nContent-Length: " + std::to_string(ipp.size()) + "\n\n" + ipp,
+       Reply::After::Keep, true},
+      // The fake keeps these connections open: only the client's reading of the headers
+      // makes it connect again.
+      {"Connection: close", withLength("HTTP/1.1 200 OK\r\nConnection: close", ipp), Reply::After::Keep, false},
+      {"HTTP/1.0", withLength("HTTP/1.0 200 OK", ipp), Reply::After::Keep, false},
+      {"HTTP/1.0 with keep-alive", withLength("HTTP/1.0 200 OK\r\nConnection: Keep-Alive", ipp), Reply::After::Keep,
+       true},
+      {"neither a length nor chunks: up to the end", "HTTP/1.1 200 OK\r\n\r\n" + ipp, Reply::After::Close, false},
+  };
+  for (const Case& c : cases) {
+    FakeScheduler fake({{c.answer, c.after}, {kOk}});
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake"))) << c.what;
+    EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake"))) << c.what;
+    EXPECT_EQ(fake.connections(), c.nextOnTheSameConnection ? 1 : 2) << c.what;
+    EXPECT_EQ(fake.seen().size(), 2u) << c.what;
+  }
+}
+
+TEST(HttpTransport, GivesNoneForAnAnswerItCannotTakeAndStartsAfreshAfterIt) {
+  const std::string ipp = answerIpp();
+  const std::string tooLong(HttpTransport::kLongestAnswer + 1, 'x');
+  struct Case {
+    const char* what;
+    std::string answer;
+    Reply::After after;
+    bool wantsAnotherClient;
+  };
+  const Case cases[] = {
+      {"426: encryption wanted", "HTTP/1.1 426 Upgrade Required\r\nUpgrade: TLS/1.2, HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+       Reply::After::Keep, true},
+      {"another refusal", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", Reply::After::Keep, false},
+      {"a server error", withLength("HTTP/1.1 500 Internal Server Error", ipp), Reply::After::Keep, false},
+      {"cut short", withLength("HTTP/1.1 200 OK", ipp + "more").substr(0, 60), Reply::After::Close, false},
+      {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks(ipp, 7),
+       Reply::After::Close, false},
+      {"a chunk size that is none", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + ipp + "\r\n0\r\n\r\n",
+       Reply::After::Keep, false},
+      {"longer than taken, by its length", withLength("HTTP/1.1 200 OK", tooLong), Reply::After::Close, false},
+      {"longer than taken, in chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks(tooLong, 65536),
+       Reply::After::Close, false},
+      {"longer than taken, up to the end", "HTTP/1.1 200 OK\r\n\r\n" + tooLong, Reply::After::Close, false},
+      {"no HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", Reply::After::Close, false},
+      {"200 with no IPP message", withLength("HTTP/1.1 200 OK", "<html></html>"), Reply::After::Keep, false},
+      {"stray bytes after the answer", kOk + "HTTP/1.1 200 OK\r\n", Reply::After::Keep, false},
+      {"no answer at all", "", Reply::After::Silence, false},
+  };
+  for (const Case& c : cases) {
+    FakeScheduler fake({{c.answer, c.after}, {kOk}});
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    const std::optional<Message> answer = transport.exchange(printerRequest(), "/printers/fake");
+    if (std::string(c.what) == "stray bytes after the answer") {
+      // The answer itself is whole; the connection is not taken again.
+      EXPECT_TRUE(answeredByFake(answer)) << c.what;
+    } else {
+      EXPECT_FALSE(answer) << c.what;
+    }
+    EXPECT_EQ(transport.wantsAnotherClient(), c.wantsAnotherClient) << c.what;
+    // The next exchange goes on a new connection, and is answered.
+    EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake"))) << c.what;
+    EXPECT_FALSE(transport.wantsAnotherClient()) << c.what;
+    EXPECT_EQ(fake.connections(), 2) << c.what;
+  }
+}
+
+std::string headerLine(const std::string& head, const std::string& name) {
+  const std::size_t at = head.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return {};
+  return head.substr(at + 2, head.find("\r\n", at + 2) - at - 2);
+}
+
+TEST(HttpTransport, PostsTheRequestWithItsLengthAndTheHostTheSchedulerKnows) {
+  for (const FakeScheduler::On on : {FakeScheduler::On::UnixSocket, FakeScheduler::On::Tcp}) {
+    FakeScheduler fake({{kOk}}, on);
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    ASSERT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+    const std::vector<SeenRequest> seen = fake.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string& head = seen[0].head;
+    const std::string ipp = printerRequest().encode();
+    EXPECT_TRUE(head.starts_with("POST /printers/fake HTTP/1.1\r\n")) << head;
+    EXPECT_EQ(headerLine(head, "Host"),
+              on == FakeScheduler::On::Tcp ? "Host: 127.0.0.1:" + std::to_string(fake.address().port)
+                                           : std::string("Host: localhost"));
+    EXPECT_EQ(headerLine(head, "Content-Type"), "Content-Type: application/ipp");
+    EXPECT_EQ(headerLine(head, "Content-Length"), "Content-Length: " + std::to_string(ipp.size()));
+    EXPECT_EQ(headerLine(head, "User-Agent"), "User-Agent: seitwerk");
+    EXPECT_EQ(headerLine(head, "Authorization"), "");
+    EXPECT_EQ(headerLine(head, "Expect"), "");
+    EXPECT_EQ(seen[0].body, ipp);
+  }
+}
+
+TEST(HttpTransport, TellsASchedulerThatAsksWhoIsThereThroughTheSocketsCredentials) {
+  const std::string askWho = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: PeerCred\r\nContent-Length: 0\r\n\r\n";
+  const std::string askBasic =
+      "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"CUPS\"\r\nContent-Length: 0\r\n\r\n";
+  struct Case {
+    const char* what;
+    FakeScheduler::On on;
+    std::vector<Reply> replies;
+    bool answered;
+    std::vector<bool> peerCredSaid;  // by each request the scheduler saw
+  };
+  const Case cases[] = {
+      {"PeerCred, then the answer; the next request says it at once", FakeScheduler::On::UnixSocket,
+       {{askWho}, {kOk}, {kOk}}, true, {false, true, true}},
+      {"any 401 over the socket is tried with PeerCred", FakeScheduler::On::UnixSocket, {{askBasic}, {kOk}, {kOk}},
+       true, {false, true, true}},
+      {"a 401 to PeerCred too", FakeScheduler::On::UnixSocket, {{askWho}, {askWho}}, false, {false, true}},
+      {"a 401 over TCP", FakeScheduler::On::Tcp, {{askWho}}, false, {false}},
+  };
+  for (const Case& c : cases) {
+    FakeScheduler fake(c.replies, c.on);
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    const std::optional<Message> answer = transport.exchange(printerRequest(), "/printers/fake");
+    EXPECT_EQ(answeredByFake(answer), c.answered) << c.what;
+    EXPECT_EQ(transport.wantsAnotherClient(), !c.answered) << c.what;
+    if (c.answered) {
+      EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake"))) << c.what;
+    }
+    const std::vector<SeenRequest> seen = fake.seen();
+    ASSERT_EQ(seen.size(), c.peerCredSaid.size()) << c.what;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+      EXPECT_EQ(headerLine(seen[i].head, "Authorization"),
+                c.peerCredSaid[i] ? "Authorization: PeerCred anna" : "")
+          << c.what << " #" << i;
+  }
+}
+
+TEST(HttpTransport, SendsADocumentInChunksAfterTheContinueAsItIsWritten) {
+  FakeScheduler fake({{kOk}});
+  HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+  const std::string big(70000, 'x');
+  const Transport::Document document = [&](const Transport::Write& write) {
+    return write("abc") && write("") && write(big);
+  };
+  ASSERT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake", &document)));
+  const std::vector<SeenRequest> seen = fake.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(headerLine(seen[0].head, "Transfer-Encoding"), "Transfer-Encoding: chunked");
+  EXPECT_EQ(headerLine(seen[0].head, "Expect"), "Expect: 100-continue");
+  EXPECT_EQ(headerLine(seen[0].head, "Content-Length"), "");
+  const std::string ipp = printerRequest().encode();
+  EXPECT_EQ(seen[0].body, hex(ipp.size()) + "\r\n" + ipp + "\r\n3\r\nabc\r\n11170\r\n" + big + "\r\n0\r\n\r\n");
+}
+
+TEST(HttpTransport, SendsNoDocumentToASchedulerThatAnswersInPlaceOfTheContinue) {
+  const std::string askWho = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: PeerCred\r\nContent-Length: 0\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::vector<Reply> replies;
+    bool answered;
+    int documentCalls;
+  };
+  const Case cases[] = {
+      {"413", {{"", Reply::After::Keep, "HTTP/1.1 413 Request Entity Too Large\r\nContent-Length: 0\r\n\r\n"}}, false,
+       0},
+      {"426", {{"", Reply::After::Keep, "HTTP/1.1 426 Upgrade Required\r\nContent-Length: 0\r\n\r\n"}}, false, 0},
+      {"401, then the document with PeerCred", {{"", Reply::After::Keep, askWho}, {kOk}}, true, 1},
+  };
+  for (const Case& c : cases) {
+    FakeScheduler fake(c.replies);
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    int calls = 0;
+    const Transport::Document document = [&](const Transport::Write& write) {
+      ++calls;
+      return write("the document");
+    };
+    EXPECT_EQ(answeredByFake(transport.exchange(printerRequest(), "/printers/fake", &document)), c.answered)
+        << c.what;
+    EXPECT_EQ(calls, c.documentCalls) << c.what;
+    fake.awaitDoneWith(1);
+    const std::vector<SeenRequest> seen = fake.seen();
+    ASSERT_FALSE(seen.empty()) << c.what;
+    EXPECT_EQ(seen[0].body, "") << c.what;  // not a byte after the head
+    if (c.answered) {
+      ASSERT_EQ(seen.size(), 2u) << c.what;
+      EXPECT_NE(seen[1].body.find("\r\nc\r\nthe document\r\n0\r\n\r\n"), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST(HttpTransport, ADocumentNotWrittenWholeGivesNoneAndLeavesTheChunksUnended) {
+  FakeScheduler fake({{kOk}, {kOk}});
+  HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+  const Transport::Document failing = [](const Transport::Write& write) { return write("part") && false; };
+  EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake", &failing));
+  EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+  const std::vector<SeenRequest> seen = fake.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].body.ends_with("4\r\npart\r\n")) << seen[0].body;
+  EXPECT_EQ(seen[1].connection, 2);
+}
+
+TEST(HttpTransport, AKeptConnectionTheSchedulerClosedIsMadeAgainBeforeTheRequest) {
+  FakeScheduler fake({{kOk, Reply::After::Close}, {kOk}});
+  HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+  ASSERT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+  fake.awaitDoneWith(1);
+  // A document, which is never sent twice: the check before the request finds the close.
+  const Transport::Document document = [](const Transport::Write& write) { return write("the document"); };
+  EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake", &document)));
+  EXPECT_EQ(fake.connections(), 2);
+  EXPECT_EQ(fake.seen().size(), 2u);
+}
+
+TEST(HttpTransport, ARequestIsSentOnceMoreWhenAKeptConnectionBreaksUnderItButADocumentIsNot) {
+  {
+    FakeScheduler fake({{kOk, Reply::After::RefuseMore}, {kOk}});
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    ASSERT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+    fake.awaitDoneWith(1);
+    EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+    EXPECT_EQ(fake.connections(), 2);
+    EXPECT_EQ(fake.seen().size(), 2u);
+  }
+  {
+    FakeScheduler fake({{kOk, Reply::After::RefuseMore}, {kOk}});
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    ASSERT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+    fake.awaitDoneWith(1);
+    int calls = 0;
+    const Transport::Document document = [&](const Transport::Write& write) {
+      ++calls;
+      return write("the document");
+    };
+    EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake", &document));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(fake.connections(), 1);
+    // The caller sends it again.
+    EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake", &document)));
+    EXPECT_EQ(calls, 1);
+  }
+}
+
+TEST(HttpTransport, ASchedulerNobodyListensForGivesNone) {
+  TemporaryDirectory directory;
+  int port = 0;
+  {
+    FakeScheduler closed({}, FakeScheduler::On::Tcp);
+    port = closed.address().port;
+  }
+  for (const SchedulerAddress& address : {SchedulerAddress{directory.file("nobody.sock"), 631},
+                                          SchedulerAddress{"127.0.0.1", port}}) {
+    HttpTransport transport(address, "anna", kShortTimeoutMs, kShortTimeoutMs);
+    EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake")) << address.text();
+    EXPECT_FALSE(transport.wantsAnotherClient());
+    EXPECT_EQ(transport.where(), address.text());
+  }
+}
+
+// Against the real scheduler.
+class HttpTransportCupsd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = PrivateCupsd::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    cupsd_ = std::make_unique<PrivateCupsd>();
+    cupsd_->addRawQueue("roh");
+    transport_ = std::make_unique<HttpTransport>(schedulerNamed(cupsd_->socket(), environment_), user_);
+  }
+
+  Message request(std::uint16_t operation) {
+    Message message = Message::request(operation, ++requestId_);
+    message.addString(Group::Operation, ValueTag::Uri, "printer-uri", "ipp://localhost/printers/roh");
+    message.addString(Group::Operation, ValueTag::Name, "requesting-user-name", user_);
+    return message;
+  }
+
+  std::optional<std::string> printerName() {
+    const std::optional<Message> answer = transport_->exchange(request(operation::GetPrinterAttributes), "/printers/roh");
+    if (!answer || !answer->succeeded()) return std::nullopt;
+    return answer->string("printer-name", ValueTag::Name);
+  }
+
+  MapEnvironment environment_;
+  std::string user_ = requestingUser(ProcessEnvironment());
+  std::uint32_t requestId_ = 0;
+  std::unique_ptr<PrivateCupsd> cupsd_;
+  std::unique_ptr<HttpTransport> transport_;
+};
+
+TEST_F(HttpTransportCupsd, AsksAQueueForItsAttributes) {
+  EXPECT_EQ(printerName(), "roh");
+  EXPECT_EQ(printerName(), "roh");  // on the kept connection
+}
+
+TEST_F(HttpTransportCupsd, StreamsAJobOfSomeMegabytesThatArrivesByteForByte) {
+  std::optional<Message> created = transport_->exchange(
+      [&] {
+        Message message = request(operation::CreateJob);
+        message.addString(Group::Operation, ValueTag::Name, "job-name", "gross.txt");
+        return message;
+      }(),
+      "/printers/roh");
+  ASSERT_TRUE(created && created->succeeded());
+  const std::optional<std::int32_t> jobId = created->integer("job-id", ValueTag::Integer);
+  ASSERT_TRUE(jobId);
+
+  std::string expected;
+  for (std::size_t i = 0; expected.size() < (3u << 20); ++i) expected += "Zeile " + std::to_string(i) + " \x01\xFF\r\n";
+  const Transport::Document document = [&](const Transport::Write& write) {
+    // Pieces of changing sizes, up to 100 KB.
+    for (std::size_t at = 0, size = 1; at < expected.size(); at += size, size = size * 7 % 100003 + 1)
+      if (!write(std::string_view(expected).substr(at, size))) return false;
+    return true;
+  };
+  Message send = request(operation::SendDocument);
+  send.addInteger(Group::Operation, ValueTag::Integer, "job-id", *jobId);
+  send.addBoolean(Group::Operation, "last-document", true);
+  send.addString(Group::Operation, ValueTag::MimeMediaType, "document-format", "application/vnd.cups-raw");
+  const std::optional<Message> sent = transport_->exchange(send, "/printers/roh", &document);
+  ASSERT_TRUE(sent);
+  EXPECT_TRUE(sent->succeeded()) << std::hex << sent->code();
+  EXPECT_TRUE(cupsd_->awaitOutput("roh", expected) == expected);
+}
+
+TEST_F(HttpTransportCupsd, FindsTheSchedulerAgainAfterARestart) {
+  ASSERT_EQ(printerName(), "roh");
+  cupsd_->stop();
+  EXPECT_EQ(printerName(), std::nullopt);
+  cupsd_->start();
+  EXPECT_EQ(printerName(), "roh");
+}
+
+}  // namespace
+}  // namespace seitwerk::ipp
