@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     std::string what;
     double value;
   };
-  std::vector<Figure> pToExitRatio, endeSeconds, fileRss, cupsRss;
+  std::vector<Figure> pToExitRatio, endeSeconds, fileRss, cupsRss, cupsPdfRss;
   for (const int mb : megabytes) {
     const fs::path source = work / ("source-" + std::to_string(mb) + ".txt");
     generateSource(source, static_cast<std::size_t>(mb) << 20);
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
         if (run.ok) {
           std::printf("%3d MB  %s, TEMP disk  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB\n", mb, name,
                       run.printToExit, run.ende, double(run.peakKb) / 1024);
-          cupsRss.push_back({mb, name, double(run.peakKb) / 1024});
+          (std::string(queue) == "P" ? cupsPdfRss : cupsRss).push_back({mb, name, double(run.peakKb) / 1024});
         }
         else
           std::printf("%3d MB  %s  the program failed: %s\n", mb, name, run.failure.c_str());
@@ -305,6 +305,9 @@ int main(int argc, char** argv) {
   };
   memory(fileRss, 4.0);
   memory(cupsRss, 8.0);
+  // A queue that takes PDF draws the pages in the process: it is held to the PDF
+  // drawing's own bound, as a pdf: file is.
+  memory(cupsPdfRss, 16.0);
   fs::remove_all(work);
   return 0;
 }

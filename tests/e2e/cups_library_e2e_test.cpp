@@ -1,49 +1,120 @@
-// The CUPS client stack belongs to CUPS queues alone: the program does not link it, and
-// a queue chosen without it is refused with a message that says what is missing.
+// The CUPS client stack is loaded for a scheduler that asks for encryption, and for
+// nothing else: the program does not link it, a local scheduler is spoken to without it,
+// and one that needs it is refused with a message that says what is missing when it is
+// not installed.
 
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "support/golden_job.h"
+#include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk::testing {
 namespace {
 
-std::string commandOutput(const std::string& command, int& status) {
-  std::string output;
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+// The program prints the file to cups:Q, with the environment given in front.
+Outcome printToQ(const std::string& environment, const std::string& file) {
+  Outcome run;
+  const std::string command = environment + " '" SEITWERK_BINARY "' -p -d cups:Q '" + file + "' 2>&1 </dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return output;
+  if (!pipe) return run;
   char chunk[512];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, n);
-  status = ::pclose(pipe);
-  return output;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.output.append(chunk, n);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
 }
 
-TEST(CupsLibraryE2e, TheProgramLinksNoPartOfTheCupsStack) {
-  int status = 0;
-  const std::string libraries = commandOutput("ldd '" SEITWERK_BINARY "'", status);
-  ASSERT_FALSE(libraries.empty());
-  for (const char* name : {"libcups", "gnutls", "krb5", "p11-kit"})
-    EXPECT_EQ(libraries.find(name), std::string::npos) << name << " in\n" << libraries;
-}
+bool loadedLibcups(const std::string& output) { return output.find("file=libcups.so.2") != std::string::npos; }
 
-TEST(CupsLibraryE2e, AQueueWithoutLibcupsIsRefusedWithAMessage) {
+class CupsLibraryE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+    dir.write("bericht.txt", "Zeile\n");
+    // A libcups that cannot be loaded, for the runs that must do without it.
+    broken.write("libcups.so.2", "not a library");
+  }
+  std::string brokenLibcups() const { return "LD_LIBRARY_PATH='" + broken.path().string() + "'"; }
+
   TemporaryDirectory dir;
-  dir.write("libcups.so.2", "not a library");
-  dir.write("text.txt", "text\n");
-  int status = 0;
-  const std::string output = commandOutput("LD_LIBRARY_PATH='" + dir.path().string() + "' '" SEITWERK_BINARY
-                                           "' -p -d cups:Q '" + dir.file("text.txt") + "' 2>&1 </dev/null",
-                                           status);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(output.find("CUPS-Bibliothek libcups.so.2"), std::string::npos) << output;
-  EXPECT_NE(output.find("libcups2"), std::string::npos) << output;
+  TemporaryDirectory broken;
+};
+
+TEST_F(CupsLibraryE2e, TheProgramLinksNoPartOfTheCupsStack) {
+  const Outcome libraries = [] {
+    Outcome run;
+    FILE* pipe = ::popen("ldd '" SEITWERK_BINARY "'", "r");
+    char chunk[512];
+    std::size_t n;
+    while (pipe && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.output.append(chunk, n);
+    if (pipe) ::pclose(pipe);
+    return run;
+  }();
+  ASSERT_FALSE(libraries.output.empty());
+  for (const char* name : {"libcups", "gnutls", "krb5", "p11-kit"})
+    EXPECT_EQ(libraries.output.find(name), std::string::npos) << name << " in\n" << libraries.output;
+}
+
+TEST_F(CupsLibraryE2e, ALocalSchedulerIsSpokenToWithoutLibcups) {
+  PrivateCupsd cupsd;
+  cupsd.addRawQueue("Q");
+  const Outcome run = printToQ(brokenLibcups() + " LD_DEBUG=files CUPS_SERVER='" + cupsd.socket() + "'",
+                           dir.file("bericht.txt"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(loadedLibcups(run.output)) << run.output;
+  EXPECT_EQ(cupsd.awaitOutput("Q", kGoldenSetup + kGoldenReset), kGoldenSetup + kGoldenReset)
+      << "the reset ends the program's last job";
+  EXPECT_EQ(cupsd.jobCount("Q"), 2);
+}
+
+class EncryptingSchedulerE2e : public CupsLibraryE2e {
+ protected:
+  void SetUp() override {
+    CupsLibraryE2e::SetUp();
+    if (IsSkipped()) return;
+    const std::string address = PrivateCupsd::networkAddress();
+    if (address.empty()) GTEST_SKIP() << "no network address besides loopback";
+    cupsd = std::make_unique<PrivateCupsd>(PrivateCupsd::Options{address, true});
+    cupsd->addRawQueue("Q");
+    // libcups keeps the scheduler's certificate under HOME, on first use.
+    std::filesystem::create_directory(dir.file("home"));
+    environment = "HOME='" + dir.file("home") + "' CUPS_SERVER='" + address + "'";
+  }
+
+  std::unique_ptr<PrivateCupsd> cupsd;
+  std::string environment;
+};
+
+TEST_F(EncryptingSchedulerE2e, ASchedulerThatAsksForEncryptionGetsTheJobThroughLibcups) {
+  const Outcome run = printToQ("LD_DEBUG=files " + environment, dir.file("bericht.txt"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(loadedLibcups(run.output)) << run.output;
+  const std::string output = cupsd->awaitOutput("Q", kGoldenSetup + kGoldenReset);
+  EXPECT_EQ(output, kGoldenSetup + kGoldenReset) << "the reset ends the program's last job";
+  EXPECT_EQ(cupsd->jobCount("Q"), 2);
+}
+
+TEST_F(EncryptingSchedulerE2e, WithoutLibcupsSuchASchedulerIsRefusedWithAMessage) {
+  const Outcome run = printToQ(brokenLibcups() + " " + environment, dir.file("bericht.txt"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("verlangt Verschlüsselung oder eine Anmeldung"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("CUPS-Bibliothek libcups.so.2"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("(Paket libcups2)"), std::string::npos) << run.output;
+  EXPECT_EQ(cupsd->jobCount("Q"), 0);
 }
 
 }  // namespace

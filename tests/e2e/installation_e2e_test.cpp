@@ -137,8 +137,12 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
   const Output depends = shell("dpkg-deb -f " + shellQuoted(package) + " Depends");
   EXPECT_NE(depends.text.find("libc6"), std::string::npos) << depends.text;
   EXPECT_NE(depends.text.find("libstdc++6"), std::string::npos) << depends.text;
-  EXPECT_NE(depends.text.find("libcups2 | libcups2t64"), std::string::npos)
-      << "libcups is loaded at run time, out of dpkg-shlibdeps' sight: " << depends.text;
+  EXPECT_EQ(depends.text.find("libcups"), std::string::npos)
+      << "a local scheduler is spoken to without libcups: " << depends.text;
+  const Output recommends = shell("dpkg-deb -f " + shellQuoted(package) + " Recommends");
+  EXPECT_NE(recommends.text.find("libcups2 | libcups2t64"), std::string::npos)
+      << "libcups is loaded at run time for an encrypting scheduler, out of dpkg-shlibdeps' sight: "
+      << recommends.text;
   for (const char* needed : {"libcairo2", "libfontconfig1", "fonts-dejavu-core"})
     EXPECT_NE(depends.text.find(needed), std::string::npos) << "the PDF module needs " << needed << ": " << depends.text;
 

@@ -1,6 +1,11 @@
 #include "support/private_cupsd.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,7 +101,30 @@ std::string PrivateCupsd::unavailableReason() {
   return {};
 }
 
-PrivateCupsd::PrivateCupsd() : socket_(directory_.file("cups.sock")) {
+std::string PrivateCupsd::networkAddress() {
+  ifaddrs* interfaces = nullptr;
+  if (::getifaddrs(&interfaces) != 0) return {};
+  std::string host;
+  for (ifaddrs* i = interfaces; i && host.empty(); i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    char text[INET_ADDRSTRLEN];
+    if (::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text)) host = text;
+  }
+  ::freeifaddrs(interfaces);
+  if (host.empty()) return {};
+  // A port the kernel hands out now, free when the scheduler takes it a moment later.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  ::inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+  socklen_t length = sizeof address;
+  const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  ::close(probe);
+  return bound ? host + ":" + std::to_string(ntohs(address.sin_port)) : std::string();
+}
+
+PrivateCupsd::PrivateCupsd(Options options) : options_(std::move(options)), socket_(directory_.file("cups.sock")) {
   writeConfiguration();
   start();
 }
@@ -134,7 +162,7 @@ void PrivateCupsd::writeConfiguration() {
   // The filters run as another user, who must reach them and the spool.
   fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec);
-  for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log", "bin", "bin/filter"})
+  for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log", "bin", "bin/filter", "ssl"})
     fs::create_directories(dir / sub);
   for (const char* sub : {"backend", "daemon", "notifier"})
     if (fs::exists(fs::path("/usr/lib/cups") / sub))
@@ -152,11 +180,14 @@ void PrivateCupsd::writeConfiguration() {
 
   const std::string d = dir.string();
   std::ofstream(dir / "cupsd.conf") << "Listen " << socket_ << "\n"
+                                    << (options_.tcpListen.empty() ? "" : "Listen " + options_.tcpListen + "\n")
+                                    << (options_.encryptionRequired ? "DefaultEncryption Required\n" : "")
                                     << "LogLevel warn\n"
                                     << "Browsing No\n"
                                     << "WebInterface No\n"
                                     << "DefaultAuthType None\n"
-                                    << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                    << "<Location />\n" << (options_.encryptionRequired ? "  Encryption Required\n" : "")
+                                    << "  Order allow,deny\n  Allow all\n</Location>\n"
                                     << "<Policy default>\n  JobPrivateValues none\n"
                                     << "  <Limit All>\n    Order deny,allow\n"
                                     << "    Allow all\n  </Limit>\n</Policy>\n";
@@ -170,7 +201,10 @@ void PrivateCupsd::writeConfiguration() {
                                          << "StateDir " << d << "/state\n"
                                          << "AccessLog " << d << "/log/access_log\n"
                                          << "ErrorLog " << d << "/log/error_log\n"
-                                         << "PageLog " << d << "/log/page_log\n";
+                                         << "PageLog " << d << "/log/page_log\n"
+                                         << (options_.encryptionRequired
+                                                 ? "ServerKeychain " + d + "/ssl\nCreateSelfSignedCerts yes\n"
+                                                 : "");
 }
 
 bool PrivateCupsd::isRunning() const {

@@ -18,9 +18,21 @@ class PrivateCupsd {
   // Why no private scheduler can run here, or empty when one can.
   static std::string unavailableReason();
 
+  struct Options {
+    // An address "HOST:PORT" to listen on as well, as a scheduler elsewhere on the network.
+    std::string tcpListen;
+    // Every connection but a local one must be encrypted (the scheduler asks for TLS with
+    // 426 Upgrade Required and makes itself a certificate).
+    bool encryptionRequired = false;
+  };
+  // An IPv4 address of this machine other than loopback, with a free TCP port
+  // ("192.0.2.2:40123"), or empty when there is none.
+  static std::string networkAddress();
+
   // Starts the scheduler and waits until it answers; throws std::runtime_error when it
   // does not come up.
-  PrivateCupsd();
+  PrivateCupsd() : PrivateCupsd(Options{}) {}
+  explicit PrivateCupsd(Options options);
   ~PrivateCupsd();
   PrivateCupsd(const PrivateCupsd&) = delete;
   PrivateCupsd& operator=(const PrivateCupsd&) = delete;
@@ -71,6 +83,7 @@ class PrivateCupsd {
                         const std::string& attributeLines) const;
 
   TemporaryDirectory directory_;
+  Options options_;
   std::string socket_;
   pid_t pid_ = -1;
 };

@@ -30,6 +30,9 @@ class Transport {
   virtual void close() = 0;
   // Where the scheduler is, as the messages name it ("/run/cups/cups.sock", "host:631").
   virtual std::string where() const = 0;
+  // Why the scheduler cannot be spoken to at all, as a German sentence (the library it
+  // needs is missing); empty while nothing says so.
+  virtual std::string unusable() const { return {}; }
 };
 
 }  // namespace seitwerk::ipp

@@ -1,8 +1,11 @@
 #include "platform/printer_port/cups_printer_port.h"
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 
+#include "platform/ipp/scheduler_address.h"
+#include "platform/ipp/scheduler_transport.h"
+#include "platform/os/environment.h"
 #include "platform/os/program_end.h"
 #include "platform/unicode/utf8.h"
 #include "platform/printer_port/open_printer_port.h"
@@ -28,11 +31,34 @@ std::string refusal(const std::string& queue, const std::string& why) {
   return "seitwerk: Drucker \"" + name + "\" (SEITWERK_PRINTER) ist nicht verwendbar: " + why + "\n";
 }
 
-// The scheduler that CUPS_SERVER or the client configuration names as they are now:
-// libcups keeps the first answer, so it is told to look again.
-std::string configuredServer(const CupsLibrary& cups) {
-  cups.cupsSetServer(nullptr);
-  return cups.cupsServer();
+using ipp::Group;
+using ipp::ValueTag;
+
+// IPP's job and printer states.
+constexpr int kJobPending = 3, kJobHeld = 4, kJobProcessing = 5, kJobStopped = 6, kJobAborted = 8;
+constexpr int kPrinterStopped = 5;
+
+std::unique_ptr<ipp::Transport> schedulerTransport(const std::string& server, const Environment& environment) {
+  const ipp::SchedulerAddress address =
+      server.empty() ? ipp::configuredScheduler(environment) : ipp::schedulerNamed(server, environment);
+  return std::make_unique<ipp::SchedulerTransport>(address, ipp::requestingUser(environment),
+                                                   ipp::encryptionRequired(environment));
+}
+
+// A queue as the scheduler's own URIs name it, its name percent-encoded.
+std::string localQueueUri(const std::string& queue) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string uri = "ipp://localhost/printers/";
+  for (const unsigned char c : queue) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 0xF];
+    }
+  }
+  return uri;
 }
 
 }  // namespace
@@ -40,7 +66,7 @@ std::string configuredServer(const CupsLibrary& cups) {
 std::uint8_t biosStatusFromQueue(const CupsQueueState& state) {
   // A fault also raises the I/O error line, as a parallel printer's fault line does,
   // so that the operator is told whether paper or the printer's readiness is missing.
-  bool selected = state.accepting && state.printerState != IPP_PSTATE_STOPPED;
+  bool selected = state.accepting && state.printerState != kPrinterStopped;
   bool outOfPaper = false;
   bool ioError = !selected;
   for (const std::string& reason : state.reasons) {
@@ -79,9 +105,15 @@ std::string ippJobName(std::string_view title) {
   return name;
 }
 
-CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock,
-                                 std::string_view jobPreamble, const std::string& server, CupsPdfJobs pdf)
-    : connection_(cups_, server.empty() ? configuredServer(cups_) : server),
+CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                                 const std::string& server, CupsPdfJobs pdf)
+    : CupsPrinterPort(queue, clock, jobPreamble, schedulerTransport(server, ProcessEnvironment()),
+                      ipp::requestingUser(ProcessEnvironment()), std::move(pdf)) {}
+
+CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                                 std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf)
+    : transport_(std::move(transport)),
+      user_(std::move(user)),
       queue_(queue),
       clock_(clock),
       pdf_(std::move(pdf)),
@@ -91,25 +123,33 @@ CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock,
   if (chooseFormat() == CupsJobFormat::Pdf) rendering();
 }
 
+ipp::Message CupsPrinterPort::question(std::uint16_t operation) {
+  ipp::Message message = ipp::Message::request(operation, ++lastRequestId_);
+  message.addString(Group::Operation, ValueTag::Uri, "printer-uri", printerUri_);
+  message.addString(Group::Operation, ValueTag::Name, "requesting-user-name", user_);
+  return message;
+}
+
+std::optional<ipp::Message> CupsPrinterPort::request(const ipp::Message& question, const std::string& resource,
+                                                     const ipp::Transport::Document* document) {
+  return transport_->exchange(question, resource, document);
+}
+
+std::optional<ipp::Message> CupsPrinterPort::successful(std::optional<ipp::Message> answer) {
+  if (answer && !answer->succeeded()) return std::nullopt;
+  return answer;
+}
+
 std::optional<CupsJobFormat> CupsPrinterPort::chooseFormat() {
   if (pdf_.format != OutputFormat::Auto) return jobFormat_ = chooseCupsJobFormat(pdf_.format, {});
-  ipp_t* question = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
-  static const char* const wanted[] = {"document-format-supported", "printer-make-and-model"};
-  cups_.ippAddStrings(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
-                      wanted);
-  ipp_t* response = request(question);
-  if (!response) return std::nullopt;
-  if (cups_.ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
-    cups_.ippDelete(response);
-    return std::nullopt;
-  }
+  ipp::Message asked = question(ipp::operation::GetPrinterAttributes);
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
+                   {"document-format-supported", "printer-make-and-model"});
+  const std::optional<ipp::Message> answer = successful(request(asked));
+  if (!answer) return std::nullopt;
   CupsQueueFormats queue;
-  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE))
-    for (int i = 0; i < cups_.ippGetCount(a); ++i) queue.documentFormats.emplace_back(cups_.ippGetString(a, i, nullptr));
-  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "printer-make-and-model", IPP_TAG_TEXT))
-    queue.makeAndModel = cups_.ippGetString(a, 0, nullptr);
-  cups_.ippDelete(response);
+  queue.documentFormats = answer->strings("document-format-supported", ValueTag::MimeMediaType);
+  queue.makeAndModel = answer->string("printer-make-and-model", ValueTag::Text);
   return jobFormat_ = chooseCupsJobFormat(OutputFormat::Auto, queue);
 }
 
@@ -119,29 +159,35 @@ PdfRendering& CupsPrinterPort::rendering() {
 }
 
 void CupsPrinterPort::findDestination() {
-  http_t* http = connection_.get();
-  if (!http) {
+  // The default destination is the one the user's lpoptions name, else the scheduler's.
+  const bool isDefault = queue_.empty();
+  const std::string named = isDefault ? ipp::lpoptionsDefault(ProcessEnvironment()) : queue_;
+  printerUri_ = localQueueUri(named);
+  ipp::Message asked = question(named.empty() ? ipp::operation::CupsGetDefault : ipp::operation::GetPrinterAttributes);
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
+                   {"printer-name", "printer-uri-supported"});
+  const std::optional<ipp::Message> answer = request(asked);
+  if (const std::string why = transport_->unusable(); !why.empty())
+    throw ProgramEnd(kUnusablePrinterStatus, refusal(queue_, why));
+  if (!answer) {
     // A named queue can wait for its scheduler; it reads as an I/O error meanwhile.
-    if (queue_.empty())
+    if (isDefault)
       throw ProgramEnd(kUnusablePrinterStatus,
-                       refusal(queue_, "kein CUPS-Dienst unter \"" + connection_.server() + "\" erreichbar"));
-  } else {
-    cups_dest_t* dest = cups_.cupsGetNamedDest(http, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-    if (!dest)
-      throw ProgramEnd(kUnusablePrinterStatus,
-                       refusal(queue_, queue_.empty() ? "kein Standarddrucker eingerichtet"
-                                                      : "keine solche Warteschlange"));
-    queue_ = dest->name;
-    if (const char* uri = cups_.cupsGetOption("printer-uri-supported", dest->num_options, dest->options))
+                       refusal(queue_, "kein CUPS-Dienst unter \"" + transport_->where() + "\" erreichbar"));
+    return;
+  }
+  if (!answer->succeeded())
+    throw ProgramEnd(kUnusablePrinterStatus,
+                     refusal(queue_, isDefault ? "kein Standarddrucker eingerichtet" : "keine solche Warteschlange"));
+  const std::string name = answer->string("printer-name", ValueTag::Name);
+  queue_ = name.empty() ? named : name;
+  // The scheduler's plain ipp: URI for the queue, when it gives one.
+  printerUri_ = localQueueUri(queue_);
+  for (const std::string& uri : answer->strings("printer-uri-supported", ValueTag::Uri))
+    if (uri.starts_with("ipp://")) {
       printerUri_ = uri;
-    cups_.cupsFreeDests(1, dest);
-  }
-  if (printerUri_.empty()) {
-    std::array<char, HTTP_MAX_URI> uri{};
-    cups_.httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
-                           "localhost", cups_.ippPort(), "/printers/%s", queue_.c_str());
-    printerUri_ = uri.data();
-  }
+      break;
+    }
 }
 
 void CupsPrinterPort::takeIntoJob(std::string_view bytes) {
@@ -192,64 +238,37 @@ std::uint8_t CupsPrinterPort::status() {
   return *cached_;
 }
 
-ipp_t* CupsPrinterPort::request(ipp_t* question) {
-  http_t* http = connection_.get();
-  if (!http) {
-    cups_.ippDelete(question);
-    return nullptr;
-  }
-  ipp_t* answer = cups_.cupsDoRequest(http, question, "/");  // takes the question
-  if (!answer) connection_.close();
-  return answer;
-}
-
 std::uint8_t CupsPrinterPort::askQueue() {
   // No scheduler to talk to: not selected, with an I/O error, so the menu warns too.
   constexpr auto unreachable = printer_status::IoError;
-  ipp_t* question = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
-  static const char* const wanted[] = {"printer-state", "printer-state-reasons",
-                                       "printer-is-accepting-jobs"};
-  cups_.ippAddStrings(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                      wanted);
-  ipp_t* response = request(question);
-  if (!response) return unreachable;
-  if (cups_.ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
-    cups_.ippDelete(response);
-    return unreachable;
-  }
+  ipp::Message asked = question(ipp::operation::GetPrinterAttributes);
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
+                   {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});
+  const std::optional<ipp::Message> answer = successful(request(asked));
+  if (!answer) return unreachable;
 
   CupsQueueState state;
-  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
-    state.printerState = cups_.ippGetInteger(a, 0);
-  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-    state.accepting = cups_.ippGetBoolean(a, 0) != 0;
-  if (ipp_attribute_t* a = cups_.ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
-    for (int i = 0; i < cups_.ippGetCount(a); ++i) state.reasons.emplace_back(cups_.ippGetString(a, i, nullptr));
-  cups_.ippDelete(response);
+  if (const auto printerState = answer->integer("printer-state", ValueTag::Enum)) state.printerState = *printerState;
+  if (const auto accepting = answer->boolean("printer-is-accepting-jobs")) state.accepting = *accepting;
+  state.reasons = answer->strings("printer-state-reasons", ValueTag::Keyword);
 
   std::uint8_t status = biosStatusFromQueue(state);
   // A job the scheduler would not take is offered again while the operator waits.
-  if (!submitUnsent() || lastJobFailed(connection_.get())) status |= printer_status::IoError;
+  if (!submitUnsent() || lastJobFailed()) status |= printer_status::IoError;
   return status;
 }
 
-bool CupsPrinterPort::lastJobFailed(http_t* http) {
-  if (lastJobId_ == 0 || !http) return false;
-  ipp_t* question = cups_.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
-  cups_.ippAddInteger(question, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", lastJobId_);
-  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
-  ipp_t* response = request(question);
-  int state = 0;
-  if (ipp_attribute_t* a = response ? cups_.ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr)
-    state = cups_.ippGetInteger(a, 0);
-  cups_.ippDelete(response);
-  if (!response) return false;  // asked again once the scheduler answers
-  if (state == IPP_JSTATE_PENDING || state == IPP_JSTATE_HELD || state == IPP_JSTATE_PROCESSING)
-    return false;  // still on its way
+bool CupsPrinterPort::lastJobFailed() {
+  if (lastJobId_ == 0) return false;
+  ipp::Message asked = question(ipp::operation::GetJobAttributes);
+  asked.addInteger(Group::Operation, ValueTag::Integer, "job-id", lastJobId_);
+  asked.addString(Group::Operation, ValueTag::Keyword, "requested-attributes", "job-state");
+  const std::optional<ipp::Message> answer = request(asked);
+  if (!answer) return false;  // asked again once the scheduler answers
+  const int state = answer->integer("job-state", ValueTag::Enum).value_or(0);
+  if (state == kJobPending || state == kJobHeld || state == kJobProcessing) return false;  // still on its way
   lastJobId_ = 0;
-  return state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_STOPPED;
+  return state == kJobAborted || state == kJobStopped;
 }
 
 void CupsPrinterPort::setJobTitle(std::string_view title) {
@@ -332,51 +351,46 @@ bool CupsPrinterPort::draw(Job& job) {
 // did not all arrive is cancelled, so that no half of it is printed, and offered again
 // whole; one that arrived although its answer did not is printed as it is.
 bool CupsPrinterPort::submit(Job& job) {
-  http_t* http = connection_.get();
-  if (!http) return false;
   if (job.content == Content::Undecided) {
     const std::optional<CupsJobFormat> format = chooseFormat();
     if (!format) return false;
     if (*format == CupsJobFormat::Pcl) job.content = Content::Pcl;
     if (*format == CupsJobFormat::Pdf && !draw(job)) return true;  // no page: nothing to print
-    http = connection_.get();
-    if (!http) return false;
   }
-  // A PDF job asks for its pages as they are drawn: landscape sides, unscaled, on the paper.
   const bool pdf = job.content == Content::Pdf;
-  std::string orientation = "4";  // landscape
-  std::string scaling = "none";
-  std::string media = pdf_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in";
-  std::string names[] = {"orientation-requested", "print-scaling", "media"};
-  cups_option_t pageOptions[] = {{names[0].data(), orientation.data()},
-                                 {names[1].data(), scaling.data()},
-                                 {names[2].data(), media.data()}};
-  const int jobId = cups_.cupsCreateJob(http, queue_.c_str(), job.title.c_str(), pdf ? 3 : 0,
-                                        pdf ? pageOptions : nullptr);
+  const std::string resource = "/printers/" + queue_;
+  ipp::Message create = question(ipp::operation::CreateJob);
+  create.addString(Group::Operation, ValueTag::Name, "job-name", job.title);
+  if (pdf) {
+    // A PDF job asks for its pages as they are drawn: landscape sides, unscaled, on the paper.
+    create.addInteger(Group::Job, ValueTag::Enum, "orientation-requested", 4);
+    create.addString(Group::Job, ValueTag::Keyword, "print-scaling", "none");
+    create.addString(Group::Job, ValueTag::Keyword, "media",
+                     pdf_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in");
+  }
+  const std::optional<ipp::Message> created = successful(request(create, resource));
+  const int jobId = created ? created->integer("job-id", ValueTag::Integer).value_or(0) : 0;
   if (jobId <= 0) {
-    connection_.close();
+    transport_->close();
     return false;
   }
   halfSubmitted_ = {jobId, {}, true};
   // Known by its uuid too, in case a scheduler that lost its jobs gives the id to another.
-  const std::optional<JobAtScheduler> created = askJob(jobId);
-  if (!created) return false;
-  halfSubmitted_.uuid = created->uuid;
-  auto write = [&](std::string_view bytes) {
-    return cups_.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+  const std::optional<JobAtScheduler> known = askJob(jobId);
+  if (!known) return false;
+  halfSubmitted_.uuid = known->uuid;
+
+  ipp::Message send = question(ipp::operation::SendDocument);
+  send.addInteger(Group::Operation, ValueTag::Integer, "job-id", jobId);
+  send.addString(Group::Operation, ValueTag::Name, "document-name", job.title);
+  send.addString(Group::Operation, ValueTag::MimeMediaType, "document-format", pdf ? kPdfFormat : kRawFormat);
+  send.addBoolean(Group::Operation, "last-document", true);
+  const ipp::Transport::Document document = [&](const ipp::Transport::Write& write) {
+    return (!job.preambleInFront || write(preamble_)) && job.bytes.forEachChunk(write);
   };
-  bool ok = cups_.cupsStartDocument(http, queue_.c_str(), jobId, job.title.c_str(),
-                                    pdf ? kPdfFormat : kRawFormat, 1) == HTTP_STATUS_CONTINUE;
-  ok = ok && (!job.preambleInFront || write(preamble_));
-  ok = ok && job.bytes.forEachChunk(write);
-  // The answer itself tells whether the document arrived: without one (the connection
-  // went), libcups would report the status of the request before.
-  const std::string resource = "/printers/" + queue_;
-  ipp_t* answer = cups_.cupsGetResponse(http, resource.c_str());
-  ok = answer && cups_.ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING && ok;
-  cups_.ippDelete(answer);
-  if (!ok) {
-    connection_.close();
+  // The answer itself tells whether the document arrived.
+  if (!successful(request(send, resource, &document))) {
+    transport_->close();
     return false;
   }
   halfSubmitted_ = {};
@@ -385,23 +399,18 @@ bool CupsPrinterPort::submit(Job& job) {
 }
 
 std::optional<CupsPrinterPort::JobAtScheduler> CupsPrinterPort::askJob(int jobId) {
-  ipp_t* question = cups_.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  cups_.ippAddString(question, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri_.c_str());
-  cups_.ippAddInteger(question, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-  static const char* const wanted[] = {"job-uuid", "number-of-documents"};
-  cups_.ippAddStrings(question, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
-                      wanted);
-  ipp_t* response = request(question);
-  if (!response) return std::nullopt;
+  ipp::Message asked = question(ipp::operation::GetJobAttributes);
+  asked.addInteger(Group::Operation, ValueTag::Integer, "job-id", jobId);
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes", {"job-uuid", "number-of-documents"});
+  const std::optional<ipp::Message> answer = request(asked);
+  if (!answer) return std::nullopt;
   JobAtScheduler job;
-  const ipp_status_t answer = cups_.ippGetStatusCode(response);
-  job.found = answer <= IPP_STATUS_OK_CONFLICTING;
-  if (ipp_attribute_t* a = job.found ? cups_.ippFindAttribute(response, "job-uuid", IPP_TAG_URI) : nullptr)
-    job.uuid = cups_.ippGetString(a, 0, nullptr);
-  if (ipp_attribute_t* a = job.found ? cups_.ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER) : nullptr)
-    job.documents = cups_.ippGetInteger(a, 0);
-  cups_.ippDelete(response);
-  if (!job.found && answer != IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;  // no clear answer
+  job.found = answer->succeeded();
+  if (!job.found && answer->code() != ipp::status::NotFound) return std::nullopt;  // no clear answer
+  if (job.found) {
+    job.uuid = answer->string("job-uuid", ValueTag::Uri);
+    job.documents = answer->integer("number-of-documents", ValueTag::Integer).value_or(0);
+  }
   return job;
 }
 
@@ -420,11 +429,12 @@ bool CupsPrinterPort::settleHalfSubmitted() {
   }
   if (ours) {
     // Made without its document: cancelled, so that the job is offered again whole.
-    http_t* http = connection_.get();
-    const ipp_status_t answer = http ? cups_.cupsCancelJob2(http, queue_.c_str(), halfSubmitted_.jobId, 0)
-                                     : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    if (answer != IPP_STATUS_OK && answer != IPP_STATUS_ERROR_NOT_FOUND && answer != IPP_STATUS_ERROR_NOT_POSSIBLE) {
-      connection_.close();
+    ipp::Message cancel = question(ipp::operation::CancelJob);
+    cancel.addInteger(Group::Operation, ValueTag::Integer, "job-id", halfSubmitted_.jobId);
+    const std::optional<ipp::Message> answer = request(cancel, "/jobs/");
+    const std::uint16_t code = answer ? answer->code() : 0xFFFF;
+    if (code != ipp::status::Ok && code != ipp::status::NotFound && code != ipp::status::NotPossible) {
+      transport_->close();
       return false;
     }
   }

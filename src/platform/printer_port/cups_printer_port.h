@@ -23,7 +23,9 @@
 // has (the answer was lost) is taken, and not printed twice. Every failure closes the
 // connection; the next request connects again, so a restarted scheduler is found.
 //
-// libcups is loaded when this target is made, and only then; the PDF module when the
+// The scheduler is spoken to through the program's own IPP client, and through libcups
+// only when it asks for encryption or an authentication that only libcups gives
+// (ipp/scheduler_transport.h); the PDF module is loaded when the
 // first job is to go as PDF (at once when SEITWERK_FORMAT says pdf, or when the queue
 // asked at start-up takes PDF, so that a missing module or font is refused then).
 
@@ -41,9 +43,9 @@
 #include "platform/paper_size.h"
 #include "platform/pdf_rendering.h"
 #include "platform/printer_port.h"
-#include "platform/printer_port/cups_connection.h"
+#include "platform/ipp/ipp_message.h"
+#include "platform/ipp/ipp_transport.h"
 #include "platform/printer_port/cups_job_format.h"
-#include "platform/printer_port/cups_library.h"
 #include "platform/printer_port/job_spool.h"
 
 namespace seitwerk {
@@ -76,11 +78,15 @@ class CupsPrinterPort : public PrinterPort {
 
   // An empty queue name is the default destination; an empty server the one that
   // CUPS_SERVER or the client configuration names (a host name or a socket path).
-  // Throws ProgramEnd when libcups is missing, when the destination is not known to a
-  // scheduler that answers, or when there is no default destination to find; also when
-  // the jobs are to go as PDF and the PDF module or its font is missing.
+  // Throws ProgramEnd when the destination is not known to a scheduler that answers, when
+  // there is no default destination to find, or when the scheduler needs libcups and it
+  // is missing; also when the jobs are to go as PDF and the PDF module or its font is
+  // missing.
   CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
                   const std::string& server = {}, CupsPdfJobs pdf = {});
+  // The same through a transport of the caller's, asking as this user.
+  CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                  std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf = {});
   CupsPrinterPort(const CupsPrinterPort&) = delete;
   CupsPrinterPort& operator=(const CupsPrinterPort&) = delete;
 
@@ -122,9 +128,14 @@ class CupsPrinterPort : public PrinterPort {
   void findDestination();
   std::uint8_t askQueue();
   // True when the job given in last turned out aborted or stopped; then it is forgotten.
-  bool lastJobFailed(http_t* http);
-  // One request and its answer; a failure closes the connection. Null on failure.
-  ipp_t* request(ipp_t* request);
+  bool lastJobFailed();
+  // A request about the queue: the operation with printer-uri and requesting-user-name.
+  ipp::Message question(std::uint16_t operation);
+  // One request and its answer; none when no answer came (the connection is closed then).
+  std::optional<ipp::Message> request(const ipp::Message& question, const std::string& resource = "/",
+                                      const ipp::Transport::Document* document = nullptr);
+  // The answer when it came and tells of success.
+  std::optional<ipp::Message> successful(std::optional<ipp::Message> answer);
   // The language the queue's jobs go in now; none while the scheduler cannot say.
   std::optional<CupsJobFormat> chooseFormat();
   PdfRendering& rendering();
@@ -151,8 +162,9 @@ class CupsPrinterPort : public PrinterPort {
   // A job's first byte: its language is chosen, and a PDF job's drawing begins.
   void beginJob();
 
-  CupsLibrary cups_;
-  CupsConnection connection_;
+  std::unique_ptr<ipp::Transport> transport_;
+  std::string user_;
+  std::uint32_t lastRequestId_ = 0;
   std::string queue_;
   std::string printerUri_;
   Clock& clock_;

@@ -1,0 +1,22 @@
+#include "platform/ipp/cups_library.h"
+
+#include <dlfcn.h>
+
+namespace seitwerk::ipp {
+
+CupsLibrary::CupsLibrary() {
+  // Never unmapped again: libcups keeps thread-specific data whose destructors must stay.
+  handle_ = ::dlopen(kFileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!handle_) throw Missing(::dlerror());
+#define SEITWERK_CUPS_RESOLVE(name)                                    \
+  name = reinterpret_cast<decltype(&::name)>(::dlsym(handle_, #name)); \
+  if (!name) throw Missing("es fehlt " #name);
+  SEITWERK_CUPS_FUNCTIONS(SEITWERK_CUPS_RESOLVE)
+#undef SEITWERK_CUPS_RESOLVE
+}
+
+CupsLibrary::~CupsLibrary() {
+  if (handle_) ::dlclose(handle_);
+}
+
+}  // namespace seitwerk::ipp
