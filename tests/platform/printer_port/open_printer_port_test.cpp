@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/clock.h"
@@ -12,10 +15,6 @@
 #include "platform/printer_port/pdf_printer_port.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 
 namespace seitwerk {
 namespace {
@@ -77,18 +76,28 @@ TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
   cupsd.addRawQueue("Q");
   cupsd.addRawQueue("Other");
   cupsd.tool("lpadmin -d Other");
-  // libcups reads the scheduler's address from the environment.
+  // The scheduler's address and the user's lpoptions come from the environment.
   ::setenv("CUPS_SERVER", cupsd.socket().c_str(), 1);
+  const testing::TemporaryDirectory home;
+  const std::string previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.path().c_str(), 1);
   ManualClock clock;
-  for (const auto& [value, queue] : {std::pair<std::string, std::string>{"cups:Q", "Q"},
-                                     {"cups:", "Other"},
-                                     {"", "Other"}}) {
+  auto expectQueue = [&](const std::string& value, const std::string& queue) {
     auto port = openPrinterPort(value, clock, "setup");
     auto* cups = dynamic_cast<CupsPrinterPort*>(port.get());
     ASSERT_NE(cups, nullptr) << value;
     EXPECT_EQ(cups->queue(), queue) << value;
     EXPECT_EQ(cups->status(), printer_status::Ready) << value;
-  }
+  };
+  for (const auto& [value, queue] : {std::pair<std::string, std::string>{"cups:Q", "Q"},
+                                     {"cups:", "Other"},
+                                     {"", "Other"}})
+    expectQueue(value, queue);
+  // The user's own default goes before the scheduler's.
+  std::filesystem::create_directory(home.path() / ".cups");
+  home.write(".cups/lpoptions", "Default Q/draft\n");
+  expectQueue("cups:", "Q");
+  ::setenv("HOME", previousHome.c_str(), 1);
   try {
     openPrinterPort("cups:Nope", clock, "setup");
     ADD_FAILURE() << "accepted an unknown queue";
