@@ -163,11 +163,9 @@ void CupsPrinterPort::findDestination() {
   const bool isDefault = queue_.empty();
   const std::string named = isDefault ? ipp::lpoptionsDefault(ProcessEnvironment()) : queue_;
   printerUri_ = localQueueUri(named);
-  ipp::Message asked = ipp::Message::request(ipp::operation::CupsGetDefault, ++lastRequestId_);
-  if (named.empty())
-    asked.addString(Group::Operation, ValueTag::Name, "requesting-user-name", user_);
-  else
-    asked = question(ipp::operation::GetPrinterAttributes);
+  ipp::Message asked = named.empty() ? ipp::Message::request(ipp::operation::CupsGetDefault, ++lastRequestId_)
+                                     : question(ipp::operation::GetPrinterAttributes);
+  if (named.empty()) asked.addString(Group::Operation, ValueTag::Name, "requesting-user-name", user_);
   asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
                    {"printer-name", "printer-uri-supported"});
   const std::optional<ipp::Message> answer = request(asked);

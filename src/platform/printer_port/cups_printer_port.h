@@ -25,9 +25,9 @@
 //
 // The scheduler is spoken to through the program's own IPP client, and through libcups
 // only when it asks for encryption or an authentication that only libcups gives
-// (ipp/scheduler_transport.h); the PDF module is loaded when the
-// first job is to go as PDF (at once when SEITWERK_FORMAT says pdf, or when the queue
-// asked at start-up takes PDF, so that a missing module or font is refused then).
+// (ipp/scheduler_transport.h). The PDF module is loaded when the first job is to go as
+// PDF (at once when SEITWERK_FORMAT says pdf, or when the queue asked at start-up takes
+// PDF, so that a missing module or font is refused then).
 
 #include <cstdint>
 #include <deque>
