@@ -185,11 +185,13 @@ void PrivateCupsd::writeConfiguration() {
                                     << "LogLevel warn\n"
                                     << "Browsing No\n"
                                     << "WebInterface No\n"
-                                    << "DefaultAuthType None\n"
+                                    << (options_.loginRequired ? "DefaultAuthType Basic\n" : "DefaultAuthType None\n")
                                     << "<Location />\n" << (options_.encryptionRequired ? "  Encryption Required\n" : "")
                                     << "  Order allow,deny\n  Allow all\n</Location>\n"
                                     << "<Policy default>\n  JobPrivateValues none\n"
-                                    << "  <Limit All>\n    Order deny,allow\n"
+                                    << "  <Limit All>\n"
+                                    << (options_.loginRequired ? "    AuthType Default\n    Require valid-user\n" : "")
+                                    << "    Order deny,allow\n"
                                     << "    Allow all\n  </Limit>\n</Policy>\n";
   std::ofstream(dir / "cups-files.conf") << "FileDevice Yes\n"
                                          << "SystemGroup root\n"

@@ -24,6 +24,8 @@ class PrivateCupsd {
     // Every connection but a local one must be encrypted (the scheduler asks for TLS with
     // 426 Upgrade Required and makes itself a certificate).
     bool encryptionRequired = false;
+    // Every request must say who sends it (over the local socket: its credentials).
+    bool loginRequired = false;
   };
   // An IPv4 address of this machine other than loopback, with a free TCP port
   // ("192.0.2.2:40123"), or empty when there is none.

@@ -13,6 +13,9 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/ipp/scheduler_address.h"
+#include "platform/ipp/scheduler_transport.h"
+#include "platform/os/environment.h"
 #include "platform/os/program_end.h"
 #include "support/answer_losing_relay.h"
 #include "support/ipp_everywhere_printer.h"
@@ -101,6 +104,29 @@ TEST_F(CupsPrinterPortTest, EveryByteValueArrivesUnchangedInOneJob) {
   EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
   port->endJob();  // an empty job is not submitted
   EXPECT_EQ(cupsd->jobCount("Q"), 1);
+}
+
+TEST_F(CupsPrinterPortTest, ASchedulerThatAsksWhoIsThereIsToldThroughTheSocketWithoutLibcups) {
+  PrivateCupsd::Options options;
+  options.loginRequired = true;
+  PrivateCupsd scheduler(options);
+  scheduler.addRawQueue("Q");
+  const std::string user = ipp::requestingUser(ProcessEnvironment());
+  bool libcupsWanted = false;
+  auto transport = std::make_unique<ipp::SchedulerTransport>(
+      ipp::schedulerNamed(scheduler.socket(), MapEnvironment()), user, false,
+      [&](const ipp::SchedulerAddress&, bool) -> std::unique_ptr<ipp::Transport> {
+        libcupsWanted = true;
+        return nullptr;
+      });
+  CupsPrinterPort port("Q", clock, kSetup, std::move(transport), user);
+  EXPECT_EQ(port.status(), printer_status::Ready);
+  sendAll(port, kSetup + "who is there");
+  port.endJob();
+  EXPECT_EQ(scheduler.awaitOutput("Q", kSetup + "who is there"), kSetup + "who is there");
+  later();
+  EXPECT_EQ(port.status(), printer_status::Ready);
+  EXPECT_FALSE(libcupsWanted);
 }
 
 TEST_F(CupsPrinterPortTest, EveryJobIsTitledAsItWasWhenItEnded) {
