@@ -1,7 +1,6 @@
 #include "platform/printer_port/cups_printer_port.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/ipp/scheduler_address.h"
 #include "platform/ipp/scheduler_transport.h"
@@ -50,7 +49,9 @@ std::string localQueueUri(const std::string& queue) {
   static const char* const hex = "0123456789ABCDEF";
   std::string uri = "ipp://localhost/printers/";
   for (const unsigned char c : queue) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '_' || c == '.' || c == '~';
+    if (unreserved) {
       uri += static_cast<char>(c);
     } else {
       uri += '%';
