@@ -24,18 +24,22 @@ struct Outcome {
   std::string output;  // standard output and error
 };
 
-// The program prints the file to cups:Q, with the environment given in front.
-Outcome printToQ(const std::string& environment, const std::string& file) {
-  Outcome run;
-  const std::string command = environment + " '" SEITWERK_BINARY "' -p -d cups:Q '" + file + "' 2>&1 </dev/null";
+// A shell command's exit status and its output.
+Outcome run(const std::string& command) {
+  Outcome outcome;
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
+  if (!pipe) return outcome;
   char chunk[512];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.output.append(chunk, n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) outcome.output.append(chunk, n);
   const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+// The program prints the file to cups:Q, with the environment given in front.
+Outcome printToQ(const std::string& environment, const std::string& file) {
+  return run(environment + " '" SEITWERK_BINARY "' -p -d cups:Q '" + file + "' 2>&1 </dev/null");
 }
 
 bool loadedLibcups(const std::string& output) { return output.find("file=libcups.so.2") != std::string::npos; }
@@ -54,16 +58,8 @@ class CupsLibraryE2e : public ::testing::Test {
   TemporaryDirectory broken;
 };
 
-TEST_F(CupsLibraryE2e, TheProgramLinksNoPartOfTheCupsStack) {
-  const Outcome libraries = [] {
-    Outcome run;
-    FILE* pipe = ::popen("ldd '" SEITWERK_BINARY "'", "r");
-    char chunk[512];
-    std::size_t n;
-    while (pipe && (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.output.append(chunk, n);
-    if (pipe) ::pclose(pipe);
-    return run;
-  }();
+TEST(CupsStackE2e, TheProgramLinksNoPartOfTheCupsStack) {
+  const Outcome libraries = run("ldd '" SEITWERK_BINARY "'");
   ASSERT_FALSE(libraries.output.empty());
   for (const char* name : {"libcups", "gnutls", "krb5", "p11-kit"})
     EXPECT_EQ(libraries.output.find(name), std::string::npos) << name << " in\n" << libraries.output;
