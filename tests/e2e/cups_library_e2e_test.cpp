@@ -3,16 +3,14 @@
 // and one that needs it is refused with a message that says what is missing when it is
 // not installed.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "support/golden_job.h"
+#include "support/poppler.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
 
@@ -24,22 +22,12 @@ struct Outcome {
   std::string output;  // standard output and error
 };
 
-// A shell command's exit status and its output.
-Outcome run(const std::string& command) {
-  Outcome outcome;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  char chunk[512];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) outcome.output.append(chunk, n);
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
 // The program prints the file to cups:Q, with the environment given in front.
 Outcome printToQ(const std::string& environment, const std::string& file) {
-  return run(environment + " '" SEITWERK_BINARY "' -p -d cups:Q '" + file + "' 2>&1 </dev/null");
+  Outcome outcome;
+  outcome.output = commandOutput(environment + " '" SEITWERK_BINARY "' -p -d cups:Q '" + file + "' 2>&1 </dev/null",
+                                 &outcome.status);
+  return outcome;
 }
 
 bool loadedLibcups(const std::string& output) { return output.find("file=libcups.so.2") != std::string::npos; }
@@ -59,10 +47,10 @@ class CupsLibraryE2e : public ::testing::Test {
 };
 
 TEST(CupsStackE2e, TheProgramLinksNoPartOfTheCupsStack) {
-  const Outcome libraries = run("ldd '" SEITWERK_BINARY "'");
-  ASSERT_FALSE(libraries.output.empty());
+  const std::string libraries = commandOutput("ldd '" SEITWERK_BINARY "'");
+  ASSERT_FALSE(libraries.empty());
   for (const char* name : {"libcups", "gnutls", "krb5", "p11-kit"})
-    EXPECT_EQ(libraries.output.find(name), std::string::npos) << name << " in\n" << libraries.output;
+    EXPECT_EQ(libraries.find(name), std::string::npos) << name << " in\n" << libraries;
 }
 
 TEST_F(CupsLibraryE2e, ALocalSchedulerIsSpokenToWithoutLibcups) {
