@@ -37,13 +37,6 @@ using ipp::ValueTag;
 constexpr int kJobPending = 3, kJobHeld = 4, kJobProcessing = 5, kJobStopped = 6, kJobAborted = 8;
 constexpr int kPrinterStopped = 5;
 
-std::unique_ptr<ipp::Transport> schedulerTransport(const std::string& server, const Environment& environment) {
-  const ipp::SchedulerAddress address =
-      server.empty() ? ipp::configuredScheduler(environment) : ipp::schedulerNamed(server, environment);
-  return std::make_unique<ipp::SchedulerTransport>(address, ipp::requestingUser(environment),
-                                                   ipp::encryptionRequired(environment));
-}
-
 // A queue as the scheduler's own URIs name it, its name percent-encoded.
 std::string localQueueUri(const std::string& queue) {
   static const char* const hex = "0123456789ABCDEF";
@@ -108,8 +101,21 @@ std::string ippJobName(std::string_view title) {
 
 CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
                                  const std::string& server, CupsPdfJobs pdf)
-    : CupsPrinterPort(queue, clock, jobPreamble, schedulerTransport(server, ProcessEnvironment()),
-                      ipp::requestingUser(ProcessEnvironment()), std::move(pdf)) {}
+    : CupsPrinterPort(queue, clock, jobPreamble, configuredScheduler(server), std::move(pdf)) {}
+
+CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                                 ConfiguredScheduler scheduler, CupsPdfJobs pdf)
+    : CupsPrinterPort(queue, clock, jobPreamble, std::move(scheduler.transport), std::move(scheduler.user),
+                      std::move(pdf)) {}
+
+CupsPrinterPort::ConfiguredScheduler CupsPrinterPort::configuredScheduler(const std::string& server) {
+  const ProcessEnvironment environment;
+  const ipp::SchedulerAddress address =
+      server.empty() ? ipp::configuredScheduler(environment) : ipp::schedulerNamed(server, environment);
+  std::string user = ipp::requestingUser(environment);
+  auto transport = std::make_unique<ipp::SchedulerTransport>(address, user, ipp::encryptionRequired(environment));
+  return {std::move(transport), std::move(user)};
+}
 
 CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
                                  std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf)

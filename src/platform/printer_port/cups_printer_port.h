@@ -125,6 +125,16 @@ class CupsPrinterPort : public PrinterPort {
     std::string title;
   };
 
+  // The scheduler that CUPS_SERVER or the client configuration names (or the server
+  // given), with the user who asks it, read from the configuration once.
+  struct ConfiguredScheduler {
+    std::unique_ptr<ipp::Transport> transport;
+    std::string user;
+  };
+  static ConfiguredScheduler configuredScheduler(const std::string& server);
+  CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                  ConfiguredScheduler scheduler, CupsPdfJobs pdf);
+
   void findDestination();
   std::uint8_t askQueue();
   // True when the job given in last turned out aborted or stopped; then it is forgotten.
