@@ -34,22 +34,22 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/deskjet.h"
 #include "engine/formatter.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
 #include "engine/print_runs.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/keys.h"
 #include "platform/kit/kit.h"
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
-#include "platform/printer_port/file_printer_port.h"
-#include "platform/speaker.h"
-#include "platform/text_screen.h"
+#include "platform/screen/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/text_screen.h"
+#include "printer/channel/printer_channel.h"
+#include "printer/output/file_printer_port.h"
 #include "printer/page_image.h"
-#include "printer/printer_channel.h"
+#include "printer/pcl/command_sender.h"
 #include "whole_process.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text_encoding/source_encoding.h"
+#include "platform/text/source_encoding.h"
 
 namespace seitwerk {
 

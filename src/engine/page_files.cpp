@@ -15,10 +15,10 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/cp437.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk {
 

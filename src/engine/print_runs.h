@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/deskjet.h"
 #include "engine/formatter.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
@@ -21,6 +20,7 @@
 #include "engine/refeed_prompt.h"
 #include "platform/kit/kit.h"
 #include "printer/page_image.h"
+#include "printer/pcl/command_sender.h"
 
 namespace seitwerk {
 

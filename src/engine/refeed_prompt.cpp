@@ -1,7 +1,7 @@
 #include "engine/refeed_prompt.h"
 
-#include "platform/cp437.h"
 #include "platform/kit/message_box.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk {
 

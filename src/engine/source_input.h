@@ -12,7 +12,7 @@
 
 #include "engine/job_settings.h"
 #include "platform/kit/kit.h"
-#include "platform/text_encoding/text_decoder.h"
+#include "platform/text/text_decoder.h"
 
 namespace seitwerk {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/kit/kit.h"
-#include "printer/printer_channel.h"
+#include "printer/channel/printer_channel.h"
 
 namespace seitwerk {
 

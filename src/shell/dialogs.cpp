@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/kit/field_entry.h"
 #include "platform/kit/file_picker.h"
 #include "platform/kit/pick_list.h"
 #include "platform/os/directory_search.h"
 #include "platform/os/run_time_error.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk {
 

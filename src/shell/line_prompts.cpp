@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/cp437.h"
 #include "platform/os/program_end.h"
-#include "printer/printer_channel.h"
+#include "platform/text/cp437.h"
+#include "printer/channel/printer_channel.h"
 
 namespace seitwerk {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/refeed_prompt.h"
-#include "platform/clock.h"
+#include "platform/screen/clock.h"
 
 namespace seitwerk {
 

@@ -1,7 +1,7 @@
 #include "shell/main_menu.h"
 
-#include "platform/cp437.h"
 #include "platform/kit/screen_menu.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk {
 

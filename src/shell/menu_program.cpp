@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/clock.h"
 #include "platform/os/program_end.h"
+#include "platform/screen/clock.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"

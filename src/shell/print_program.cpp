@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "engine/formatter.h"
-#include "platform/clock.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
+#include "platform/screen/clock.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/line_prompts.h"

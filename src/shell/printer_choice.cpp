@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/os/program_end.h"
-#include "platform/paper_size.h"
-#include "platform/printer_port/open_printer_port.h"
+#include "platform/pdf/paper_size.h"
+#include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
 

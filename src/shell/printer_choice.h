@@ -4,10 +4,10 @@
 // value is refused at start-up as a bad SEITWERK_PRINTER is: ProgramEnd with exit status
 // 2 and a German message, before the printer is opened and the screen taken.
 
-#include "engine/printer_profile.h"
 #include "platform/os/environment.h"
-#include "platform/output_format.h"
-#include "platform/paper_size.h"
+#include "platform/pdf/paper_size.h"
+#include "printer/output/output_format.h"
+#include "printer/pcl/printer_profile.h"
 
 namespace seitwerk {
 

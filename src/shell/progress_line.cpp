@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk {
 

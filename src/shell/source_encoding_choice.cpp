@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/os/program_end.h"
-#include "platform/printer_port/open_printer_port.h"
+#include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
 

@@ -5,7 +5,7 @@
 // 2 and a German message, before the printer is opened and the screen taken.
 
 #include "platform/os/environment.h"
-#include "platform/text_encoding/source_encoding.h"
+#include "platform/text/source_encoding.h"
 
 namespace seitwerk {
 

@@ -4,7 +4,7 @@
 
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
-#include "platform/printer_port/open_printer_port.h"
+#include "printer/output/open_printer_port.h"
 #include "shell/printer_choice.h"
 #include "shell/source_encoding_choice.h"
 

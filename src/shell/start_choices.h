@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "engine/printer_profile.h"
-#include "platform/clock.h"
 #include "platform/os/environment.h"
-#include "platform/printer_port.h"
-#include "platform/text_encoding/source_encoding.h"
+#include "platform/screen/clock.h"
+#include "platform/text/source_encoding.h"
+#include "printer/output/printer_port.h"
+#include "printer/pcl/printer_profile.h"
 
 namespace seitwerk {
 

@@ -1,6 +1,6 @@
 #include "shell/start_up.h"
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "printer/page_image.h"
 
 namespace seitwerk {

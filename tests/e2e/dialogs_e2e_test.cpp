@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
+#include "platform/text/cp437.h"
 #include "support/seitwerk_pane.h"
 
 namespace seitwerk::testing {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 #include "support/seitwerk_pane.h"
 
 namespace seitwerk::testing {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 #include "support/temporary_directory.h"
 #include "support/tmux_session.h"
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp437.h"
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
+#include "platform/text/cp437.h"
 #include "support/seitwerk_pane.h"
 
 namespace seitwerk::testing {

@@ -12,9 +12,9 @@
 
 #include "engine/formatter.h"
 #include "engine/source_input.h"
-#include "platform/keys.h"
-#include "support/program_end_capture.h"
+#include "platform/screen/keys.h"
 #include "support/print_job.h"
+#include "support/program_end_capture.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {

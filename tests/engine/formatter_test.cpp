@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/source_input.h"
-#include "platform/keys.h"
 #include "platform/os/program_end.h"
-#include "support/program_end_capture.h"
+#include "platform/screen/keys.h"
 #include "support/print_job.h"
+#include "support/program_end_capture.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {

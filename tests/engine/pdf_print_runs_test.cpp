@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/deskjet.h"
 #include "engine/formatter.h"
 #include "engine/page_files.h"
 #include "engine/print_runs.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
 #include "platform/os/environment.h"
 #include "platform/pdf/cairo_pdf_rendering.h"
-#include "platform/printer_port/pdf_printer_port.h"
+#include "platform/screen/keys.h"
+#include "platform/text/cp437.h"
+#include "printer/channel/printer_channel.h"
+#include "printer/output/pdf_printer_port.h"
 #include "printer/page_image.h"
-#include "printer/printer_channel.h"
-#include "support/print_job.h"
+#include "printer/pcl/command_sender.h"
 #include "support/poppler.h"
+#include "support/print_job.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {

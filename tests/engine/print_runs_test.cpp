@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/deskjet.h"
 #include "engine/formatter.h"
 #include "engine/page_files.h"
 #include "engine/source_input.h"
-#include "platform/keys.h"
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
+#include "platform/screen/keys.h"
+#include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
-#include "printer/printer_channel.h"
+#include "printer/pcl/command_sender.h"
 #include "support/print_job.h"
 #include "support/scripted_printer.h"
 #include "support/temporary_directory.h"

@@ -19,12 +19,12 @@
 #include "engine/job_settings.h"
 #include "engine/page_buffer.h"
 #include "engine/page_files.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/kit/kit.h"
 #include "platform/os/environment.h"
-#include "platform/speaker.h"
-#include "platform/text_screen.h"
+#include "platform/screen/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 

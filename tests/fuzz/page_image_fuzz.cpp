@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/kit/kit.h"
 #include "platform/os/program_end.h"
-#include "platform/printer_port.h"
-#include "platform/speaker.h"
-#include "platform/text_screen.h"
+#include "platform/screen/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/text_screen.h"
+#include "printer/channel/printer_channel.h"
+#include "printer/output/printer_port.h"
 #include "printer/page_image.h"
-#include "printer/printer_channel.h"
 
 namespace {
 

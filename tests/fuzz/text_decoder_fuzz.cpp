@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_encoding/source_encoding.h"
-#include "platform/text_encoding/text_decoder.h"
+#include "platform/text/source_encoding.h"
+#include "platform/text/text_decoder.h"
 
 namespace {
 

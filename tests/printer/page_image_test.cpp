@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/os/program_end.h"
-#include "printer/printer_channel.h"
+#include "printer/channel/printer_channel.h"
 #include "support/kit_fixture.h"
 #include "support/scripted_printer.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/os/program_end.h"
-#include "printer/printer_channel.h"
+#include "printer/channel/printer_channel.h"
 #include "shell/progress_line.h"
 
 namespace seitwerk {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/cp437.h"
 #include "platform/os/timer_ticks.h"
+#include "platform/text/cp437.h"
 #include "shell/main_menu.h"
 #include "support/app/app_world.h"
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
 #include "platform/kit/kit.h"
-#include "platform/speaker.h"
-#include "platform/text_screen.h"
+#include "platform/screen/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/text_screen.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk::testing {
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/deskjet.h"
 #include "engine/formatter.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
 #include "engine/print_runs.h"
 #include "platform/os/environment.h"
+#include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
-#include "printer/printer_channel.h"
+#include "printer/pcl/command_sender.h"
 #include "support/kit_fixture.h"
 #include "support/temporary_directory.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_port.h"
+#include "printer/output/printer_port.h"
 
 namespace seitwerk::testing {
 

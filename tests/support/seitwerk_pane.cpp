@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace seitwerk::testing {
 

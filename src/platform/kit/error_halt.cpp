@@ -1,7 +1,7 @@
 #include "platform/kit/error_halt.h"
 
-#include "platform/cp437.h"
 #include "platform/os/program_end.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk {
 

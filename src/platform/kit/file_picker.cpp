@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/kit/pick_list.h"
 #include "platform/os/directory_search.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
-#include "platform/text_screen.h"
+#include "platform/screen/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/text_screen.h"
 
 namespace seitwerk {
 

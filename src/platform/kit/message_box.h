@@ -10,8 +10,8 @@
 
 #include <string_view>
 
-#include "platform/keys.h"
 #include "platform/kit/kit.h"
+#include "platform/screen/keys.h"
 
 namespace seitwerk {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/screen/clock.h"
 
 namespace seitwerk {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/unicode/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace seitwerk {
 

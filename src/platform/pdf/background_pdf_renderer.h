@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/pdf/pdf_printer.h"
-#include "platform/pdf_rendering.h"
+#include "platform/pdf/pdf_rendering.h"
 
 namespace seitwerk {
 

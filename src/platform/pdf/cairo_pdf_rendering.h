@@ -3,7 +3,7 @@
 // program, and what tests use directly.
 
 #include "platform/pdf/pdf_font.h"
-#include "platform/pdf_rendering.h"
+#include "platform/pdf/pdf_rendering.h"
 
 namespace seitwerk {
 

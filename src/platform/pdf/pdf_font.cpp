@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/cp437.h"
 #include "platform/os/program_end.h"
+#include "platform/text/cp437.h"
 
 namespace seitwerk {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/paper_size.h"
-#include "platform/pdf_rendering.h"
+#include "platform/pdf/paper_size.h"
 #include "platform/pdf/pdf_font.h"
+#include "platform/pdf/pdf_rendering.h"
 #include "platform/pdf/pdf_sides.h"
 #include "platform/pdf/side_reader.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/paper_size.h"
+#include "platform/pdf/paper_size.h"
 #include "platform/pdf/pdf_font.h"
 
 

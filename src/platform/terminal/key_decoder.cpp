@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "platform/cp437.h"
-#include "platform/unicode/utf8.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace seitwerk {
 namespace {

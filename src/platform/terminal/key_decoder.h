@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 
 namespace seitwerk {
 

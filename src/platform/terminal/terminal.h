@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
+#include "platform/screen/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/text_screen.h"
 #include "platform/terminal/ansi_writer.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/text_screen.h"
 
 namespace seitwerk {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "support/poppler.h"
 #include "support/temporary_directory.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "platform/keys.h"
 #include "platform/os/program_end.h"
+#include "platform/screen/keys.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace seitwerk {

@@ -1,0 +1,43 @@
+#include "platform/screen/clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace seitwerk {
+
+TimeOfDay SystemClock::timeOfDay() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceEpoch = now.time_since_epoch();
+  const auto hundredths =
+      std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000 / 10;
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(hundredths)};
+}
+
+std::int64_t SystemClock::milliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void SystemClock::sleep(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+TimeOfDay ManualClock::timeOfDay() {
+  const std::int64_t startMs =
+      ((start_.hours * 60LL + start_.minutes) * 60 + start_.seconds) * 1000 + start_.hundredths * 10;
+  const std::int64_t ms = (startMs + nowMs_) % 86'400'000;
+  return TimeOfDay{static_cast<int>(ms / 3'600'000), static_cast<int>(ms / 60'000 % 60),
+                   static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000 / 10)};
+}
+
+void ManualClock::advance(std::int64_t milliseconds) {
+  nowMs_ += milliseconds;
+  if (nowMs_ > limitMs_) throw ClockLimitReached();
+}
+
+}  // namespace seitwerk

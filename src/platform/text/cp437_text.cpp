@@ -1,0 +1,59 @@
+#include "platform/text/cp437_text.h"
+
+#include <array>
+
+#include "platform/text/cp437.h"
+
+namespace seitwerk {
+
+namespace {
+
+// The bytes 128 to 255 by code point, built once from the screen's table.
+struct Cp437Lookup {
+  std::array<std::uint8_t, 0x10000> bytes{};  // 0: no CP437 form
+  Cp437Lookup() {
+    for (int byte = 128; byte < 256; ++byte)
+      bytes[cp437ToUnicode(static_cast<std::uint8_t>(byte))] = static_cast<std::uint8_t>(byte);
+    // Of the glyphs CP437 shows for its control codes only the pilcrow and the section
+    // sign are text; their bytes 20 and 21 pass the formatter as ordinary characters.
+    // The others (arrows, card suits, the house of DEL) would become control codes, ESC
+    // among them, and take the '?' of characters CP437 has not.
+    bytes[0x00B6] = 20;
+    bytes[0x00A7] = 21;
+  }
+};
+
+const Cp437Lookup& lookup() {
+  static const Cp437Lookup table;
+  return table;
+}
+
+const char* lookAlike(char32_t cp) {
+  switch (cp) {
+    case 0x00A0:  // no-break spaces print as plain blanks
+    case 0x202F:  // narrow no-break space
+      return " ";
+    case 0x201E: case 0x201C: case 0x201D: return "\"";  // „ “ ”
+    case 0x201A: case 0x2018: case 0x2019: return "'";   // ‚ ‘ ’
+    case 0x2010: case 0x2011: case 0x2013: case 0x2014: case 0x2212: return "-";  // hyphens, – —, minus
+    case 0x2026: return "...";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void appendCp437Text(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+    return;
+  }
+  if (const char* plain = lookAlike(cp)) {
+    out += plain;
+    return;
+  }
+  const std::uint8_t byte = cp < 0x10000 ? lookup().bytes[cp] : 0;
+  out.push_back(byte != 0 ? static_cast<char>(byte) : '?');
+}
+
+}  // namespace seitwerk

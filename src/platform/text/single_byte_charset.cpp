@@ -1,0 +1,48 @@
+#include "platform/text/single_byte_charset.h"
+
+#include <iconv.h>
+
+#include <cstring>
+
+namespace seitwerk {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// One iconv call a byte, 128 conversions once a run; then a character costs a table
+// lookup. iconv over every chunk of the source would give the same characters but
+// needs its own care for the bytes it refuses.
+SingleByteTable buildTable(const char* iconvName) {
+  SingleByteTable table{};
+  for (int byte = 0; byte < 128; ++byte) table[static_cast<std::size_t>(byte)] = static_cast<char32_t>(byte);
+  for (int byte = 128; byte < 256; ++byte) table[static_cast<std::size_t>(byte)] = kReplacement;
+  const iconv_t converter = iconv_open("UTF-32LE", iconvName);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return table;
+  for (int byte = 128; byte < 256; ++byte) {
+    char in = static_cast<char>(byte);
+    unsigned char out[8] = {};
+    char* inPointer = &in;
+    char* outPointer = reinterpret_cast<char*>(out);
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
+        sizeof out - outLeft == 4) {
+      table[static_cast<std::size_t>(byte)] = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
+                                              static_cast<char32_t>(out[2]) << 16 |
+                                              static_cast<char32_t>(out[3]) << 24;
+    }
+  }
+  iconv_close(converter);
+  return table;
+}
+
+}  // namespace
+
+const SingleByteTable& singleByteTable(SingleByteCharset charset) {
+  static const SingleByteTable latin9 = buildTable("ISO-8859-15");
+  static const SingleByteTable cp850 = buildTable("IBM850");
+  return charset == SingleByteCharset::Latin9 ? latin9 : cp850;
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,61 @@
+#pragma once
+// A source text, in the encoding chosen for it, as the CP437 bytes the formatter and
+// the viewer work on, one byte a character. Fed chunk by chunk, it holds only what a
+// chunk boundary cuts (a UTF-8 sequence, an overstrike) and, for Auto, the detection
+// window until the encoding is decided.
+//
+// - Auto: ASCII reads the same in every set the decoder knows, so the bytes before the
+//   first one from 128 on pass at once. From that byte on, kDetectionWindow bytes (or
+//   the rest of a shorter text) decide: UTF-8 when they are well-formed UTF-8 (a
+//   sequence cut by the window's end counts as well-formed), otherwise CP437. The
+//   window's bytes wait until then; the rest of the text follows the decision. So a
+//   decoder holds at most the window, and a pipe or a large file streams.
+// - UTF-8: each character as appendCp437Text gives it; each ill-formed sequence, and
+//   one cut by the end of the text, becomes '?'. A byte-order mark at the start is
+//   dropped.
+// - Latin-9 (ISO 8859-15) and CP850: byte by byte through the set's table.
+// - CP437: the bytes as they are.
+// Then, in every encoding, overstrike collapses (OverstrikeFilter).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/text/overstrike.h"
+#include "platform/text/single_byte_charset.h"
+#include "platform/text/source_encoding.h"
+
+namespace seitwerk {
+
+class TextDecoder {
+ public:
+  static constexpr std::size_t kDetectionWindow = 64 * 1024;
+
+  explicit TextDecoder(SourceEncoding encoding);
+
+  // Appends the CP437 form of the next bytes of the text to out.
+  void decode(std::string_view bytes, std::string& out);
+  // The text has ended: whatever is held goes out.
+  void finish(std::string& out);
+
+  // The encoding in force: Auto until the decision.
+  SourceEncoding encoding() const { return encoding_; }
+
+ private:
+  void decide(bool textEnded);
+  void convert(std::string_view bytes);
+  void convertUtf8(std::string_view bytes);
+  void convertSingleBytes(std::string_view bytes, const SingleByteTable& table);
+
+  SourceEncoding encoding_;
+  std::string window_;     // Auto: the bytes from the first non-ASCII one on, not yet decided on
+  std::string cut_;        // UTF-8: the start of a sequence the last chunk ended in
+  bool atStart_ = true;    // UTF-8: nothing decoded yet, so a byte-order mark is dropped
+  std::string converted_;  // reused between chunks
+  OverstrikeFilter overstrike_;
+};
+
+// A whole text at once.
+std::string decodeText(std::string_view bytes, SourceEncoding encoding);
+
+}  // namespace seitwerk

@@ -1,0 +1,180 @@
+#include "printer/channel/printer_channel.h"
+
+#include "platform/screen/keys.h"
+#include "platform/text/cp437.h"
+
+namespace seitwerk {
+
+namespace {
+
+// How long the operator prompt waits between two looks at the printer and the keys.
+constexpr int kPollIntervalMs = 25;
+
+const std::string& promptTail() {
+  static const std::string text = cp437(" Druckerbereitstellung erwartet.  <Esc> =Verlassen.");
+  return text;
+}
+
+// The long class name leaves no room for the whole tail on the 80-column top line, so
+// that class is followed by the Esc hint alone.
+const std::string& shortPromptTail() {
+  static const std::string text = cp437("  <Esc> =Verlassen.");
+  return text;
+}
+
+const std::string& operatorAbortText() {
+  static const std::string text = cp437("Programmabbruch durch Benutzer wegen Druckerfehlers.");
+  return text;
+}
+
+}  // namespace
+
+int classifyPrinterStatus(std::uint8_t status) {
+  const bool ioError = (status & printer_status::IoError) != 0;
+  const bool outOfPaper = (status & printer_status::OutOfPaper) != 0;
+  if (printer_status::isReady(status)) return printer_class::Ready;
+  if (ioError && !outOfPaper) return printer_class::NotSelected;
+  if (ioError && outOfPaper) return printer_class::OutOfPaper;
+  return printer_class::NotSelectedOrOutOfPaper;
+}
+
+std::string printerPromptFor(int statusClass) {
+  switch (statusClass) {
+    case printer_class::NotSelected: return cp437("Drucker nicht ausgewählt.");
+    case printer_class::OutOfPaper: return cp437("KEIN Papier im Drucker.");
+    case printer_class::NotSelectedOrOutOfPaper:
+      return cp437("Drucker nicht ausgewählt oder ohne Papier.");
+    default: return {};
+  }
+}
+
+std::string diskFullPromptLine() {
+  return cp437("Disk voll: die Druckerdatei wartet auf Platz.") + shortPromptTail();
+}
+
+std::string printerPromptLine(int statusClass) {
+  const std::string& tail =
+      statusClass == printer_class::NotSelectedOrOutOfPaper ? shortPromptTail() : promptTail();
+  return printerPromptFor(statusClass) + tail;
+}
+
+PrinterChannel::PrinterChannel(PrinterPort& port, Kit& kit) : port_(port), kit_(kit) {}
+
+void PrinterChannel::write(std::string_view bytes) {
+  if (!open_) return;
+  for (std::size_t from = 0; from < bytes.size(); from += kBufferSize)
+    DeliverBuffer(bytes.substr(from, kBufferSize));
+}
+
+void PrinterChannel::write(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  write(std::string_view(&c, 1));
+}
+
+void PrinterChannel::writeLineEnd() { write(std::string_view("\r\n")); }
+
+void PrinterChannel::DeliverBuffer(std::string_view bytes) {
+  if (bytes.empty() || !printingOn_) return;
+  if (kit_.error().code == kOperatorAbort) return;  // nothing more after an abort
+
+  // The port sends while the printer stays ready and stops at the byte it did not take.
+  while (!bytes.empty()) {
+    const std::size_t sent = port_.sendWhileReady(bytes);
+    if (sent == bytes.size()) break;
+    fault_ = true;
+    sendHeldByte(static_cast<std::uint8_t>(bytes[sent]));
+    bytes.remove_prefix(sent + 1);
+  }
+}
+
+void PrinterChannel::endJob() {
+  port_.endJob();
+  awaitDelivery();
+}
+
+void PrinterChannel::endRun() {
+  port_.endRun();
+  awaitDelivery();
+}
+
+void PrinterChannel::awaitDelivery() {
+  while (port_.holdsUndelivered()) {
+    fault_ = true;
+    WaitForPrinter();
+  }
+  fault_ = false;
+}
+
+// Waits for the printer and sends the byte, as often as the send reports a fault.
+void PrinterChannel::sendHeldByte(std::uint8_t byte) {
+  for (;;) {
+    WaitForPrinter();
+    if (printer_status::isReady(port_.send(byte))) {
+      fault_ = false;
+      return;
+    }
+    fault_ = true;
+  }
+}
+
+int PrinterChannel::PrinterStatus() { return classifyPrinterStatus(port_.status()); }
+
+void PrinterChannel::WaitForPrinter() {
+  if (!fault_) return;
+  port_.flush();  // nothing held back while the operator is asked
+  if (holdPrompt_) {
+    const int statusClass = PrinterStatus();
+    if (statusClass != printer_class::Ready && !holdPrompt_(statusClass))
+      PrintError(kit_, kOperatorAbort, operatorAbortText());
+    return;
+  }
+  TextScreen& screen = kit_.screen();
+  const int statusClass = PrinterStatus();
+
+  const int cursorColumn = screen.cursorColumn();
+  const int cursorRow = screen.cursorRow();
+  const TextScreen::RowBytes topLine = screen.saveRow(1);
+
+  kit_.ClearEol(1, 1);
+  // A printer file on a full disk reports out of paper; the operator is told the truth.
+  const bool diskFull = statusClass == printer_class::OutOfPaper && port_.outOfSpace();
+  kit_.Say(1, 1, diskFull ? diskFullPromptLine() : printerPromptLine(statusClass));
+  screen.presentNow();
+
+  bool escaped = false;
+  for (;;) {
+    if (kit_.keyboard().keyWaiting())
+      escaped = kit_.keyboard().readKey().ch == keys::Esc.ch;  // other keys are swallowed
+    if (PrinterStatus() == printer_class::Ready || escaped) break;
+    kit_.clock().sleep(kPollIntervalMs);
+  }
+
+  screen.restoreRow(1, topLine);
+  screen.changed();
+  if (escaped)
+    PrintError(kit_, kOperatorAbort, operatorAbortText());
+  screen.setCursor(cursorColumn, cursorRow);
+  screen.changed();
+}
+
+void PrinterChannel::waitUntilReady() {
+  while (PrinterStatus() != printer_class::Ready) {
+    fault_ = true;
+    WaitForPrinter();
+  }
+  fault_ = false;
+}
+
+std::uint8_t PrinterChannel::statusOf(int printerIndex) {
+  // Only the first printer exists here; the others answer like a port with nothing on it.
+  return printerIndex == 0 ? port_.status() : kAbsentPrinterStatus;
+}
+
+bool PrinterChannel::PrinterReady(std::uint8_t printerNumber) {
+  const int index = printerNumber >= 1 && printerNumber <= 3 ? printerNumber - 1 : 0;
+  return (statusOf(index) & 0x30) == printer_status::Selected;
+}
+
+void PrinterChannel::close() { open_ = false; }
+
+}  // namespace seitwerk

@@ -1,0 +1,454 @@
+#include "printer/output/cups_printer_port.h"
+
+#include <algorithm>
+
+#include "platform/ipp/scheduler_address.h"
+#include "platform/ipp/scheduler_transport.h"
+#include "platform/os/environment.h"
+#include "platform/os/program_end.h"
+#include "platform/text/utf8.h"
+#include "printer/output/open_printer_port.h"
+#include "printer/output/pdf_module_loader.h"
+
+namespace seitwerk {
+
+namespace {
+
+// A reason keyword without its severity suffix.
+std::string_view reasonKeyword(std::string_view reason) {
+  for (std::string_view suffix : {"-error", "-warning", "-report"})
+    if (reason.ends_with(suffix)) return reason.substr(0, reason.size() - suffix.size());
+  return reason;
+}
+
+bool isOneOf(std::string_view keyword, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), keyword) != words.end();
+}
+
+std::string refusal(const std::string& queue, const std::string& why) {
+  const std::string name = queue.empty() ? "cups:" : "cups:" + queue;
+  return "seitwerk: Drucker \"" + name + "\" (SEITWERK_PRINTER) ist nicht verwendbar: " + why + "\n";
+}
+
+using ipp::Group;
+using ipp::ValueTag;
+
+// IPP's job and printer states.
+constexpr int kJobPending = 3, kJobHeld = 4, kJobProcessing = 5, kJobStopped = 6, kJobAborted = 8;
+constexpr int kPrinterStopped = 5;
+
+// A queue as the scheduler's own URIs name it, its name percent-encoded.
+std::string localQueueUri(const std::string& queue) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string uri = "ipp://localhost/printers/";
+  for (const unsigned char c : queue) {
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '_' || c == '.' || c == '~';
+    if (unreserved) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 0xF];
+    }
+  }
+  return uri;
+}
+
+}  // namespace
+
+std::uint8_t biosStatusFromQueue(const CupsQueueState& state) {
+  // A fault also raises the I/O error line, as a parallel printer's fault line does,
+  // so that the operator is told whether paper or the printer's readiness is missing.
+  bool selected = state.accepting && state.printerState != kPrinterStopped;
+  bool outOfPaper = false;
+  bool ioError = !selected;
+  for (const std::string& reason : state.reasons) {
+    const std::string_view keyword = reasonKeyword(reason);
+    if (isOneOf(keyword, {"media-empty", "media-needed", "input-tray-missing"})) {
+      outOfPaper = true;
+      ioError = true;
+    } else if (isOneOf(keyword, {"offline", "paused", "shutdown"})) {
+      selected = false;
+      ioError = true;
+    } else if (std::string_view(reason).ends_with("-error")) {
+      ioError = true;
+    }
+  }
+  std::uint8_t status = printer_status::NotBusy;
+  if (selected) status |= printer_status::Selected;
+  if (outOfPaper) status |= printer_status::OutOfPaper;
+  if (ioError) status |= printer_status::IoError;
+  return status;
+}
+
+std::string ippJobName(std::string_view title) {
+  constexpr std::size_t kLongest = 255;
+  std::string name;
+  for (std::size_t i = 0; i < title.size();) {
+    const Utf8Step step = decodeUtf8Step(title, i);
+    // Each byte of what is no printable character becomes one "?".
+    const bool printable =
+        step.kind == Utf8Step::Kind::Character && step.codePoint >= 0x20 && step.codePoint != 0x7F;
+    const std::size_t length = printable ? step.length : 1;
+    const std::string_view piece = printable ? title.substr(i, length) : "?";
+    if (name.size() + piece.size() > kLongest) break;
+    name += piece;
+    i += length;
+  }
+  return name;
+}
+
+CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                                 const std::string& server, CupsPdfJobs pdf)
+    : CupsPrinterPort(queue, clock, jobPreamble, configuredScheduler(server), std::move(pdf)) {}
+
+CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                                 ConfiguredScheduler scheduler, CupsPdfJobs pdf)
+    : CupsPrinterPort(queue, clock, jobPreamble, std::move(scheduler.transport), std::move(scheduler.user),
+                      std::move(pdf)) {}
+
+CupsPrinterPort::ConfiguredScheduler CupsPrinterPort::configuredScheduler(const std::string& server) {
+  const ProcessEnvironment environment;
+  const ipp::SchedulerAddress address =
+      server.empty() ? ipp::configuredScheduler(environment) : ipp::schedulerNamed(server, environment);
+  std::string user = ipp::requestingUser(environment);
+  auto transport = std::make_unique<ipp::SchedulerTransport>(address, user, ipp::encryptionRequired(environment));
+  return {std::move(transport), std::move(user)};
+}
+
+CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                                 std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf)
+    : transport_(std::move(transport)),
+      user_(std::move(user)),
+      queue_(queue),
+      clock_(clock),
+      pdf_(std::move(pdf)),
+      preamble_(jobPreamble) {
+  findDestination();
+  // What the jobs will need is there before the first of them, or the program is refused.
+  if (chooseFormat() == CupsJobFormat::Pdf) rendering();
+}
+
+ipp::Message CupsPrinterPort::question(std::uint16_t operation) {
+  ipp::Message message = ipp::Message::request(operation, ++lastRequestId_);
+  message.addString(Group::Operation, ValueTag::Uri, "printer-uri", printerUri_);
+  message.addString(Group::Operation, ValueTag::Name, "requesting-user-name", user_);
+  return message;
+}
+
+std::optional<ipp::Message> CupsPrinterPort::request(const ipp::Message& question, const std::string& resource,
+                                                     const ipp::Transport::Document* document) {
+  return transport_->exchange(question, resource, document);
+}
+
+std::optional<ipp::Message> CupsPrinterPort::successful(std::optional<ipp::Message> answer) {
+  if (answer && !answer->succeeded()) return std::nullopt;
+  return answer;
+}
+
+std::optional<CupsJobFormat> CupsPrinterPort::chooseFormat() {
+  if (pdf_.format != OutputFormat::Auto) return jobFormat_ = chooseCupsJobFormat(pdf_.format, {});
+  ipp::Message asked = question(ipp::operation::GetPrinterAttributes);
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
+                   {"document-format-supported", "printer-make-and-model"});
+  const std::optional<ipp::Message> answer = successful(request(asked));
+  if (!answer) return std::nullopt;
+  CupsQueueFormats queue;
+  queue.documentFormats = answer->strings("document-format-supported", ValueTag::MimeMediaType);
+  queue.makeAndModel = answer->string("printer-make-and-model", ValueTag::Text);
+  return jobFormat_ = chooseCupsJobFormat(OutputFormat::Auto, queue);
+}
+
+PdfRendering& CupsPrinterPort::rendering() {
+  if (!rendering_) rendering_ = pdf_.openRendering ? pdf_.openRendering() : loadPdfRendering();
+  return *rendering_;
+}
+
+void CupsPrinterPort::findDestination() {
+  // The default destination is the one the user's lpoptions name, else the scheduler's.
+  const bool isDefault = queue_.empty();
+  const std::string named = isDefault ? ipp::lpoptionsDefault(ProcessEnvironment()) : queue_;
+  printerUri_ = localQueueUri(named);
+  ipp::Message asked = named.empty() ? ipp::Message::request(ipp::operation::CupsGetDefault, ++lastRequestId_)
+                                     : question(ipp::operation::GetPrinterAttributes);
+  if (named.empty()) asked.addString(Group::Operation, ValueTag::Name, "requesting-user-name", user_);
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
+                   {"printer-name", "printer-uri-supported"});
+  const std::optional<ipp::Message> answer = request(asked);
+  if (const std::string why = transport_->unusable(); !why.empty())
+    throw ProgramEnd(kUnusablePrinterStatus, refusal(queue_, why));
+  if (!answer) {
+    // A named queue can wait for its scheduler; it reads as an I/O error meanwhile.
+    if (isDefault)
+      throw ProgramEnd(kUnusablePrinterStatus,
+                       refusal(queue_, "kein CUPS-Dienst unter \"" + transport_->where() + "\" erreichbar"));
+    return;
+  }
+  if (!answer->succeeded())
+    throw ProgramEnd(kUnusablePrinterStatus,
+                     refusal(queue_, isDefault ? "kein Standarddrucker eingerichtet" : "keine solche Warteschlange"));
+  const std::string name = answer->string("printer-name", ValueTag::Name);
+  queue_ = name.empty() ? named : name;
+  // The scheduler's plain ipp: URI for the queue, when it gives one.
+  printerUri_ = localQueueUri(queue_);
+  for (const std::string& uri : answer->strings("printer-uri-supported", ValueTag::Uri))
+    if (uri.starts_with("ipp://")) {
+      printerUri_ = uri;
+      break;
+    }
+}
+
+void CupsPrinterPort::takeIntoJob(std::string_view bytes) {
+  // The preamble may straddle two pieces: look at it with the last bytes before.
+  if (!jobHasPreamble_ && !preamble_.empty()) {
+    const std::string window = carry_ + std::string(bytes);
+    jobHasPreamble_ = window.find(preamble_) != std::string::npos;
+    carry_ = window.substr(window.size() - std::min(window.size(), preamble_.size() - 1));
+  }
+  if (!jobBegun_) beginJob();
+  if (renderer_)
+    renderer_->take(bytes);
+  else if (!job_.append(bytes))
+    spoolFault_ = true;
+}
+
+void CupsPrinterPort::beginJob() {
+  jobBegun_ = true;
+  const std::optional<CupsJobFormat> format = chooseFormat();
+  gathered_ = !format ? Content::Undecided : *format == CupsJobFormat::Pcl ? Content::Pcl : Content::Pdf;
+  if (gathered_ != Content::Pdf) return;
+  renderer_ = rendering().renderer(pdf_.paper, [this](std::string_view document) {
+    if (!job_.append(document)) spoolFault_ = true;
+  });
+}
+
+std::uint8_t CupsPrinterPort::send(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  takeIntoJob(std::string_view(&c, 1));
+  return printer_status::Ready;
+}
+
+std::size_t CupsPrinterPort::sendWhileReady(std::string_view bytes) {
+  if (bytes.empty() || !printer_status::isReady(status())) return 0;
+  takeIntoJob(bytes);
+  return bytes.size();
+}
+
+std::uint8_t CupsPrinterPort::status() {
+  // A spool file that could not be written (a full disk) holds the output until it can.
+  if (spoolFault_) spoolFault_ = !job_.store();
+  if (spoolFault_) return printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
+  const std::int64_t now = clock_.milliseconds();
+  if (cached_ && printer_status::isReady(*cached_) && now - cachedAt_ < kStatusCacheMs)
+    return *cached_;
+  cached_ = askQueue();
+  cachedAt_ = now;
+  return *cached_;
+}
+
+std::uint8_t CupsPrinterPort::askQueue() {
+  // No scheduler to talk to: not selected, with an I/O error, so the menu warns too.
+  constexpr auto unreachable = printer_status::IoError;
+  ipp::Message asked = question(ipp::operation::GetPrinterAttributes);
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
+                   {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});
+  const std::optional<ipp::Message> answer = successful(request(asked));
+  if (!answer) return unreachable;
+
+  CupsQueueState state;
+  if (const auto printerState = answer->integer("printer-state", ValueTag::Enum)) state.printerState = *printerState;
+  if (const auto accepting = answer->boolean("printer-is-accepting-jobs")) state.accepting = *accepting;
+  state.reasons = answer->strings("printer-state-reasons", ValueTag::Keyword);
+
+  std::uint8_t status = biosStatusFromQueue(state);
+  // A job the scheduler would not take is offered again while the operator waits.
+  if (!submitUnsent() || lastJobFailed()) status |= printer_status::IoError;
+  return status;
+}
+
+bool CupsPrinterPort::lastJobFailed() {
+  if (lastJobId_ == 0) return false;
+  ipp::Message asked = question(ipp::operation::GetJobAttributes);
+  asked.addInteger(Group::Operation, ValueTag::Integer, "job-id", lastJobId_);
+  asked.addString(Group::Operation, ValueTag::Keyword, "requested-attributes", "job-state");
+  const std::optional<ipp::Message> answer = request(asked);
+  if (!answer) return false;  // asked again once the scheduler answers
+  const int state = answer->integer("job-state", ValueTag::Enum).value_or(0);
+  if (state == kJobPending || state == kJobHeld || state == kJobProcessing) return false;  // still on its way
+  lastJobId_ = 0;
+  return state == kJobAborted || state == kJobStopped;
+}
+
+void CupsPrinterPort::setJobTitle(std::string_view title) {
+  title_ = ippJobName(title);
+  if (title_.empty()) title_ = "seitwerk";
+}
+
+void CupsPrinterPort::endJob() {
+  if (!jobBegun_) return;  // nothing was sent: no job
+  Job complete;
+  complete.title = title_;
+  complete.content = gathered_;
+  bool printed = true;
+  if (renderer_) {
+    printed = renderer_->finish();
+    renderer_.reset();
+  } else {
+    complete.preambleInFront = preambleSeen_ && !job_.startsWith(preamble_);
+  }
+  complete.bytes = std::move(job_);
+  if (jobHasPreamble_) preambleSeen_ = true;
+  job_ = JobSpool();
+  jobBegun_ = false;
+  jobHasPreamble_ = false;
+  carry_.clear();
+  if (!printed) return;  // a PDF job without a page (the reset alone) is no job
+  unsent_.push_back(std::move(complete));
+  submitUnsent();
+  cached_.reset();
+}
+
+void CupsPrinterPort::abandonJob() {
+  if (renderer_) renderer_->drop();
+  renderer_.reset();
+  job_ = JobSpool();
+  jobBegun_ = false;
+  jobHasPreamble_ = false;
+  carry_.clear();
+  spoolFault_ = false;
+  unsent_.clear();
+  halfSubmitted_.queued = false;
+  settleHalfSubmitted();
+}
+
+bool CupsPrinterPort::submitUnsent() {
+  if (!settleHalfSubmitted()) return false;
+  while (!unsent_.empty()) {
+    if (!submit(unsent_.front())) {
+      // Its document may have arrived although the answer did not: the scheduler tells.
+      const std::size_t before = unsent_.size();
+      if (!settleHalfSubmitted() || unsent_.size() == before) return false;
+      continue;
+    }
+    unsent_.pop_front();
+  }
+  return true;
+}
+
+bool CupsPrinterPort::draw(Job& job) {
+  JobSpool document;
+  bool drawn = false;
+  {
+    const auto renderer = rendering().renderer(pdf_.paper, [&](std::string_view bytes) {
+      document.append(bytes);  // kept in memory while the disk is full
+    });
+    job.bytes.forEachChunk([&](std::string_view bytes) {
+      renderer->take(bytes);
+      return true;
+    });
+    drawn = renderer->finish();
+  }
+  job.bytes = drawn ? std::move(document) : JobSpool();
+  job.content = Content::Pdf;
+  job.preambleInFront = false;
+  return drawn;
+}
+
+// The job is created, then its bytes are streamed to the scheduler piece by piece. When
+// that fails, the scheduler is asked for the job (settleHalfSubmitted): one whose bytes
+// did not all arrive is cancelled, so that no half of it is printed, and offered again
+// whole; one that arrived although its answer did not is printed as it is.
+bool CupsPrinterPort::submit(Job& job) {
+  if (job.content == Content::Undecided) {
+    const std::optional<CupsJobFormat> format = chooseFormat();
+    if (!format) return false;
+    if (*format == CupsJobFormat::Pcl) job.content = Content::Pcl;
+    if (*format == CupsJobFormat::Pdf && !draw(job)) return true;  // no page: nothing to print
+  }
+  const bool pdf = job.content == Content::Pdf;
+  const std::string resource = "/printers/" + queue_;
+  ipp::Message create = question(ipp::operation::CreateJob);
+  create.addString(Group::Operation, ValueTag::Name, "job-name", job.title);
+  if (pdf) {
+    // A PDF job asks for its pages as they are drawn: landscape sides, unscaled, on the paper.
+    create.addInteger(Group::Job, ValueTag::Enum, "orientation-requested", 4);
+    create.addString(Group::Job, ValueTag::Keyword, "print-scaling", "none");
+    create.addString(Group::Job, ValueTag::Keyword, "media",
+                     pdf_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in");
+  }
+  const std::optional<ipp::Message> created = successful(request(create, resource));
+  const int jobId = created ? created->integer("job-id", ValueTag::Integer).value_or(0) : 0;
+  if (jobId <= 0) {
+    transport_->close();
+    return false;
+  }
+  halfSubmitted_ = {jobId, {}, true};
+  // Known by its uuid too, in case a scheduler that lost its jobs gives the id to another.
+  const std::optional<JobAtScheduler> known = askJob(jobId);
+  if (!known) return false;
+  halfSubmitted_.uuid = known->uuid;
+
+  ipp::Message send = question(ipp::operation::SendDocument);
+  send.addInteger(Group::Operation, ValueTag::Integer, "job-id", jobId);
+  send.addString(Group::Operation, ValueTag::Name, "document-name", job.title);
+  send.addString(Group::Operation, ValueTag::MimeMediaType, "document-format", pdf ? kPdfFormat : kRawFormat);
+  send.addBoolean(Group::Operation, "last-document", true);
+  const ipp::Transport::Document document = [&](const ipp::Transport::Write& write) {
+    return (!job.preambleInFront || write(preamble_)) && job.bytes.forEachChunk(write);
+  };
+  // The answer itself tells whether the document arrived.
+  if (!successful(request(send, resource, &document))) {
+    transport_->close();
+    return false;
+  }
+  halfSubmitted_ = {};
+  lastJobId_ = jobId;
+  return true;
+}
+
+std::optional<CupsPrinterPort::JobAtScheduler> CupsPrinterPort::askJob(int jobId) {
+  ipp::Message asked = question(ipp::operation::GetJobAttributes);
+  asked.addInteger(Group::Operation, ValueTag::Integer, "job-id", jobId);
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes", {"job-uuid", "number-of-documents"});
+  const std::optional<ipp::Message> answer = request(asked);
+  if (!answer) return std::nullopt;
+  JobAtScheduler job;
+  job.found = answer->succeeded();
+  if (!job.found && answer->code() != ipp::status::NotFound) return std::nullopt;  // no clear answer
+  if (job.found) {
+    job.uuid = answer->string("job-uuid", ValueTag::Uri);
+    job.documents = answer->integer("number-of-documents", ValueTag::Integer).value_or(0);
+  }
+  return job;
+}
+
+bool CupsPrinterPort::settleHalfSubmitted() {
+  if (halfSubmitted_.jobId == 0) return true;
+  const std::optional<JobAtScheduler> job = askJob(halfSubmitted_.jobId);
+  if (!job) return false;  // settled once the scheduler answers
+  // Without a known uuid its document was never sent, so a job with one is another's.
+  const bool ours = job->found && (halfSubmitted_.uuid.empty() ? job->documents == 0 : job->uuid == halfSubmitted_.uuid);
+  if (ours && job->documents > 0) {
+    // Taken whole: it prints as it is and is not offered again.
+    if (halfSubmitted_.queued) unsent_.pop_front();
+    lastJobId_ = halfSubmitted_.jobId;
+    halfSubmitted_ = {};
+    return true;
+  }
+  if (ours) {
+    // Made without its document: cancelled, so that the job is offered again whole.
+    ipp::Message cancel = question(ipp::operation::CancelJob);
+    cancel.addInteger(Group::Operation, ValueTag::Integer, "job-id", halfSubmitted_.jobId);
+    const std::optional<ipp::Message> answer = request(cancel, "/jobs/");
+    const std::uint16_t code = answer ? answer->code() : 0xFFFF;
+    if (code != ipp::status::Ok && code != ipp::status::NotFound && code != ipp::status::NotPossible) {
+      transport_->close();
+      return false;
+    }
+  }
+  halfSubmitted_ = {};
+  return true;
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,209 @@
+#pragma once
+// A CUPS queue as the printer. A spooler prints a job only once it is complete, so the
+// bytes of one job are spooled (in little memory, the rest in a file) and submitted as
+// one job at endJob(), streamed to the scheduler; nothing is submitted for an empty job.
+//
+// A job goes in the language the queue takes (cups_job_format.h), chosen as it is
+// submitted. In PCL (application/vnd.cups-raw) a job that does not begin with the
+// printer setup (the job preamble) is sent with it in front once the setup has been
+// seen, since the printer may reset between jobs. In PDF (application/pdf) the job's
+// bytes are drawn, as they come, as a document of one landscape page a side, and the
+// document is spooled and sent asking for the pages as drawn: orientation-requested
+// landscape, print-scaling none and the paper as media; a job without a page (the reset
+// alone) is not sent. The language is chosen at a job's first byte, or, when the
+// scheduler cannot say then, as the job is submitted (its bytes drawn then).
+//
+// The status comes from the queue's printer-state, printer-state-reasons and
+// printer-is-accepting-jobs: a ready answer is kept for a quarter second, any other is
+// asked again at every query, so that a waiting operator sees the change at once.
+// A job that failed (aborted or stopped) and a scheduler that cannot be reached read as
+// an I/O error; so does a job that could not be submitted, which is kept and offered
+// again at every status query until the scheduler takes it. A job whose submission failed
+// after it was made is looked up first (by id and uuid): one whose document the scheduler
+// has (the answer was lost) is taken, and not printed twice. Every failure closes the
+// connection; the next request connects again, so a restarted scheduler is found.
+//
+// The scheduler is spoken to through the program's own IPP client, and through libcups
+// only when it asks for encryption or an authentication that only libcups gives
+// (ipp/scheduler_transport.h). The PDF module is loaded when the first job is to go as
+// PDF (at once when SEITWERK_FORMAT says pdf, or when the queue asked at start-up takes
+// PDF, so that a missing module or font is refused then).
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ipp/ipp_message.h"
+#include "platform/ipp/ipp_transport.h"
+#include "platform/pdf/paper_size.h"
+#include "platform/pdf/pdf_rendering.h"
+#include "platform/screen/clock.h"
+#include "printer/output/cups_job_format.h"
+#include "printer/output/job_spool.h"
+#include "printer/output/output_format.h"
+#include "printer/output/printer_port.h"
+
+namespace seitwerk {
+
+// The status bits for what the queue reports.
+struct CupsQueueState {
+  int printerState = 3;  // IPP printer-state: 3 idle, 4 processing, 5 stopped
+  bool accepting = true;
+  std::vector<std::string> reasons;
+};
+std::uint8_t biosStatusFromQueue(const CupsQueueState& state);
+
+// A job title as IPP takes it (a name of at most 255 bytes of UTF-8): bytes that are no
+// UTF-8 and control characters become '?', and a longer title is cut at a character.
+std::string ippJobName(std::string_view title);
+
+// How the jobs of a queue that takes PDF are drawn.
+struct CupsPdfJobs {
+  OutputFormat format = OutputFormat::Auto;  // SEITWERK_FORMAT
+  PaperSize paper = PaperSize::A4;
+  // Opens the drawing when it is first needed; the PDF module when none is given.
+  std::function<std::shared_ptr<PdfRendering>()> openRendering;
+};
+
+class CupsPrinterPort : public PrinterPort {
+ public:
+  static constexpr std::int64_t kStatusCacheMs = 250;
+  static constexpr const char* kRawFormat = "application/vnd.cups-raw";
+  static constexpr const char* kPdfFormat = "application/pdf";
+
+  // An empty queue name is the default destination; an empty server the one that
+  // CUPS_SERVER or the client configuration names (a host name or a socket path).
+  // Throws ProgramEnd when the destination is not known to a scheduler that answers, when
+  // there is no default destination to find, or when the scheduler needs libcups and it
+  // is missing; also when the jobs are to go as PDF and the PDF module or its font is
+  // missing.
+  CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                  const std::string& server = {}, CupsPdfJobs pdf = {});
+  // The same through a transport of the caller's, asking as this user.
+  CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                  std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf = {});
+  CupsPrinterPort(const CupsPrinterPort&) = delete;
+  CupsPrinterPort& operator=(const CupsPrinterPort&) = delete;
+
+  // A byte handed over joins the job: the spooler has it, so the send itself never
+  // reports a fault (a fault there would make the channel send the byte twice).
+  std::uint8_t send(std::uint8_t byte) override;
+  // A run joins the job at once while the queue reads as ready.
+  std::size_t sendWhileReady(std::string_view bytes) override;
+  std::uint8_t status() override;
+  // Nothing to hand on before the job's end: the last status, without asking again (the
+  // program flushes before every wait for a key, and a scheduler far away may be slow).
+  std::uint8_t flush() override { return cached_ && !spoolFault_ ? *cached_ : status(); }
+  void endJob() override;
+  bool holdsUndelivered() const override { return !unsent_.empty(); }
+  // The spool file found its disk full: the output waits for room there.
+  bool outOfSpace() const override { return spoolFault_; }
+  // The job being gathered and the jobs not taken yet are dropped: nothing half done
+  // reaches the paper.
+  void abandonJob() override;
+  // The title of the jobs ended from now on; "seitwerk" until one is given.
+  void setJobTitle(std::string_view title) override;
+
+  const std::string& queue() const { return queue_; }
+  // The language of the queue's jobs as it was last chosen (at start-up, then for each job).
+  std::optional<CupsJobFormat> jobFormat() const { return jobFormat_; }
+
+ private:
+  // What a job's spool holds: printer bytes whose language is still to be chosen, printer
+  // bytes to go as PCL, or the PDF document drawn from them.
+  enum class Content { Undecided, Pcl, Pdf };
+  // A complete job the scheduler has not taken yet.
+  struct Job {
+    JobSpool bytes;
+    Content content = Content::Undecided;
+    bool preambleInFront = false;
+    std::string title;
+  };
+
+  // The scheduler that CUPS_SERVER or the client configuration names (or the server
+  // given), with the user who asks it, read from the configuration once.
+  struct ConfiguredScheduler {
+    std::unique_ptr<ipp::Transport> transport;
+    std::string user;
+  };
+  static ConfiguredScheduler configuredScheduler(const std::string& server);
+  CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
+                  ConfiguredScheduler scheduler, CupsPdfJobs pdf);
+
+  void findDestination();
+  std::uint8_t askQueue();
+  // True when the job given in last turned out aborted or stopped; then it is forgotten.
+  bool lastJobFailed();
+  // A request about the queue: the operation with printer-uri and requesting-user-name.
+  ipp::Message question(std::uint16_t operation);
+  // One request and its answer; none when no answer came (the connection is closed then).
+  std::optional<ipp::Message> request(const ipp::Message& question, const std::string& resource = "/",
+                                      const ipp::Transport::Document* document = nullptr);
+  // The answer when it came and tells of success.
+  std::optional<ipp::Message> successful(std::optional<ipp::Message> answer);
+  // The language the queue's jobs go in now; none while the scheduler cannot say.
+  std::optional<CupsJobFormat> chooseFormat();
+  PdfRendering& rendering();
+  // Draws the job's bytes as a PDF document that takes their place; false when it has
+  // no page.
+  bool draw(Job& job);
+  // Submits the job, drawn first if it goes as PDF; true when it is through (or had
+  // nothing to print).
+  bool submit(Job& job);
+  // What the scheduler has under a job id; none when it gives no clear answer.
+  struct JobAtScheduler {
+    bool found = false;
+    std::string uuid;
+    int documents = 0;
+  };
+  std::optional<JobAtScheduler> askJob(int jobId);
+  // Finds out whether the job made last, whose submission failed, has its document at the
+  // scheduler (then it is taken) or not (then it is cancelled and offered again); false
+  // while the scheduler cannot say.
+  bool settleHalfSubmitted();
+  // Submits the jobs that could not be submitted yet; false while that fails.
+  bool submitUnsent();
+  void takeIntoJob(std::string_view bytes);
+  // A job's first byte: its language is chosen, and a PDF job's drawing begins.
+  void beginJob();
+
+  std::unique_ptr<ipp::Transport> transport_;
+  std::string user_;
+  std::uint32_t lastRequestId_ = 0;
+  std::string queue_;
+  std::string printerUri_;
+  Clock& clock_;
+  CupsPdfJobs pdf_;
+  std::shared_ptr<PdfRendering> rendering_;
+  std::optional<CupsJobFormat> jobFormat_;
+  std::string preamble_;
+  std::string title_ = "seitwerk";
+  bool preambleSeen_ = false;
+  std::string carry_;  // the job's last bytes, to find the preamble across pieces
+  bool spoolFault_ = false;
+
+  JobSpool job_;             // the job being gathered
+  bool jobBegun_ = false;
+  Content gathered_ = Content::Undecided;  // what job_ holds
+  bool jobHasPreamble_ = false;
+  std::deque<Job> unsent_;   // complete jobs the scheduler has not taken yet
+  int lastJobId_ = 0;
+  // A job made at the scheduler whose submission failed: its document may or may not have
+  // arrived. While queued, it is unsent_.front().
+  struct HalfSubmitted {
+    int jobId = 0;
+    std::string uuid;
+    bool queued = false;
+  } halfSubmitted_;
+  std::optional<std::uint8_t> cached_;
+  std::int64_t cachedAt_ = 0;
+  // Draws the PDF job being gathered into job_; goes first, before what it draws with.
+  std::unique_ptr<PdfRenderer> renderer_;
+};
+
+}  // namespace seitwerk

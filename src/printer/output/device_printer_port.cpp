@@ -1,0 +1,103 @@
+#include "printer/output/device_printer_port.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os/program_end.h"
+#include "platform/os/run_time_error.h"
+#include "platform/os/visible_text.h"
+#include "printer/output/open_printer_port.h"
+
+namespace seitwerk {
+
+std::uint8_t biosStatusFromDevice(int raw, DeviceStatusForm form) {
+  const auto bits = static_cast<std::uint8_t>(raw & 0xFF);
+  if (form == DeviceStatusForm::ParallelPort)
+    // The port reports nFault and nAck low-active and Busy already inverted.
+    return static_cast<std::uint8_t>((bits ^ 0x48) & 0xF8);
+  // Only fault, select and paper-empty carry meaning; the driver paces the data itself.
+  return static_cast<std::uint8_t>(((bits ^ 0x08) & 0x38) | printer_status::NotBusy);
+}
+
+DeviceStatusForm deviceStatusFormFor(const std::string& path) {
+  return path.starts_with("/dev/usb/") ? DeviceStatusForm::UsbPrinter
+                                       : DeviceStatusForm::ParallelPort;
+}
+
+DevicePrinterPort::DevicePrinterPort(const std::string& path, Clock& clock)
+    : form_(deviceStatusFormFor(path)), clock_(clock) {
+  // Opened without O_TRUNC, so that a file under the name is refused before any of it
+  // is written over; the type is that of the opened node, a link followed.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0 && errno == EISDIR) throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "ein Verzeichnis", "PFAD"));
+  if (fd_ < 0)
+    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Druckergerät \"" + visibleName(path) +
+                                                 "\" kann nicht geöffnet werden: " +
+                                                 runTimeErrorText(systemErrorCode(errno)) + "\n");
+  struct stat node {};
+  if (::fstat(fd_, &node) == 0 && S_ISREG(node.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "eine Datei", visibleName(path)));
+  }
+}
+
+// A printer device is a character device (or a FIFO that stands in for one); a file or a
+// directory under the name is refused with how to name a file as the printer.
+std::string DevicePrinterPort::notADevice(const std::string& path, const std::string& what,
+                                          const std::string& fileName) {
+  return "seitwerk: Druckergerät \"" + visibleName(path) + "\" ist " + what +
+         " und kein Gerät: eine Datei als Drucker mit \"file:" + fileName +
+         "\" angeben (sie wird beim Start geleert).\n";
+}
+
+DevicePrinterPort::~DevicePrinterPort() { ::close(fd_); }
+
+std::uint8_t DevicePrinterPort::status() {
+  const std::uint8_t line = lineStatus();
+  return writable() ? line : notTaking(line);
+}
+
+std::uint8_t DevicePrinterPort::lineStatus() const {
+  int raw = 0;
+  if (::ioctl(fd_, LPGETSTATUS, &raw) == 0) return biosStatusFromDevice(raw, form_);
+  if (errno == ENOTTY || errno == EINVAL) return printer_status::Ready;
+  return static_cast<std::uint8_t>(printer_status::Selected | printer_status::IoError);
+}
+
+bool DevicePrinterPort::writable() const {
+  pollfd device{fd_, POLLOUT, 0};
+  const int ready = ::poll(&device, 1, 0);
+  return ready != 0 && (ready < 0 || (device.revents & POLLOUT) != 0);
+}
+
+std::uint8_t DevicePrinterPort::notTaking(std::uint8_t status) {
+  // A device that takes no data for now reads as busy and not selected.
+  return static_cast<std::uint8_t>(status & ~(printer_status::Selected | printer_status::NotBusy));
+}
+
+std::uint8_t DevicePrinterPort::send(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  for (int attempt = 0;; ++attempt) {
+    const ssize_t n = ::write(fd_, &c, 1);
+    // The byte is taken: whether the next one would fit is the next status query's
+    // business, or the byte would be sent twice.
+    if (n == 1) return lineStatus();
+    if (n < 0 && errno == EINTR) continue;
+    const bool busy = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+    if (!busy) return static_cast<std::uint8_t>(lineStatus() | printer_status::IoError);
+    if (attempt == kBusyRetries)
+      // Still busy: the byte was not taken.
+      return notTaking(status());
+    clock_.sleep(kBusyRetryMs);
+  }
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,59 @@
+#pragma once
+// A file as the printer: always ready. Bytes are gathered in memory (up to 64 KiB) and
+// written out when that much has gathered, at flush() and at endJob(), and when the
+// target goes; a failed write keeps the bytes, reports an I/O error (and out of paper
+// on a full disk) and is tried again at the next status query, so that nothing is lost
+// and nothing written twice once space is free again.
+//
+// The file is opened as a user's own file in a shared directory must be: a link that
+// another user owns in a sticky world-writable directory is not followed (the kernel's
+// protected_symlinks rule), nor is any other entry of another user there opened (their
+// file would be written to, their FIFO would hand them the document); a file that does
+// not exist yet is created by this open alone (O_EXCL) with mode 0600 (less where the
+// umask says so). What an
+// earlier run left in the file stays until beginOutput(), so that a program that stops
+// during its start-up leaves it in place.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "printer/output/printer_port.h"
+
+namespace seitwerk {
+
+class FilePrinterPort : public PrinterPort {
+ public:
+  static constexpr std::size_t kWriteOutSize = 64 * 1024;
+
+  // Opens or creates the file; throws ProgramEnd when it cannot or must not.
+  explicit FilePrinterPort(const std::string& path);
+  ~FilePrinterPort() override;
+  FilePrinterPort(const FilePrinterPort&) = delete;
+  FilePrinterPort& operator=(const FilePrinterPort&) = delete;
+
+  // Empties the file, once: the first output of this run begins. A write-out empties
+  // it first if nobody did.
+  void beginOutput() override;
+  // A byte handed over is held for the file, so it is taken: a failed write shows at the
+  // next status query (a send reporting it would make the channel send the byte twice).
+  std::uint8_t send(std::uint8_t byte) override;
+  std::uint8_t status() override;
+  // While no write has failed the file is ready for every byte: the run is taken at once.
+  std::size_t sendWhileReady(std::string_view bytes) override;
+  std::uint8_t flush() override;
+  void endJob() override { flush(); }
+  bool holdsUndelivered() const override { return fault_ != 0 && !pending_.empty(); }
+  bool outOfSpace() const override { return outOfSpace_; }
+
+ private:
+  bool writeOut();
+
+  int fd_ = -1;
+  bool emptied_ = false;
+  std::string pending_;
+  std::uint8_t fault_ = 0;   // the fault bits of the last failed write
+  bool outOfSpace_ = false;  // that write failed for a full disk
+};
+
+}  // namespace seitwerk

@@ -1,0 +1,73 @@
+#include "printer/output/open_printer_port.h"
+
+#include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
+#include "printer/output/cups_printer_port.h"
+#include "printer/output/device_printer_port.h"
+#include "printer/output/file_printer_port.h"
+#include "printer/output/pdf_module_loader.h"
+#include "printer/output/pdf_printer_port.h"
+
+namespace seitwerk {
+
+namespace {
+
+std::string_view after(std::string_view value, std::string_view prefix) {
+  return value.substr(prefix.size());
+}
+
+[[noreturn]] void refuse(const std::string& value, const std::string& why) {
+  throw ProgramEnd(kUnusablePrinterStatus,
+                   "seitwerk: SEITWERK_PRINTER=\"" + visibleName(value) + "\" ist nicht verwendbar: " + why + "\n");
+}
+
+// A name that holds no path and no prefix: what lp users call a printer.
+bool isBareWord(std::string_view value) {
+  return value.find('/') == std::string_view::npos && value.find(':') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string printerTargetValue(const Environment& environment) {
+  if (auto value = environment.get("SEITWERK_PRINTER")) return *value;
+  for (const char* name : {"PRINTER", "LPDEST"}) {
+    const std::string queue = environment.value(name);
+    if (!queue.empty()) return "cups:" + queue;
+  }
+  return "";
+}
+
+std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
+                                             std::string_view jobPreamble, PaperSize paper,
+                                             OutputFormat format) {
+  const std::string_view v = value;
+  const CupsPdfJobs pdf{format, paper, {}};
+  if (v.empty() || v.starts_with("cups:"))
+    return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock,
+                                             jobPreamble, "", pdf);
+  if (isBareWord(v)) {
+    try {
+      return std::make_unique<CupsPrinterPort>(value, clock, jobPreamble, "", pdf);
+    } catch (const ProgramEnd& refused) {
+      // Before, such a word named a file: say how to ask for one now.
+      throw ProgramEnd(refused.status(), refused.consoleText() + "seitwerk: eine Datei als Drucker: \"file:" +
+                                             value + "\" oder \"./" + value + "\".\n");
+    }
+  }
+  if (v.starts_with("device:")) {
+    if (v.size() == 7) refuse(value, "kein Gerät angegeben");
+    return std::make_unique<DevicePrinterPort>(std::string(after(v, "device:")), clock);
+  }
+  if (v.starts_with("/dev/")) return std::make_unique<DevicePrinterPort>(value, clock);
+  if (v.starts_with("pdf:")) {
+    if (v.size() == 4) refuse(value, "keine Datei angegeben");
+    return std::make_unique<PdfPrinterPort>(std::string(after(v, "pdf:")), paper, loadPdfRendering());
+  }
+  if (v.starts_with("file:")) {
+    if (v.size() == 5) refuse(value, "keine Datei angegeben");
+    return std::make_unique<FilePrinterPort>(std::string(after(v, "file:")));
+  }
+  return std::make_unique<FilePrinterPort>(value);
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,40 @@
+#pragma once
+// Chooses the printer target from the value of SEITWERK_PRINTER:
+//   unset, empty, "cups:"      the CUPS default destination
+//   "cups:NAME", or a bare word without "/" and ":"   a CUPS queue (CUPS_SERVER
+//                              chooses the scheduler)
+//   a path under /dev/, or "device:PATH"   a printer character device
+//   "pdf:PATH"                 a PDF file of the printed sides on the given paper,
+//                              written at the end of every print run
+//   "file:PATH", or any other path         a file, created now, emptied once start-up has
+//                                          succeeded (PrinterPort::beginOutput)
+// A value that cannot be used ends the program (ProgramEnd, status 2, with a German
+// message naming the value). The job preamble is the printer setup that a spooled job
+// is sent with when it does not begin with it itself. The format is the language of a
+// CUPS queue's jobs (SEITWERK_FORMAT: auto asks the queue); the paper is that of PDF pages.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/os/environment.h"
+#include "platform/pdf/paper_size.h"
+#include "platform/screen/clock.h"
+#include "printer/output/output_format.h"
+#include "printer/output/printer_port.h"
+
+namespace seitwerk {
+
+// The value that chooses the target: SEITWERK_PRINTER when it is set; else, as for lp,
+// the CUPS queue that PRINTER and then LPDEST name ("cups:NAME"); else empty.
+std::string printerTargetValue(const Environment& environment);
+
+std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
+                                             std::string_view jobPreamble,
+                                             PaperSize paper = PaperSize::A4,
+                                             OutputFormat format = OutputFormat::Auto);
+
+// The exit status of a printer value that cannot be used.
+constexpr int kUnusablePrinterStatus = 2;
+
+}  // namespace seitwerk

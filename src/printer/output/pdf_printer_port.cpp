@@ -1,0 +1,159 @@
+#include "printer/output/pdf_printer_port.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/os/program_end.h"
+#include "printer/output/open_printer_port.h"
+
+namespace seitwerk {
+
+namespace {
+
+std::string directoryOf(const std::string& path) {
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+}  // namespace
+
+PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering)
+    : path_(path),
+      rendering_(std::move(rendering)),
+      printer_(rendering_->renderer(paper, [this](std::string_view bytes) { collect(bytes); })) {
+  std::error_code error;
+  int why = 0;
+  if (path_.empty() || path_.back() == '/' || std::filesystem::is_directory(path_, error))
+    why = EISDIR;
+  else if (::access(directoryOf(path_).c_str(), W_OK | X_OK) != 0)
+    why = errno;
+  if (why != 0)
+    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: PDF-Datei \"" + path_ +
+                                                 "\" kann nicht angelegt werden: " + std::strerror(why) + "\n");
+}
+
+PdfPrinterPort::~PdfPrinterPort() {
+  endRun();
+  if (!finished_) return;
+  removeTemporary();  // could not be put in place: nothing half written is left behind
+}
+
+std::uint8_t PdfPrinterPort::send(std::uint8_t byte) {
+  const char one = static_cast<char>(byte);
+  printer_->take(std::string_view(&one, 1));
+  return printer_status::Ready;
+}
+
+std::size_t PdfPrinterPort::sendWhileReady(std::string_view bytes) {
+  if (!printer_status::isReady(status())) return 0;
+  printer_->take(bytes);
+  return bytes.size();
+}
+
+std::uint8_t PdfPrinterPort::status() {
+  if (fault_ != 0 && writeOut() && finished_) complete();
+  return currentStatus();
+}
+
+std::uint8_t PdfPrinterPort::flush() {
+  if (writeOut() && finished_) complete();
+  return currentStatus();
+}
+
+void PdfPrinterPort::endJob() {
+  printer_->endPass();
+  writeOut();
+}
+
+void PdfPrinterPort::endRun() {
+  if (finished_) {  // the last run's file is still not in place
+    if (writeOut()) complete();
+    return;
+  }
+  if (!printer_->finish()) return;
+  finished_ = true;
+  if (writeOut()) complete();
+}
+
+void PdfPrinterPort::abandonJob() {
+  printer_->drop();
+  pending_.clear();
+  finished_ = false;
+  fault_ = 0;
+  removeTemporary();
+}
+
+void PdfPrinterPort::collect(std::string_view pdfBytes) {
+  pending_.append(pdfBytes);
+  if (pending_.size() >= kWriteOutSize) writeOut();
+}
+
+// Beside the file, so that it can take the file's place (a rename replaces a link there
+// and never writes through it); created anew, for the owner only.
+bool PdfPrinterPort::openTemporary() {
+  std::string name = path_ + ".XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  fd_ = fd;
+  temporary_ = name;
+  return true;
+}
+
+bool PdfPrinterPort::writeOut() {
+  if (pending_.empty()) return true;
+  if (fd_ < 0 && !openTemporary()) {
+    fault_ = printer_status::IoError;
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < pending_.size()) {
+    const ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const bool full = n == 0 || errno == ENOSPC || errno == EDQUOT;
+      fault_ = static_cast<std::uint8_t>(printer_status::IoError | (full ? printer_status::OutOfPaper : 0));
+      pending_.erase(0, written);
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  pending_.clear();
+  fault_ = 0;
+  return true;
+}
+
+bool PdfPrinterPort::complete() {
+  if (fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL) {
+    fault_ = printer_status::IoError;
+    return false;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    fault_ = printer_status::IoError;
+    return false;
+  }
+  temporary_.clear();
+  finished_ = false;
+  fault_ = 0;
+  return true;
+}
+
+std::uint8_t PdfPrinterPort::currentStatus() const {
+  return static_cast<std::uint8_t>(printer_status::Ready | fault_);
+}
+
+void PdfPrinterPort::removeTemporary() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,71 @@
+#pragma once
+// A PDF file as the printer: the bytes a PCL text printer would be sent are drawn as
+// pages of a PDF document, one landscape page a printed side, and every print run
+// (all its passes, in the order printed) becomes the whole file: the run's document is
+// written beside the file under a temporary name and put in its place when the run
+// ends, so the file always holds the last complete run and never half a document.
+// A job without printed rows (the printer setup alone, the reset) leaves the file as
+// it is.
+//
+// Like a file target it is always ready. A write that fails keeps its bytes, reports
+// an I/O error (and out of paper on a full disk) and is tried again at the next status
+// query, so that nothing is lost once space is free again.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <memory>
+
+#include "platform/pdf/paper_size.h"
+#include "platform/pdf/pdf_rendering.h"
+#include "printer/output/printer_port.h"
+
+namespace seitwerk {
+
+class PdfPrinterPort : public PrinterPort {
+ public:
+  // Draws with the rendering (the PDF module's, or one linked in). Throws ProgramEnd
+  // (status 2) when the file's directory cannot take the file. The file itself is not
+  // touched before a run ends.
+  PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering);
+  // A run not yet ended (the program ending at a fault) is written all the same.
+  ~PdfPrinterPort() override;
+  PdfPrinterPort(const PdfPrinterPort&) = delete;
+  PdfPrinterPort& operator=(const PdfPrinterPort&) = delete;
+
+  std::uint8_t send(std::uint8_t byte) override;
+  std::size_t sendWhileReady(std::string_view bytes) override;
+  std::uint8_t status() override;
+  std::uint8_t flush() override;
+  // A pass ends: a side begun is drawn; the document stays open for the run's next pass.
+  void endJob() override;
+  void endRun() override;
+  // A run whose document could not be written whole yet, or not put in place.
+  bool holdsUndelivered() const override { return finished_; }
+  bool outOfSpace() const override { return (fault_ & printer_status::OutOfPaper) != 0; }
+  // The run's document is dropped and the file left as it was.
+  void abandonJob() override;
+
+ private:
+  static constexpr std::size_t kWriteOutSize = 256 * 1024;
+
+  void collect(std::string_view pdfBytes);
+  bool openTemporary();
+  bool writeOut();
+  // Once all the run's bytes are written: the document takes the file's place.
+  bool complete();
+  std::uint8_t currentStatus() const;
+  void removeTemporary();
+
+  std::string path_;
+  std::shared_ptr<PdfRendering> rendering_;
+  std::unique_ptr<PdfRenderer> printer_;
+  std::string temporary_;  // the run's document until it is complete
+  int fd_ = -1;
+  std::string pending_;     // PDF bytes not yet written
+  bool finished_ = false;   // the run has ended; the file is put in place once written
+  std::uint8_t fault_ = 0;  // the fault bits of the last failed write
+};
+
+}  // namespace seitwerk

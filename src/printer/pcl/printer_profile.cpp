@@ -1,0 +1,66 @@
+#include "printer/pcl/printer_profile.h"
+
+#include "printer/pcl/command_sender.h"
+
+namespace seitwerk {
+
+namespace {
+
+// PCL 5 page-size codes.
+std::string pageSizeCommand(PaperSize paper) {
+  return paper == PaperSize::A4 ? "\x1B&l26A" : "\x1B&l2A";
+}
+
+// Every command is a separate write, in this order, because each later one depends on
+// what the earlier ones reset:
+// - ESC E first: the printer's own defaults, and any page it still holds printed;
+// - page size, then orientation: each sets margins and text length back to defaults;
+// - the vertical motion index of 48/9 = 5.3333 (in 1/48 inch) gives 9 lines per inch,
+//   which the line-spacing command cannot (it takes only divisors of 48), and the text
+//   length of 67 lines at that spacing puts exactly one side on a page;
+// - the PC-8 symbol set (code page 437), so umlauts print under a Roman-8 default;
+// - the font: fixed spacing, 16.67 characters per inch, Courier; a scalable fixed font
+//   takes its size from the pitch, a bitmap printer finds its 8.5 point line printer
+//   font by the height;
+// - on Letter, whose landscape page holds only 176 columns at 16.67 characters per
+//   inch, a horizontal motion index of 7/120 inch fits 181. A font command sets the
+//   motion index back to the font's pitch, so it comes last.
+PrinterProfile laserProfile(PaperSize paper) {
+  PrinterProfile profile;
+  profile.setupCommands = {
+      "\x1B" "E",        pageSizeCommand(paper), "\x1B&l1O",      "\x1B&l5.3333C", "\x1B&l67F",
+      "\x1B(10U",        "\x1B(s0P",            "\x1B(s16.67H", "\x1B(s8.5V",    "\x1B(s3T",
+  };
+  if (paper == PaperSize::Letter) profile.setupCommands.push_back("\x1B&k7H");
+  // ESC E prints the page under way and returns the printer to its defaults; a page
+  // that the text length has already ejected is not fed again as a blank one.
+  profile.resetCommands = {"\x1B" "E"};
+  return profile;
+}
+
+PrinterProfile deskJetProfile() {
+  PrinterProfile profile;
+  for (std::string_view command : kPrinterSetupCommands) profile.setupCommands.emplace_back(command);
+  for (std::string_view command : kPrinterResetCommands) profile.resetCommands.emplace_back(command);
+  return profile;
+}
+
+}  // namespace
+
+std::optional<PclProfile> parsePclProfile(std::string_view name) {
+  if (name == "deskjet") return PclProfile::DeskJet;
+  if (name == "laser") return PclProfile::Laser;
+  return std::nullopt;
+}
+
+std::string PrinterProfile::setupBytes() const {
+  std::string bytes;
+  for (const std::string& command : setupCommands) bytes += command;
+  return bytes;
+}
+
+PrinterProfile printerProfile(PclProfile profile, PaperSize paper) {
+  return profile == PclProfile::Laser ? laserProfile(paper) : deskJetProfile();
+}
+
+}  // namespace seitwerk

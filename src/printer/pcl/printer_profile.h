@@ -1,0 +1,33 @@
+#pragma once
+// The printer profiles: the commands that put a printer into the mode the sheet
+// layouts are built for (one side of 183 columns by 67 rows, landscape), and the ones
+// that end a run. `deskjet` is the DeskJet's six commands and its eject and reset;
+// `laser` is PCL 5 for LaserJet-class printers, which take neither the DeskJet's 9 lines
+// per inch nor its character set, and need the paper's size.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pdf/paper_size.h"
+
+namespace seitwerk {
+
+enum class PclProfile { DeskJet, Laser };
+
+// "deskjet" or "laser", as SEITWERK_PCL names them.
+std::optional<PclProfile> parsePclProfile(std::string_view name);
+
+struct PrinterProfile {
+  std::vector<std::string> setupCommands;  // each sent as one write
+  std::vector<std::string> resetCommands;
+
+  // The setup in one piece: what a spooled job begins with.
+  std::string setupBytes() const;
+};
+
+// The commands of a profile on a paper. The DeskJet's do not depend on the paper.
+PrinterProfile printerProfile(PclProfile profile, PaperSize paper);
+
+}  // namespace seitwerk

@@ -1,0 +1,71 @@
+#include "viewer/viewers.h"
+
+#include <filesystem>
+
+#include "engine/print_runs.h"
+#include "platform/text/cp437.h"
+
+namespace seitwerk {
+
+namespace {
+
+constexpr int kWindowStyle = box_style::Grow | box_style::Single;
+constexpr std::string_view kHelpFile = "seitwerk.doc";
+
+}  // namespace
+
+Viewers::Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel,
+                 std::string installedHelpDirectory)
+    : editor_(editor),
+      settings_(settings),
+      channel_(channel),
+      installedHelpDirectory_(std::move(installedHelpDirectory)) {}
+
+void Viewers::prepareEditor() {
+  EditorKeyTable& table = editor_.keyTable();
+  table.set(59, EditorCommand::Print);            // F1
+  table.set(60, EditorCommand::PrinterSettings);  // F2
+  for (int scan : {61, 64, 67, 84, 85, 86, 89})  // F3 F6 F9, Shift+F1 F2 F3 F6
+    table.set(static_cast<std::uint8_t>(scan), EditorCommand::Nothing);
+  editor_.setPrinter(this);
+}
+
+void Viewers::ShowFile() {
+  prepareEditor();
+  // The editor cuts the title to the window: 80 characters.
+  editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, displayCp437(" " + settings_.FileName + " "));
+  editor_.SetEditorColor(editor_slot::Text, 14, 1);
+  editor_.SetEditorColor(editor_slot::Frame, 3, 1);
+  // The name as chosen, blanks and all: only the blanks of "no file chosen" name none.
+  const bool chosen = settings_.FileName.find_first_not_of(' ') != std::string::npos;
+  viewed_ = chosen ? settings_.FileName : std::string();
+  editor_.EditFile(viewed_, settings_.Encoding);
+}
+
+void Viewers::ShowHelp() {
+  prepareEditor();
+  editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, " Hilfe - Datei ");
+  editor_.SetEditorColor(editor_slot::Text, 7, 1);
+  editor_.SetEditorColor(editor_slot::Frame, 12, 1);
+  viewed_ = helpFilePath();
+  editor_.EditFile(viewed_, SourceEncoding::Cp437);  // the help file is CP437
+}
+
+std::string Viewers::helpFilePath() const {
+  const std::string inStartDirectory = TrimRight(settings_.StartDirectory) + "/" + std::string(kHelpFile);
+  std::error_code error;
+  if (installedHelpDirectory_.empty() || std::filesystem::exists(inStartDirectory, error)) return inStartDirectory;
+  const std::string installed = installedHelpDirectory_ + "/" + std::string(kHelpFile);
+  return std::filesystem::exists(installed, error) ? installed : inStartDirectory;
+}
+
+void Viewers::printText(std::string_view bytes) {
+  const bool wasOn = channel_.PrintingOn();
+  channel_.setPrintingOn(true);
+  channel_.port().setJobTitle(jobTitle(viewed_));
+  channel_.write(bytes);
+  channel_.setPrintingOn(wasOn);
+  channel_.endRun();
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,593 @@
+#include "printer/output/cups_printer_port.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/ipp/scheduler_address.h"
+#include "platform/ipp/scheduler_transport.h"
+#include "platform/os/environment.h"
+#include "platform/os/program_end.h"
+#include "platform/screen/clock.h"
+#include "support/answer_losing_relay.h"
+#include "support/ipp_everywhere_printer.h"
+#include "support/poppler.h"
+#include "support/private_cupsd.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk {
+namespace {
+
+using testing::PrivateCupsd;
+
+const std::string kSetup =
+    "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
+
+constexpr std::uint8_t kUnreachable = printer_status::IoError;  // not selected: the menu warns
+
+TEST(CupsQueueStatus, MapsStateAndReasonsToStatusBits) {
+  struct Case {
+    CupsQueueState state;
+    std::uint8_t status;
+  };
+  const Case cases[] = {
+      {{3, true, {"none"}}, 0x90},
+      {{4, true, {"cups-waiting-for-job-completed"}}, 0x90},
+      {{5, true, {"paused"}}, 0x88},
+      {{3, false, {"none"}}, 0x88},
+      {{3, true, {"offline-report"}}, 0x88},
+      {{3, true, {"shutdown"}}, 0x88},
+      {{3, true, {"media-empty-error"}}, 0xB8},
+      {{3, true, {"media-needed"}}, 0xB8},
+      {{3, true, {"input-tray-missing-warning"}}, 0xB8},
+      {{3, true, {"toner-empty-error"}}, 0x98},
+      {{3, true, {"toner-low-warning"}}, 0x90},
+      {{5, true, {"paused", "media-empty-error"}}, 0xA8},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(biosStatusFromQueue(c.state), c.status)
+        << c.state.printerState << " " << c.state.reasons.front();
+}
+
+TEST(IppJobName, KeepsUtf8AndMarksWhatIsNone) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"bericht.txt", "bericht.txt"},
+      {"\xC3\xA4rger \xE2\x94\x80.txt", "\xC3\xA4rger \xE2\x94\x80.txt"},  // UTF-8 stays
+      {"\xE4rger.txt", "?rger.txt"},                                        // Latin-1
+      {"a\tb\x1B[2Jc\x7F", "a?b?[2Jc?"},                                    // control characters
+      {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "?????????"},                 // overlong, surrogate, too high
+      {"\xC3", "?"},                                                        // cut short
+  };
+  for (const auto& [title, name] : cases) EXPECT_EQ(ippJobName(title), name) << title;
+  const std::string longTitle = std::string(254, 'a') + "\xC3\xA4";
+  EXPECT_EQ(ippJobName(longTitle), std::string(254, 'a')) << "cut before the character that does not fit";
+}
+
+class CupsPrinterPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string reason = PrivateCupsd::unavailableReason();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    cupsd = std::make_unique<PrivateCupsd>();
+    cupsd->addRawQueue("Q");
+  }
+
+  std::unique_ptr<CupsPrinterPort> openQueue() {
+    return std::make_unique<CupsPrinterPort>("Q", clock, kSetup, cupsd->socket());
+  }
+  // Past the time a ready answer is kept.
+  void later() { clock.advance(CupsPrinterPort::kStatusCacheMs + 1); }
+  static void sendAll(PrinterPort& port, const std::string& bytes) {
+    for (char c : bytes) port.send(static_cast<std::uint8_t>(c));
+  }
+
+  ManualClock clock;
+  std::unique_ptr<PrivateCupsd> cupsd;
+};
+
+TEST_F(CupsPrinterPortTest, EveryByteValueArrivesUnchangedInOneJob) {
+  auto port = openQueue();
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  std::string bytes = kSetup;
+  for (int value = 0; value < 256; ++value) bytes.push_back(static_cast<char>(value));
+  sendAll(*port, bytes);
+  EXPECT_EQ(cupsd->jobCount("Q"), 0);  // nothing goes out before the job is complete
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
+  port->endJob();  // an empty job is not submitted
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
+}
+
+TEST_F(CupsPrinterPortTest, ASchedulerThatAsksWhoIsThereIsToldThroughTheSocketWithoutLibcups) {
+  PrivateCupsd::Options options;
+  options.loginRequired = true;
+  PrivateCupsd scheduler(options);
+  scheduler.addRawQueue("Q");
+  const std::string user = ipp::requestingUser(ProcessEnvironment());
+  bool libcupsWanted = false;
+  auto transport = std::make_unique<ipp::SchedulerTransport>(
+      ipp::schedulerNamed(scheduler.socket(), MapEnvironment()), user, false,
+      [&](const ipp::SchedulerAddress&, bool) -> std::unique_ptr<ipp::Transport> {
+        libcupsWanted = true;
+        return nullptr;
+      });
+  CupsPrinterPort port("Q", clock, kSetup, std::move(transport), user);
+  EXPECT_EQ(port.status(), printer_status::Ready);
+  sendAll(port, kSetup + "who is there");
+  port.endJob();
+  EXPECT_EQ(scheduler.awaitOutput("Q", kSetup + "who is there"), kSetup + "who is there");
+  later();
+  EXPECT_EQ(port.status(), printer_status::Ready);
+  EXPECT_FALSE(libcupsWanted);
+}
+
+TEST_F(CupsPrinterPortTest, EveryJobIsTitledAsItWasWhenItEnded) {
+  auto port = openQueue();
+  sendAll(*port, kSetup + "untitled");
+  port->endJob();
+  port->setJobTitle("bericht.txt");
+  sendAll(*port, kSetup + "first");
+  cupsd->tool("cupsreject Q");
+  port->endJob();  // kept until the queue takes it
+  port->setJobTitle("\xE4rger.txt");
+  cupsd->tool("cupsaccept Q");
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  sendAll(*port, kSetup + "second");
+  port->endJob();
+  std::vector<std::string> names;
+  try {
+    for (auto& job : cupsd->jobAttributes("Q", "job-name")) names.push_back(job["job-name"]);
+  } catch (const std::runtime_error& missing) {
+    GTEST_SKIP() << missing.what();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"seitwerk", "bericht.txt", "?rger.txt"}));
+}
+
+TEST_F(CupsPrinterPortTest, AJobWithoutTheSetupIsSentWithItInFront) {
+  auto port = openQueue();
+  sendAll(*port, "before any setup");
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", "before any setup"), "before any setup");
+
+  sendAll(*port, kSetup + "first pass\r\n");
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "first pass\r\n"), kSetup + "first pass\r\n");
+
+  sendAll(*port, "second pass\r\n");
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "second pass\r\n"), kSetup + "second pass\r\n");
+}
+
+TEST_F(CupsPrinterPortTest, ADisabledQueueIsNotSelectedAndPrintsOnceEnabled) {
+  auto port = openQueue();
+  ASSERT_EQ(port->status(), printer_status::Ready);
+  cupsd->tool("cupsdisable Q");
+  EXPECT_EQ(port->status(), printer_status::Ready);  // a ready answer is kept a moment
+  later();
+  const std::uint8_t disabled = port->status();
+  EXPECT_EQ(disabled & printer_status::Selected, 0);
+
+  sendAll(*port, kSetup + "held");
+  port->endJob();
+  cupsd->tool("cupsenable Q");
+  EXPECT_EQ(port->status(), printer_status::Ready);  // a fault is asked again at once
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "held"), kSetup + "held");
+}
+
+TEST_F(CupsPrinterPortTest, AJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) {
+  auto port = openQueue();
+  cupsd->tool("cupsreject Q");
+  sendAll(*port, kSetup + "kept");
+  port->endJob();
+  const std::uint8_t refusing = port->status();
+  EXPECT_EQ(refusing & printer_status::Selected, 0);
+  EXPECT_NE(refusing & printer_status::IoError, 0);
+  EXPECT_EQ(cupsd->jobCount("Q"), 0);
+
+  cupsd->tool("cupsaccept Q");
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "kept"), kSetup + "kept");
+}
+
+TEST_F(CupsPrinterPortTest, AnEmptyMediaReasonReadsAsOutOfPaper) {
+  auto port = openQueue();
+  cupsd->tool("lpadmin -p Q -o printer-state-reasons=media-empty-error");
+  later();
+  const std::uint8_t status = port->status();
+  EXPECT_NE(status & printer_status::OutOfPaper, 0);
+  EXPECT_NE(status & printer_status::IoError, 0);
+}
+
+TEST_F(CupsPrinterPortTest, AnUnreachableSchedulerReadsAsAnIoError) {
+  CupsPrinterPort nowhere("Q", clock, kSetup, cupsd->deadSocket());
+  EXPECT_EQ(nowhere.status(), kUnreachable);
+
+  auto port = openQueue();
+  ASSERT_EQ(port->status(), printer_status::Ready);
+  cupsd->stop();
+  later();
+  EXPECT_EQ(port->status(), kUnreachable);
+}
+
+TEST_F(CupsPrinterPortTest, AByteHandedOverIsTakenWhateverTheQueueSays) {
+  // The channel sends a byte again after a send that reports a fault: a spooled byte
+  // must not be reported so, or it would stand twice in the job.
+  CupsPrinterPort nowhere("Q", clock, kSetup, cupsd->deadSocket());
+  EXPECT_EQ(nowhere.send('x'), printer_status::Ready);
+  EXPECT_EQ(nowhere.sendWhileReady("abc"), 0u);  // not ready: the run waits at its first byte
+}
+
+TEST_F(CupsPrinterPortTest, AFailedJobReadsAsAnIoErrorOnce) {
+  // Its output cannot be written, and the queue gives the job up instead of stopping.
+  cupsd->tool("lpadmin -p Broken -E -v file:///no-such-directory/out -P " + cupsd->rawPpd() +
+              " -o printer-error-policy=abort-job");
+  CupsPrinterPort port("Broken", clock, kSetup, cupsd->socket());
+  ASSERT_EQ(port.status(), printer_status::Ready);
+  sendAll(port, kSetup + "lost");
+  port.endJob();
+
+  std::uint8_t status = printer_status::Ready;
+  for (int attempt = 0; attempt < 400 && printer_status::isReady(status); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    later();
+    status = port.status();
+  }
+  EXPECT_NE(status & printer_status::IoError, 0);
+  later();
+  EXPECT_EQ(port.status(), printer_status::Ready);
+}
+
+// Long enough to go through the spool file, with every byte value.
+std::string longJob() {
+  std::string bytes = kSetup;
+  for (std::size_t i = 0; bytes.size() < 300 * 1024; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
+  return bytes;
+}
+
+TEST_F(CupsPrinterPortTest, ASchedulerRestartedBetweenJobsIsFoundAgainAtTheFirstQuestion) {
+  auto port = openQueue();
+  sendAll(*port, kSetup + "first");
+  port->endJob();
+  ASSERT_EQ(cupsd->awaitOutput("Q", kSetup + "first"), kSetup + "first");
+  cupsd->stop();
+  cupsd->start();
+  later();
+  // The printer setup asks before its first byte: an answer of "not ready" would end the
+  // program there.
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  const std::string second = longJob();
+  EXPECT_EQ(port->sendWhileReady(second), second.size());
+  port->endJob();
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_EQ(cupsd->awaitOutput("Q", second), second);
+}
+
+TEST_F(CupsPrinterPortTest, AJobEndedWhileTheSchedulerIsAwayIsKeptAndSubmittedWholeWhenItIsBack) {
+  auto port = openQueue();
+  const std::string bytes = longJob();
+  const std::size_t half = bytes.size() / 2;
+  ASSERT_EQ(port->sendWhileReady(bytes.substr(0, half)), half);
+  cupsd->stop();
+  later();
+  EXPECT_EQ(port->status(), kUnreachable);
+  EXPECT_EQ(port->sendWhileReady(bytes.substr(half)), 0u) << "the run waits for the scheduler";
+  sendAll(*port, bytes.substr(half));
+  port->endJob();
+  EXPECT_TRUE(port->holdsUndelivered());
+  EXPECT_EQ(port->status(), kUnreachable);
+
+  cupsd->start();
+  EXPECT_EQ(port->status(), printer_status::Ready) << "a fault is asked again at once";
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
+}
+
+TEST_F(CupsPrinterPortTest, ASchedulerStoppedWhileAJobStreamsGetsItWholeOnceItIsBack) {
+  // As the program does: a connection that went away is a failed write, not the end.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  auto port = openQueue();
+  std::string bytes = kSetup;
+  for (std::size_t i = 0; bytes.size() < 40u << 20; ++i) bytes.push_back(static_cast<char>('A' + i % 53));
+  for (std::size_t from = 0; from < bytes.size(); from += 128)
+    ASSERT_EQ(port->sendWhileReady(std::string_view(bytes).substr(from, 128)), std::min<std::size_t>(128, bytes.size() - from));
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cupsd->stop();
+  });
+  port->endJob();
+  stopper.join();
+  const bool keptWhileAway = port->holdsUndelivered();
+  cupsd->start();
+  for (int attempt = 0; attempt < 20 && port->holdsUndelivered(); ++attempt) {
+    later();
+    port->status();
+  }
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_TRUE(cupsd->awaitOutput("Q", bytes) == bytes) << "the queue's bytes differ from the job's";
+  if (!keptWhileAway) std::printf("the job was through before the scheduler stopped\n");
+  std::signal(SIGPIPE, previous);
+}
+
+TEST_F(CupsPrinterPortTest, AJobWhoseSubmissionWasCutByARestartIsPrintedOnceWhenTheSchedulerIsBack) {
+  // The scheduler goes away at the end of a job's submission; whether it took the job is
+  // asked once it is back. A job it took whole must not be submitted again (it would
+  // print twice); one whose document did not arrive is cancelled and submitted again.
+  using Loss = testing::AnswerLosingRelay::Loss;
+  const struct {
+    Loss loss;
+    int jobs;  // at the scheduler in the end, the cancelled one counted
+  } cases[] = {{Loss::Answer, 2}, {Loss::RequestEnd, 3}};
+  for (const auto& [loss, jobs] : cases) {
+    SCOPED_TRACE(loss == Loss::Answer ? "answer lost" : "request cut");
+    PrivateCupsd scheduler;
+    scheduler.addRawQueue("Q");
+    const testing::TemporaryDirectory directory;
+    testing::AnswerLosingRelay relay(scheduler.socket(), directory.file("relay.sock"), "cut here", loss);
+    CupsPrinterPort port("Q", clock, kSetup, relay.socket());
+    ASSERT_EQ(port.status(), printer_status::Ready);
+    sendAll(port, kSetup + "cut here");
+    port.endJob();
+    ASSERT_TRUE(relay.lost());
+    later();
+    EXPECT_EQ(port.status(), kUnreachable);
+    EXPECT_TRUE(port.holdsUndelivered()) << "whether it was taken is not known yet";
+    relay.back();
+    later();
+    EXPECT_EQ(port.status(), printer_status::Ready);
+    EXPECT_FALSE(port.holdsUndelivered());
+    EXPECT_EQ(scheduler.awaitOutput("Q", kSetup + "cut here"), kSetup + "cut here");
+    sendAll(port, kSetup + "the next");
+    port.endJob();
+    EXPECT_EQ(scheduler.awaitOutput("Q", kSetup + "the next"), kSetup + "the next");
+    EXPECT_EQ(scheduler.jobCount("Q"), jobs);
+  }
+}
+
+TEST_F(CupsPrinterPortTest, AnAbandonedJobNeverReachesTheQueue) {
+  auto port = openQueue();
+  sendAll(*port, kSetup + "ended while the scheduler is away");
+  cupsd->stop();
+  port->endJob();
+  sendAll(*port, "and half of the next");
+  port->abandonJob();
+  EXPECT_FALSE(port->holdsUndelivered());
+  cupsd->start();
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  port->endJob();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(cupsd->jobCount("Q"), 0);
+}
+
+std::size_t openDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST_F(CupsPrinterPortTest, ARefusedQueueLeavesNoConnectionBehind) {
+  const std::size_t before = openDescriptors();
+  for (int attempt = 0; attempt < 5; ++attempt)
+    EXPECT_THROW(CupsPrinterPort("NoSuchQueue", clock, kSetup, cupsd->socket()), ProgramEnd);
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST_F(CupsPrinterPortTest, AnUnknownQueueOrNoDefaultIsRefused) {
+  for (const std::string& queue : {std::string("NoSuchQueue"), std::string()}) {
+    try {
+      CupsPrinterPort port(queue, clock, kSetup, cupsd->socket());
+      ADD_FAILURE() << "accepted \"" << queue << "\"";
+    } catch (const ProgramEnd& refused) {
+      EXPECT_EQ(refused.status(), 2);
+      EXPECT_NE(refused.consoleText().find("cups:" + queue), std::string::npos) << refused.consoleText();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+using testing::IppEverywherePrinter;
+using testing::PrivateCupsd;
+
+const std::string kReset = "\x1B" "E";
+
+// A text job of so many sides as the engine sends it: the setup, 67 rows a side ended
+// by CR LF, the side and row numbers on each row, the reset.
+std::string textJob(int sides) {
+  std::string bytes = kSetup;
+  for (int side = 1; side <= sides; ++side)
+    for (int row = 1; row <= 67; ++row)
+      bytes += "Seite " + std::to_string(side) + " Zeile " + std::to_string(row) + " \x84\xC4\xC4\r\n";
+  return bytes;
+}
+
+std::string writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+class CupsPdfJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& reason : {PrivateCupsd::unavailableReason(), testing::popplerMissing()})
+      if (!reason.empty()) GTEST_SKIP() << reason;
+    cupsd = std::make_unique<PrivateCupsd>();
+    cupsd->addPdfQueue("P");
+  }
+  std::unique_ptr<CupsPrinterPort> openQueue(const std::string& queue, OutputFormat format = OutputFormat::Auto,
+                                             PaperSize paper = PaperSize::A4) {
+    return std::make_unique<CupsPrinterPort>(queue, clock, kSetup, cupsd->socket(), CupsPdfJobs{format, paper, {}});
+  }
+  // The queue's last document, once it is a whole PDF (it ends with its trailer).
+  std::string awaitDocument(const std::string& queue) {
+    std::string document;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+      std::ifstream in(cupsd->outputFile(queue), std::ios::binary);
+      document.assign(std::istreambuf_iterator<char>(in), {});
+      if (document.find("%%EOF") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return writeFile(temp.file(queue + ".pdf"), document);
+  }
+  std::map<std::string, std::string> lastJob(const std::string& queue) {
+    const auto jobs = cupsd->jobAttributes(queue, "job-name,document-format,orientation-requested,print-scaling,media");
+    return jobs.empty() ? std::map<std::string, std::string>{} : jobs.back();
+  }
+
+  ManualClock clock;
+  testing::TemporaryDirectory temp;
+  std::unique_ptr<PrivateCupsd> cupsd;
+};
+
+TEST_F(CupsPdfJobsTest, AQueueWhoseFilterTakesPdfGetsOneLandscapePageASideAskedForAsDrawn) {
+  auto port = openQueue("P");
+  EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pdf);
+  port->setJobTitle("bericht.txt");
+  const std::string bytes = textJob(3) + kReset;
+  EXPECT_EQ(port->sendWhileReady(bytes), bytes.size());
+  port->endJob();
+  const std::string document = awaitDocument("P");
+  const testing::PdfInfo info = testing::pdfInfo(document);
+  EXPECT_EQ(info.pages, 3);
+  EXPECT_NEAR(info.width, 842, 1);
+  EXPECT_NEAR(info.height, 595, 1);
+  const std::vector<std::string> text = testing::pdfFixedText(document, 3, 72 / 16.67);
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
+    return line.find("Seite 3 Zeile 67 \xC3\xA4\xE2\x94\x80\xE2\x94\x80") != std::string::npos;
+  })) << "the third side's last row, its umlaut and box drawing in Unicode";
+  const auto job = lastJob("P");
+  EXPECT_EQ(job, (std::map<std::string, std::string>{{"job-id", "1"},
+                                                     {"job-name", "bericht.txt"},
+                                                     {"document-format", "application/pdf"},
+                                                     {"orientation-requested", "landscape"},
+                                                     {"print-scaling", "none"},
+                                                     {"media", "iso_a4_210x297mm"}}));
+}
+
+TEST_F(CupsPdfJobsTest, EachJobIsADocumentOfItsOwnAndTheResetAloneIsNone) {
+  auto port = openQueue("P", OutputFormat::Auto, PaperSize::Letter);
+  const std::string firstPass = textJob(2);
+  port->sendWhileReady(firstPass);
+  port->endJob();
+  const testing::PdfInfo first = testing::pdfInfo(awaitDocument("P"));
+  EXPECT_EQ(first.pages, 2);
+  EXPECT_NEAR(first.width, 792, 1);
+  const std::string secondPass = textJob(1).substr(kSetup.size());  // without the setup, as a second pass
+  port->sendWhileReady(secondPass);
+  port->endJob();
+  ASSERT_EQ(cupsd->jobCount("P"), 2);
+  EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 1);
+  EXPECT_EQ(lastJob("P")["media"], "na_letter_8.5x11in");
+  port->sendWhileReady(kReset);
+  port->endJob();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(cupsd->jobCount("P"), 2) << "no job without a page";
+}
+
+TEST_F(CupsPdfJobsTest, APdfJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) {
+  auto port = openQueue("P");
+  cupsd->tool("cupsreject P");
+  for (char c : textJob(2)) port->send(static_cast<std::uint8_t>(c));
+  port->endJob();
+  EXPECT_TRUE(port->holdsUndelivered());
+  clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
+  EXPECT_EQ(port->status() & printer_status::Selected, 0);
+  cupsd->tool("cupsaccept P");
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 2);
+  EXPECT_EQ(cupsd->jobCount("P"), 1);
+}
+
+TEST_F(CupsPdfJobsTest, AJobBegunWhileTheSchedulerIsAwayIsDrawnOnceItIsBack) {
+  auto port = openQueue("P");
+  cupsd->stop();
+  for (char c : textJob(2)) port->send(static_cast<std::uint8_t>(c));  // the language cannot be asked
+  port->endJob();
+  EXPECT_TRUE(port->holdsUndelivered());
+  cupsd->start();
+  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_FALSE(port->holdsUndelivered());
+  EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 2);
+  EXPECT_EQ(lastJob("P")["document-format"], "application/pdf");
+}
+
+TEST_F(CupsPdfJobsTest, AnAbandonedPdfJobNeverReachesTheQueue) {
+  auto port = openQueue("P");
+  port->sendWhileReady(textJob(2));
+  port->abandonJob();
+  port->endJob();
+  port->sendWhileReady(textJob(1));
+  port->endJob();
+  EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 1) << "the next job is drawn on its own";
+  EXPECT_EQ(cupsd->jobCount("P"), 1);
+}
+
+TEST_F(CupsPdfJobsTest, ARawQueueAndForcedPclGetTheBytesUnchanged) {
+  cupsd->addRawQueue("R");
+  const std::string bytes = textJob(2) + kReset;
+  for (auto [queue, format] : {std::pair{"R", OutputFormat::Auto}, std::pair{"P", OutputFormat::Pcl}}) {
+    auto port = openQueue(queue, format);
+    EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pcl) << queue;
+    port->sendWhileReady(bytes);
+    port->endJob();
+    const std::string output = cupsd->awaitOutput(queue, bytes);
+    EXPECT_TRUE(output == bytes) << queue << " " << output.size() << " " << output.substr(0, 40);
+    EXPECT_EQ(lastJob(queue)["document-format"], "application/vnd.cups-raw") << queue;
+  }
+  // A queue without a driver, as lpadmin -m raw makes it, lists PDF among everything.
+  cupsd->tool("lpadmin -p Raw -E -v file:///dev/null -m raw");
+  EXPECT_EQ(openQueue("Raw")->jobFormat(), CupsJobFormat::Pcl);
+  EXPECT_EQ(openQueue("R", OutputFormat::Pdf)->jobFormat(), CupsJobFormat::Pdf);
+}
+
+// A driverless printer behind the scheduler, as a network printer that takes PDF and
+// PWG raster, and no PCL, is set up with lpadmin -m everywhere.
+TEST_F(CupsPdfJobsTest, ADriverlessPrinterGetsTheSidesAsPdfPagesUnscaledInLandscape) {
+  if (const std::string reason = IppEverywherePrinter::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  IppEverywherePrinter printer;
+  cupsd->addDriverlessQueue("D", printer.uri());
+  auto port = openQueue("D");
+  EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pdf);
+  port->setJobTitle("bericht.txt");
+  port->sendWhileReady(textJob(2) + kReset);
+  port->endJob();
+  // The document is whole once its trailer has come.
+  std::vector<std::string> documents;
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    documents = printer.documents();
+    std::string tail;
+    if (documents.size() == 1) {
+      std::ifstream in(documents[0], std::ios::binary);
+      tail.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (tail.find("%%EOF") != std::string::npos && tail.find_last_not_of("\r\n") + 1 == tail.rfind("%%EOF") + 5) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(documents.size(), 1u) << printer.log();
+  EXPECT_TRUE(documents[0].ends_with("/1-bericht_txt.pdf")) << documents[0];
+  // The scheduler's pdftopdf turns the landscape sides onto the upright sheet.
+  const std::string info = testing::commandOutput("pdfinfo " + documents[0]);
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       841.89 x 595.276 pts (A4)\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page rot:        270\n"), std::string::npos) << info;
+  const std::vector<std::string> text = testing::pdfFixedText(documents[0], 2, 72 / 16.67);
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
+    return line.find("Seite 2 Zeile 1 ") != std::string::npos;
+  }));
+}
+
+}  // namespace
+}  // namespace seitwerk

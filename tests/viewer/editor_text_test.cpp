@@ -1,0 +1,84 @@
+#include "viewer/editor_text.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temporary_directory.h"
+
+namespace seitwerk {
+namespace {
+
+using testing::TemporaryDirectory;
+using Lines = std::vector<std::string>;
+
+struct LoadTest : ::testing::Test {
+  EditorText load(const std::string& bytes, std::size_t limit = 1024, SourceEncoding encoding = SourceEncoding::Cp437) {
+    dir.write("text.txt", bytes);
+    return loadEditorText(dir.file("text.txt"), limit, encoding);
+  }
+  TemporaryDirectory dir;
+};
+
+TEST_F(LoadTest, LinesEndAtCrLfLfAndCrAloneAndCharacter26EndsTheText) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a\r\r\nb\n\rc\r", {"a", "", "b", "", "c"}},
+      {"one\rtwo\rthree\r", {"one", "two", "three"}},
+      {"kept\x1Agone\r\n", {"kept"}},
+      {"a\tb\r\n", {"a       b"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(load(c.bytes).lines, c.lines) << ::testing::PrintToString(c.bytes);
+  // A CR LF whose LF opens the next chunk of the read is one line end.
+  const std::string head(65535, 'x');
+  EXPECT_EQ(load(head + "\r\nnext").lines, (Lines{head.substr(0, kMaxLineCells), "next"}));
+}
+
+TEST_F(LoadTest, ALongLineIsCutAndTheRestOfItSkipped) {
+  const std::string longLine = std::string(kMaxLineCells - 3, 'a') + "\tbcdef" + std::string(100000, 'z');
+  const EditorText text = load(longLine + "\nnext\n");
+  EXPECT_EQ(text.lines, (Lines{std::string(kMaxLineCells - 3, 'a') + "   ", "next"}));
+  EXPECT_TRUE(text.complete);
+}
+
+TEST_F(LoadTest, ReadsUpToTheLineLimitAndSaysWhenTextIsLeft) {
+  EXPECT_TRUE(load("1\r\n2\r\n3\r\n", 3).complete);  // the LF of the last line end is no further text
+  EXPECT_TRUE(load("1\r2\r3\r", 3).complete);
+  const EditorText more = load("1\r\n2\r\n3\r\n4", 3);
+  EXPECT_EQ(more.lines, (Lines{"1", "2", "3"}));
+  EXPECT_FALSE(more.complete);
+}
+
+TEST_F(LoadTest, AFileOfEndlessLinesIsReadOnlyToTheReadLimit) {
+  dir.write("sparse.txt", "");
+  ASSERT_EQ(::truncate(dir.file("sparse.txt").c_str(), 1L << 40), 0);  // 1 TiB of NUL bytes, no line end
+  const EditorText text = loadEditorText(dir.file("sparse.txt"), 1024, SourceEncoding::Auto);
+  ASSERT_EQ(text.lines.size(), 1u);
+  EXPECT_TRUE(text.lines[0] == std::string(kMaxLineCells, '\0'));
+  EXPECT_FALSE(text.complete);
+}
+
+TEST_F(LoadTest, TheTextIsDecodedFromItsCharacterSet) {
+  EXPECT_EQ(load("Gr\xC3\xBC\xC3\x9F" "e\r\nN\bNA\bAM\bME\bE\r\n", 1024, SourceEncoding::Auto).lines,
+            (Lines{"Gr\x81\xE1" "e", "NAME"}));
+  EXPECT_EQ(load("Gr\xFC\xDF" "e\n", 1024, SourceEncoding::Latin9).lines, Lines{"Gr\x81\xE1" "e"});
+  EXPECT_EQ(load("Gr\xC3\xBC\n", 1024, SourceEncoding::Cp437).lines, Lines{"Gr\xC3\xBC"});
+}
+
+TEST_F(LoadTest, WhatIsNoRegularFileReadsAsAnEmptyText) {
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);  // no writer: an open that waited would hang
+  for (const char* name : {"fifo", "missing.txt", "."}) {
+    const EditorText text = loadEditorText(dir.file(name), 1024, SourceEncoding::Auto);
+    EXPECT_TRUE(text.lines.empty()) << name;
+    EXPECT_TRUE(text.complete) << name;
+  }
+}
+
+}  // namespace
+}  // namespace seitwerk
