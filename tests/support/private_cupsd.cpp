@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 #include <algorithm>
+#include <cctype>
 
 namespace seitwerk::testing {
 
@@ -87,6 +88,29 @@ std::string commandOutput(const std::string& command) {
     ::pclose(pipe);
   }
   return output;
+}
+
+// A queue's name as a file name: every byte but ASCII letters and digits as _XX.
+std::string plainName(const std::string& name) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string plain;
+  for (const unsigned char c : name) {
+    if (std::isalnum(c) && c < 0x80) {
+      plain += static_cast<char>(c);
+    } else {
+      plain += '_';
+      plain += hex[c >> 4];
+      plain += hex[c & 0xF];
+    }
+  }
+  return plain;
+}
+
+// The name percent-encoded, as a URI's path takes it.
+std::string encodedName(const std::string& name) {
+  std::string encoded = plainName(name);
+  std::replace(encoded.begin(), encoded.end(), '_', '%');
+  return encoded;
 }
 
 std::string fileText(const std::string& path) {
@@ -266,13 +290,17 @@ std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(cons
   return jobs;
 }
 
+std::string PrivateCupsd::outputFile(const std::string& name) const {
+  return directory_.file(plainName(name) + ".out");
+}
+
 void PrivateCupsd::addRawQueue(const std::string& name) {
-  tool("lpadmin -p " + name + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " +
+  tool("lpadmin -p " + shellQuoted(name) + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " +
        shellQuoted(directory_.file("raw.ppd")));
 }
 
 void PrivateCupsd::addPdfQueue(const std::string& name) {
-  tool("lpadmin -p " + name + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " +
+  tool("lpadmin -p " + shellQuoted(name) + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " +
        shellQuoted(directory_.file("pdf.ppd")));
 }
 
@@ -312,7 +340,7 @@ std::string PrivateCupsd::queueUri(const std::string& name) const {
   // The scheduler's socket as the host of the URI, its slashes escaped.
   std::string host;
   for (char c : socket_) host += c == '/' ? std::string("%2F") : std::string(1, c);
-  return "ipp://" + host + "/printers/" + name;
+  return "ipp://" + host + "/printers/" + encodedName(name);
 }
 
 std::string PrivateCupsd::awaitOutput(const std::string& name, const std::string& expected) const {

@@ -46,7 +46,7 @@ class PrivateCupsd {
 
   // Adds an enabled, accepting queue whose jobs are written raw into outputFile(name).
   void addRawQueue(const std::string& name);
-  std::string outputFile(const std::string& name) const { return directory_.file(name + ".out"); }
+  std::string outputFile(const std::string& name) const;
   // Adds such a queue whose filter takes PDF (and raw jobs): its file gets the documents.
   void addPdfQueue(const std::string& name);
   // Adds a driverless (IPP Everywhere) queue for the printer at the URI, as lpadmin -m

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ipp/queue_names.h"
 #include "platform/ipp/scheduler_address.h"
 #include "platform/ipp/scheduler_transport.h"
 #include "platform/os/environment.h"
@@ -36,24 +37,6 @@ using ipp::ValueTag;
 // IPP's job and printer states.
 constexpr int kJobPending = 3, kJobHeld = 4, kJobProcessing = 5, kJobStopped = 6, kJobAborted = 8;
 constexpr int kPrinterStopped = 5;
-
-// A queue as the scheduler's own URIs name it, its name percent-encoded.
-std::string localQueueUri(const std::string& queue) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string uri = "ipp://localhost/printers/";
-  for (const unsigned char c : queue) {
-    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '_' || c == '.' || c == '~';
-    if (unreserved) {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 0xF];
-    }
-  }
-  return uri;
-}
 
 }  // namespace
 
@@ -169,7 +152,7 @@ void CupsPrinterPort::findDestination() {
   // The default destination is the one the user's lpoptions name, else the scheduler's.
   const bool isDefault = queue_.empty();
   const std::string named = isDefault ? ipp::lpoptionsDefault(ProcessEnvironment()) : queue_;
-  printerUri_ = localQueueUri(named);
+  printerUri_ = ipp::queueUri(named);
   ipp::Message asked = named.empty() ? ipp::Message::request(ipp::operation::CupsGetDefault, ++lastRequestId_)
                                      : question(ipp::operation::GetPrinterAttributes);
   if (named.empty()) asked.addString(Group::Operation, ValueTag::Name, "requesting-user-name", user_);
@@ -191,7 +174,7 @@ void CupsPrinterPort::findDestination() {
   const std::string name = answer->string("printer-name", ValueTag::Name);
   queue_ = name.empty() ? named : name;
   // The scheduler's plain ipp: URI for the queue, when it gives one.
-  printerUri_ = localQueueUri(queue_);
+  printerUri_ = ipp::queueUri(queue_);
   for (const std::string& uri : answer->strings("printer-uri-supported", ValueTag::Uri))
     if (uri.starts_with("ipp://")) {
       printerUri_ = uri;
@@ -367,7 +350,7 @@ bool CupsPrinterPort::submit(Job& job) {
     if (*format == CupsJobFormat::Pdf && !draw(job)) return true;  // no page: nothing to print
   }
   const bool pdf = job.content == Content::Pdf;
-  const std::string resource = "/printers/" + queue_;
+  const std::string resource = ipp::queueResource(queue_);
   ipp::Message create = question(ipp::operation::CreateJob);
   create.addString(Group::Operation, ValueTag::Name, "job-name", job.title);
   if (pdf) {

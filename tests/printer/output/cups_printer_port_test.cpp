@@ -106,6 +106,18 @@ TEST_F(CupsPrinterPortTest, EveryByteValueArrivesUnchangedInOneJob) {
   EXPECT_EQ(cupsd->jobCount("Q"), 1);
 }
 
+TEST_F(CupsPrinterPortTest, AQueueWhoseNameNeedsEncodingGetsItsJobs) {
+  for (const std::string name : {"50%off", "Dr\xC3\xBC" "cker", "a+b&c"}) {
+    cupsd->addRawQueue(name);
+    CupsPrinterPort port(name, clock, kSetup, cupsd->socket());
+    EXPECT_EQ(port.status(), printer_status::Ready) << name;
+    sendAll(port, kSetup + name);
+    port.endJob();
+    EXPECT_FALSE(port.holdsUndelivered()) << name;
+    EXPECT_EQ(cupsd->awaitOutput(name, kSetup + name), kSetup + name);
+  }
+}
+
 TEST_F(CupsPrinterPortTest, ASchedulerThatAsksWhoIsThereIsToldThroughTheSocketWithoutLibcups) {
   PrivateCupsd::Options options;
   options.loginRequired = true;
