@@ -16,6 +16,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ipp/queue_names.h"
+#include "platform/os/visible_text.h"
+
 namespace seitwerk::ipp {
 
 namespace {
@@ -365,11 +368,27 @@ Outcome converse(int fd, int timeoutMs, const std::string& head, const std::stri
   return Outcome::Answered;
 }
 
+// A request line's resource: printable ASCII without blanks, as percent-encoding leaves it.
+bool isPlainResource(std::string_view resource) {
+  return !resource.empty() && std::all_of(resource.begin(), resource.end(), [](char c) {
+    return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  });
+}
+
+// Why the header values would not go as they are, as a German sentence; empty when they do.
+std::string headerFault(const SchedulerAddress& address, const std::string& user) {
+  if (hasControlCharacter(user))
+    return "der Benutzername \"" + visibleName(user) + "\" (CUPS_USER oder User in client.conf) enthält Steuerzeichen";
+  if (hasControlCharacter(address.host))
+    return "der Name des CUPS-Dienstes \"" + visibleName(address.text()) + "\" enthält Steuerzeichen";
+  return {};
+}
+
 }  // namespace
 
 HttpTransport::HttpTransport(SchedulerAddress address, std::string user, int connectTimeoutMs, int ioTimeoutMs)
     : address_(std::move(address)), user_(std::move(user)), connectTimeoutMs_(connectTimeoutMs),
-      ioTimeoutMs_(ioTimeoutMs) {}
+      ioTimeoutMs_(ioTimeoutMs), unusable_(headerFault(address_, user_)) {}
 
 HttpTransport::~HttpTransport() { close(); }
 
@@ -410,6 +429,7 @@ bool HttpTransport::connect() {
 std::optional<Message> HttpTransport::exchange(const Message& request, const std::string& resource,
                                                const Document* document) {
   wantsAnotherClient_ = false;
+  if (!unusable_.empty() || !isPlainResource(resource)) return std::nullopt;
   const std::string ipp = request.encode();
   bool sentAgain = false;
   for (;;) {
@@ -443,8 +463,9 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
     if (answer.lastOnConnection) close();
     if (answer.status == 200) {
       std::optional<Message> message = Message::decode(answer.body);
-      if (!message) close();
-      return message;
+      if (message && message->answers(request)) return message;
+      close();
+      return std::nullopt;
     }
     // After a refusal the connection starts afresh: the scheduler may still wait for a
     // document that did not come.

@@ -11,6 +11,11 @@
 //
 // Every wait is bounded: a connection is given connectTimeoutMs, every read and write
 // ioTimeoutMs. Writes never raise SIGPIPE.
+//
+// Nothing is sent that would make the scheduler read another request than the one
+// meant: a user name or a host with a control character leaves the transport unusable,
+// a resource that is not percent-encoded is refused, and an answer counts only with the
+// request's id, in IPP/1 or IPP/2 (else the connection is closed).
 
 #include <string>
 
@@ -36,6 +41,7 @@ class HttpTransport : public Transport {
                                   const Document* document = nullptr) override;
   void close() override;
   std::string where() const override { return address_.text(); }
+  std::string unusable() const override { return unusable_; }
 
   // The last exchange was refused for want of encryption or of an authentication that
   // only the CUPS client library gives.
@@ -49,6 +55,7 @@ class HttpTransport : public Transport {
   int connectTimeoutMs_;
   int ioTimeoutMs_;
   int fd_ = -1;
+  std::string unusable_;
   bool wantsAnotherClient_ = false;
   // The scheduler asked who is there once: every later request says it at once.
   bool sayPeerCred_ = false;

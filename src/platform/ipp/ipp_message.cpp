@@ -96,6 +96,11 @@ Message Message::request(std::uint16_t operation, std::uint32_t requestId) {
   return m;
 }
 
+bool Message::answers(const Message& request) const {
+  const int major = version_ >> 8;
+  return requestId_ == request.requestId_ && requestId_ != 0 && (major == 1 || major == 2);
+}
+
 void Message::addString(Group group, ValueTag tag, std::string name, std::string value) {
   attributes_.push_back({group, cut(std::move(name)), {{tag, cut(std::move(value))}}});
 }
@@ -161,7 +166,7 @@ std::string Message::string(std::string_view name, ValueTag tag) const {
 
 std::string Message::encode() const {
   std::string out;
-  put16(out, 0x0200);
+  put16(out, version_);
   put16(out, code_);
   put32(out, requestId_);
   std::optional<Group> group;
@@ -195,6 +200,7 @@ std::optional<Message> Message::decode(std::string_view octets, std::size_t* use
   reader.u16(code);
   reader.u32(requestId);
   Message m(static_cast<std::uint16_t>(code), requestId);
+  m.version_ = static_cast<std::uint16_t>(version);
 
   std::optional<Group> group;
   bool named = false;  // an attribute of this group has begun, so a nameless value is one more of it

@@ -70,6 +70,12 @@ class Message {
 
   std::uint16_t code() const { return code_; }
   std::uint32_t requestId() const { return requestId_; }
+  // The protocol version, major and minor in one: 0x0200 for 2.0.
+  std::uint16_t version() const { return version_; }
+  // Whether this is an answer to the request: its request id, in a version of IPP/1 or
+  // IPP/2. An answer with another id belongs to another request (the connection has
+  // lost its step).
+  bool answers(const Message& request) const;
   bool succeeded() const { return code_ <= status::LastSuccess; }
   const std::vector<Attribute>& attributes() const { return attributes_; }
   bool operator==(const Message&) const = default;
@@ -97,6 +103,7 @@ class Message {
  private:
   Message(std::uint16_t code, std::uint32_t requestId) : code_(code), requestId_(requestId) {}
 
+  std::uint16_t version_ = 0x0200;
   std::uint16_t code_ = 0;
   std::uint32_t requestId_ = 0;
   std::vector<Attribute> attributes_;

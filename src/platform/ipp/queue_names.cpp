@@ -1,6 +1,12 @@
 #include "platform/ipp/queue_names.h"
 
+#include <algorithm>
+
 namespace seitwerk::ipp {
+
+bool hasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
 
 std::string percentEncoded(std::string_view text) {
   static const char* const hex = "0123456789ABCDEF";

@@ -8,6 +8,9 @@
 
 namespace seitwerk::ipp {
 
+// A byte below 0x20 or DEL: a name holding one is refused, never sent (in a header it
+// would end the line, and a scheduler's name for a queue never has one).
+bool hasControlCharacter(std::string_view text);
 // Every byte but the unreserved ones (letters, digits, "-._~") as %XX.
 std::string percentEncoded(std::string_view text);
 // "ipp://localhost/printers/NAME"

@@ -31,6 +31,7 @@ Transport* SchedulerTransport::libcups() {
 
 std::optional<Message> SchedulerTransport::exchange(const Message& request, const std::string& resource,
                                                     const Document* document) {
+  if (!own_.unusable().empty()) return std::nullopt;
   if (!useLibcups_) {
     std::optional<Message> answer = own_.exchange(request, resource, document);
     if (answer || !own_.wantsAnotherClient()) return answer;

@@ -28,8 +28,9 @@ class SchedulerTransport : public Transport {
   void close() override;
   std::string where() const override { return address_.text(); }
 
-  // Set once the scheduler asked for libcups and it is missing.
-  std::string unusable() const override { return unusable_; }
+  // Set when the own client's header values are unusable (the same hold for libcups),
+  // or once the scheduler asked for libcups and it is missing.
+  std::string unusable() const override { return own_.unusable().empty() ? unusable_ : own_.unusable(); }
 
  private:
   Transport* libcups();

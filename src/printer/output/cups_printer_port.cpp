@@ -171,12 +171,13 @@ void CupsPrinterPort::findDestination() {
   if (!answer->succeeded())
     throw ProgramEnd(kUnusablePrinterStatus,
                      refusal(queue_, isDefault ? "kein Standarddrucker eingerichtet" : "keine solche Warteschlange"));
+  // The scheduler's names go into later requests: one with a control character is not taken.
   const std::string name = answer->string("printer-name", ValueTag::Name);
-  queue_ = name.empty() ? named : name;
+  queue_ = name.empty() || ipp::hasControlCharacter(name) ? named : name;
   // The scheduler's plain ipp: URI for the queue, when it gives one.
   printerUri_ = ipp::queueUri(queue_);
   for (const std::string& uri : answer->strings("printer-uri-supported", ValueTag::Uri))
-    if (uri.starts_with("ipp://")) {
+    if (uri.starts_with("ipp://") && uri.find(' ') == std::string::npos && !ipp::hasControlCharacter(uri)) {
       printerUri_ = uri;
       break;
     }

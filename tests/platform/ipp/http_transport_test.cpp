@@ -1,233 +1,25 @@
 #include "platform/ipp/http_transport.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
-#include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/fake_scheduler.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk::ipp {
 namespace {
 
+using testing::FakeScheduler;
 using testing::PrivateCupsd;
+using testing::Reply;
+using testing::SeenRequest;
 using testing::TemporaryDirectory;
-
-const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-
-// What the fake scheduler does with one request.
-struct Reply {
-  enum class After {
-    Keep,        // the connection stays for the next request
-    Close,       // closed after the answer
-    RefuseMore,  // open, but shut for reading: the next request's write breaks
-    Silence,     // no answer at all, until the client goes
-  };
-  std::string answer;
-  After after = After::Keep;
-  // Sent after the head of a request that expects "100 Continue"; a final answer here
-  // is all that request gets.
-  std::string beforeBody = kContinue;
-};
-
-struct SeenRequest {
-  std::string head;
-  std::string body;  // as it came, chunked framing and all
-  int connection = 0;
-};
-
-// A scheduler in a thread, on a Unix socket in a temporary directory or on a TCP port of
-// 127.0.0.1, that answers the requests as the replies say, one after the other.
-class FakeScheduler {
- public:
-  enum class On { UnixSocket, Tcp };
-
-  explicit FakeScheduler(std::vector<Reply> replies, On on = On::UnixSocket) : replies_(std::move(replies)) {
-    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    if (on == On::UnixSocket) {
-      listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_un local{};
-      local.sun_family = AF_UNIX;
-      const std::string path = directory_.file("fake.sock");
-      std::memcpy(local.sun_path, path.c_str(), path.size());
-      if (::bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
-        throw std::runtime_error("bind");
-      address_ = {path, 631};
-    } else {
-      listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in local{};
-      local.sin_family = AF_INET;
-      local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      socklen_t size = sizeof local;
-      if (::bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-          ::getsockname(listener_, reinterpret_cast<sockaddr*>(&local), &size) != 0)
-        throw std::runtime_error("bind");
-      address_ = {"127.0.0.1", ntohs(local.sin_port)};
-    }
-    ::listen(listener_, 4);
-    thread_ = std::thread([this] { serve(); });
-  }
-
-  ~FakeScheduler() {
-    (void)!::write(wake_[1], "x", 1);
-    thread_.join();
-    for (int fd : held_) ::close(fd);
-    ::close(listener_);
-    ::close(wake_[0]);
-    ::close(wake_[1]);
-  }
-
-  const SchedulerAddress& address() const { return address_; }
-  std::vector<SeenRequest> seen() const {
-    std::lock_guard lock(mutex_);
-    return seen_;
-  }
-  int connections() const { return connections_; }
-  // Waits until the scheduler is through with that many connections (closed or shut for
-  // reading).
-  void awaitDoneWith(int count) const {
-    while (done_ < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-
- private:
-  // Waits for the fd or the end of the test; false at the end.
-  bool await(int fd) const {
-    pollfd entries[] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    while (::poll(entries, 2, -1) < 0) {
-    }
-    return (entries[1].revents & POLLIN) == 0;
-  }
-
-  // More bytes of the connection into the buffer; false at its end.
-  bool fill(int fd, std::string& buffer) const {
-    if (!await(fd)) return false;
-    char chunk[65536];
-    const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-    if (got <= 0) return false;
-    buffer.append(chunk, static_cast<std::size_t>(got));
-    return true;
-  }
-
-  bool line(int fd, std::string& buffer, std::string& text) const {
-    std::size_t end;
-    while ((end = buffer.find("\r\n")) == std::string::npos)
-      if (!fill(fd, buffer)) return false;
-    text = buffer.substr(0, end + 2);
-    buffer.erase(0, end + 2);
-    return true;
-  }
-
-  bool take(int fd, std::string& buffer, std::size_t count, std::string& out) const {
-    while (buffer.size() < count)
-      if (!fill(fd, buffer)) return false;
-    out += buffer.substr(0, count);
-    buffer.erase(0, count);
-    return true;
-  }
-
-  static void send(int fd, const std::string& bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-      const ssize_t written = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-      if (written <= 0) return;
-      at += static_cast<std::size_t>(written);
-    }
-  }
-
-  void record(SeenRequest request) {
-    std::lock_guard lock(mutex_);
-    seen_.push_back(std::move(request));
-  }
-
-  void serve() {
-    while (await(listener_)) {
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      ++connections_;
-      if (serveConnection(fd))
-        held_.push_back(fd);
-      else
-        ::close(fd);
-      ++done_;
-    }
-  }
-
-  // Serves the requests of one connection; true when the connection is to be held open.
-  bool serveConnection(int fd) {
-    std::string buffer;
-    for (;;) {
-      SeenRequest request;
-      request.connection = connections_;
-      for (std::string text; request.head.empty() || !request.head.ends_with("\r\n\r\n");) {
-        if (!line(fd, buffer, text)) return false;
-        request.head += text;
-      }
-      const Reply reply = next_ < replies_.size() ? replies_[next_++] : Reply{};
-      const bool chunked = request.head.find("Transfer-Encoding: chunked\r\n") != std::string::npos;
-      if (request.head.find("Expect: 100-continue\r\n") != std::string::npos) {
-        send(fd, reply.beforeBody);
-        if (!reply.beforeBody.starts_with("HTTP/1.1 1")) {
-          while (fill(fd, buffer)) {
-          }
-          request.body = buffer;
-          record(std::move(request));
-          return false;
-        }
-      }
-      if (chunked) {
-        for (std::string text;;) {
-          if (!line(fd, buffer, text)) break;
-          request.body += text;
-          const std::size_t size = std::stoul(text, nullptr, 16);
-          if (size == 0) {
-            if (line(fd, buffer, text)) request.body += text;
-            break;
-          }
-          if (!take(fd, buffer, size + 2, request.body)) break;
-        }
-      } else if (const std::size_t at = request.head.find("Content-Length: "); at != std::string::npos) {
-        take(fd, buffer, std::stoul(request.head.substr(at + 16)), request.body);
-      }
-      record(std::move(request));
-      if (reply.after == Reply::After::Silence) {
-        while (fill(fd, buffer)) {
-        }
-        return false;
-      }
-      send(fd, reply.answer);
-      if (reply.after == Reply::After::Close) return false;
-      if (reply.after == Reply::After::RefuseMore) {
-        ::shutdown(fd, SHUT_RD);
-        return true;
-      }
-    }
-  }
-
-  TemporaryDirectory directory_;
-  std::vector<Reply> replies_;
-  std::size_t next_ = 0;
-  SchedulerAddress address_;
-  int listener_ = -1;
-  int wake_[2] = {-1, -1};
-  std::vector<int> held_;
-  std::atomic<int> connections_ = 0;
-  std::atomic<int> done_ = 0;
-  mutable std::mutex mutex_;
-  std::vector<SeenRequest> seen_;
-  std::thread thread_;
-};
 
 Message printerRequest() {
   Message request = Message::request(operation::GetPrinterAttributes, 1);
@@ -356,6 +148,40 @@ TEST(HttpTransport, GivesNoneForAnAnswerItCannotTakeAndStartsAfreshAfterIt) {
   }
 }
 
+// The answer's octets with another version and request id.
+std::string answerIppAs(std::uint16_t version, std::uint32_t requestId) {
+  std::string ipp = answerIpp();
+  ipp[0] = static_cast<char>(version >> 8);
+  ipp[1] = static_cast<char>(version & 0xFF);
+  for (int i = 0; i < 4; ++i) ipp[4 + i] = static_cast<char>(requestId >> (24 - 8 * i));
+  return ipp;
+}
+
+TEST(HttpTransport, TakesOnlyAnAnswerToTheRequestItSentInAVersionItSpeaks) {
+  struct Case {
+    const char* what;
+    std::uint16_t version;
+    std::uint32_t requestId;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"2.0, its request id", 0x0200, 1, true},
+      {"1.1, its request id", 0x0101, 1, true},
+      {"another request's id", 0x0200, 2, false},
+      {"request id 0", 0x0200, 0, false},
+      {"version 3.0", 0x0300, 1, false},
+      {"version 0.9", 0x0009, 1, false},
+  };
+  for (const Case& c : cases) {
+    FakeScheduler fake({{withLength("HTTP/1.1 200 OK", answerIppAs(c.version, c.requestId))}, {kOk}});
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    EXPECT_EQ(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")), c.taken) << c.what;
+    // After an answer that is none of its own, the connection is not trusted again.
+    EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake"))) << c.what;
+    EXPECT_EQ(fake.connections(), c.taken ? 1 : 2) << c.what;
+  }
+}
+
 std::string headerLine(const std::string& head, const std::string& name) {
   const std::size_t at = head.find("\r\n" + name + ": ");
   if (at == std::string::npos) return {};
@@ -382,6 +208,40 @@ TEST(HttpTransport, PostsTheRequestWithItsLengthAndTheHostTheSchedulerKnows) {
     EXPECT_EQ(headerLine(head, "Expect"), "");
     EXPECT_EQ(seen[0].body, ipp);
   }
+}
+
+TEST(HttpTransport, SendsNoRequestWhoseLineOrHeadersWouldCarryAControlCharacter) {
+  FakeScheduler fake({{kOk}, {kOk}});
+  {
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    for (const std::string resource : {"/printers/Q\r\nPOST /admin HTTP/1.1", "/printers/Q R", "/printers/\x7F"})
+      EXPECT_FALSE(transport.exchange(printerRequest(), resource)) << resource;
+    EXPECT_EQ(transport.unusable(), "") << "another resource may do";
+  }
+  struct Case {
+    const char* what;
+    SchedulerAddress address;
+    std::string user;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a user with CR LF", fake.address(), "anna\r\nX-Evil: 1",
+       "der Benutzername \"anna\\x0D\\x0AX-Evil: 1\" (CUPS_USER oder User in client.conf) enth\xC3\xA4lt Steuerzeichen"},
+      {"a user with a tab", fake.address(), "anna\tb",
+       "der Benutzername \"anna\\x09b\" (CUPS_USER oder User in client.conf) enth\xC3\xA4lt Steuerzeichen"},
+      {"a host with LF", {"drucker\nX-Evil", 631}, "anna",
+       "der Name des CUPS-Dienstes \"drucker\\x0AX-Evil:631\" enth\xC3\xA4lt Steuerzeichen"},
+  };
+  for (const Case& c : cases) {
+    HttpTransport transport(c.address, c.user, kShortTimeoutMs, kShortTimeoutMs);
+    EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake")) << c.what;
+    EXPECT_EQ(transport.unusable(), c.why) << c.what;
+  }
+  EXPECT_EQ(fake.seen().size(), 0u);
+  // A user name of printable UTF-8 goes as it is.
+  HttpTransport transport(fake.address(), "J\xC3\xBCrgen M\xC3\xBCller", kShortTimeoutMs, kShortTimeoutMs);
+  EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+  EXPECT_EQ(transport.unusable(), "");
 }
 
 TEST(HttpTransport, TellsASchedulerThatAsksWhoIsThereThroughTheSocketsCredentials) {
@@ -531,7 +391,7 @@ TEST(HttpTransport, ASchedulerNobodyListensForGivesNone) {
   TemporaryDirectory directory;
   int port = 0;
   {
-    FakeScheduler closed({}, FakeScheduler::On::Tcp);
+    FakeScheduler closed(std::vector<Reply>{}, FakeScheduler::On::Tcp);
     port = closed.address().port;
   }
   for (const SchedulerAddress& address : {SchedulerAddress{directory.file("nobody.sock"), 631},

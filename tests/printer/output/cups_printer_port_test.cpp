@@ -12,12 +12,14 @@
 #include <string>
 #include <thread>
 
+#include "platform/ipp/http_transport.h"
 #include "platform/ipp/scheduler_address.h"
 #include "platform/ipp/scheduler_transport.h"
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
 #include "platform/screen/clock.h"
 #include "support/answer_losing_relay.h"
+#include "support/fake_scheduler.h"
 #include "support/ipp_everywhere_printer.h"
 #include "support/poppler.h"
 #include "support/private_cupsd.h"
@@ -69,6 +71,72 @@ TEST(IppJobName, KeepsUtf8AndMarksWhatIsNone) {
   for (const auto& [title, name] : cases) EXPECT_EQ(ippJobName(title), name) << title;
   const std::string longTitle = std::string(254, 'a') + "\xC3\xA4";
   EXPECT_EQ(ippJobName(longTitle), std::string(254, 'a')) << "cut before the character that does not fit";
+}
+
+// A scheduler of one ready raw queue that names itself as told, answering each request
+// by its operation and with its request id.
+testing::Reply answerAsQueue(const testing::SeenRequest& seen, const std::string& printerName,
+                             const std::string& printerUri) {
+  using namespace ipp;
+  const std::optional<Message> request = Message::decode(testing::ippBody(seen));
+  if (!request) return {"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"};
+  Message answer = Message::request(status::Ok, request->requestId());
+  switch (request->code()) {
+    case operation::GetPrinterAttributes:
+      answer.addString(Group::Printer, ValueTag::Name, "printer-name", printerName);
+      answer.addString(Group::Printer, ValueTag::Uri, "printer-uri-supported", printerUri);
+      answer.addInteger(Group::Printer, ValueTag::Enum, "printer-state", 3);
+      answer.addBoolean(Group::Printer, "printer-is-accepting-jobs", true);
+      answer.addString(Group::Printer, ValueTag::Keyword, "printer-state-reasons", "none");
+      answer.addString(Group::Printer, ValueTag::MimeMediaType, "document-format-supported",
+                       CupsPrinterPort::kRawFormat);
+      break;
+    case operation::CreateJob: answer.addInteger(Group::Job, ValueTag::Integer, "job-id", 7); break;
+    case operation::GetJobAttributes:
+      answer.addString(Group::Job, ValueTag::Uri, "job-uuid", "urn:uuid:7");
+      answer.addInteger(Group::Job, ValueTag::Enum, "job-state", 3);
+      break;
+  }
+  return {testing::httpOk(answer.encode())};
+}
+
+TEST(CupsPrinterPortNames, AQueueNameOrUriFromTheSchedulerWithAControlCharacterIsNotTaken) {
+  testing::FakeScheduler fake([](const testing::SeenRequest& seen) {
+    return answerAsQueue(seen, "Q\r\nPOST /admin HTTP/1.1", "ipp://localhost/printers/Q\r\nX-Evil: 1");
+  });
+  ManualClock clock;
+  CupsPrinterPort port("Q", clock, "", std::make_unique<ipp::HttpTransport>(fake.address(), "anna"), "anna");
+  EXPECT_EQ(port.queue(), "Q");
+  EXPECT_EQ(port.status(), printer_status::Ready);
+  port.send('x');
+  port.endJob();
+  EXPECT_FALSE(port.holdsUndelivered());
+  const std::vector<testing::SeenRequest> seen = fake.seen();
+  ASSERT_GE(seen.size(), 4u);
+  for (const testing::SeenRequest& request : seen) {
+    const std::string line = request.head.substr(0, request.head.find("\r\n"));
+    EXPECT_TRUE(line == "POST / HTTP/1.1" || line == "POST /printers/Q HTTP/1.1") << line;
+    const std::optional<ipp::Message> message = ipp::Message::decode(testing::ippBody(request));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->string("printer-uri", ipp::ValueTag::Uri), "ipp://localhost/printers/Q");
+  }
+}
+
+TEST(CupsPrinterPortNames, AUserNameWithAControlCharacterIsRefusedAtStartUp) {
+  testing::FakeScheduler fake(
+      [](const testing::SeenRequest& seen) { return answerAsQueue(seen, "Q", "ipp://localhost/printers/Q"); });
+  ManualClock clock;
+  const std::string user = "anna\r\nX-Evil: 1";
+  try {
+    CupsPrinterPort port("Q", clock, "", std::make_unique<ipp::SchedulerTransport>(fake.address(), user, false), user);
+    ADD_FAILURE() << "taken";
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.status(), 2);
+    EXPECT_EQ(refused.consoleText(),
+              "seitwerk: Drucker \"cups:Q\" (SEITWERK_PRINTER) ist nicht verwendbar: der Benutzername "
+              "\"anna\\x0D\\x0AX-Evil: 1\" (CUPS_USER oder User in client.conf) enth\xC3\xA4lt Steuerzeichen\n");
+  }
+  EXPECT_EQ(fake.seen().size(), 0u);
 }
 
 class CupsPrinterPortTest : public ::testing::Test {
