@@ -69,9 +69,10 @@ int connectedSocket(int family, const sockaddr* address, socklen_t length, Clock
 
 enum class Sent { Whole, Broken, Failed };
 
-// Writes the pieces in order, each wait for room bounded by timeoutMs. Broken: the
-// scheduler had closed the connection (EPIPE, ECONNRESET).
+// Writes the pieces in order, all of them within timeoutMs. Broken: the scheduler had
+// closed the connection (EPIPE, ECONNRESET).
 Sent sendAll(int fd, std::vector<std::string_view> pieces, int timeoutMs) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   std::size_t first = 0;
   for (;;) {
     while (first < pieces.size() && pieces[first].empty()) ++first;
@@ -88,7 +89,7 @@ Sent sendAll(int fd, std::vector<std::string_view> pieces, int timeoutMs) {
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (!await(fd, POLLOUT, timeoutMs)) return Sent::Failed;
+        if (!await(fd, POLLOUT, millisecondsLeft(deadline))) return Sent::Failed;
         continue;
       }
       return errno == EPIPE || errno == ECONNRESET ? Sent::Broken : Sent::Failed;
@@ -101,11 +102,15 @@ Sent sendAll(int fd, std::vector<std::string_view> pieces, int timeoutMs) {
   }
 }
 
-// The answer's bytes as they come, each wait bounded; more than the longest answer
-// taken counts as a failure.
+// The answer's bytes as they come, the whole answer within its time from expect() on
+// (a scheduler that sends a byte now and then is given up on as one that sends none);
+// more than the longest answer taken counts as a failure.
 class AnswerReader {
  public:
-  AnswerReader(int fd, int timeoutMs) : fd_(fd), timeoutMs_(timeoutMs) {}
+  AnswerReader(int fd, int timeoutMs) : fd_(fd), timeoutMs_(timeoutMs) { expect(); }
+
+  // An answer (or the interim one before a document) is due from now on.
+  void expect() { deadline_ = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs_, 0)); }
 
   bool anyByte() const { return received_ > 0; }
   bool leftOver() const { return start_ < buffer_.size(); }
@@ -149,7 +154,7 @@ class AnswerReader {
     if (ended_ || received_ > HttpTransport::kLongestAnswer) return false;
     char chunk[65536];
     for (;;) {
-      if (!await(fd_, POLLIN, timeoutMs_)) return false;
+      if (!await(fd_, POLLIN, millisecondsLeft(deadline_))) return false;
       const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
       if (got > 0) {
         buffer_.append(chunk, static_cast<std::size_t>(got));
@@ -177,6 +182,7 @@ class AnswerReader {
 
   int fd_;
   int timeoutMs_;
+  Clock::time_point deadline_;
   std::string buffer_;
   std::size_t start_ = 0;
   std::size_t received_ = 0;
@@ -336,12 +342,14 @@ Outcome converse(int fd, int timeoutMs, const std::string& head, const std::stri
       case Sent::Broken: return Outcome::BrokenBeforeAnswer;
       case Sent::Failed: return Outcome::Failed;
     }
+    reader.expect();
     if (!readAnswer(reader, answer)) return Outcome::Failed;
     if (reader.leftOver()) answer.lastOnConnection = true;
     return Outcome::Answered;
   }
 
   if (sendAll(fd, {head}, timeoutMs) != Sent::Whole) return Outcome::Failed;
+  reader.expect();
   const Clock::time_point waitEnd = Clock::now() + std::chrono::milliseconds(kContinueWaitMs);
   while (await(fd, POLLIN, millisecondsLeft(waitEnd))) {
     AnswerHead interim;
@@ -363,6 +371,7 @@ Outcome converse(int fd, int timeoutMs, const std::string& head, const std::stri
   const Transport::Write write = chunk;
   if (!chunk(ipp) || !(*document)(write) || sendAll(fd, {"0\r\n\r\n"}, timeoutMs) != Sent::Whole)
     return Outcome::Failed;
+  reader.expect();
   if (!readAnswer(reader, answer)) return Outcome::Failed;
   if (reader.leftOver()) answer.lastOnConnection = true;
   return Outcome::Answered;

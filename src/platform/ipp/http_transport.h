@@ -9,8 +9,9 @@
 // (426) or another authentication (401) leaves the request unanswered and
 // wantsAnotherClient() true: that needs the CUPS client library.
 //
-// Every wait is bounded: a connection is given connectTimeoutMs, every read and write
-// ioTimeoutMs. Writes never raise SIGPIPE.
+// Every wait is bounded: a connection is given connectTimeoutMs, every answer as a whole
+// ioTimeoutMs, however its bytes come, and so is every write of a piece of the request.
+// Writes never raise SIGPIPE.
 //
 // Nothing is sent that would make the scheduler read another request than the one
 // meant: a user name or a host with a control character leaves the transport unusable,

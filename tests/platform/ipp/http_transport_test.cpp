@@ -387,6 +387,21 @@ TEST(HttpTransport, ARequestIsSentOnceMoreWhenAKeptConnectionBreaksUnderItButADo
   }
 }
 
+TEST(HttpTransport, AnAnswerThatTricklesInIsGivenUpOnceItsWholeTimeIsOut) {
+  // One byte every 100 ms: each read is quick, the answer as a whole would take seconds.
+  const Transport::Document document = [](const Transport::Write& write) { return write("the document"); };
+  for (const Transport::Document* sent : {static_cast<const Transport::Document*>(nullptr), &document}) {
+    Reply trickling{kOk};
+    trickling.trickleMs = 100;
+    FakeScheduler fake({trickling, {kOk}});
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake", sent));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * kShortTimeoutMs));
+    EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+  }
+}
+
 TEST(HttpTransport, ASchedulerNobodyListensForGivesNone) {
   TemporaryDirectory directory;
   int port = 0;
