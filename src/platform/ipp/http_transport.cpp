@@ -1,6 +1,5 @@
 #include "platform/ipp/http_transport.h"
 
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -395,9 +394,10 @@ std::string headerFault(const SchedulerAddress& address, const std::string& user
 
 }  // namespace
 
-HttpTransport::HttpTransport(SchedulerAddress address, std::string user, int connectTimeoutMs, int ioTimeoutMs)
+HttpTransport::HttpTransport(SchedulerAddress address, std::string user, int connectTimeoutMs, int ioTimeoutMs,
+                             HostResolver resolver)
     : address_(std::move(address)), user_(std::move(user)), connectTimeoutMs_(connectTimeoutMs),
-      ioTimeoutMs_(ioTimeoutMs), unusable_(headerFault(address_, user_)) {}
+      ioTimeoutMs_(ioTimeoutMs), resolver_(std::move(resolver)), unusable_(headerFault(address_, user_)) {}
 
 HttpTransport::~HttpTransport() { close(); }
 
@@ -417,17 +417,12 @@ bool HttpTransport::connect() {
     fd_ = connectedSocket(AF_UNIX, reinterpret_cast<const sockaddr*>(&local), sizeof local, deadline);
     return fd_ >= 0;
   }
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(address_.host.c_str(), std::to_string(address_.port).c_str(), &hints, &found) != 0) return false;
-  for (const addrinfo* each = found; each != nullptr && fd_ < 0; each = each->ai_next) {
-    if (each != found && millisecondsLeft(deadline) == 0) break;
-    fd_ = connectedSocket(each->ai_family, each->ai_addr, each->ai_addrlen, deadline);
+  const std::vector<Endpoint> endpoints =
+      resolver_.resolve(address_.host, address_.port, millisecondsLeft(deadline));
+  for (const Endpoint& each : endpoints) {
+    if (fd_ >= 0 || (&each != &endpoints.front() && millisecondsLeft(deadline) == 0)) break;
+    fd_ = connectedSocket(each.family, reinterpret_cast<const sockaddr*>(&each.address), each.length, deadline);
   }
-  ::freeaddrinfo(found);
   if (fd_ < 0) return false;
   // The head and the body go in separate writes: no waiting for the first one's ACK.
   const int on = 1;

@@ -9,7 +9,8 @@
 // (426) or another authentication (401) leaves the request unanswered and
 // wantsAnotherClient() true: that needs the CUPS client library.
 //
-// Every wait is bounded: a connection is given connectTimeoutMs, every answer as a whole
+// Every wait is bounded: a connection is given connectTimeoutMs, its host name's lookup
+// included, every answer as a whole
 // ioTimeoutMs, however its bytes come, and so is every write of a piece of the request.
 // Writes never raise SIGPIPE.
 //
@@ -20,6 +21,7 @@
 
 #include <string>
 
+#include "platform/ipp/host_resolver.h"
 #include "platform/ipp/ipp_transport.h"
 #include "platform/ipp/scheduler_address.h"
 
@@ -32,8 +34,9 @@ class HttpTransport : public Transport {
   // The largest answer taken; a longer one counts as malformed.
   static constexpr std::size_t kLongestAnswer = 4u << 20;
 
+  // A host name is looked up by the resolver, within the connection's time.
   HttpTransport(SchedulerAddress address, std::string user, int connectTimeoutMs = kConnectTimeoutMs,
-                int ioTimeoutMs = kIoTimeoutMs);
+                int ioTimeoutMs = kIoTimeoutMs, HostResolver resolver = HostResolver());
   ~HttpTransport() override;
   HttpTransport(const HttpTransport&) = delete;
   HttpTransport& operator=(const HttpTransport&) = delete;
@@ -55,6 +58,7 @@ class HttpTransport : public Transport {
   std::string user_;
   int connectTimeoutMs_;
   int ioTimeoutMs_;
+  HostResolver resolver_;
   int fd_ = -1;
   std::string unusable_;
   bool wantsAnotherClient_ = false;

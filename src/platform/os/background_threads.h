@@ -22,17 +22,14 @@ class BackgroundThreads {
 
   template <typename Work>
   void start(Work work) {
-    sigset_t quiet, before;
-    sigfillset(&quiet);
-    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&quiet, fault);
-    pthread_sigmask(SIG_BLOCK, &quiet, &before);
-    try {
-      threads_.emplace_back(std::move(work));
-    } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
-      throw;
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    withSignalsQuiet([&] { threads_.emplace_back(std::move(work)); });
+  }
+
+  // A thread that nobody waits for and that ends by itself: for work that may outlast
+  // whoever wanted it (a host name lookup given up on). It touches only what it owns.
+  template <typename Work>
+  static void startDetached(Work work) {
+    withSignalsQuiet([&] { std::thread(std::move(work)).detach(); });
   }
 
   // Waits for every thread to end.
@@ -44,6 +41,23 @@ class BackgroundThreads {
   bool empty() const { return threads_.empty(); }
 
  private:
+  // Runs make with the program's signals blocked, so that a thread it starts inherits
+  // the mask, and restores the mask on every path.
+  template <typename Make>
+  static void withSignalsQuiet(Make make) {
+    sigset_t quiet, before;
+    sigfillset(&quiet);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&quiet, fault);
+    pthread_sigmask(SIG_BLOCK, &quiet, &before);
+    try {
+      make();
+    } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
   std::vector<std::thread> threads_;
 };
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -400,6 +402,41 @@ TEST(HttpTransport, AnAnswerThatTricklesInIsGivenUpOnceItsWholeTimeIsOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * kShortTimeoutMs));
     EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
   }
+}
+
+TEST(HttpTransport, AHostNameLookupIsGivenUpOnWithinTheConnectionsTime) {
+  FakeScheduler fake(std::vector<Reply>{{kOk}}, FakeScheduler::On::Tcp);
+  // What the lookup's thread shares with the test, which may end before the thread does.
+  struct Asked {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool answer = false;
+    std::vector<std::string> hosts;
+  };
+  const auto asked = std::make_shared<Asked>();
+  const int port = fake.address().port;
+  const HostResolver::Lookup lookup = [asked, port](const std::string& host, int askedPort) {
+    std::unique_lock lock(asked->mutex);
+    asked->hosts.push_back(host + ":" + std::to_string(askedPort));
+    // "slow.example" waits for its name servers until the test lets it go.
+    asked->released.wait(lock, [&] { return asked->answer || host != "slow.example"; });
+    return host == "slow.example" ? std::vector<Endpoint>{} : HostResolver::systemLookup("127.0.0.1", port);
+  };
+  {
+    HttpTransport transport({"slow.example", port}, "anna", kShortTimeoutMs, kShortTimeoutMs, HostResolver(lookup));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * kShortTimeoutMs));
+  }
+  HttpTransport transport({"printer.example", port}, "anna", kShortTimeoutMs, kShortTimeoutMs, HostResolver(lookup));
+  EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
+  {
+    const std::lock_guard lock(asked->mutex);
+    EXPECT_EQ(asked->hosts, (std::vector<std::string>{"slow.example:" + std::to_string(port),
+                                                      "printer.example:" + std::to_string(port)}));
+    asked->answer = true;
+  }
+  asked->released.notify_all();
 }
 
 TEST(HttpTransport, ASchedulerNobodyListensForGivesNone) {
