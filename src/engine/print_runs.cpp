@@ -1,11 +1,13 @@
 #include "engine/print_runs.h"
 
+#include <optional>
+#include <vector>
+
+#include "engine/sheet_layouts.h"
+
 namespace seitwerk {
 
 namespace {
-
-// Signed 16-bit arithmetic, wrapping like the job's counters.
-constexpr std::int16_t add16(std::int16_t a, int b) { return static_cast<std::int16_t>(a + b); }
 
 constexpr int kHeaderRow = 3;
 constexpr int kFirstLineRow = 4;
@@ -40,14 +42,7 @@ bool PrintRuns::PrintFile() {
   if (!formatter_.FormatPages()) return false;  // refused: the formatter has told the operator
   // An empty source has no page to put on a side: the runs would ask for pages outside
   // 1 to n, so none is composed.
-  if (settings_.PageCount > 0) {
-    switch (settings_.PrintMode) {
-      case print_mode::TwoUp: PrintTwoUp(); break;
-      case print_mode::FourUp: PrintFourUp(); break;
-      case print_mode::Booklet: PrintBooklet(); break;
-      default: break;
-    }
-  }
+  if (settings_.PageCount > 0) printWholeFile(settings_.PrintMode);
   showDone();
   return true;
 }
@@ -60,99 +55,33 @@ bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
     device_.PrinterSetup();
     if (!formatter_.FormatPages()) return false;
   }
-  bool printed = false;
-  switch (settings_.PrintMode) {
-    case print_mode::TwoUp: printed = PrintTwoUpSheet(); break;
-    case print_mode::FourUp: printed = PrintFourUpSheet(); break;
-    case print_mode::Booklet: printed = PrintBookletSheet(); break;
-    default: break;
-  }
+  const bool printed = printOneSheet(settings_.PrintMode);
   showDone();
   return printed;
 }
 
-// Sides [n-1 | n], [n-3 | n-2], ..., [1 | 2].
-void PrintRuns::PrintTwoUp() {
-  beginRun();
-  std::int16_t p = settings_.PageCount;
-  do {
-    sendSide(side_columns::WholeFile, add16(p, -1), p);
-    p = add16(p, -2);
-  } while (!(p < 1));
-  endRun();
+void PrintRuns::printWholeFile(char printMode) {
+  if (const SheetLayout* layout = sheetLayout(printMode))
+    print(layout->wholeFile(settings_.PageCount), RefeedPaper::Stack);
 }
 
-// First pass from the last sheet to the first, [n-3 | n-2], ..., [1 | 2]; second pass
-// from the first to the last, [3 | 4], ..., [n-1 | n].
-void PrintRuns::PrintFourUp() {
-  beginRun();
-  const std::int16_t n = settings_.PageCount;
-  std::int16_t k = add16(n, -2);
-  do {
-    sendSide(side_columns::WholeFile, add16(k, -1), k);
-    k = add16(k, -4);
-  } while (!(k < 1));
-  refeed(RefeedPaper::Stack);
-  k = 3;
-  do {
-    sendSide(side_columns::WholeFile, k, add16(k, 1));
-    k = add16(k, 4);
-  } while (!(k > n));
-  endRun();
-}
-
-// With h = n div 2: first pass [2 | h+2], [4 | h+4], ..., [h | n]; second pass
-// [n-1 | h-1], [n-3 | h-3], ..., [h+1 | 1].
-void PrintRuns::PrintBooklet() {
-  beginRun();
-  const std::int16_t h = static_cast<std::int16_t>(settings_.PageCount / 2);
-  std::int16_t k = 2;
-  do {
-    sendSide(side_columns::BookletFirstPass, k, add16(h, k));
-    k = add16(k, 2);
-  } while (!(k > h));
-  refeed(RefeedPaper::Stack);
-  k = add16(h, -1);
-  do {
-    sendSide(side_columns::WholeFile, add16(h, k), k);
-    k = add16(k, -2);
-  } while (!(k < 1));
-  endRun();
-}
-
-bool PrintRuns::PrintTwoUpSheet() {
-  beginRun();
-  const std::int16_t n = settings_.PageCount;
-  const std::int16_t s = settings_.SheetNumber;
-  if (add16(n, -1) < s) return false;
-  sendSide(side_columns::SingleSheet, s, add16(s, 1));
-  endRun();
+bool PrintRuns::printOneSheet(char printMode) {
+  const SheetLayout* layout = sheetLayout(printMode);
+  if (!layout) return false;
+  const std::optional<SheetPlan> sheet = layout->oneSheet(settings_.PageCount, settings_.SheetNumber);
+  if (!sheet) return false;
+  print(*sheet, RefeedPaper::Sheet);
   return true;
 }
 
-bool PrintRuns::PrintFourUpSheet() {
-  beginRun();
-  const std::int16_t n = settings_.PageCount;
-  const std::int16_t s = settings_.SheetNumber;
-  if (add16(s, 3) > n) return false;
-  sendSide(side_columns::SingleSheet, add16(s, 2), add16(s, 3));
-  refeed(RefeedPaper::Sheet);
-  sendSide(side_columns::SingleSheet, s, add16(s, 1));
-  endRun();
-  return true;
-}
-
-bool PrintRuns::PrintBookletSheet() {
-  beginRun();
-  const std::int16_t n = settings_.PageCount;
-  const std::int16_t s = settings_.SheetNumber;
-  const std::int16_t h = static_cast<std::int16_t>(n / 2);
-  if (add16(add16(s, h), 1) > n) return false;
-  sendSide(side_columns::BookletSheetFirstSide, add16(s, 1), add16(add16(h, s), 1));
-  refeed(RefeedPaper::Sheet);
-  sendSide(side_columns::SingleSheet, add16(h, s), s);
-  endRun();
-  return true;
+void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
+  const std::vector<PrintPass> passes = deliver(plan, paperPath_);
+  for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+    if (pass > 0) refeed(paper);
+    if (!passWanted(pass)) continue;
+    for (const PlannedSide& side : passes[pass].sides) sendSide(side);
+  }
+  channel_.endRun();
 }
 
 void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
@@ -164,13 +93,12 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
     pageImage_.AtPrint(columns.line, i + kFirstLineRow - 1, lines.slot(i));
 }
 
-void PrintRuns::sendSide(const SideColumns& columns, std::int16_t leftPage, std::int16_t rightPage) {
-  if (!passWanted()) return;
+void PrintRuns::sendSide(const PlannedSide& side) {
   // A look at the keyboard between sides takes an ending signal while the printer is
   // ready and the channel has no reason to look; the keys themselves wait for the menu.
   kit_.keyboard().keyWaiting();
-  placePage(rightPage, columns.right);
-  placePage(leftPage, columns.left);
+  placePage(side.right, side.columns.right);
+  placePage(side.left, side.columns.left);
   pageImage_.AtPrintFlush();
   pageImage_.AtPrintFree();
 }
@@ -182,10 +110,7 @@ void PrintRuns::refeed(RefeedPaper paper) {
     if (refeedPrompt_) refeedPrompt_(paper);
     else RefeedPrompt(kit_, paper);
   }
-  pass_ = 2;
 }
-
-void PrintRuns::endRun() { channel_.endRun(); }
 
 void PrintRuns::showDone() {
   static const std::string kDone = "  fertig  ";
