@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -66,6 +67,12 @@ class EndingsE2e : public ::testing::Test {
     }, "the cancel message");
   }
   void signal(int number) { ASSERT_EQ(::kill(pane->session().pid(), number), 0); }
+  // A repeat may come after the program has taken the first signal and ended.
+  void signalAgain(int number) {
+    if (::kill(pane->session().pid(), number) != 0) {
+      ASSERT_EQ(errno, ESRCH);
+    }
+  }
   // A program of its own for the next case of a table.
   void renew() {
     panes_.push_back(std::make_unique<SeitwerkPane>(SEITWERK_BINARY));
@@ -102,7 +109,8 @@ TEST_F(EndingsE2e, ASignalDuringAPrintResetsThePrinterAndLeavesNoPageFile) {
       awaitRefeedPrompt();
     else
       pane->awaitText(55, 5, "Zum Drucker");
-    for (int i = 0; i < c.times; ++i) signal(c.signal);
+    signal(c.signal);
+    for (int i = 1; i < c.times; ++i) signalAgain(c.signal);
     pane->awaitExit();
     EXPECT_EQ(pane->session().exitStatus(), 128 + c.signal);
     EXPECT_FALSE(pane->session().alternateScreenOn());
