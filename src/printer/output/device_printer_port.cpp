@@ -1,9 +1,6 @@
 #include "printer/output/device_printer_port.h"
 
 #include <fcntl.h>
-#include <linux/lp.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,21 +29,25 @@ DeviceStatusForm deviceStatusFormFor(const std::string& path) {
 }
 
 DevicePrinterPort::DevicePrinterPort(const std::string& path, Clock& clock)
-    : form_(deviceStatusFormFor(path)), clock_(clock) {
+    : DevicePrinterPort(openDevice(path), deviceStatusFormFor(path), clock) {}
+
+DevicePrinterPort::DevicePrinterPort(std::unique_ptr<DeviceNode> node, DeviceStatusForm form, Clock& clock)
+    : node_(std::move(node)), form_(form), clock_(clock) {}
+
+std::unique_ptr<DeviceNode> DevicePrinterPort::openDevice(const std::string& path) {
   // Opened without O_TRUNC, so that a file under the name is refused before any of it
   // is written over; the type is that of the opened node, a link followed.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0 && errno == EISDIR) throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "ein Verzeichnis", "PFAD"));
-  if (fd_ < 0)
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == EISDIR) throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "ein Verzeichnis", "PFAD"));
+  if (fd < 0)
     throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Druckergerät \"" + visibleName(path) +
                                                  "\" kann nicht geöffnet werden: " +
                                                  runTimeErrorText(systemErrorCode(errno)) + "\n");
-  struct stat node {};
-  if (::fstat(fd_, &node) == 0 && S_ISREG(node.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
+  auto node = std::make_unique<DescriptorNode>(fd);
+  struct stat opened {};
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
     throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "eine Datei", visibleName(path)));
-  }
+  return node;
 }
 
 // A printer device is a character device (or a FIFO that stands in for one); a file or a
@@ -58,24 +59,16 @@ std::string DevicePrinterPort::notADevice(const std::string& path, const std::st
          "\" angeben (sie wird beim Start geleert).\n";
 }
 
-DevicePrinterPort::~DevicePrinterPort() { ::close(fd_); }
-
 std::uint8_t DevicePrinterPort::status() {
   const std::uint8_t line = lineStatus();
-  return writable() ? line : notTaking(line);
+  return node_->writable() ? line : notTaking(line);
 }
 
-std::uint8_t DevicePrinterPort::lineStatus() const {
+std::uint8_t DevicePrinterPort::lineStatus() {
   int raw = 0;
-  if (::ioctl(fd_, LPGETSTATUS, &raw) == 0) return biosStatusFromDevice(raw, form_);
+  if (node_->readStatus(raw) == 0) return biosStatusFromDevice(raw, form_);
   if (errno == ENOTTY || errno == EINVAL) return printer_status::Ready;
   return static_cast<std::uint8_t>(printer_status::Selected | printer_status::IoError);
-}
-
-bool DevicePrinterPort::writable() const {
-  pollfd device{fd_, POLLOUT, 0};
-  const int ready = ::poll(&device, 1, 0);
-  return ready != 0 && (ready < 0 || (device.revents & POLLOUT) != 0);
 }
 
 std::uint8_t DevicePrinterPort::notTaking(std::uint8_t status) {
@@ -84,12 +77,11 @@ std::uint8_t DevicePrinterPort::notTaking(std::uint8_t status) {
 }
 
 std::uint8_t DevicePrinterPort::send(std::uint8_t byte) {
-  const char c = static_cast<char>(byte);
   for (int attempt = 0;; ++attempt) {
-    const ssize_t n = ::write(fd_, &c, 1);
-    // The byte is taken: whether the next one would fit is the next status query's
-    // business, or the byte would be sent twice.
-    if (n == 1) return lineStatus();
+    const ssize_t n = node_->write(static_cast<char>(byte));
+    // The byte is taken, whatever the printer reports right after it: a fault then is
+    // the next status query's business, or the byte would be sent twice.
+    if (n == 1) return printer_status::Ready;
     if (n < 0 && errno == EINTR) continue;
     const bool busy = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
     if (!busy) return static_cast<std::uint8_t>(lineStatus() | printer_status::IoError);

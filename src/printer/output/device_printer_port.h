@@ -3,12 +3,15 @@
 // opened once, non-blocking; a regular file or a directory is refused. The status comes from the LPGETSTATUS ioctl, mapped to the BIOS bits;
 // a device without that ioctl counts as ready. A device that takes no data for the
 // moment (busy) reads as not selected; a write it refuses is tried again briefly
-// before the byte counts as not taken.
+// before the byte counts as not taken. A byte it took counts as sent, whatever the
+// status after it: a fault then holds the next byte.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/screen/clock.h"
+#include "printer/output/device_node.h"
 #include "printer/output/printer_port.h"
 
 namespace seitwerk {
@@ -29,7 +32,8 @@ class DevicePrinterPort : public PrinterPort {
   // Opens the device; throws ProgramEnd when it cannot, or when the name holds a
   // regular file or a directory (untouched then).
   DevicePrinterPort(const std::string& path, Clock& clock);
-  ~DevicePrinterPort() override;
+  // On a node already opened.
+  DevicePrinterPort(std::unique_ptr<DeviceNode> node, DeviceStatusForm form, Clock& clock);
   DevicePrinterPort(const DevicePrinterPort&) = delete;
   DevicePrinterPort& operator=(const DevicePrinterPort&) = delete;
 
@@ -41,12 +45,12 @@ class DevicePrinterPort : public PrinterPort {
   static constexpr int kBusyRetryMs = 5;
 
  private:
-  std::uint8_t lineStatus() const;
-  bool writable() const;
+  std::uint8_t lineStatus();
   static std::uint8_t notTaking(std::uint8_t status);
+  static std::unique_ptr<DeviceNode> openDevice(const std::string& path);
   static std::string notADevice(const std::string& path, const std::string& what, const std::string& fileName);
 
-  int fd_ = -1;
+  std::unique_ptr<DeviceNode> node_;
   DeviceStatusForm form_;
   Clock& clock_;
 };

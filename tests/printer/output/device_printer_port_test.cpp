@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 #include "platform/os/program_end.h"
 #include "platform/screen/clock.h"
+#include "printer/channel/printer_channel.h"
+#include "support/kit_fixture.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -156,6 +159,61 @@ TEST(DevicePrinterPort, RefusesAFileOrADirectoryAndLeavesThemAlone) {
   ASSERT_EQ(::symlink("/dev/null", dir.file("lp0").c_str()), 0);
   DevicePrinterPort linked(dir.file("lp0"), clock);
   EXPECT_EQ(linked.send('x'), printer_status::Ready);
+}
+
+constexpr int kReadyRegister = 0xD8;
+constexpr int kOutOfPaperRegister = 0x70;
+
+// A parallel port whose register is scripted: each status read takes the next value
+// (then the last one stays); every write is taken.
+class ScriptedNode : public DeviceNode {
+ public:
+  explicit ScriptedNode(std::string& taken) : taken_(taken) {}
+  void script(std::deque<int> registers) { registers_ = std::move(registers); }
+  ssize_t write(char byte) override {
+    taken_.push_back(byte);
+    return 1;
+  }
+  int readStatus(int& raw) override {
+    raw = registers_.front();
+    if (registers_.size() > 1) registers_.pop_front();
+    return 0;
+  }
+  bool writable() override { return true; }
+
+ private:
+  std::string& taken_;
+  std::deque<int> registers_{kReadyRegister};
+};
+
+// A printer that reports a fault right after it took a byte has printed that byte: the
+// fault holds the next one, and none is sent twice.
+TEST(DevicePrinterPort, AByteTheDeviceTookCountsAsSentWhateverTheStatusAfterIt) {
+  std::string taken;
+  auto node = std::make_unique<ScriptedNode>(taken);
+  ScriptedNode& device = *node;
+  ManualClock clock;
+  DevicePrinterPort port(std::move(node), DeviceStatusForm::ParallelPort, clock);
+  device.script({kOutOfPaperRegister, kOutOfPaperRegister});
+  EXPECT_TRUE(printer_status::isReady(port.send('C')));
+  EXPECT_EQ(port.status(), 0x38) << "the fault shows at the next query";
+
+  testing::KitWorld world;
+  PrinterChannel channel(port, world.kit);
+  channel.setPrintingOn(true);
+  int asked = 0;
+  channel.setHoldPrompt([&](int statusClass) {
+    EXPECT_EQ(statusClass, printer_class::OutOfPaper);
+    device.script({kReadyRegister});
+    return ++asked > 0;
+  });
+  taken.clear();
+  // Ready for A, B and the query before C; out of paper right after C is taken.
+  device.script({kReadyRegister, kReadyRegister, kReadyRegister, kReadyRegister, kReadyRegister,
+                 kOutOfPaperRegister});
+  channel.write("ABCDEF");
+  EXPECT_EQ(taken, "ABCDEF");
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "printer/output/device_node.h"
+
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace seitwerk {
+
+DescriptorNode::~DescriptorNode() { ::close(fd_); }
+
+ssize_t DescriptorNode::write(char byte) { return ::write(fd_, &byte, 1); }
+
+int DescriptorNode::readStatus(int& raw) { return ::ioctl(fd_, LPGETSTATUS, &raw); }
+
+bool DescriptorNode::writable() {
+  pollfd device{fd_, POLLOUT, 0};
+  const int ready = ::poll(&device, 1, 0);
+  return ready != 0 && (ready < 0 || (device.revents & POLLOUT) != 0);
+}
+
+}  // namespace seitwerk
