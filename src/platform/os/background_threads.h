@@ -2,34 +2,44 @@
 // Threads for work beside the program's own thread. They take none of the signals the
 // program answers (termination, redraw, stop): those keep reaching the thread that
 // was there before, as in a program of one thread. A fault of their own (SIGSEGV and
-// the like) still ends the process through its handler.
+// the like) still ends the process through its handler. Every thread of the program
+// starts here, so that the starting thread's signals are as they were afterwards on
+// every path, a start that fails among them.
 
 #include <pthread.h>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace seitwerk {
 
+// How a thread is started: std::thread's own start, or a stand-in that a test makes fail.
+using ThreadStart = std::function<std::thread(std::function<void()> work)>;
+inline std::thread startThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
 class BackgroundThreads {
  public:
-  BackgroundThreads() = default;
+  explicit BackgroundThreads(ThreadStart start = startThread) : start_(std::move(start)) {}
   ~BackgroundThreads() { join(); }
   BackgroundThreads(const BackgroundThreads&) = delete;
   BackgroundThreads& operator=(const BackgroundThreads&) = delete;
 
-  template <typename Work>
-  void start(Work work) {
-    withSignalsQuiet([&] { threads_.emplace_back(std::move(work)); });
+  // Starts one more thread; throws std::system_error when it cannot be started.
+  void start(std::function<void()> work) {
+    threads_.reserve(threads_.size() + 1);  // a thread started is always kept
+    const QuietWhileStarting quiet;
+    threads_.push_back(start_(std::move(work)));
   }
 
   // A thread that nobody waits for and that ends by itself: for work that may outlast
   // whoever wanted it (a host name lookup given up on). It touches only what it owns.
   template <typename Work>
   static void startDetached(Work work) {
-    withSignalsQuiet([&] { std::thread(std::move(work)).detach(); });
+    const QuietWhileStarting quiet;
+    std::thread(std::move(work)).detach();
   }
 
   // Waits for every thread to end.
@@ -41,23 +51,25 @@ class BackgroundThreads {
   bool empty() const { return threads_.empty(); }
 
  private:
-  // Runs make with the program's signals blocked, so that a thread it starts inherits
-  // the mask, and restores the mask on every path.
-  template <typename Make>
-  static void withSignalsQuiet(Make make) {
-    sigset_t quiet, before;
-    sigfillset(&quiet);
-    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&quiet, fault);
-    pthread_sigmask(SIG_BLOCK, &quiet, &before);
-    try {
-      make();
-    } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &before, nullptr);
-      throw;
+  // The program's signals blocked while a thread starts, which inherits the mask; the
+  // mask as it was once the start is over, however it ended.
+  class QuietWhileStarting {
+   public:
+    QuietWhileStarting() {
+      sigset_t quiet;
+      sigfillset(&quiet);
+      for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&quiet, fault);
+      pthread_sigmask(SIG_BLOCK, &quiet, &before_);
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  }
+    ~QuietWhileStarting() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    QuietWhileStarting(const QuietWhileStarting&) = delete;
+    QuietWhileStarting& operator=(const QuietWhileStarting&) = delete;
 
+   private:
+    sigset_t before_;
+  };
+
+  ThreadStart start_;
   std::vector<std::thread> threads_;
 };
 

@@ -1,23 +1,15 @@
 #include "platform/pdf/background_pdf_renderer.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 namespace seitwerk {
 
-BackgroundPdfRenderer::BackgroundPdfRenderer(const PdfFont& font, PaperSize paper, Sink sink)
+BackgroundPdfRenderer::BackgroundPdfRenderer(const PdfFont& font, PaperSize paper, Sink sink,
+                                             const ThreadStart& start)
     : sink_(std::move(sink)), printer_(font, paper, [this](std::string_view bytes) {
         const std::lock_guard<std::mutex> lock(mutex_);
         made_.append(bytes);
-      }) {
-  // Signals from outside are the main thread's: the drawing thread takes none of them,
-  // only the crash signals of its own faults, whose handler gives the terminal back.
-  sigset_t all, before;
-  sigfillset(&all);
-  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, crash);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  worker_ = std::thread([this] { work(); });
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      }),
+      worker_(start) {
+  worker_.start([this] { work(); });
 }
 
 BackgroundPdfRenderer::~BackgroundPdfRenderer() {

@@ -11,8 +11,8 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "platform/os/background_threads.h"
 #include "platform/pdf/pdf_printer.h"
 #include "platform/pdf/pdf_rendering.h"
 
@@ -22,7 +22,8 @@ class BackgroundPdfRenderer : public PdfRenderer {
  public:
   static constexpr std::size_t kQueueLimit = 256 * 1024;
 
-  BackgroundPdfRenderer(const PdfFont& font, PaperSize paper, Sink sink);
+  // Throws std::system_error when the drawing thread cannot be started.
+  BackgroundPdfRenderer(const PdfFont& font, PaperSize paper, Sink sink, const ThreadStart& start = startThread);
   ~BackgroundPdfRenderer() override;
   BackgroundPdfRenderer(const BackgroundPdfRenderer&) = delete;
   BackgroundPdfRenderer& operator=(const BackgroundPdfRenderer&) = delete;
@@ -60,7 +61,7 @@ class BackgroundPdfRenderer : public PdfRenderer {
   // The drawing thread's alone, but for pages() once drawn. Its sink appends to made_,
   // also when it goes: it is declared after what that needs.
   PdfPrinter printer_;
-  std::thread worker_;
+  BackgroundThreads worker_;  // the drawing thread
 };
 
 }  // namespace seitwerk

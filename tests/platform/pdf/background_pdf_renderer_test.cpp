@@ -1,9 +1,13 @@
 #include "platform/pdf/background_pdf_renderer.h"
 
+#include <pthread.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "support/poppler.h"
@@ -82,6 +86,31 @@ TEST_F(BackgroundPdfRendererTest, ADroppedDocumentLeavesTheNextOneWhole) {
   const std::string path = saved(pdf);
   EXPECT_EQ(testing::pdfInfo(path).pages, 1);
   EXPECT_NE(testing::pdfFixedText(path, 1, kPitch).at(0).find("neu"), std::string::npos);
+}
+
+// A drawing thread that cannot be started leaves the caller's signals as they were:
+// Ctrl+C, a resize and a termination still reach the program. The thread that does
+// start takes none of them.
+TEST_F(BackgroundPdfRendererTest, AThreadStartThatFailsLeavesTheSignalsAsTheyWere) {
+  auto blocked = [](int signal) {
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return sigismember(&mask, signal) == 1;
+  };
+  const ThreadStart failing = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  EXPECT_THROW(BackgroundPdfRenderer(font, PaperSize::A4, [](std::string_view) {}, failing), std::system_error);
+  for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) EXPECT_FALSE(blocked(signal)) << signal;
+
+  bool quietThread = false;
+  const ThreadStart watching = [&](std::function<void()> work) {
+    quietThread = blocked(SIGINT) && blocked(SIGWINCH) && !blocked(SIGSEGV);
+    return std::thread(std::move(work));
+  };
+  { BackgroundPdfRenderer renderer(font, PaperSize::A4, [](std::string_view) {}, watching); }
+  EXPECT_TRUE(quietThread);
+  EXPECT_FALSE(blocked(SIGINT));
 }
 
 }  // namespace
