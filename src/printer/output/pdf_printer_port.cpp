@@ -39,9 +39,12 @@ PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::sh
 }
 
 PdfPrinterPort::~PdfPrinterPort() {
-  endRun();
-  if (!finished_) return;
-  removeTemporary();  // could not be put in place: nothing half written is left behind
+  try {
+    printer_->drop();
+  } catch (...) {
+    // A drawing that failed has been reported where the run ended; there is nothing to keep.
+  }
+  removeTemporary();  // nothing half written is left behind
 }
 
 std::uint8_t PdfPrinterPort::send(std::uint8_t byte) {

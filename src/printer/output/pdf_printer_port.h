@@ -29,7 +29,9 @@ class PdfPrinterPort : public PrinterPort {
   // (status 2) when the file's directory cannot take the file. The file itself is not
   // touched before a run ends.
   PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering);
-  // A run not yet ended (the program ending at a fault) is written all the same.
+  // A run is ended by endRun(), which reports a drawing that failed. What is left when
+  // the port goes (a run not ended, as the program ends at a fault, or one not yet put
+  // in place) is dropped, without throwing: the file keeps the last whole run.
   ~PdfPrinterPort() override;
   PdfPrinterPort(const PdfPrinterPort&) = delete;
   PdfPrinterPort& operator=(const PdfPrinterPort&) = delete;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "platform/pdf/cairo_pdf_rendering.h"
@@ -80,6 +82,53 @@ TEST_F(PdfPrinterPortTest, AnAbandonedRunLeavesTheLastCompleteFile) {
   port.sendWhileReady(sides(1));
   port.endRun();
   EXPECT_EQ(testing::pdfInfo(pdf).pages, 1) << "the next run is whole, with nothing of the abandoned one";
+}
+
+// A rendering whose drawing fails: the document begun reaches the sink at a pass's end,
+// and from then on every call throws, as a failed drawing thread's renderer does.
+class FailingRendering : public PdfRendering {
+ public:
+  std::unique_ptr<PdfRenderer> renderer(PaperSize, PdfRenderer::Sink sink) override {
+    return std::make_unique<Failing>(std::move(sink));
+  }
+
+ private:
+  class Failing : public PdfRenderer {
+   public:
+    explicit Failing(Sink sink) : sink_(std::move(sink)) {}
+    void take(std::string_view) override {}
+    void endPass() override { sink_("%PDF-1.5 half a document"); }
+    bool finish() override { throw std::runtime_error("drawing failed"); }
+    void drop() override { throw std::runtime_error("drawing failed"); }
+    int pages() const override { return 1; }
+
+   private:
+    Sink sink_;
+  };
+};
+
+// A drawing that fails is reported where the run ends; a port that goes without its
+// run ended (the program ending at a fault) drops the run without throwing, and the
+// file is left as it was, with nothing half written beside it.
+TEST(PdfPrinterPort, AFailingDrawingIsReportedAtTheRunsEndAndThePortGoesQuietly) {
+  testing::TemporaryDirectory dir;
+  const std::string pdf = dir.file("druck.pdf");
+  {
+    PdfPrinterPort port(pdf, PaperSize::A4, std::make_shared<FailingRendering>());
+    port.sendWhileReady("rows\r\n");
+    EXPECT_THROW(port.endRun(), std::runtime_error);
+  }
+  EXPECT_EXIT(
+      {
+        {
+          PdfPrinterPort port(pdf, PaperSize::A4, std::make_shared<FailingRendering>());
+          port.sendWhileReady("rows\r\n");
+          port.endJob();
+        }
+        std::exit(filesIn(dir.path().string()) == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(filesIn(dir.path().string()), 0u);
 }
 
 }  // namespace
