@@ -208,7 +208,7 @@ TerminalSignals::TerminalSignals(const TerminalHandover& handover) {
     // Redraw signals must interrupt a poll(); the wake pipe covers the rest.
     action.sa_flags = 0;
     sigaction(signal, &action, &before);
-    previous_.emplace_back(signal, before);
+    installed_.push_back({signal, handler, before});
   };
   for (int signal : kTerminationSignals) install(signal, onTerminationSignal);
   for (int signal : kCrashSignals) install(signal, onCrashSignal);
@@ -222,12 +222,15 @@ TerminalSignals::~TerminalSignals() {
   // A program that ends for a signal it has taken keeps the repeats of it from ending
   // the process between here and its exit, with its status: its termination signals go
   // straight from our handler to being ignored, with no moment of the default between.
-  if (record.endTaken)
-    for (int signal : kTerminationSignals) std::signal(signal, SIG_IGN);
-  for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) {
+  for (auto it = installed_.rbegin(); it != installed_.rend(); ++it) {
+    struct sigaction current {};
+    if (sigaction(it->signal, nullptr, &current) != 0 || current.sa_handler != it->handler) continue;
     const bool termination = std::find(std::begin(kTerminationSignals), std::end(kTerminationSignals),
-                                       it->first) != std::end(kTerminationSignals);
-    if (!(record.endTaken && termination)) sigaction(it->first, &it->second, nullptr);
+                                       it->signal) != std::end(kTerminationSignals);
+    if (record.endTaken && termination)
+      std::signal(it->signal, SIG_IGN);
+    else
+      sigaction(it->signal, &it->before, nullptr);
   }
   record.owned = 0;
   record.redrawRequested = 0;

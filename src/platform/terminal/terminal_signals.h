@@ -38,8 +38,9 @@ class TerminalSignals {
   // A handover without a tty (ttyFd -1) serves a program that runs without one: the
   // end requests work the same, with nothing to give back.
   explicit TerminalSignals(const TerminalHandover& handover);
-  // Puts the handlers that were there before back; after an end request was taken,
-  // the termination signals are ignored instead, up to the exit.
+  // Puts the handlers that were there before back where ours are still in place (a
+  // handler set since stays); after an end request was taken, those termination
+  // signals are ignored instead, up to the exit.
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
@@ -57,7 +58,12 @@ class TerminalSignals {
   static void removeOnEndAtOnce(std::string_view stem, std::string_view suffix, int last);
 
  private:
-  std::vector<std::pair<int, struct sigaction>> previous_;
+  struct Installed {
+    int signal;
+    void (*handler)(int);    // ours
+    struct sigaction before;  // what was there
+  };
+  std::vector<Installed> installed_;
 };
 
 }  // namespace seitwerk

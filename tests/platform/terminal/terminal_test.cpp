@@ -446,5 +446,39 @@ TEST(Terminal, AStopGivesTheTtyBackAndContinuingTakesItAgainAndRedraws) {
   EXPECT_TRUE(shown.ends_with(kLeave));
 }
 
+// At the end the handlers that were there before come back only where ours are still
+// in place: a handler that another part set since is left as it is, the termination
+// signals' too after an end request was taken.
+TEST(Terminal, TheHandlersComeBackAtTheEndOnlyWhereTheyAreStillOurs) {
+  Pty pty;
+  const int status = inChild(pty, [](const Pty& p) {
+    auto handlerOf = [](int signal) {
+      struct sigaction current {};
+      ::sigaction(signal, nullptr, &current);
+      return current.sa_handler;
+    };
+    void (*const theirs)(int) = [](int) {};
+    std::signal(SIGINT, SIG_IGN);  // as before the program began
+    {
+      SystemClock clock;
+      Terminal terminal(clock, p.tty, "xterm");
+      TtyKeyboard keyboard(terminal, clock);
+      std::signal(SIGWINCH, theirs);
+      std::signal(SIGHUP, theirs);
+      std::raise(SIGTERM);
+      try {
+        keyboard.readKey();
+      } catch (const SignalEnd&) {
+      }
+    }
+    const bool kept = handlerOf(SIGWINCH) == theirs && handlerOf(SIGHUP) == theirs;
+    const bool restored = handlerOf(SIGINT) == SIG_IGN && handlerOf(SIGTERM) == SIG_IGN &&
+                          handlerOf(SIGCONT) == SIG_DFL && handlerOf(SIGTSTP) == SIG_DFL;
+    ::_exit((kept ? 0 : 1) | (restored ? 0 : 2));
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a handler set since was replaced, 2: ours stayed";
+}
+
 }  // namespace
 }  // namespace seitwerk
