@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,7 +167,7 @@ void onStop(int) {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);  // this thread's mask: the process has others
   std::raise(SIGTSTP);
   // Here again after SIGCONT.
   struct sigaction again {};
