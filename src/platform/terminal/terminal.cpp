@@ -69,11 +69,18 @@ void Terminal::take(int inputFd, int outputFd, bool ownsFds) {
   inputFd_ = inputFd;
   outputFd_ = outputFd;
   ownsFds_ = ownsFds;
-  if (::tcgetattr(inputFd_, &saved_) != 0) {
-    if (ownsFds_) ::close(inputFd_);
+  try {
+    takeTty();
+  } catch (...) {
+    closeDescriptors();  // a terminal not taken keeps nothing open
+    throw;
+  }
+}
+
+void Terminal::takeTty() {
+  if (::tcgetattr(inputFd_, &saved_) != 0)
     throw ProgramEnd(1, "seitwerk: kein Terminal: die Einstellungen des Terminals lassen sich "
                         "nicht lesen.\n");
-  }
   raw_ = rawModeOf(saved_);
   if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe2");
@@ -146,11 +153,16 @@ void Terminal::restore() {
   write(bytes + leaveSequence_);
   ::tcsetattr(inputFd_, TCSADRAIN, &saved_);
   signals_.reset();
+  closeDescriptors();
+}
+
+void Terminal::closeDescriptors() {
   for (int& fd : wakePipe_) {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
   if (ownsFds_) ::close(inputFd_);
+  ownsFds_ = false;
 }
 
 void Terminal::bell() {

@@ -67,6 +67,9 @@ class Terminal {
   };
 
   void take(int inputFd, int outputFd, bool ownsFds);
+  void takeTty();
+  // The wake pipe, and the tty where it is ours.
+  void closeDescriptors();
   void onScreenChange(bool now);
   void serviceSignals();
   void serviceRedrawRequest();

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -478,6 +480,58 @@ TEST(Terminal, TheHandlersComeBackAtTheEndOnlyWhereTheyAreStillOurs) {
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a handler set since was replaced, 2: ours stayed";
+}
+
+// The descriptors open in this process, by number.
+std::vector<int> openDescriptors() {
+  std::vector<int> open;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    if (::fcntl(fd, F_GETFD) != -1) open.push_back(fd);  // not the listing's own
+  }
+  std::sort(open.begin(), open.end());
+  return open;
+}
+
+// A terminal that cannot be taken (no room for its wake pipe, or another terminal holds
+// the signals) closes the tty it opened and whatever else it had made.
+TEST(Terminal, ATerminalThatCannotBeTakenLeavesNoDescriptorOpen) {
+  struct Case {
+    const char* name;
+    bool roomForThePipe;
+    bool anotherTerminal;
+  };
+  for (const Case c : {Case{"no room for the wake pipe", false, false}, Case{"another terminal", true, true}}) {
+    Pty pty;
+    const int status = inChild(pty, [c](const Pty& p) {
+      // The pty as the controlling terminal, for /dev/tty to open.
+      ::setsid();
+      const int controlling = ::open(::ptsname(p.master), O_RDWR);
+      if (controlling < 0) ::_exit(3);
+      SystemClock clock;
+      std::unique_ptr<Terminal> first;
+      if (c.anotherTerminal) first = std::make_unique<Terminal>(clock, p.tty, "xterm");
+      const std::vector<int> before = openDescriptors();
+      rlimit files{};
+      ::getrlimit(RLIMIT_NOFILE, &files);
+      if (!c.roomForThePipe) {
+        // Room for /dev/tty alone: the lowest free descriptor is the last one allowed.
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        const rlimit fewFiles{static_cast<rlim_t>(lowestFree + 1), files.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &fewFiles);
+      }
+      try {
+        Terminal terminal(clock);
+        ::_exit(4);
+      } catch (const std::exception&) {
+      }
+      ::setrlimit(RLIMIT_NOFILE, &files);
+      ::_exit(openDescriptors() == before ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
+  }
 }
 
 }  // namespace
