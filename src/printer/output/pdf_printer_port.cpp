@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
 #include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
@@ -21,12 +22,27 @@ std::string directoryOf(const std::string& path) {
   return parent.empty() ? "." : parent;
 }
 
+// What stands under the name when it is neither a file, nor a link, nor a directory:
+// the document must not take its place (a device node, the reader of a FIFO).
+const char* entryThatIsNoFile(const std::string& path) {
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) != 0) return nullptr;
+  if (S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode)) return "ein Gerät";
+  if (S_ISFIFO(entry.st_mode)) return "eine FIFO";
+  if (S_ISSOCK(entry.st_mode)) return "ein Socket";
+  return nullptr;
+}
+
 }  // namespace
 
 PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering)
     : path_(path),
       rendering_(std::move(rendering)),
       printer_(rendering_->renderer(paper, [this](std::string_view bytes) { collect(bytes); })) {
+  if (const char* entry = entryThatIsNoFile(path_))
+    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: PDF-Datei \"" + visibleName(path_) +
+                                                 "\" kann nicht angelegt werden: der Eintrag ist " + entry +
+                                                 " und keine Datei, er wird nicht ersetzt.\n");
   std::error_code error;
   int why = 0;
   if (path_.empty() || path_.back() == '/' || std::filesystem::is_directory(path_, error))
@@ -138,7 +154,8 @@ bool PdfPrinterPort::complete() {
   }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  // A node put under the name since the start is not replaced either: the run waits.
+  if (entryThatIsNoFile(path_) != nullptr || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
     fault_ = printer_status::IoError;
     return false;
   }

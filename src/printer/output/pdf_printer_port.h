@@ -26,8 +26,9 @@ namespace seitwerk {
 class PdfPrinterPort : public PrinterPort {
  public:
   // Draws with the rendering (the PDF module's, or one linked in). Throws ProgramEnd
-  // (status 2) when the file's directory cannot take the file. The file itself is not
-  // touched before a run ends.
+  // (status 2) when the file's directory cannot take the file, or when a device node, a
+  // FIFO or a socket stands under the name: only a file, or a link, is replaced. The
+  // file itself is not touched before a run ends.
   PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering);
   // A run is ended by endRun(), which reports a drawing that failed. What is left when
   // the port goes (a run not ended, as the program ends at a fault, or one not yet put

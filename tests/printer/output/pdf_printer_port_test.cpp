@@ -4,14 +4,23 @@
 
 #include "printer/output/pdf_printer_port.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "platform/os/program_end.h"
 #include "platform/pdf/cairo_pdf_rendering.h"
+#include "printer/output/open_printer_port.h"
 #include "support/poppler.h"
 #include "support/small_disk.h"
 #include "support/temporary_directory.h"
@@ -84,27 +93,37 @@ TEST_F(PdfPrinterPortTest, AnAbandonedRunLeavesTheLastCompleteFile) {
   EXPECT_EQ(testing::pdfInfo(pdf).pages, 1) << "the next run is whole, with nothing of the abandoned one";
 }
 
-// A rendering whose drawing fails: the document begun reaches the sink at a pass's end,
-// and from then on every call throws, as a failed drawing thread's renderer does.
-class FailingRendering : public PdfRendering {
+// A rendering that draws nothing real: the document begun reaches the sink at a pass's
+// end, the rest at finish(). A failing one throws from finish() on, as a failed drawing
+// thread's renderer does.
+class FakeRendering : public PdfRendering {
  public:
+  explicit FakeRendering(bool fails) : fails_(fails) {}
   std::unique_ptr<PdfRenderer> renderer(PaperSize, PdfRenderer::Sink sink) override {
-    return std::make_unique<Failing>(std::move(sink));
+    return std::make_unique<Fake>(std::move(sink), fails_);
   }
 
  private:
-  class Failing : public PdfRenderer {
+  class Fake : public PdfRenderer {
    public:
-    explicit Failing(Sink sink) : sink_(std::move(sink)) {}
+    Fake(Sink sink, bool fails) : sink_(std::move(sink)), fails_(fails) {}
     void take(std::string_view) override {}
     void endPass() override { sink_("%PDF-1.5 half a document"); }
-    bool finish() override { throw std::runtime_error("drawing failed"); }
-    void drop() override { throw std::runtime_error("drawing failed"); }
+    bool finish() override {
+      if (fails_) throw std::runtime_error("drawing failed");
+      sink_("%PDF-1.5 a document\n%%EOF\n");
+      return true;
+    }
+    void drop() override {
+      if (fails_) throw std::runtime_error("drawing failed");
+    }
     int pages() const override { return 1; }
 
    private:
     Sink sink_;
+    bool fails_;
   };
+  bool fails_;
 };
 
 // A drawing that fails is reported where the run ends; a port that goes without its
@@ -114,14 +133,14 @@ TEST(PdfPrinterPort, AFailingDrawingIsReportedAtTheRunsEndAndThePortGoesQuietly)
   testing::TemporaryDirectory dir;
   const std::string pdf = dir.file("druck.pdf");
   {
-    PdfPrinterPort port(pdf, PaperSize::A4, std::make_shared<FailingRendering>());
+    PdfPrinterPort port(pdf, PaperSize::A4, std::make_shared<FakeRendering>(true));
     port.sendWhileReady("rows\r\n");
     EXPECT_THROW(port.endRun(), std::runtime_error);
   }
   EXPECT_EXIT(
       {
         {
-          PdfPrinterPort port(pdf, PaperSize::A4, std::make_shared<FailingRendering>());
+          PdfPrinterPort port(pdf, PaperSize::A4, std::make_shared<FakeRendering>(true));
           port.sendWhileReady("rows\r\n");
           port.endJob();
         }
@@ -129,6 +148,73 @@ TEST(PdfPrinterPort, AFailingDrawingIsReportedAtTheRunsEndAndThePortGoesQuietly)
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(filesIn(dir.path().string()), 0u);
+}
+
+// Only a file is replaced by the run's document, or one made: a device node, a FIFO or
+// a socket under the name is refused at the start, and left as it is. A link is
+// replaced, not followed, whatever it leads to.
+TEST(PdfPrinterPort, RefusesANodeThatIsNoFileAndReplacesALinkWithoutFollowingIt) {
+  testing::TemporaryDirectory dir;
+  auto rendering = std::make_shared<FakeRendering>(false);
+  struct Case {
+    std::string path;
+    std::string what;
+    mode_t type;
+  };
+  std::vector<Case> cases = {{dir.file("fifo"), "eine FIFO", S_IFIFO},
+                             {dir.file("socket"), "ein Socket", S_IFSOCK},
+                             {"/dev/null", "ein Gerät", S_IFCHR}};
+  ASSERT_EQ(::mkfifo(cases[0].path.c_str(), 0600), 0);
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  cases[1].path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  if (::geteuid() == 0) {
+    cases.push_back({dir.file("tty"), "ein Gerät", S_IFCHR});
+    cases.push_back({dir.file("disk"), "ein Gerät", S_IFBLK});
+    ASSERT_EQ(::mknod(cases[3].path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(cases[4].path.c_str(), S_IFBLK | 0600, ::makedev(7, 0)), 0);
+  }
+  for (const Case& c : cases) {
+    try {
+      PdfPrinterPort port(c.path, PaperSize::A4, rendering);
+      ADD_FAILURE() << "took " << c.path;
+    } catch (const ProgramEnd& refused) {
+      EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+      EXPECT_EQ(refused.consoleText(), "seitwerk: PDF-Datei \"" + c.path + "\" kann nicht angelegt werden: der Eintrag ist " +
+                                           c.what + " und keine Datei, er wird nicht ersetzt.\n");
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(c.path.c_str(), &after), 0) << c.path;
+    EXPECT_EQ(after.st_mode & S_IFMT, c.type) << c.path;
+  }
+  ::close(listening);
+
+  const std::string link = dir.file("druck.pdf");
+  ASSERT_EQ(::symlink(cases[0].path.c_str(), link.c_str()), 0);
+  PdfPrinterPort port(link, PaperSize::A4, rendering);
+  port.sendWhileReady("rows\r\n");
+  port.endRun();
+  struct stat replaced {}, fifo {};
+  ASSERT_EQ(::lstat(link.c_str(), &replaced), 0);
+  EXPECT_TRUE(S_ISREG(replaced.st_mode));
+  ASSERT_EQ(::lstat(cases[0].path.c_str(), &fifo), 0);
+  EXPECT_TRUE(S_ISFIFO(fifo.st_mode)) << "the link is not followed";
+
+  // A node that appears under the name after the start holds the run until it is gone.
+  const std::string later = dir.file("später.pdf");
+  PdfPrinterPort waiting(later, PaperSize::A4, rendering);
+  ASSERT_EQ(::mkfifo(later.c_str(), 0600), 0);
+  waiting.sendWhileReady("rows\r\n");
+  waiting.endRun();
+  EXPECT_TRUE(waiting.holdsUndelivered());
+  ASSERT_EQ(::lstat(later.c_str(), &fifo), 0);
+  EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+  ::unlink(later.c_str());
+  EXPECT_EQ(waiting.status(), printer_status::Ready);
+  EXPECT_FALSE(waiting.holdsUndelivered());
+  EXPECT_EQ(dir.read("später.pdf"), "%PDF-1.5 a document\n%%EOF\n");
 }
 
 }  // namespace
