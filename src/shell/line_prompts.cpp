@@ -24,7 +24,9 @@ std::string refeedLine(RefeedPaper paper) {
                "geben und die Eingabetaste drücken. ";
 }
 
-std::string faultText(int statusClass) { return cp437ToUtf8(printerPromptFor(statusClass)); }
+std::string faultText(int statusClass, bool diskFull) {
+  return cp437ToUtf8(diskFull ? diskFullPrompt() : printerPromptFor(statusClass));
+}
 
 }  // namespace
 
@@ -103,10 +105,10 @@ void LinePrompts::refeed(RefeedPaper paper) {
   }
 }
 
-bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& currentStatusClass) {
+bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull) {
   if (beforePrompt_) beforePrompt_();
   if (!hasTerminal()) {
-    say(messages_, "seitwerk: " + faultText(statusClass) + " Warte auf den Drucker ...\n");
+    say(messages_, "seitwerk: " + faultText(statusClass, diskFull) + " Warte auf den Drucker ...\n");
     while (currentStatusClass() != printer_class::Ready) {
       if (whileWaiting_) whileWaiting_();
       clock_.sleep(kUnwatchedPollMs);
@@ -115,7 +117,7 @@ bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& curre
     return true;
   }
   discardTypedAhead();
-  say(terminalOut_, faultText(statusClass) +
+  say(terminalOut_, faultText(statusClass, diskFull) +
                         " Druckerbereitstellung erwartet. <Eingabetaste> = erneut versuchen, q = aufgeben. ");
   for (;;) {
     switch (readAnswer(kTerminalPollMs)) {

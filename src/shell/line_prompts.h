@@ -36,8 +36,9 @@ class LinePrompts {
   // program with the operator's status 160.
   void refeed(RefeedPaper paper);
   // The channel's hold prompt: true when the printer is to be tried again, false when
-  // the operator gives up. `statusClass` reads the printer's status class afresh.
-  bool holdPrinter(int statusClass, const std::function<int()>& currentStatusClass);
+  // the operator gives up. `currentStatusClass` reads the printer's status class
+  // afresh. A full disk under a printer file is named as such.
+  bool holdPrinter(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull = false);
 
   static constexpr int kTerminalPollMs = 500;
   static constexpr int kUnwatchedPollMs = 1000;

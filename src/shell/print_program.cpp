@@ -147,8 +147,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   request.sheet = commandLine.sheet;
   request.passes = commandLine.passes;
   request.refeedPrompt = [&prompts](RefeedPaper paper) { prompts.refeed(paper); };
-  request.holdPrompt = [&prompts, &app](int statusClass) {
-    return prompts.holdPrinter(statusClass, [&app] { return app.printerStatusClass(); });
+  request.holdPrompt = [&prompts, &app](int statusClass, bool diskFull) {
+    return prompts.holdPrinter(statusClass, [&app] { return app.printerStatusClass(); }, diskFull);
   };
   // The progress ends where the run ends; whatever way the program ends, it ends
   // before the end's own steps change the screen.

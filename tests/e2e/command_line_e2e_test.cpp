@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "support/golden_job.h"
+#include "support/poppler.h"
 #include "support/private_cupsd.h"
 #include "support/seitwerk_pane.h"
+#include "support/small_disk.h"
 #include "support/temporary_directory.h"
 #include "support/tmux_session.h"
 
@@ -206,6 +208,28 @@ TEST_F(CommandLineE2e, ADeviceThatIsAFileIsRefusedAndTheFileStays) {
                         "Drucker mit \"file:bericht.txt\" angeben (sie wird beim Start geleert).\n");
   EXPECT_EQ(fileText(work() / "bericht.txt"), reportText());
   EXPECT_TRUE(tempIsEmpty());
+}
+
+// A PDF file on a full disk is waited for with the truth: the disk is full. Once
+// there is room the run's document is written whole.
+TEST_F(CommandLineE2e, APdfFileOnAFullDiskSaysDiskVollAndIsWrittenOnceThereIsRoom) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  SmallDisk disk(1024 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+  const std::string pdf = disk.file("druck.pdf");
+  disk.fill();
+  const std::string err = (root.path() / "stderr.txt").string();
+  std::thread room([&] {
+    for (int i = 0; i < 200 && fileText(err).find("Warte auf den Drucker") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    disk.free();
+  });
+  const Outcome result = run({"-p", "bericht.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "pdf:" + pdf}});
+  room.join();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "seitwerk: Disk voll: die Druckerdatei wartet auf Platz. Warte auf den Drucker ...\n"
+                        "seitwerk: Der Drucker ist bereit.\n");
+  EXPECT_EQ(pdfInfo(pdf).pages, 2);
 }
 
 TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {

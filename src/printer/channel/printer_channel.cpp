@@ -48,9 +48,9 @@ std::string printerPromptFor(int statusClass) {
   }
 }
 
-std::string diskFullPromptLine() {
-  return cp437("Disk voll: die Druckerdatei wartet auf Platz.") + shortPromptTail();
-}
+std::string diskFullPrompt() { return cp437("Disk voll: die Druckerdatei wartet auf Platz."); }
+
+std::string diskFullPromptLine() { return diskFullPrompt() + shortPromptTail(); }
 
 std::string printerPromptLine(int statusClass) {
   const std::string& tail =
@@ -124,7 +124,7 @@ void PrinterChannel::WaitForPrinter() {
   port_.flush();  // nothing held back while the operator is asked
   if (holdPrompt_) {
     const int statusClass = PrinterStatus();
-    if (statusClass != printer_class::Ready && !holdPrompt_(statusClass))
+    if (statusClass != printer_class::Ready && !holdPrompt_(statusClass, diskFull(statusClass)))
       PrintError(kit_, kOperatorAbort, operatorAbortText());
     return;
   }
@@ -136,9 +136,7 @@ void PrinterChannel::WaitForPrinter() {
   const TextScreen::RowBytes topLine = screen.saveRow(1);
 
   kit_.ClearEol(1, 1);
-  // A printer file on a full disk reports out of paper; the operator is told the truth.
-  const bool diskFull = statusClass == printer_class::OutOfPaper && port_.outOfSpace();
-  kit_.Say(1, 1, diskFull ? diskFullPromptLine() : printerPromptLine(statusClass));
+  kit_.Say(1, 1, diskFull(statusClass) ? diskFullPromptLine() : printerPromptLine(statusClass));
   screen.presentNow();
 
   bool escaped = false;
@@ -155,6 +153,10 @@ void PrinterChannel::WaitForPrinter() {
     PrintError(kit_, kOperatorAbort, operatorAbortText());
   screen.setCursor(cursorColumn, cursorRow);
   screen.changed();
+}
+
+bool PrinterChannel::diskFull(int statusClass) const {
+  return statusClass == printer_class::OutOfPaper && port_.outOfSpace();
 }
 
 void PrinterChannel::waitUntilReady() {

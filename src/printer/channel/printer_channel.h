@@ -49,9 +49,10 @@ class PrinterChannel {
 
   // Who asks for the printer to be readied while it reports a fault: the prompt on the
   // top screen line unless another is given (an empty one restores it). It is called
-  // with the status class and returns true when the printer is to be tried again,
-  // false when the operator gives up (the error halt, code 160).
-  using HoldPrompt = std::function<bool(int statusClass)>;
+  // with the status class, and whether that class is a full disk under a printer file,
+  // and returns true when the printer is to be tried again, false when the operator
+  // gives up (the error halt, code 160).
+  using HoldPrompt = std::function<bool(int statusClass, bool diskFull)>;
   void setHoldPrompt(HoldPrompt prompt) { holdPrompt_ = std::move(prompt); }
   // Waits, through the hold prompt, until the printer reports itself ready: for a job
   // that nobody watches from the menu.
@@ -81,6 +82,8 @@ class PrinterChannel {
   void DeliverBuffer(std::string_view bytes);
   void sendHeldByte(std::uint8_t byte);
   void WaitForPrinter();
+  // A printer file on a full disk reports out of paper; the operator is told the truth.
+  bool diskFull(int statusClass) const;
   std::uint8_t statusOf(int printerIndex);
 
   PrinterPort& port_;
@@ -96,7 +99,9 @@ std::string printerPromptFor(int statusClass);
 // The whole top line of the operator prompt (CP437). It fits the 80 columns: after the
 // long "not selected or out of paper" text only the Esc hint follows.
 std::string printerPromptLine(int statusClass);
-// The top line while a printer file waits for room on its disk (CP437).
+// The first part of the operator prompt while a printer file waits for room on its
+// disk (CP437), and the whole top line then.
+std::string diskFullPrompt();
 std::string diskFullPromptLine();
 // The status class of a status byte.
 int classifyPrinterStatus(std::uint8_t status);

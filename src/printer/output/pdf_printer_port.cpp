@@ -33,6 +33,12 @@ const char* entryThatIsNoFile(const std::string& path) {
   return nullptr;
 }
 
+// The fault bits of a failed call: a full disk (or quota) reads as out of paper too.
+std::uint8_t faultOf(int errnoValue) {
+  const bool full = errnoValue == ENOSPC || errnoValue == EDQUOT;
+  return static_cast<std::uint8_t>(printer_status::IoError | (full ? printer_status::OutOfPaper : 0));
+}
+
 }  // namespace
 
 PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering)
@@ -127,7 +133,7 @@ bool PdfPrinterPort::openTemporary() {
 bool PdfPrinterPort::writeOut() {
   if (pending_.empty()) return true;
   if (fd_ < 0 && !openTemporary()) {
-    fault_ = printer_status::IoError;
+    fault_ = faultOf(errno);
     return false;
   }
   std::size_t written = 0;
@@ -135,8 +141,7 @@ bool PdfPrinterPort::writeOut() {
     const ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const bool full = n == 0 || errno == ENOSPC || errno == EDQUOT;
-      fault_ = static_cast<std::uint8_t>(printer_status::IoError | (full ? printer_status::OutOfPaper : 0));
+      fault_ = faultOf(n == 0 ? ENOSPC : errno);
       pending_.erase(0, written);
       return false;
     }
@@ -149,14 +154,18 @@ bool PdfPrinterPort::writeOut() {
 
 bool PdfPrinterPort::complete() {
   if (fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL) {
-    fault_ = printer_status::IoError;
+    fault_ = faultOf(errno);
     return false;
   }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   // A node put under the name since the start is not replaced either: the run waits.
-  if (entryThatIsNoFile(path_) != nullptr || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  if (entryThatIsNoFile(path_) != nullptr) {
     fault_ = printer_status::IoError;
+    return false;
+  }
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    fault_ = faultOf(errno);
     return false;
   }
   temporary_.clear();

@@ -295,7 +295,7 @@ namespace {
 // whether to try again; the screen is not touched.
 TEST_F(PrinterChannelTest, AGivenHoldPromptDecidesBetweenRetryAndGivingUp) {
   std::vector<int> asked;
-  channel.setHoldPrompt([&](int statusClass) {
+  channel.setHoldPrompt([&](int statusClass, bool) {
     asked.push_back(statusClass);
     return asked.size() < 2;
   });
@@ -313,7 +313,7 @@ TEST_F(PrinterChannelTest, AGivenHoldPromptDecidesBetweenRetryAndGivingUp) {
 
 TEST_F(PrinterChannelTest, WaitUntilReadyAsksWhileThePrinterIsNotReady) {
   int asked = 0;
-  channel.setHoldPrompt([&](int) { return ++asked > 0; });
+  channel.setHoldPrompt([&](int, bool) { return ++asked > 0; });
   printer.script({kOffline, kOffline, kOffline, kOffline, kReady});
   channel.waitUntilReady();
   EXPECT_EQ(asked, 2);

@@ -202,7 +202,7 @@ TEST(DevicePrinterPort, AByteTheDeviceTookCountsAsSentWhateverTheStatusAfterIt) 
   PrinterChannel channel(port, world.kit);
   channel.setPrintingOn(true);
   int asked = 0;
-  channel.setHoldPrompt([&](int statusClass) {
+  channel.setHoldPrompt([&](int statusClass, bool) {
     EXPECT_EQ(statusClass, printer_class::OutOfPaper);
     device.script({kReadyRegister});
     return ++asked > 0;
