@@ -36,6 +36,13 @@ Output shell(const std::string& command) {
 
 std::string shellQuoted(const std::string& word) { return "'" + word + "'"; }
 
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 const std::string kManPage = std::string(SEITWERK_SOURCE_DIR) + "/data/seitwerk.1";
 
 // A binary without symbols and debugging sections.
@@ -90,12 +97,8 @@ std::string installedLicences(const std::vector<std::pair<std::string, std::stri
   std::string listing;
   const std::filesystem::path docs = std::filesystem::path(destination) / "usr/share/doc/seitwerk";
   if (!std::filesystem::exists(docs)) return listing;
-  for (const auto& entry : std::filesystem::directory_iterator(docs)) {
-    std::ifstream in(entry.path());
-    std::ostringstream text;
-    text << in.rdbuf();
-    listing += entry.path().filename().string() + ": " + text.str();
-  }
+  for (const auto& entry : std::filesystem::directory_iterator(docs))
+    listing += entry.path().filename().string() + ": " + readFile(entry.path());
   return listing;
 }
 
@@ -149,6 +152,21 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
   const std::string unpacked = (output.path() / "unpacked").string();
   ASSERT_EQ(shell("dpkg-deb -x " + shellQuoted(package) + " " + shellQuoted(unpacked)).status, 0);
   EXPECT_TRUE(stripped(unpacked + "/usr/bin/seitwerk"));
+
+  // What Debian asks of a package: the licence, a changelog, the manual page compressed,
+  // and nothing lintian warns of (overrides aside) or calls an error.
+  const std::filesystem::path doc = std::filesystem::path(unpacked) / "usr/share/doc/seitwerk";
+  EXPECT_EQ(readFile(doc / "LICENSE"), readFile("/usr/share/common-licenses/GPL-3"));
+  EXPECT_EQ(readFile(doc / "copyright").rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(doc / "changelog.gz"));
+  const std::filesystem::path man1 = std::filesystem::path(unpacked) / "usr/share/man/man1";
+  EXPECT_FALSE(std::filesystem::exists(man1 / "seitwerk.1"));
+  const Output manual = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " +
+                              shellQuoted((man1 / "seitwerk.1.gz").string()) + " 2>/dev/null");
+  EXPECT_NE(manual.text.find("BEZEICHNUNG"), std::string::npos) << manual.text.substr(0, 500);
+  const Output lintian = shell("lintian --allow-root --fail-on error,warning " + shellQuoted(package));
+  EXPECT_EQ(lintian.status, 0) << lintian.text;
+  EXPECT_EQ(lintian.text, "");
 }
 
 }  // namespace
