@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Checks that no include under src/ runs back up the layers: every header of src/ that a
+# source file includes is in its own room or in a room that its room may use, and a
+# header in quotes is one of src/. tests/ and bench/ stand above it all. The rooms
+# are listed bottom first; each names the rooms right beneath it that it may use, and
+# may use what they may use as well. A file is in the longest room that holds it; a file
+# in no room is an error too, so that a new room is placed here.
+# Edges known to run back up, until they are mended, are listed one a line in
+# scripts/layer_exceptions.txt as `FILE -> INCLUDE` (FILE from the top of the tree,
+# INCLUDE as written); an edge not listed fails the check.
+#
+# Usage: check_layers.sh [TREE]   (default: the tree this script is in)
+#        check_layers.sh --self-test   plants edges that run back up in a copy of the
+#                                      tree and checks that each is found
+set -euo pipefail
+
+# room: the rooms right beneath it that it may use. The screen kit and the terminal are
+# for the viewer and the shell alone: nothing below them draws on the screen. The
+# factory of the printer outputs is a room of its own above the outputs it makes.
+readonly rooms=(
+  "platform/text:"
+  "platform/os:platform/text"
+  "platform/screen:platform/os"
+  "platform/terminal:platform/screen"
+  "platform/kit:platform/screen"
+  "platform/ipp:platform/os"
+  "platform/pdf:platform/os"
+  "printer/output:platform/ipp platform/pdf platform/screen"
+  "printer/output/open_printer_port:printer/output"
+  "printer/pcl:printer/output"
+  "printer/channel:printer/output"
+  "printer:printer/channel"
+  "engine:printer printer/pcl"
+  "viewer:engine platform/kit"
+  "shell:viewer platform/terminal printer/output/open_printer_port"
+)
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+
+declare -A may_use  # room -> " room room ... " it may include, its own among them
+
+# Fills may_use from the table; the table must name only rooms listed before.
+read_rooms() {
+  local entry room below dependency
+  for entry in "${rooms[@]}"; do
+    room=${entry%%:*}
+    below=${entry#*:}
+    may_use[$room]=" $room "
+    for dependency in $below; do
+      if [ -z "${may_use[$dependency]+set}" ]; then
+        echo "Schichtenprüfung: der Raum $room nennt $dependency, das nicht vor ihm steht" >&2
+        exit 2
+      fi
+      may_use[$room]+="${may_use[$dependency]# } "
+    done
+  done
+}
+
+# The room of a path under src/ into REPLY: the longest room that holds it, a folder or
+# a header with its source.
+room_of() {
+  local path=$1 entry room
+  REPLY=""
+  for entry in "${rooms[@]}"; do
+    room=${entry%%:*}
+    if [[ ($path == "$room"/* || $path == "$room".*) && ${#room} -gt ${#REPLY} ]]; then REPLY=$room; fi
+  done
+}
+
+# A path under the tree's src/ into REPLY, with its . and .. taken away (the tree is the
+# one being checked).
+normalised() {
+  REPLY=$1
+  if [[ $REPLY == *./* ]]; then REPLY=$(realpath -m --relative-to="$tree/src" "$tree/src/$REPLY"); fi
+}
+
+# Checks the tree; prints each edge that runs back up and returns 1 when there is one.
+check_tree() {
+  local tree=$1 exceptions="$1/scripts/layer_exceptions.txt" failed=0 file relative room header target
+  local target_room resolved quoted line
+  declare -A listed=()
+  if [ -f "$exceptions" ]; then
+    while IFS= read -r line; do
+      line=${line%%#*}
+      line=${line#"${line%%[![:space:]]*}"}
+      line=${line%"${line##*[![:space:]]}"}
+      [ -n "$line" ] && listed[$line]=unused
+    done <"$exceptions"
+  fi
+  while IFS= read -r -d '' file; do
+    relative=${file#"$tree/src/"}
+    room_of "$relative"
+    room=$REPLY
+    if [ -z "$room" ]; then
+      echo "Schichtenprüfung: src/$relative liegt in keinem Raum (scripts/check_layers.sh nennt die Räume)" >&2
+      failed=1
+      continue
+    fi
+    while read -r quoted header; do
+      # As the compiler looks: a header in quotes beside the file first, then any from
+      # the top of src/; a header in angle brackets not there is the system's.
+      resolved=""
+      if [ "$quoted" = '"' ] && [ -e "${file%/*}/$header" ]; then
+        normalised "${relative%/*}/$header"
+        resolved=$REPLY
+      elif [ -e "$tree/src/$header" ]; then
+        normalised "$header"
+        resolved=$REPLY
+      fi
+      [ -z "$resolved" ] && [ "$quoted" = '<' ] && continue
+      target="src/$relative -> $header"
+      if [ -n "${listed[$target]+set}" ]; then
+        listed[$target]=used
+        continue
+      fi
+      if [ -z "$resolved" ] || [[ $resolved == ../* ]]; then
+        echo "Schichtenprüfung: src/$relative bindet \"$header\" ein, das es unter src/ nicht gibt" >&2
+        failed=1
+        continue
+      fi
+      room_of "$resolved"
+      target_room=$REPLY
+      if [[ ${may_use[$room]} != *" $target_room "* ]]; then
+        echo "Schichtenprüfung: src/$relative bindet \"$header\" ein: ${room} darf ${target_room:-keinen Raum} nicht benutzen" >&2
+        failed=1
+      fi
+    done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">].*/\1 \2/p' "$file")
+  done < <(find "$tree/src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+  for target in "${!listed[@]}"; do
+    if [ "${listed[$target]}" = unused ]; then
+      echo "Schichtenprüfung: die Ausnahme \"$target\" gibt es nicht mehr; sie kann aus scripts/layer_exceptions.txt gestrichen werden" >&2
+    fi
+  done
+  return $failed
+}
+
+# Plants one include in a copy of the tree's sources and exceptions, and expects the
+# check to fail with the message given.
+expect_found() {
+  local what=$1 file=$2 include=$3 message=$4 copy output status=0
+  copy=$(mktemp -d)
+  cp -r "$here/src" "$copy/src"
+  mkdir -p "$copy/scripts" "$(dirname "$copy/src/$file")"
+  cp "$here/scripts/layer_exceptions.txt" "$copy/scripts/"
+  [[ $include == \<* ]] || include="\"$include\""
+  printf '#include %s\n' "$include" >>"$copy/src/$file"
+  output=$(check_tree "$copy" 2>&1) || status=$?
+  rm -rf "$copy"
+  if [ $status -eq 0 ] || [[ $output != *"$message"* ]]; then
+    echo "Schichtenprüfung, Selbsttest: $what wird nicht gefunden; erwartet: $message" >&2
+    echo "$output" >&2
+    return 1
+  fi
+  echo "Selbsttest: $what wird gefunden"
+}
+
+self_test() {
+  check_tree "$here"
+  expect_found "die Shell unter der Plattform" platform/text/cp437.cpp shell/app.h \
+    'src/platform/text/cp437.cpp bindet "shell/app.h" ein: platform/text darf shell nicht benutzen'
+  expect_found "die Maschine unter dem Drucker" printer/pcl/command_sender.cpp engine/formatter.h \
+    'src/printer/pcl/command_sender.cpp bindet "engine/formatter.h" ein: printer/pcl darf engine nicht benutzen'
+  expect_found "der Bausatz unter der Maschine" engine/print_runs.cpp platform/kit/kit.h \
+    'src/engine/print_runs.cpp bindet "platform/kit/kit.h" ein: engine darf platform/kit nicht benutzen'
+  expect_found "der Text über dem OS" platform/text/utf8.h platform/os/program_end.h \
+    'src/platform/text/utf8.h bindet "platform/os/program_end.h" ein: platform/text darf platform/os nicht benutzen'
+  expect_found "PDF neben IPP" platform/ipp/ipp_message.cpp platform/pdf/paper_size.h \
+    'src/platform/ipp/ipp_message.cpp bindet "platform/pdf/paper_size.h" ein: platform/ipp darf platform/pdf nicht benutzen'
+  expect_found "ein Kopf in spitzen Klammern" printer/channel/printer_channel.cpp '<engine/formatter.h>' \
+    'src/printer/channel/printer_channel.cpp bindet "engine/formatter.h" ein: printer/channel darf engine nicht benutzen'
+  expect_found "ein Kopf der Tests" engine/formatter.cpp support/manual_clock.h \
+    'src/engine/formatter.cpp bindet "support/manual_clock.h" ein, das es unter src/ nicht gibt'
+  expect_found "ein Raum, den es nicht gibt" extras/extra.cpp platform/os/program_end.h \
+    'src/extras/extra.cpp liegt in keinem Raum'
+}
+
+read_rooms
+if [ "${1:-}" = --self-test ]; then
+  self_test
+else
+  check_tree "$(cd "${1:-$here}" && pwd)"
+fi
