@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,14 +112,9 @@ int main(int argc, char** argv) {
   const char* parentVariable = std::getenv("BENCH_TEMP");
   const fs::path parent = parentVariable ? parentVariable : "/var/tmp";
 
-  char pattern[] = "seitwerk-pdf-bench-XXXXXX";
-  const fs::path work = parent / pattern;
-  std::string workName = work.string();
-  if (!mkdtemp(workName.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path dir = workName;
+  const std::optional<fs::path> work = seitwerk::bench::makeTemporaryDirectory(parent, "seitwerk-pdf-bench");
+  if (!work) return 1;
+  const fs::path dir = *work;
   const fs::path temp = dir / "temp";
   fs::create_directory(temp);
 

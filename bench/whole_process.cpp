@@ -1,12 +1,17 @@
 #include "whole_process.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
+
+extern char** environ;
 
 namespace seitwerk::bench {
 
@@ -36,6 +41,12 @@ void generateSource(const fs::path& path, std::size_t targetBytes) {
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+double secondsOf(const std::function<void()>& step) {
+  const auto start = Clock::now();
+  step();
+  return secondsSince(start);
+}
+
 ProcessRun runProcess(const std::vector<std::string>& command, const std::vector<std::string>& environment,
                       const fs::path& standardOutput) {
   ProcessRun run;
@@ -64,6 +75,78 @@ ProcessRun runProcess(const std::vector<std::string>& command, const std::vector
   run.peakKb = usage.ru_maxrss;
   run.exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
+}
+
+namespace {
+
+// The high-water mark of a running process's own memory (its image after exec), in KB.
+long highWaterKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+}  // namespace
+
+ProcessRun runProcessWatchingMemory(const std::vector<std::string>& command) {
+  ProcessRun run;
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const auto start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    run.peakKb = std::max(run.peakKb, highWaterKb(child));
+    usleep(1000);
+  }
+  run.seconds = secondsSince(start);
+  run.exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::string dirs = path;
+  std::size_t from = 0;
+  while (from <= dirs.size()) {
+    const std::size_t colon = dirs.find(':', from);
+    const std::string dir = dirs.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+    if (colon == std::string::npos) break;
+    from = colon + 1;
+  }
+  return false;
+}
+
+bool inChildProcess(const std::function<void()>& step) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) {
+    std::perror("fork");
+    return false;
+  }
+  if (child == 0) {
+    step();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<fs::path> makeTemporaryDirectory(const fs::path& parent, const std::string& name) {
+  std::string pattern = (parent / (name + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror(pattern.c_str());
+    return std::nullopt;
+  }
+  return fs::path(pattern);
 }
 
 }  // namespace seitwerk::bench

@@ -1,11 +1,14 @@
 #pragma once
 // What the benches share: the text they print, a command run as a process of its own
-// with its wall time and peak memory, and the median of interleaved rounds.
+// with its wall time and peak memory, a step run in a process of its own, a fresh
+// working directory, and the median of interleaved rounds.
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@ using Clock = std::chrono::steady_clock;
 void generateSource(const std::filesystem::path& path, std::size_t targetBytes);
 
 double secondsSince(Clock::time_point start);
+double secondsOf(const std::function<void()>& step);
 
 struct ProcessRun {
   bool exitedWell = false;  // ended by itself with status 0
@@ -30,6 +34,24 @@ struct ProcessRun {
 // its standard error thrown away; `environment` adds NAME=VALUE entries to this one's.
 ProcessRun runProcess(const std::vector<std::string>& command, const std::vector<std::string>& environment = {},
                       const std::filesystem::path& standardOutput = {});
+
+// Runs the command (looked up on PATH) with this process's standard streams and
+// environment, and reads its peak memory from /proc while it runs: the memory of its own
+// image after the exec alone, where the rusage of a forked child also counts the image
+// it was forked from.
+ProcessRun runProcessWatchingMemory(const std::vector<std::string>& command);
+
+// Whether the program is found on PATH.
+bool onPath(const std::string& program);
+
+// Runs the step in a process of its own, so that its peak memory is its own; false when
+// it could not run or did not end well.
+bool inChildProcess(const std::function<void()>& step);
+
+// A fresh directory NAME-XXXXXX under the parent; none, with the reason on standard
+// error, when it cannot be made.
+std::optional<std::filesystem::path> makeTemporaryDirectory(const std::filesystem::path& parent,
+                                                            const std::string& name);
 
 // The middle value; T{} when there is none.
 template <typename T>
