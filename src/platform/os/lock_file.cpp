@@ -1,0 +1,79 @@
+#include "platform/os/lock_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os/own_entry.h"
+
+namespace seitwerk {
+
+namespace {
+
+constexpr std::string_view kEntry = "die Sperrdatei der Seitendateien";
+constexpr int kRounds = 4;
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Closes the descriptor and keeps errno as it was.
+void closeKeepingErrno(int fd) {
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+}
+
+}  // namespace
+
+LockFile::Attempt LockFile::tryTake() {
+  if (held()) return Attempt::Taken;
+  // A name that changes under every look is as good as held by another.
+  for (int round = 0; round < kRounds; ++round) {
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    struct stat info {};
+    if (fd < 0) {
+      // A name that is not the user's own file is refused as such, not as the open's error.
+      const int error = errno;
+      if (::lstat(path_.c_str(), &info) == 0 && !isOwnRegularFile(info))
+        refuseEntry(path_, kEntry, foreignFileText(info));
+      errno = error;
+      return Attempt::Failed;
+    }
+    if (::fstat(fd, &info) != 0) {
+      closeKeepingErrno(fd);
+      return Attempt::Failed;
+    }
+    if (!isOwnRegularFile(info)) {
+      ::close(fd);
+      refuseEntry(path_, kEntry, foreignFileText(info));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const bool elsewhere = errno == EWOULDBLOCK;
+      closeKeepingErrno(fd);
+      if (elsewhere) return Attempt::HeldElsewhere;
+      return Attempt::Failed;
+    }
+    // The run before may have removed the name between our open and our lock.
+    struct stat now {};
+    if (::lstat(path_.c_str(), &now) == 0 && sameFile(now, info)) {
+      fd_ = fd;
+      return Attempt::Taken;
+    }
+    ::close(fd);
+  }
+  return Attempt::HeldElsewhere;
+}
+
+void LockFile::release() noexcept {
+  if (!held()) return;
+  struct stat mine {}, now {};
+  // Only the file this object locked goes, never one that took its name since.
+  if (::fstat(fd_, &mine) == 0 && ::lstat(path_.c_str(), &now) == 0 && sameFile(mine, now))
+    ::unlink(path_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace seitwerk

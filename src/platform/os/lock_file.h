@@ -1,0 +1,38 @@
+#pragma once
+// An advisory lock (flock) on a lock file, by which one run at a time holds a directory
+// for itself. The file is made 0600 when it is missing; only the user's own regular
+// file is ever locked, and a link is never followed (anything else under the name ends
+// the program, see own_entry.h). The holder removes the file as it lets go, so the
+// directory keeps no trace of it; a run that was waiting on the removed file finds
+// the name gone or new once it holds the lock, and tries again.
+
+#include <string>
+
+namespace seitwerk {
+
+class LockFile {
+ public:
+  explicit LockFile(std::string path) : path_(std::move(path)) {}
+  ~LockFile() { release(); }
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
+
+  enum class Attempt {
+    Taken,      // held by this object from now on (also when it was held already)
+    HeldElsewhere,
+    Failed,     // the system refused the open or the lock: errno says why
+  };
+  // Never waits.
+  Attempt tryTake();
+  // Removes the file and lets go; nothing when not held.
+  void release() noexcept;
+
+  bool held() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace seitwerk

@@ -1,0 +1,24 @@
+#include "platform/os/own_entry.h"
+
+#include <unistd.h>
+
+#include "platform/os/run_time_error.h"
+
+namespace seitwerk {
+
+bool isOwnRegularFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == ::geteuid(); }
+
+std::string_view foreignFileText(const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) return "ist ein symbolischer Verweis";
+  if (!S_ISREG(info.st_mode)) return "ist keine gewöhnliche Datei";
+  return "gehört einem anderen Benutzer";
+}
+
+void refuseEntry(std::string_view path, std::string_view entry, std::string_view what) {
+  raiseRunTimeError(error_code::AccessDenied, path,
+                    std::string(entry) + " " + std::string(what) +
+                        " und wird nicht benutzt. Bitte den Eintrag entfernen (lassen) oder TEMP auf ein "
+                        "eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp.");
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,206 @@
+// The places of a run's page files: the lock by which one run holds a directory, and
+// the user's private directory with a directory of the run's own in it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "platform/os/environment.h"
+#include "platform/os/lock_file.h"
+#include "platform/os/private_directory.h"
+#include "platform/os/program_end.h"
+#include "support/other_user.h"
+#include "support/program_end_capture.h"
+#include "support/temporary_directory.h"
+
+namespace seitwerk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::endOf;
+using testing::OtherUser;
+using testing::TemporaryDirectory;
+
+// The action ends the program with run-time error `status` and a message holding each text.
+template <typename Action>
+void expectRefused(Action action, int status, std::initializer_list<std::string> texts, const std::string& what) {
+  const auto end = endOf(action);
+  ASSERT_TRUE(end) << what;
+  EXPECT_EQ(end->status(), status) << what << ": " << end->consoleText();
+  for (const std::string& text : texts)
+    EXPECT_NE(end->consoleText().find(text), std::string::npos) << what << ": " << end->consoleText();
+}
+
+TEST(LockFile, OneHolderAtATimeAndNoTraceOnceLetGo) {
+  TemporaryDirectory dir;
+  const std::string path = dir.file("seitwerk.lock");
+  LockFile first(path), second(path);
+  ASSERT_EQ(first.tryTake(), LockFile::Attempt::Taken);
+  EXPECT_EQ(first.tryTake(), LockFile::Attempt::Taken);
+  EXPECT_EQ(second.tryTake(), LockFile::Attempt::HeldElsewhere);
+  EXPECT_FALSE(second.held());
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  first.release();
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(second.tryTake(), LockFile::Attempt::Taken);
+  EXPECT_EQ(first.tryTake(), LockFile::Attempt::HeldElsewhere);
+}
+
+// A run that opened the file before its holder removed it, and locked it after, holds a
+// file without a name: that is no hold on the directory.
+TEST(LockFile, ALockOnAFileWhoseNameIsGoneHoldsNothing) {
+  TemporaryDirectory dir;
+  const std::string path = dir.file("seitwerk.lock");
+  LockFile holder(path);
+  ASSERT_EQ(holder.tryTake(), LockFile::Attempt::Taken);
+  const int stale = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(stale, 0);
+  holder.release();
+  ASSERT_EQ(::flock(stale, LOCK_EX | LOCK_NB), 0);
+  LockFile next(path);
+  EXPECT_EQ(next.tryTake(), LockFile::Attempt::Taken);
+  ::close(stale);
+}
+
+TEST(LockFile, ANameThatIsNotTheUsersOwnFileIsNeverLocked) {
+  TemporaryDirectory dir;
+  const std::string path = dir.file("seitwerk.lock");
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"link", [&] { fs::create_symlink(dir.file("ziel"), path); }, "ist ein symbolischer Verweis"},
+      {"fifo", [&] { ::mkfifo(path.c_str(), 0600); }, "ist keine gewöhnliche Datei"},
+      {"directory", [&] { fs::create_directory(path); }, "ist keine gewöhnliche Datei"},
+  };
+  for (const Case& c : cases) {
+    c.plant();
+    LockFile lock(path);
+    expectRefused([&] { lock.tryTake(); }, 5, {"Laufzeitfehler 5", path, "die Sperrdatei", c.says}, c.what);
+    EXPECT_FALSE(fs::exists(dir.file("ziel"))) << c.what;
+    fs::remove(path);
+  }
+  if (const std::optional<OtherUser> other = OtherUser::other()) {
+    OtherUser::makeShared(dir.path());
+    ASSERT_EQ(other->run("echo theirs > " + testing::shellQuoted(path) + " && chmod 600 " + testing::shellQuoted(path)), 0);
+    LockFile lock(path);
+    expectRefused([&] { lock.tryTake(); }, 5, {path, "gehört einem anderen Benutzer"}, "another user's");
+  }
+}
+
+TEST(LockFile, ADirectoryThatIsNotThereIsTheSystemsError) {
+  TemporaryDirectory dir;
+  LockFile lock(dir.file("fehlt/seitwerk.lock"));
+  EXPECT_EQ(lock.tryTake(), LockFile::Attempt::Failed);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(PrivateDirectory, IsTheRuntimeDirectoryElseTheTemporaryOneWithTheUsersNumber) {
+  const std::string user = std::to_string(::geteuid());
+  struct Case {
+    std::map<std::string, std::string> variables;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{{"XDG_RUNTIME_DIR", "/run/user/7"}, {"TMPDIR", "/var/tmp"}}, "/run/user/7/seitwerk"},
+      {{{"XDG_RUNTIME_DIR", "relativ"}, {"TMPDIR", "/var/tmp"}}, "/var/tmp/seitwerk-" + user},
+      {{{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", ""}}, "/tmp/seitwerk-" + user},
+      {{}, "/tmp/seitwerk-" + user},
+  };
+  for (const Case& c : cases) EXPECT_EQ(privateDirectoryPath(MapEnvironment(c.variables)), c.path);
+}
+
+TEST(PrivateDirectory, IsMadeForTheUserAloneWhateverTheUmaskAndHoldsADirectoryForEachRun) {
+  TemporaryDirectory runtime;
+  const MapEnvironment environment({{"XDG_RUNTIME_DIR", runtime.path().string()}});
+  const mode_t saved = ::umask(0277);
+  const std::string first = makeRunDirectory(environment);
+  ::umask(saved);
+  const std::string second = makeRunDirectory(environment);
+  const fs::path base = runtime.path() / "seitwerk";
+  EXPECT_EQ(fs::path(first).parent_path(), base);
+  EXPECT_EQ(fs::path(second).parent_path(), base);
+  EXPECT_NE(first, second);
+  for (const fs::path& dir : {base, fs::path(first), fs::path(second)}) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.c_str(), &info), 0) << dir;
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << dir;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << dir;
+  }
+}
+
+TEST(PrivateDirectory, AnExistingOneOfTheUsersOwnIsUsedAsItIs) {
+  TemporaryDirectory runtime;
+  const fs::path base = runtime.path() / "seitwerk";
+  fs::create_directory(base);
+  ::chmod(base.c_str(), 0750);
+  const std::string run = makeRunDirectory(MapEnvironment({{"XDG_RUNTIME_DIR", runtime.path().string()}}));
+  EXPECT_EQ(fs::path(run).parent_path(), base);
+  struct stat info {};
+  ASSERT_EQ(::stat(base.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0750u);
+}
+
+TEST(PrivateDirectory, OneThatIsALinkOrNotTheUsersAloneIsRefused) {
+  TemporaryDirectory runtime;
+  const fs::path base = runtime.path() / "seitwerk";
+  const fs::path elsewhere = runtime.path() / "anderswo";
+  fs::create_directory(elsewhere);
+  const MapEnvironment environment({{"XDG_RUNTIME_DIR", runtime.path().string()}});
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;  // false: cannot be made here
+    const char* says;
+  };
+  const std::optional<OtherUser> other = OtherUser::other();
+  const Case cases[] = {
+      {"link", [&] { fs::create_directory_symlink(elsewhere, base); return true; }, "ist ein symbolischer Verweis"},
+      {"file", [&] { std::ofstream(base) << "x"; return true; }, "ist kein Verzeichnis"},
+      {"writable by the group",
+       [&] {
+         fs::create_directory(base);
+         return ::chmod(base.c_str(), 0770) == 0;
+       },
+       "ist auch für andere beschreibbar"},
+      {"another user's",
+       [&] {
+         fs::create_directory(base);
+         return other && ::chown(base.c_str(), other->uid(), static_cast<gid_t>(-1)) == 0;
+       },
+       "gehört einem anderen Benutzer"},
+  };
+  for (const Case& c : cases) {
+    if (c.plant())
+      expectRefused([&] { makeRunDirectory(environment); }, 5,
+                    {"Laufzeitfehler 5", base.string(), "das private Verzeichnis der Seitendateien", c.says,
+                     "TEMP auf ein eigenes Verzeichnis"},
+                    c.what);
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << c.what;
+    fs::remove_all(base);
+  }
+}
+
+TEST(PrivateDirectory, ARuntimeDirectoryThatIsNotThereIsAPathNotFound) {
+  TemporaryDirectory runtime;
+  const MapEnvironment environment({{"XDG_RUNTIME_DIR", (runtime.path() / "fehlt").string()}});
+  expectRefused([&] { makeRunDirectory(environment); }, 3, {"Laufzeitfehler 3", "fehlt/seitwerk", "TEMP"},
+                "missing");
+}
+
+}  // namespace
+}  // namespace seitwerk
