@@ -1,6 +1,5 @@
 #include "engine/page_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,9 +14,13 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/source_input.h"
+#include "platform/os/own_entry.h"
+#include "platform/os/private_directory.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "platform/screen/keys.h"
 #include "platform/text/cp437.h"
 
 namespace seitwerk {
@@ -26,7 +29,11 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kReadChunk = 8192;
-constexpr std::string_view kPattern = ".pge";  // "*.pge": every name that ends so
+constexpr std::string_view kStem = "hf";
+constexpr std::string_view kSuffix = ".pge";
+constexpr std::string_view kLockName = "seitwerk.lock";
+// How often a run that waits for TEMP looks whether the other run has let it go.
+constexpr int kPlacePollMs = 250;
 constexpr mode_t kPageMode = 0600;
 // Creating files in one directory is mostly serialised by the system; a few threads
 // keep it busy while the formatter goes on, more bring nothing.
@@ -40,10 +47,6 @@ constexpr std::size_t kNamesAtATime = 32;
 // to its file after that, even while the formatter waits for the source.
 constexpr std::chrono::microseconds kLinger{500};
 
-bool isOwnRegularFile(const struct stat& info) {
-  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-}
-
 // An earlier page of the user's own that can be written over in place: nobody else
 // can have it open (one link, never readable by others) and it keeps its size, so no
 // truncation is needed.
@@ -55,13 +58,7 @@ bool isReusablePage(const struct stat& info, std::size_t size) {
 // Ends the program for a page-file name that is not the user's own regular file; the
 // entry stays as it is.
 [[noreturn]] void refuseName(const std::string& path, const struct stat& info) {
-  const char* const what = S_ISLNK(info.st_mode)    ? "ist ein symbolischer Verweis"
-                           : !S_ISREG(info.st_mode) ? "ist keine gewöhnliche Datei"
-                                                    : "gehört einem anderen Benutzer";
-  raiseRunTimeError(error_code::AccessDenied, path,
-                    std::string("der Name der Seitendatei ") + what +
-                        " und wird nicht benutzt. Bitte den Eintrag entfernen (lassen) oder TEMP "
-                        "auf ein eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp.");
+  refuseEntry(path, "der Name der Seitendatei", foreignFileText(info));
 }
 
 // After an open that failed with ELOOP under O_NOFOLLOW: a link under the name is
@@ -155,28 +152,109 @@ class PageFileReader {
 
 std::string pageNumberText(std::int16_t page) { return rightAligned(page, 3) + ". Seite"; }
 
+std::string pageName(int page) {
+  std::string name(kStem);
+  name += std::to_string(page);
+  name += kSuffix;
+  return name;
+}
+
+const std::string& placeHeldLine() {
+  static const std::string text =
+      cp437("Ein anderer Lauf hält die Seitendateien in TEMP. Warte ...  <Esc> =Verlassen.");
+  return text;
+}
+
 }  // namespace
 
 PageFiles::PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, Kit& kit,
                      const Environment& environment)
     : settings_(settings), buffer_(buffer), kit_(kit), environment_(environment), pending_(kPagesUnderWay, kPagesAtATime, kLinger) {}
 
-PageFiles::~PageFiles() { stopWriters(); }
+PageFiles::~PageFiles() {
+  stopWriters();
+  leavePlace();
+}
 
 std::string PageFiles::temporaryDirectory() const {
-  // Without TEMP the directory of start-up, not the current one of the moment: the
-  // file dialog changes that, and the page files of a run must stay in one place. A
-  // relative TEMP is taken from the start directory for the same reason.
+  // A relative TEMP is taken from the start directory, not from the current one of the
+  // moment: the file dialog changes that, and the page files of a run must stay in one
+  // place.
   const std::string temp = environment_.value("TEMP");
-  if (temp.empty()) return settings_.StartDirectory;
+  if (temp.empty()) {
+    if (runDirectory_.empty()) runDirectory_ = makeRunDirectory(environment_);
+    return runDirectory_;
+  }
   if (temp.front() == '/' || settings_.StartDirectory.empty()) return temp;
   return settings_.StartDirectory + "/" + temp;
 }
 
 std::string PageFiles::directoryNamed() const {
   const std::string directory = visibleName(temporaryDirectory());
-  return environment_.value("TEMP").empty() ? "das Startverzeichnis " + directory
+  return environment_.value("TEMP").empty() ? "das eigene Verzeichnis des Laufs " + directory
                                             : "das Verzeichnis TEMP=" + directory;
+}
+
+void PageFiles::claimPlace() {
+  if (environment_.value("TEMP").empty()) return;  // the run's own directory is nobody else's
+  const std::string path = temporaryPath(std::string(kLockName));
+  if (tempLock_ && tempLock_->held() && tempLock_->path() == path) return;
+  tempLock_ = std::make_unique<LockFile>(path);
+  const auto take = [this] {
+    const LockFile::Attempt attempt = tempLock_->tryTake();
+    if (attempt == LockFile::Attempt::Failed) raiseOpenError(tempLock_->path());
+    return attempt == LockFile::Attempt::Taken;
+  };
+  if (take()) return;
+  const bool taken = placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take) : waitOnScreen(take);
+  if (!taken) throw FormattingCancelled();
+}
+
+// As the printer's fault prompt: the top line says why, every key but Esc is swallowed.
+bool PageFiles::waitOnScreen(const std::function<bool()>& take) {
+  TextScreen& screen = kit_.screen();
+  const int cursorColumn = screen.cursorColumn();
+  const int cursorRow = screen.cursorRow();
+  const TextScreen::RowBytes topLine = screen.saveRow(1);
+  kit_.ClearEol(1, 1);
+  kit_.Say(1, 1, placeHeldLine());
+  screen.presentNow();
+
+  bool taken = false;
+  bool escaped = false;
+  while (!escaped && !(taken = take())) {
+    if (kit_.keyboard().keyWaiting())
+      escaped = kit_.keyboard().readKey().ch == keys::Esc.ch;
+    else
+      kit_.clock().sleep(kPlacePollMs);
+  }
+
+  screen.restoreRow(1, topLine);
+  screen.setCursor(cursorColumn, cursorRow);
+  screen.changed();
+  return taken;
+}
+
+void PageFiles::removeOwnPages(std::int16_t lastPage) const {
+  for (std::int16_t page = 1; page <= lastPage && page > 0; ++page) {
+    const std::string path = PageFileName(page);
+    struct stat info {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(info))
+      ::unlink(path.c_str());
+  }
+}
+
+void PageFiles::leavePlace() noexcept {
+  if (!runDirectory_.empty()) {
+    try {
+      if (environment_.value("TEMP").empty()) removeOwnPages(highestWritten_);
+    } catch (const std::exception&) {
+      // nothing more to be done on the way out
+    }
+    ::rmdir(runDirectory_.c_str());  // only when nothing else is in it
+    runDirectory_.clear();
+  }
+  if (tempLock_) tempLock_->release();
 }
 
 void PageFiles::raiseWriteError(const std::string& path) const {
@@ -241,9 +319,7 @@ int PageFiles::openForWriting(const std::string& path, std::size_t size) const {
                     "auf ein eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp.");
 }
 
-std::string PageFiles::PageFileName(std::int16_t page) const {
-  return temporaryPath("hf" + std::to_string(page) + ".pge");
-}
+std::string PageFiles::PageFileName(std::int16_t page) const { return temporaryPath(pageName(page)); }
 
 void PageFiles::ReadPage(std::int16_t page) {
   const std::string path = PageFileName(page);
@@ -285,12 +361,14 @@ void PageFiles::ReadPage(std::int16_t page) {
 
 void PageFiles::WritePage(std::int16_t page) {
   if (failed_.load()) finishWriting();
+  claimPlace();
   readAhead_.forget();  // what was read ahead is about to change
+  highestWritten_ = std::max(highestWritten_, page);
   next_.page = page;
   next_.path = PageFileName(page);
   if (pageNamed_) {
-    const std::size_t stem = next_.path.size() - std::to_string(page).size() - kPattern.size();
-    pageNamed_(std::string_view(next_.path).substr(0, stem), kPattern, page);
+    const std::size_t stem = next_.path.size() - std::to_string(page).size() - kSuffix.size();
+    pageNamed_(std::string_view(next_.path).substr(0, stem), kSuffix, page);
   }
   const PageBuffer& lines = buffer();
   next_.bytes.clear();
@@ -308,6 +386,7 @@ void PageFiles::writePageFile(const std::string& path, std::string_view bytes) c
 }
 
 void PageFiles::beginWriting() {
+  claimPlace();
   if (!writers_.empty()) return;
   pending_.reopen();
   try {
@@ -365,11 +444,11 @@ void PageFiles::removePages(std::int16_t lastPage) {
   } catch (const std::exception&) {
     // the job is being given up already
   }
-  for (std::int16_t page = 1; page <= lastPage && page > 0; ++page) {
-    const std::string path = PageFileName(page);
-    struct stat info {};
-    if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(info))
-      ::unlink(path.c_str());
+  removeOwnPages(lastPage);
+  // With none of its pages left the run has no claim on the directory any more.
+  if (lastPage >= highestWritten_) {
+    highestWritten_ = 0;
+    leavePlace();
   }
 }
 
@@ -377,67 +456,70 @@ void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
   static const std::string kDeleting = cp437("Temporäre Dateien werden gelöscht");
   kit_.Say(10, 10, kDeleting);
   readAhead_.forget();
+  std::pair<std::string, int> failure;
+  if (highestWritten_ > 0) {
+    failure = deleteWrittenPages(highestWritten_, meanwhile);
+    if (failure.second != 0) failure.first = temporaryPath(failure.first);
+  } else if (meanwhile) {
+    meanwhile();
+  }
+  highestWritten_ = 0;
+  leavePlace();
+  if (failure.second != 0) {
+    errno = failure.second;
+    raiseRunTimeErrorFromErrno(failure.first);
+  }
+}
+
+std::pair<std::string, int> PageFiles::deleteWrittenPages(std::int16_t lastPage,
+                                                           const std::function<void()>& meanwhile) {
   const std::string directory = temporaryDirectory();
-  const int directoryFd =
-      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::unique_ptr<DIR, int (*)(DIR*)> handle(directoryFd < 0 ? nullptr : ::fdopendir(directoryFd), ::closedir);
-  if (!handle) {  // no directory, nothing in it to delete
-    if (directoryFd >= 0) ::close(directoryFd);
+  const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd < 0) {  // no directory, nothing in it to delete
     if (meanwhile) meanwhile();
-    return;
+    return {};
   }
 
-  // One pass over the directory hands the names on; a few threads delete them. Of each
-  // entry the directory's own type passes over what is plainly no regular file, and one
-  // look without following a link finds the owner.
+  // One thread names the pages; a few threads delete them. One look without following
+  // a link finds what is under each name and whose it is.
   HandOverQueue<std::string> names(kNamesUnderWay, kNamesAtATime, kLinger);
   std::atomic<bool> failed{false};
   std::mutex failureMutex;
-  std::string failedName;
-  int failedError = 0;
-  const uid_t user = ::geteuid();
-  auto deleteOne = [&](const char* name) {
+  std::pair<std::string, int> failure;
+  auto deleteOne = [&](const std::string& name) {
     struct stat info {};
-    if (::fstatat(directoryFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (!S_ISREG(info.st_mode) || info.st_uid != user) return;
-    if (::unlinkat(directoryFd, name, 0) != 0 && errno != ENOENT) {
+    if (::fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!isOwnRegularFile(info)) return;
+    if (::unlinkat(directoryFd, name.c_str(), 0) != 0 && errno != ENOENT) {
       const int error = errno;
       std::lock_guard lock(failureMutex);
-      if (!failed.exchange(true)) {
-        failedName = name;
-        failedError = error;
-      }
+      if (!failed.exchange(true)) failure = {name, error};
     }
   };
-  auto nextName = [&]() -> const char* {
-    while (const dirent* entry = ::readdir(handle.get())) {
-      const std::string_view name = entry->d_name;
-      if (!name.ends_with(kPattern)) continue;
-      if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
-      return entry->d_name;
-    }
-    return nullptr;
+  std::int16_t named = 0;
+  auto nextName = [&](std::string& name) {
+    if (failed.load() || named >= lastPage) return false;
+    name = pageName(++named);
+    return true;
   };
   auto deleteNames = [&] {
     std::array<std::string, kNamesAtATime> taken;
     while (const std::size_t count = names.take(taken))
-      for (std::size_t i = 0; i < count && !failed.load(); ++i) deleteOne(taken[i].c_str());
+      for (std::size_t i = 0; i < count && !failed.load(); ++i) deleteOne(taken[i]);
   };
-  auto readNames = [&] {
+  auto handOverNames = [&] {
     std::string name;
-    while (const char* found = !failed.load() ? nextName() : nullptr) {
-      name.assign(found);
+    while (nextName(name))
       if (!names.put(name)) break;
-    }
     names.close();
   };
   {
     BackgroundThreads crew;
-    bool reading = false;
+    bool naming = false;
     bool deleting = false;
     try {
-      crew.start(readNames);
-      reading = true;
+      crew.start(handOverNames);
+      naming = true;
       for (int i = 0; i < kDeleterThreads; ++i) {
         crew.start(deleteNames);
         deleting = true;
@@ -445,17 +527,16 @@ void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
     } catch (const std::system_error&) {
       // No more threads to be had: this one does the rest.
     }
-    if (!reading) {
-      while (const char* name = !failed.load() ? nextName() : nullptr) deleteOne(name);
+    if (!naming) {
+      std::string name;
+      while (nextName(name)) deleteOne(name);
     } else if (!deleting) {
       deleteNames();
     }
     if (meanwhile) meanwhile();
   }  // every name is dealt with here
-  if (failed.load()) {
-    errno = failedError;
-    raiseRunTimeErrorFromErrno(temporaryPath(failedName));
-  }
+  ::close(directoryFd);
+  return failure;
 }
 
 PageBuffer& PageFiles::buffer() {

@@ -1,9 +1,16 @@
 #pragma once
-// The page files: one logical page a file, "hf" + page number + ".pge" in the
-// temporary directory named by TEMP (read afresh every time; empty or unset means the
-// directory that was current at start-up, StartDirectory, and a relative TEMP is taken
-// from there), 64 lines of 80 characters
-// each ended by CR LF.
+// The page files: one logical page a file, "hf" + page number + ".pge", 64 lines of 80
+// characters each ended by CR LF, in the temporary directory:
+// - TEMP when it is set (read afresh every time; a relative TEMP is taken from the
+//   directory that was current at start-up, StartDirectory). The run holds TEMP's page
+//   files for itself from its first page on, by a lock file beside them
+//   ("seitwerk.lock", lock_file.h), until DeletePageFiles or the end of the run; another
+//   run that wants them meanwhile waits (see setPlaceWait) and never reads, writes or
+//   deletes a page of this one.
+// - Without TEMP, a directory of the run's own in the user's private directory
+//   (private_directory.h), made at the first need and removed with the pages in it at
+//   the end of the run, however it ends.
+// Only the pages that this run wrote are ever deleted, by name.
 //
 // TEMP may be shared with other users (/tmp). A page file is therefore only ever the
 // user's own: created with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600; an earlier page of
@@ -28,6 +35,7 @@
 #include "platform/os/background_threads.h"
 #include "platform/os/environment.h"
 #include "platform/os/hand_over_queue.h"
+#include "platform/os/lock_file.h"
 
 namespace seitwerk {
 
@@ -36,6 +44,7 @@ class PageFiles {
   PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, Kit& kit,
             const Environment& environment);
   ~PageFiles();
+  // The run's own directory and TEMP's lock are left here (see above).
   PageFiles(const PageFiles&) = delete;
   PageFiles& operator=(const PageFiles&) = delete;
 
@@ -52,22 +61,32 @@ class PageFiles {
   void WritePage(std::int16_t page);
   // From here on WritePage hands each page to writer threads and returns at once; the
   // files of a formatting are then written side by side, not one after the other.
+  // Like WritePage, it first holds TEMP for the run, waiting while another run holds it.
   void beginWriting();
   // Waits until every page handed over is written, and WritePage writes by itself
   // again. A page that could not be written ends the program here, with the error
   // WritePage would have raised for it (for the lowest such page). A WritePage after a
   // page has failed ends it at once.
   void finishWriting();
-  // Shows "Temporäre Dateien werden gelöscht" and deletes every "*.pge" of the
-  // temporary directory that is the user's own regular file, in one pass over the
-  // directory; links (never followed), directories and other users' files stay. A file
-  // that cannot be deleted ends the program. The files go on threads of their own while
-  // `meanwhile` (the closing screen, say) runs; the error, if any, is raised after both.
+  // Shows "Temporäre Dateien werden gelöscht" and deletes the page files this run
+  // wrote, by name, each only when it is the user's own regular file: no other file of
+  // the directory is touched. A file that cannot be deleted ends the program. The files
+  // go on threads of their own while `meanwhile` (the closing screen, say) runs; the
+  // error, if any, is raised after both. TEMP is let go, and the run's own directory
+  // removed.
   void DeletePageFiles(const std::function<void()>& meanwhile = {});
   // Removes page files 1 to lastPage of this run again (a formatting that was given up
   // or a job that ends early), quietly, and only the user's own regular files. Pages
   // still being written are waited for first; their errors are dropped.
   void removePages(std::int16_t lastPage);
+
+  // Who waits while another run holds TEMP's page files: called with the directory's
+  // name and a look that takes them once they are free (true then); it returns true
+  // once they are taken, false when the operator gives up (the formatting is then
+  // cancelled), or ends the program itself. Without one the wait shows on the top
+  // screen line, and Esc gives up.
+  using PlaceWait = std::function<bool(const std::string& directory, const std::function<bool()>& take)>;
+  void setPlaceWait(PlaceWait wait) { placeWait_ = std::move(wait); }
 
   // The buffer, allocated on first use.
   PageBuffer& buffer();
@@ -83,6 +102,10 @@ class PageFiles {
   Kit& kit_;
   const Environment& environment_;
   PageNamed pageNamed_;
+  PlaceWait placeWait_;
+  mutable std::string runDirectory_;  // without TEMP: made at the first need
+  std::unique_ptr<LockFile> tempLock_;  // with TEMP: held from the first page on
+  std::int16_t highestWritten_ = 0;     // pages 1 to this were written in this run
 
   // A page on its way to its file.
   struct PendingPage {
@@ -100,11 +123,24 @@ class PageFiles {
   std::int16_t failedPage_ = 0;
   std::exception_ptr failure_;
 
+  // Holds the directory of the page files for this run before a page goes there.
+  void claimPlace();
+  // The wait on the top screen line while another run holds TEMP; false on Esc.
+  bool waitOnScreen(const std::function<bool()>& take);
+  // Removes the user's own regular files among pages 1 to lastPage, quietly.
+  void removeOwnPages(std::int16_t lastPage) const;
+  // Lets TEMP go and removes the run's own directory with the pages in it, quietly.
+  void leavePlace() noexcept;
+  // Deletes pages 1 to lastPage on a few threads while `meanwhile` runs; the name and
+  // errno of the first that could not be deleted, else an errno of 0.
+  std::pair<std::string, int> deleteWrittenPages(std::int16_t lastPage, const std::function<void()>& meanwhile);
+
   void writePageFile(const std::string& path, std::string_view bytes) const;
   void writeHandedOverPages();  // a writer thread
   void stopWriters();
 
-  // The directory of the page files now, and a name in it.
+  // The directory of the page files now, and a name in it (the run's own directory
+  // made when it is needed and not there yet).
   std::string temporaryDirectory() const;
   std::string temporaryPath(const std::string& name) const;
   // A descriptor open for writing the page's bytes from the start.
@@ -115,7 +151,7 @@ class PageFiles {
   // Ends the program for a failed write or close of a page file; a full disk is
   // run-time error 101 with "Disk voll" and the directory.
   [[noreturn]] void raiseWriteError(const std::string& path) const;
-  // "das Verzeichnis TEMP=..." or "das Startverzeichnis ...", for messages.
+  // "das Verzeichnis TEMP=..." or "das eigene Verzeichnis des Laufs ...", for messages.
   std::string directoryNamed() const;
 };
 

@@ -3,14 +3,26 @@
 // itself.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/seitwerk_pane.h"
 
 namespace seitwerk::testing {
 namespace {
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 // Sets the window title, then switches to the alternate screen, were it taken as it is.
 const std::string kHostileName = "x\x1b]2;PWNED\x07\x1b[?1049h.txt";
@@ -74,25 +86,45 @@ TEST(FileNamesE2e, ANameEndingInABlankPrintsThatFileAndNoOther) {
 
 // Without TEMP the page files stay in the directory of the start for the whole run, and
 // "Ende" deletes them there, not in the directory the file dialog went to.
-TEST(FileNamesE2e, WithoutTempEndeDeletesThePagesOfTheStartDirectoryOnly) {
+// Without TEMP the pages go to a directory of the run's own in the user's private
+// directory, wherever the file dialog goes; nothing of the user's in the start directory
+// is touched, and "Ende" leaves the private directory empty.
+TEST(FileNamesE2e, WithoutTempThePagesLiveInThePrivateDirectoryUntilEnde) {
   SeitwerkPane pane{SEITWERK_BINARY};
   pane.writeFile("sub/brief.txt", "Hallo\r\n");
   pane.writeFile("sub/user.pge", "the user's own");
-  pane.start({{"TEMP", ""}});
+  pane.writeFile("projekt.pge", "the user's own");
+  pane.writeFile("hf1.pge", "the user's own");
+  const std::filesystem::path runtime = pane.root() / "run";
+  std::filesystem::create_directory(runtime);
+  pane.start({{"TEMP", ""}, {"XDG_RUNTIME_DIR", runtime.string()}});
   pane.awaitMainMenu();
   pane.session().type("D");
-  pane.awaitText(4, 5, "[sub]");
-  pane.session().sendKeys({"Down", "Enter"});
+  pane.awaitText(4, 7, "[sub]");
+  pane.session().sendKeys({"Down", "Down", "Down", "Enter"});
   pane.awaitText(4, 4, "brief.txt");
   pane.session().sendKeys({"Enter"});
   pane.awaitText(2, 3, "brief.txt");
   pane.session().type("P");
   pane.awaitText(55, 6, "  fertig  ");
-  for (const char* page : {"hf1.pge", "hf4.pge"}) EXPECT_TRUE(std::filesystem::exists(pane.work() / page)) << page;
+
+  const std::filesystem::path base = runtime / "seitwerk";
+  std::vector<std::filesystem::path> own;
+  for (const auto& entry : std::filesystem::directory_iterator(base)) own.push_back(entry.path());
+  ASSERT_EQ(own.size(), 1u);
+  struct stat info {};
+  ASSERT_EQ(::lstat(own.front().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  std::set<std::string> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(own.front())) pages.insert(entry.path().filename());
+  EXPECT_EQ(pages, (std::set<std::string>{"hf1.pge", "hf2.pge", "hf3.pge", "hf4.pge"}));
   EXPECT_FALSE(std::filesystem::exists(pane.work() / "sub" / "hf1.pge"));
+
   EXPECT_EQ(pane.quit(), 0);
-  EXPECT_FALSE(std::filesystem::exists(pane.work() / "hf1.pge"));
-  EXPECT_TRUE(std::filesystem::exists(pane.work() / "sub" / "user.pge"));
+  EXPECT_TRUE(std::filesystem::is_empty(base));
+  for (const char* name : {"sub/user.pge", "projekt.pge", "hf1.pge"})
+    EXPECT_EQ(fileText(pane.work() / name), "the user's own") << name;
+  EXPECT_FALSE(std::filesystem::exists(pane.work() / "hf2.pge"));
 }
 
 }  // namespace

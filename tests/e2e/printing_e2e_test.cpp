@@ -38,9 +38,11 @@ class PrintingE2e : public ::testing::Test {
     pane.awaitMainMenu();
   }
 
-  // "Ende": the reset goes out, the page files go and the deletion is announced.
+  // "Ende": the reset goes out, the page files and the run's lock on them go and the
+  // deletion is announced.
   void endAndExpectCleanUp() {
-    EXPECT_EQ(pageFiles(pane.temp()), (std::vector<std::string>{"hf1.pge", "hf2.pge", "hf3.pge", "hf4.pge"}));
+    EXPECT_EQ(pageFiles(pane.temp()),
+              (std::vector<std::string>{"hf1.pge", "hf2.pge", "hf3.pge", "hf4.pge", "seitwerk.lock"}));
     pane.startRecording();
     EXPECT_EQ(pane.quit(), 0);
     EXPECT_TRUE(pageFiles(pane.temp()).empty());

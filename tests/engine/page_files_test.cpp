@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 
+#include "engine/source_input.h"
+#include "platform/screen/keys.h"
 #include "platform/os/program_end.h"
 #include "support/kit_fixture.h"
 #include "support/other_user.h"
@@ -49,7 +51,8 @@ std::string pageOf(char fill) {
 struct PageFilesTest : ::testing::Test {
   KitWorld io;
   TemporaryDirectory temp;
-  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
+  TemporaryDirectory runtime;  // the user's runtime directory, for the private one
+  MapEnvironment environment{{{"TEMP", temp.path().string()}, {"XDG_RUNTIME_DIR", runtime.path().string()}}};
   JobSettings settings;
   std::unique_ptr<PageBuffer> buffer;
   PageFiles files{settings, buffer, io.kit, environment};
@@ -69,7 +72,7 @@ struct PageFilesTest : ::testing::Test {
   }
 };
 
-TEST_F(PageFilesTest, PageFileNameFollowsTempOrElseTheStartDirectory) {
+TEST_F(PageFilesTest, PageFileNameFollowsTempFromTheStartDirectoryElseTheRunsOwnDirectory) {
   struct Case {
     std::optional<std::string> temp;
     std::int16_t page;
@@ -78,8 +81,6 @@ TEST_F(PageFilesTest, PageFileNameFollowsTempOrElseTheStartDirectory) {
   const Case cases[] = {
       {"/var/tmp", 3, "/var/tmp/hf3.pge"},
       {"/tmp/", 3, "/tmp//hf3.pge"},
-      {"", 3, "/start/hf3.pge"},
-      {std::nullopt, 12, "/start/hf12.pge"},
       {"t", 10, "/start/t/hf10.pge"},  // a relative TEMP lies in the start directory
       {"t", -1, "/start/t/hf-1.pge"},
       {"t", 0, "/start/t/hf0.pge"},
@@ -91,6 +92,14 @@ TEST_F(PageFilesTest, PageFileNameFollowsTempOrElseTheStartDirectory) {
     if (c.temp) env.set("TEMP", *c.temp);
     PageFiles named(settings, buffer, io.kit, env);
     EXPECT_EQ(named.PageFileName(c.page), c.name) << c.name;
+  }
+  for (const char* empty : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+    MapEnvironment env({{"XDG_RUNTIME_DIR", runtime.path().string()}});
+    if (empty) env.set("TEMP", empty);
+    PageFiles named(settings, buffer, io.kit, env);
+    const std::filesystem::path page = named.PageFileName(12);
+    EXPECT_EQ(page.filename(), "hf12.pge");
+    EXPECT_EQ(page.parent_path().parent_path(), runtime.path() / "seitwerk");
   }
 }
 
@@ -223,12 +232,9 @@ TEST_F(PageFilesTest, AMissingTempDirectoryIsAPathNotFoundThatNamesTemp) {
   };
   for (const Case& c : cases) {
     environment.set("TEMP", c.temp);
-    expectEnd([&] { files.WritePage(1); }, 3, {files.PageFileName(1), c.says});
-    expectEnd([&] { files.ReadPage(1); }, 3, {c.says});
+    expectEnd([&] { files.WritePage(1); }, 3, {c.says});
+    expectEnd([&] { files.ReadPage(1); }, 3, {files.PageFileName(1), c.says});
   }
-  environment.set("TEMP", "");
-  settings.StartDirectory = temp.file("gone");
-  expectEnd([&] { files.WritePage(1); }, 3, {"das Startverzeichnis " + temp.file("gone") + " gibt es nicht"});
 }
 
 // A TEMP without room says so, and names the directory, whether the page files found
@@ -236,6 +242,9 @@ TEST_F(PageFilesTest, AMissingTempDirectoryIsAPathNotFoundThatNamesTemp) {
 TEST_F(PageFilesTest, AFullDiskUnderTempIsDiskVollNamingTheDirectory) {
   testing::SmallDisk disk(64 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  environment.set("XDG_RUNTIME_DIR", disk.path());
+  environment.set("TEMP", "");
+  const std::string ownDirectory = std::filesystem::path(files.PageFileName(1)).parent_path().string();
   environment.set("TEMP", disk.path());
   fillSlots('d');
   files.WritePage(1);
@@ -248,10 +257,9 @@ TEST_F(PageFilesTest, AFullDiskUnderTempIsDiskVollNamingTheDirectory) {
   files.ReadPage(1);
   EXPECT_EQ(files.buffer().slot(1), std::string(80, 'e'));
 
-  // Without TEMP the start directory is named.
+  // Without TEMP the run's own directory is named.
   environment.set("TEMP", "");
-  settings.StartDirectory = disk.path();
-  expectEnd([&] { files.WritePage(3); }, 101, {"Disk voll: das Startverzeichnis " + disk.path()});
+  expectEnd([&] { files.WritePage(3); }, 101, {"Disk voll: das eigene Verzeichnis des Laufs " + ownDirectory});
 }
 
 // Nothing under a page file's name that is not the user's own regular file is opened,
@@ -365,57 +373,124 @@ TEST_F(ReadAheadTest, APageChangedOrRemovedAfterItWasReadAheadReadsAsItIsNow) {
   EXPECT_EQ(files.buffer().slot(2), "");
 }
 
-TEST_F(PageFilesTest, DeletePageFilesRemovesTheUsersOwnPgeFilesAndNothingElse) {
-  for (const char* name : {"hf1.pge", "hf99.pge", "notes.pge", ".hidden.pge", "keep.txt",
-                           "hf1.pgex", "pge"})
-    temp.write(name, "x");
-  std::filesystem::permissions(temp.file("notes.pge"), std::filesystem::perms::owner_read);
+std::set<std::string> namesIn(const std::filesystem::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Only the pages this run wrote go, by name: every other "*.pge" stays, the user's
+// hf9.pge of a run that wrote 8 pages too, and a written page that is no longer the
+// user's own regular file.
+TEST_F(PageFilesTest, DeletePageFilesRemovesOnlyThePagesThisRunWrote) {
+  for (const char* name : {"hf9.pge", "projekt.pge", "notes.pge", "keep.txt"}) temp.write(name, "x");
+  fillSlots('p');
+  for (std::int16_t page = 1; page <= 8; ++page) files.WritePage(page);
   temp.write("target.txt", "x");
-  std::filesystem::create_symlink(temp.file("target.txt"), temp.file("link.pge"));
-  std::filesystem::create_directory(temp.file("old.pge"));
+  std::filesystem::remove(temp.file("hf5.pge"));
+  std::filesystem::create_symlink(temp.file("target.txt"), temp.file("hf5.pge"));
+  std::filesystem::remove(temp.file("hf6.pge"));
+  std::filesystem::create_directory(temp.file("hf6.pge"));
   files.DeletePageFiles();
 
-  std::set<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
-    left.insert(entry.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"keep.txt", "hf1.pgex", "pge", "target.txt", "link.pge", "old.pge"}));
+  EXPECT_EQ(namesIn(temp.path()),
+            (std::set<std::string>{"hf9.pge", "projekt.pge", "notes.pge", "keep.txt", "target.txt", "hf5.pge", "hf6.pge"}));
   EXPECT_EQ(io.text(10, 10, 33), "Temporäre Dateien werden gelöscht");
 }
 
-// Without TEMP the page files live in the start directory for the whole run, whatever
-// directory the file dialog has made current since; "Ende" deletes them there.
-TEST_F(PageFilesTest, WithoutTempTheStartDirectoryHoldsThePagesWhereverTheRunHasGone) {
+// A shorter job after a longer one in the same run: its earlier pages go as well.
+TEST_F(PageFilesTest, DeletePageFilesRemovesThePagesOfAnEarlierLongerJobOfTheRun) {
+  fillSlots('l');
+  for (std::int16_t page = 1; page <= 12; ++page) files.WritePage(page);
+  for (std::int16_t page = 1; page <= 4; ++page) files.WritePage(page);
+  temp.write("hf13.pge", "x");
+  files.DeletePageFiles();
+  EXPECT_EQ(namesIn(temp.path()), (std::set<std::string>{"hf13.pge"}));
+}
+
+// Without TEMP the page files live in a directory of the run's own in the private
+// directory, whatever directory is current; it goes with them at the end, however the
+// run ends.
+TEST_F(PageFilesTest, WithoutTempThePagesLiveInADirectoryOfTheRunsOwnThatGoesAtTheEnd) {
   CurrentDirectoryGuard guard;
-  TemporaryDirectory elsewhere;
-  elsewhere.write("user.pge", "x");
-  settings.StartDirectory = temp.path().string();
-  environment.set("TEMP", "");
-  std::filesystem::current_path(elsewhere.path());
+  TemporaryDirectory start;
+  start.write("hf1.pge", "mine");
+  start.write("projekt.pge", "mine");
+  std::filesystem::current_path(start.path());
+  settings.StartDirectory = start.path().string();
+  environment.unset("TEMP");
+  const std::filesystem::path base = runtime.path() / "seitwerk";
   fillSlots('s');
   files.WritePage(1);
-  EXPECT_EQ(temp.read("hf1.pge"), pageOf('s'));
+  const std::filesystem::path own = std::filesystem::path(files.PageFileName(1)).parent_path();
+  EXPECT_EQ(own.parent_path(), base);
+  EXPECT_EQ(namesIn(own), (std::set<std::string>{"hf1.pge"}));
+  {
+    PageFiles another(settings, buffer, io.kit, environment);
+    EXPECT_NE(std::filesystem::path(another.PageFileName(1)).parent_path(), own);
+    another.buffer();
+    another.WritePage(1);
+  }  // a run that ends without its "Ende" leaves nothing behind either
+  EXPECT_EQ(namesIn(base), (std::set<std::string>{own.filename().string()}));
   files.DeletePageFiles();
-  EXPECT_FALSE(std::filesystem::exists(temp.file("hf1.pge")));
-  EXPECT_TRUE(std::filesystem::exists(elsewhere.file("user.pge")));
+  EXPECT_TRUE(std::filesystem::is_empty(base));
+  EXPECT_EQ(namesIn(start.path()), (std::set<std::string>{"hf1.pge", "projekt.pge"}));
+  EXPECT_EQ(start.read("hf1.pge"), "mine");
+}
+
+// Two runs on one TEMP: the second waits on the top line while the first holds TEMP's
+// page files, swallowing keys, and goes on by itself once the first has let them go;
+// Esc gives the wait up as a cancelled formatting. Neither touches the other's pages.
+TEST_F(PageFilesTest, ASecondRunOnTheSameTempWaitsOnTheTopLineUntilTheFirstLetsGo) {
+  fillSlots('a');
+  files.WritePage(1);
+  testing::paintPattern(io.screen);
+  const std::string topLine = io.screen.text(1, 1, 80);
+  const std::string waiting = "Ein anderer Lauf hält die Seitendateien in TEMP. Warte ...  <Esc> =Verlassen.";
+
+  JobSettings secondSettings;
+  std::unique_ptr<PageBuffer> secondBuffer;
+  PageFiles second(secondSettings, secondBuffer, io.kit, environment);
+  for (int i = 1; i <= 64; ++i) second.buffer().slot(i) = std::string(80, 'b');
+  io.keyboard.push({Key{'x'}});
+  io.keyboard.onRead([&](std::size_t) {
+    EXPECT_EQ(io.text(1, 1, 80), waiting + "   ");  // 77 columns, the rest cleared
+    EXPECT_EQ(temp.read("hf1.pge"), pageOf('a'));
+    files.DeletePageFiles();
+  });
+  second.WritePage(1);
+  io.keyboard.onRead(nullptr);
+  EXPECT_EQ(io.keyboard.keysLeft(), 0u);
+  EXPECT_EQ(io.screen.text(1, 1, 80), topLine);
+  EXPECT_EQ(temp.read("hf1.pge"), pageOf('b'));
+
+  PageFiles third(settings, buffer, io.kit, environment);
+  io.keyboard.push({keys::Esc});
+  EXPECT_THROW(third.WritePage(1), FormattingCancelled);
+  EXPECT_EQ(io.screen.text(1, 1, 80), topLine);
+  third.DeletePageFiles();
+  EXPECT_EQ(temp.read("hf1.pge"), pageOf('b'));
+  EXPECT_TRUE(std::filesystem::exists(temp.file("seitwerk.lock")));
+  second.DeletePageFiles();
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 // Many files go in one call, on the deleting threads, while the closing screen runs.
 TEST_F(PageFilesTest, DeletingRunsTheClosingScreenAndLeavesNoPageFile) {
-  for (int page = 1; page <= 300; ++page) temp.write("hf" + std::to_string(page) + ".pge", "x");
+  fillSlots('m');
+  for (int page = 1; page <= 300; ++page) files.WritePage(static_cast<std::int16_t>(page));
   temp.write("keep.txt", "x");
   int closings = 0;
   files.DeletePageFiles([&] { ++closings; });
   EXPECT_EQ(closings, 1);
-  std::set<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
-    left.insert(entry.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"keep.txt"}));
+  EXPECT_EQ(namesIn(temp.path()), (std::set<std::string>{"keep.txt"}));
 }
 
 // A page file that cannot be deleted ends the program after the closing screen has
 // run; root, who may delete in a directory it cannot write, meets an immutable file.
 TEST_F(PageFilesTest, AFileThatCannotBeDeletedIsARunTimeError) {
-  temp.write("hf1.pge", "x");
+  fillSlots('i');
+  files.WritePage(1);
   const std::string path = temp.file("hf1.pge");
   const bool asRoot = ::geteuid() == 0;
   auto setImmutable = [&](bool on) {
