@@ -94,6 +94,7 @@ PrintOutcome App::printJob(const PrintRequest& request) {
   printRuns_.setRefeedPrompt(request.refeedPrompt);
   printRuns_.setPasses(request.passes);
   channel_.setHoldPrompt(request.holdPrompt);
+  pageFiles_.setPlaceWait(request.placeWait);
   // The setup goes out through the printer device, which does not wait for the printer.
   channel_.waitUntilReady();
   PrintOutcome outcome = PrintOutcome::Printed;

@@ -64,6 +64,7 @@ struct PrintRequest {
   PassChoice passes = PassChoice::Both;
   std::function<void(RefeedPaper)> refeedPrompt;
   PrinterChannel::HoldPrompt holdPrompt;
+  PageFiles::PlaceWait placeWait;
   // Called once the run is over, before the end's steps clear the screen: what the
   // screen shows from then on is no progress of the job.
   std::function<void()> runOver;

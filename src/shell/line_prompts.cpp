@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/os/program_end.h"
+#include "platform/os/run_time_error.h"
 #include "platform/text/cp437.h"
 #include "printer/channel/printer_channel.h"
 
@@ -26,6 +27,10 @@ std::string refeedLine(RefeedPaper paper) {
 
 std::string faultText(int statusClass, bool diskFull) {
   return cp437ToUtf8(diskFull ? diskFullPrompt() : printerPromptFor(statusClass));
+}
+
+std::string pageFilesHeldText(const std::string& directory) {
+  return "Ein anderer Lauf hält die Seitendateien in TEMP=" + directory + ".";
 }
 
 }  // namespace
@@ -132,6 +137,36 @@ bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& curre
         break;
     }
   }
+}
+
+bool LinePrompts::waitForPageFiles(const std::string& directory, const std::function<bool()>& take) {
+  if (beforePrompt_) beforePrompt_();
+  const std::string held = pageFilesHeldText(directory);
+  if (!hasTerminal()) {
+    const std::string minutes = std::to_string(kPageFilesWaitSeconds / 60) + " Minuten";
+    say(messages_, "seitwerk: " + held + " Warte bis zu " + minutes + " ...\n");
+    for (int waited = 0; !take(); ++waited) {
+      if (waited >= kPageFilesWaitSeconds)
+        throw ProgramEnd(error_code::NotReady, "seitwerk: " + held + " Nach " + minutes +
+                                                   " wird nicht länger gewartet; es wird nichts gedruckt.\n");
+      if (whileWaiting_) whileWaiting_();
+      clock_.sleep(kUnwatchedPollMs);
+    }
+    say(messages_, "seitwerk: Die Seitendateien sind frei.\n");
+    return true;
+  }
+  discardTypedAhead();
+  say(terminalOut_, held + " Warte ... q = aufgeben. ");
+  while (!take()) {
+    const Answer answer = readAnswer(kTerminalPollMs);
+    if (answer == Answer::Quit || answer == Answer::Ended) {
+      say(terminalOut_, "\n");
+      throw ProgramEnd(PrinterChannel::kOperatorAbort,
+                       "seitwerk: Programmabbruch durch Benutzer: " + held + " Es wird nichts gedruckt.\n");
+    }
+  }
+  say(terminalOut_, "\nDie Seitendateien sind frei.\n");
+  return true;
 }
 
 }  // namespace seitwerk

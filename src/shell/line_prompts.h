@@ -6,6 +6,8 @@
 // Without a terminal nobody can be asked: a re-feed cannot be printed at all (the
 // caller refuses such a job), and a printer fault is waited out with a message on
 // standard error, the printer looked at once a second.
+// While another run holds TEMP's page files, the same: at the terminal "q" gives up,
+// and without one the wait is a message, a look every second, and bounded.
 
 #include <functional>
 #include <string>
@@ -40,6 +42,13 @@ class LinePrompts {
   // afresh. A full disk under a printer file is named as such.
   bool holdPrinter(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull = false);
 
+  // The page files' wait (PageFiles::PlaceWait): true once `take` has the page files
+  // of `directory`. "q" or an ended input ends the program with the operator's status
+  // 160; without a terminal the wait ends the program with status 152 (not ready)
+  // after kPageFilesWaitSeconds.
+  bool waitForPageFiles(const std::string& directory, const std::function<bool()>& take);
+
+  static constexpr int kPageFilesWaitSeconds = 600;
   static constexpr int kTerminalPollMs = 500;
   static constexpr int kUnwatchedPollMs = 1000;
 

@@ -150,6 +150,9 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   request.holdPrompt = [&prompts, &app](int statusClass, bool diskFull) {
     return prompts.holdPrinter(statusClass, [&app] { return app.printerStatusClass(); }, diskFull);
   };
+  request.placeWait = [&prompts](const std::string& directory, const std::function<bool()>& take) {
+    return prompts.waitForPageFiles(directory, take);
+  };
   // The progress ends where the run ends; whatever way the program ends, it ends
   // before the end's own steps change the screen.
   auto endProgress = [&screen, &progress] {

@@ -1,19 +1,28 @@
-// The real program with its page files in a sticky directory that another user shares
-// (as /tmp is): what that user put under a page file's name is left alone, and the job
-// ends with a message that says what to do.
+// The real program with its page files in a directory that others share: a sticky
+// one of another user (as /tmp is), where what that user put under a page file's name
+// is left alone and the job ends with a message that says what to do; and one TEMP for
+// two runs at once, where the second waits for the first's page files and neither
+// prints, reads or deletes a page of the other.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/other_user.h"
 #include "support/seitwerk_pane.h"
+#include "support/tmux_session.h"
 
 namespace seitwerk::testing {
 namespace {
@@ -54,6 +63,153 @@ TEST(SharedTempE2e, APageFileNameHeldByAnotherUserEndsTheJobWithAMessageAndStays
   ASSERT_EQ(::stat(planted.c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, other->uid());
   EXPECT_EQ(pane.printerOutput().find("geheim"), std::string::npos);
+}
+
+// A text of `lines` numbered lines, each naming its run.
+std::string runText(const std::string& run, int lines) {
+  std::string text;
+  for (int line = 1; line <= lines; ++line) text += "Lauf " + run + " Zeile " + std::to_string(line) + "\r\n";
+  return text;
+}
+
+bool screenShows(const CapturedScreen& screen, const std::string& text) {
+  for (int row = 1; row <= CapturedScreen::kRows; ++row)
+    if (screen.rowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Waits up to ten seconds for the condition.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 200; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+// Run A: a four-up print at a terminal, on TEMP of its pane, held at the question
+// between its passes with its page files in TEMP.
+struct HeldRun {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  std::unique_ptr<TmuxSession> session;
+
+  HeldRun() {
+    pane.writeFile("a.txt", runText("A", 200));
+    TmuxSession::Options options;
+    options.command = {SEITWERK_BINARY, "-p", "-m", "4", "a.txt"};
+    options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                           {"TEMP", pane.temp().string()}};
+    options.workingDirectory = pane.work();
+    session = std::make_unique<TmuxSession>(options);
+    if (!session->waitFor([](const CapturedScreen& s) { return screenShows(s, "Eingabetaste drücken."); }))
+      throw std::runtime_error("run A never asked for the refeed:\n" + session->capture().dump());
+  }
+  std::string firstPage() const { return contentOf(pane.temp() / "hf1.pge"); }
+  // Answers the question; run A prints its second pass and ends.
+  void finish() {
+    session->sendKeys({"Enter"});
+    ASSERT_TRUE(session->waitForExit());
+    EXPECT_EQ(session->exitStatus(), 0);
+  }
+};
+
+// Run B: a print without a terminal (a script's), in a session of its own, on the
+// same TEMP.
+struct ScriptRun {
+  std::filesystem::path root;
+  std::filesystem::path printer;
+  std::filesystem::path err;
+  int status = -1;
+  std::thread thread;
+
+  ScriptRun(const std::filesystem::path& at, const std::filesystem::path& temp) : root(at) {
+    printer = root / "b.out";
+    err = root / "b.err";
+    std::ofstream(root / "b.txt", std::ios::binary) << runText("B", 200);
+    const std::string command = "cd " + shellQuoted(root.string()) + " && env SEITWERK_PRINTER=" +
+                                shellQuoted("file:" + printer.string()) + " TEMP=" + shellQuoted(temp.string()) +
+                                " setsid -w " + shellQuoted(SEITWERK_BINARY) + " -p b.txt < /dev/null > /dev/null 2> " +
+                                shellQuoted(err.string());
+    thread = std::thread([this, command] {
+      const int raw = std::system(command.c_str());
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    });
+  }
+  ~ScriptRun() {
+    if (thread.joinable()) thread.join();
+  }
+  std::string messages() const { return contentOf(err); }
+  void await() { thread.join(); }
+};
+
+TEST(SharedTempE2e, TwoPrintsAtOnceOnOneTempEachPrintOnlyTheirOwnPages) {
+  HeldRun a;
+  const std::string pageOfA = a.firstPage();
+  ASSERT_NE(pageOfA.find("Lauf A Zeile 1 "), std::string::npos);
+  ScriptRun b(a.pane.root(), a.pane.temp());
+  ASSERT_TRUE(eventually([&] { return b.messages().find("Ein anderer Lauf") != std::string::npos; }))
+      << b.messages();
+  EXPECT_EQ(b.messages(), "seitwerk: Ein anderer Lauf hält die Seitendateien in TEMP=" + a.pane.temp().string() +
+                              ". Warte bis zu 10 Minuten ...\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(a.firstPage(), pageOfA) << "run B wrote into run A's pages";
+  EXPECT_EQ(contentOf(b.printer).find("Lauf"), std::string::npos) << "run B printed while run A held the page files";
+
+  a.finish();
+  b.await();
+  EXPECT_EQ(b.status, 0) << b.messages();
+  EXPECT_NE(b.messages().find("seitwerk: Die Seitendateien sind frei.\n"), std::string::npos) << b.messages();
+  const std::string printedA = a.pane.printerOutput(), printedB = contentOf(b.printer);
+  EXPECT_NE(printedA.find("Lauf A Zeile 200"), std::string::npos);
+  EXPECT_NE(printedB.find("Lauf B Zeile 200"), std::string::npos);
+  EXPECT_EQ(printedA.find("Lauf B"), std::string::npos);
+  EXPECT_EQ(printedB.find("Lauf A"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(a.pane.temp()));
+}
+
+// At a terminal the second run may give up ("q"), and in the menu with Esc, which
+// cancels the formatting; either way the first run's pages stay as they are.
+TEST(SharedTempE2e, ASecondRunAtATerminalOrInTheMenuMayGiveUpTheWait) {
+  HeldRun a;
+  const std::string pageOfA = a.firstPage();
+
+  a.pane.writeFile("b.txt", runText("B", 10));
+  const std::filesystem::path printerB = a.pane.root() / "b.out";
+  TmuxSession::Options options;
+  options.command = {SEITWERK_BINARY, "-p", "b.txt"};
+  options.environment = {{"SEITWERK_PRINTER", "file:" + printerB.string()}, {"TEMP", a.pane.temp().string()}};
+  options.workingDirectory = a.pane.work();
+  {
+    TmuxSession b(options);
+    ASSERT_TRUE(b.waitFor([](const CapturedScreen& s) { return screenShows(s, "q = aufgeben."); }))
+        << b.capture().dump();
+    b.type("q");
+    b.sendKeys({"Enter"});
+    ASSERT_TRUE(b.waitForExit());
+    EXPECT_EQ(b.exitStatus(), 160);
+    EXPECT_NE(b.plainText().find("Programmabbruch durch Benutzer: Ein anderer Lauf"), std::string::npos)
+        << b.plainText();
+  }
+
+  SeitwerkPane menu{SEITWERK_BINARY};
+  menu.writeFile("b.txt", runText("B", 10));
+  menu.start({{"TEMP", a.pane.temp().string()}, {"SEITWERK_PRINTER", "file:" + printerB.string()}});
+  menu.awaitMainMenu();
+  menu.chooseFile("b.txt");
+  menu.session().type("P");
+  menu.awaitText(1, 1, "Ein anderer Lauf hält die Seitendateien in TEMP. Warte ...  <Esc> =Verlassen.");
+  menu.session().sendKeys({"Escape"});
+  menu.await([](const CapturedScreen& s) { return screenShows(s, "Formatieren abgebrochen."); },
+             "the cancelled formatting");
+  menu.session().sendKeys({"Escape"});
+  menu.await([](const CapturedScreen& s) { return !screenShows(s, "Formatieren abgebrochen."); }, "the box closed");
+  EXPECT_EQ(menu.quit(), 0);
+
+  EXPECT_EQ(a.firstPage(), pageOfA);
+  EXPECT_EQ(contentOf(printerB).find("Lauf"), std::string::npos);
+  a.finish();
+  EXPECT_EQ(a.pane.printerOutput().find("Lauf B"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(a.pane.temp()));
 }
 
 }  // namespace

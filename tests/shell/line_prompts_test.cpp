@@ -111,6 +111,48 @@ TEST(LinePromptsWithoutTerminal, HoldWaitsForThePrinterWithAMessageAndSleepsBetw
             "seitwerk: Der Drucker ist bereit.\n");
 }
 
+TEST_F(LinePromptsTest, PageFilesHeldByAnotherRunAreWaitedForUntilFreeOrQ) {
+  int looks = 0;
+  EXPECT_TRUE(prompts.waitForPageFiles("/tmp/t", [&] { return ++looks == 2; }));
+  keys.write("q\n");
+  try {
+    prompts.waitForPageFiles("/tmp/t", [] { return false; });
+    FAIL() << "q gives the wait up";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), PrinterChannel::kOperatorAbort);
+    EXPECT_EQ(end.consoleText(),
+              "seitwerk: Programmabbruch durch Benutzer: Ein anderer Lauf hält die Seitendateien in TEMP=/tmp/t. "
+              "Es wird nichts gedruckt.\n");
+  }
+  EXPECT_EQ(terminal.drain(),
+            "Ein anderer Lauf hält die Seitendateien in TEMP=/tmp/t. Warte ... q = aufgeben. \n"
+            "Die Seitendateien sind frei.\n"
+            "Ein anderer Lauf hält die Seitendateien in TEMP=/tmp/t. Warte ... q = aufgeben. \n");
+}
+
+TEST(LinePromptsWithoutTerminal, PageFilesHeldByAnotherRunAreWaitedForWithAMessageAndABound) {
+  ManualClock clock;
+  Pipe messages;
+  LinePrompts prompts(clock, -1, -1, messages.writeEnd());
+  int looks = 0;
+  EXPECT_TRUE(prompts.waitForPageFiles("/tmp/t", [&] { return ++looks == 4; }));
+  EXPECT_EQ(clock.sleptMs(), 3 * LinePrompts::kUnwatchedPollMs);
+  try {
+    prompts.waitForPageFiles("/tmp/t", [] { return false; });
+    FAIL() << "the wait without a terminal is bounded";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), 152);
+    EXPECT_EQ(end.consoleText(),
+              "seitwerk: Ein anderer Lauf hält die Seitendateien in TEMP=/tmp/t. Nach 10 Minuten wird nicht "
+              "länger gewartet; es wird nichts gedruckt.\n");
+  }
+  EXPECT_EQ(clock.sleptMs(), (3 + LinePrompts::kPageFilesWaitSeconds) * 1000);
+  EXPECT_EQ(messages.drain(),
+            "seitwerk: Ein anderer Lauf hält die Seitendateien in TEMP=/tmp/t. Warte bis zu 10 Minuten ...\n"
+            "seitwerk: Die Seitendateien sind frei.\n"
+            "seitwerk: Ein anderer Lauf hält die Seitendateien in TEMP=/tmp/t. Warte bis zu 10 Minuten ...\n");
+}
+
 TEST(ProgressLine, ShowsTheProgressRowsInPlaceAndKeepsTheLastAtTheEnd) {
   TextScreen screen;
   Pipe out;
