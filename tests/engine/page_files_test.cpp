@@ -17,8 +17,8 @@
 #include <string>
 
 #include "engine/source_input.h"
-#include "platform/screen/keys.h"
 #include "platform/os/program_end.h"
+#include "platform/screen/keys.h"
 #include "support/kit_fixture.h"
 #include "support/other_user.h"
 #include "support/program_end_capture.h"
