@@ -41,8 +41,6 @@ constexpr int kWriterThreads = 3;
 constexpr std::size_t kPagesUnderWay = 12;
 constexpr std::size_t kPagesAtATime = 4;
 constexpr int kDeleterThreads = 3;
-constexpr std::size_t kNamesUnderWay = 128;
-constexpr std::size_t kNamesAtATime = 32;
 // How long a thread that has one item waits for a handful; a lone page is on its way
 // to its file after that, even while the formatter waits for the source.
 constexpr std::chrono::microseconds kLinger{500};
@@ -480,9 +478,9 @@ std::pair<std::string, int> PageFiles::deleteWrittenPages(std::int16_t lastPage,
     return {};
   }
 
-  // One thread names the pages; a few threads delete them. One look without following
-  // a link finds what is under each name and whose it is.
-  HandOverQueue<std::string> names(kNamesUnderWay, kNamesAtATime, kLinger);
+  // A few threads take the page numbers in turn, this one with them once `meanwhile`
+  // has run. One look without following a link finds what is under each name and whose
+  // it is.
   std::atomic<bool> failed{false};
   std::mutex failureMutex;
   std::pair<std::string, int> failure;
@@ -496,45 +494,20 @@ std::pair<std::string, int> PageFiles::deleteWrittenPages(std::int16_t lastPage,
       if (!failed.exchange(true)) failure = {name, error};
     }
   };
-  std::int16_t named = 0;
-  auto nextName = [&](std::string& name) {
-    if (failed.load() || named >= lastPage) return false;
-    name = pageName(++named);
-    return true;
-  };
-  auto deleteNames = [&] {
-    std::array<std::string, kNamesAtATime> taken;
-    while (const std::size_t count = names.take(taken))
-      for (std::size_t i = 0; i < count && !failed.load(); ++i) deleteOne(taken[i]);
-  };
-  auto handOverNames = [&] {
-    std::string name;
-    while (nextName(name))
-      if (!names.put(name)) break;
-    names.close();
+  std::atomic<int> named{0};
+  auto deletePages = [&] {
+    for (int page = ++named; page <= lastPage && !failed.load(); page = ++named) deleteOne(pageName(page));
   };
   {
     BackgroundThreads crew;
-    bool naming = false;
-    bool deleting = false;
     try {
-      crew.start(handOverNames);
-      naming = true;
-      for (int i = 0; i < kDeleterThreads; ++i) {
-        crew.start(deleteNames);
-        deleting = true;
-      }
+      for (int i = 0; i < kDeleterThreads; ++i) crew.start(deletePages);
     } catch (const std::system_error&) {
       // No more threads to be had: this one does the rest.
     }
-    if (!naming) {
-      std::string name;
-      while (nextName(name)) deleteOne(name);
-    } else if (!deleting) {
-      deleteNames();
-    }
     if (meanwhile) meanwhile();
-  }  // every name is dealt with here
+    deletePages();
+  }  // every page is dealt with here
   ::close(directoryFd);
   return failure;
 }

@@ -27,6 +27,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/job_settings.h"
 #include "engine/page_buffer.h"
@@ -43,8 +44,8 @@ class PageFiles {
  public:
   PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, Kit& kit,
             const Environment& environment);
+  // Leaves the run's own directory and TEMP's lock (see above).
   ~PageFiles();
-  // The run's own directory and TEMP's lock are left here (see above).
   PageFiles(const PageFiles&) = delete;
   PageFiles& operator=(const PageFiles&) = delete;
 
@@ -77,7 +78,8 @@ class PageFiles {
   void DeletePageFiles(const std::function<void()>& meanwhile = {});
   // Removes page files 1 to lastPage of this run again (a formatting that was given up
   // or a job that ends early), quietly, and only the user's own regular files. Pages
-  // still being written are waited for first; their errors are dropped.
+  // still being written are waited for first; their errors are dropped. When these
+  // were all the pages the run wrote, it lets TEMP go.
   void removePages(std::int16_t lastPage);
 
   // Who waits while another run holds TEMP's page files: called with the directory's
