@@ -86,6 +86,29 @@ TEST(FileNamesE2e, ANameEndingInABlankPrintsThatFileAndNoOther) {
 
 // Without TEMP the page files stay in the directory of the start for the whole run, and
 // "Ende" deletes them there, not in the directory the file dialog went to.
+// A projekt.pge and an hf9.pge of the user's, in TEMP and in the start directory,
+// survive a print of four pages and "Ende": only the pages the run wrote go.
+TEST(FileNamesE2e, EndeDeletesOnlyThePagesTheRunWrote) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  pane.writeFile("brief.txt", "Hallo\r\n");
+  std::filesystem::create_directories(pane.temp());
+  for (const std::filesystem::path& directory : {pane.work(), pane.temp()})
+    for (const char* name : {"projekt.pge", "hf9.pge"}) std::ofstream(directory / name) << "the user's own";
+  pane.start();
+  pane.awaitMainMenu();
+  pane.chooseFile("brief.txt");
+  pane.session().type("P");
+  pane.awaitText(55, 6, "  fertig  ");
+  EXPECT_TRUE(std::filesystem::exists(pane.temp() / "hf4.pge"));
+  EXPECT_EQ(pane.quit(), 0);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(pane.temp())) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"projekt.pge", "hf9.pge"}));
+  for (const std::filesystem::path& directory : {pane.work(), pane.temp()})
+    for (const char* name : {"projekt.pge", "hf9.pge"})
+      EXPECT_EQ(fileText(directory / name), "the user's own") << directory / name;
+}
+
 // Without TEMP the pages go to a directory of the run's own in the user's private
 // directory, wherever the file dialog goes; nothing of the user's in the start directory
 // is touched, and "Ende" leaves the private directory empty.
