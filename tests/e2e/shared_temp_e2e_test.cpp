@@ -24,6 +24,7 @@
 
 #include "support/other_user.h"
 #include "support/seitwerk_pane.h"
+#include "support/temporary_directory.h"
 #include "support/tmux_session.h"
 
 namespace seitwerk::testing {
@@ -115,8 +116,8 @@ struct HeldRun {
   }
 };
 
-// Run B: a print without a terminal (a script's), in a session of its own, on the
-// same TEMP.
+// A print without a terminal (a script's) of run `name`'s text, in a session of its own,
+// on the given TEMP; it starts at once and runs on a thread of the test.
 struct ScriptRun {
   std::filesystem::path root;
   std::filesystem::path printer;
@@ -124,13 +125,16 @@ struct ScriptRun {
   int status = -1;
   std::thread thread;
 
-  ScriptRun(const std::filesystem::path& at, const std::filesystem::path& temp) : root(at) {
-    printer = root / "b.out";
-    err = root / "b.err";
-    std::ofstream(root / "b.txt", std::ios::binary) << runText("B", 200);
+  ScriptRun(const std::filesystem::path& at, const std::filesystem::path& temp, const std::string& name = "B",
+            int lines = 200)
+      : root(at) {
+    printer = root / (name + ".out");
+    err = root / (name + ".err");
+    const std::string source = name + ".txt";
+    std::ofstream(root / source, std::ios::binary) << runText(name, lines);
     const std::string command = "cd " + shellQuoted(root.string()) + " && env SEITWERK_PRINTER=" +
                                 shellQuoted("file:" + printer.string()) + " TEMP=" + shellQuoted(temp.string()) +
-                                " setsid -w " + shellQuoted(SEITWERK_BINARY) + " -p b.txt < /dev/null > /dev/null 2> " +
+                                " setsid -w " + shellQuoted(SEITWERK_BINARY) + " -p " + source + " < /dev/null > /dev/null 2> " +
                                 shellQuoted(err.string());
     thread = std::thread([this, command] {
       const int raw = std::system(command.c_str());
@@ -167,6 +171,27 @@ TEST(SharedTempE2e, TwoPrintsAtOnceOnOneTempEachPrintOnlyTheirOwnPages) {
   EXPECT_EQ(printedA.find("Lauf B"), std::string::npos);
   EXPECT_EQ(printedB.find("Lauf A"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(a.pane.temp()));
+}
+
+// Two scripts started at the same moment: one of them waits for the other, and each
+// prints its own text whole and nothing of the other's.
+TEST(SharedTempE2e, TwoScriptsStartedTogetherOnOneTempPrintOnlyTheirOwnText) {
+  TemporaryDirectory root;
+  const std::filesystem::path temp = root.path() / "temp";
+  std::filesystem::create_directory(temp);
+  {
+    ScriptRun a(root.path(), temp, "A", 30000), b(root.path(), temp, "B", 30000);
+    a.await();
+    b.await();
+    EXPECT_EQ(a.status, 0) << a.messages();
+    EXPECT_EQ(b.status, 0) << b.messages();
+    const std::string printedA = contentOf(a.printer), printedB = contentOf(b.printer);
+    EXPECT_NE(printedA.find("Lauf A Zeile 30000"), std::string::npos);
+    EXPECT_NE(printedB.find("Lauf B Zeile 30000"), std::string::npos);
+    EXPECT_EQ(printedA.find("Lauf B"), std::string::npos);
+    EXPECT_EQ(printedB.find("Lauf A"), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
 // At a terminal the second run may give up ("q"), and in the menu with Esc, which
