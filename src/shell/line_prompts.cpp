@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
@@ -145,8 +146,9 @@ bool LinePrompts::waitForPageFiles(const std::string& directory, const std::func
   if (!hasTerminal()) {
     const std::string minutes = std::to_string(kPageFilesWaitSeconds / 60) + " Minuten";
     say(messages_, "seitwerk: " + held + " Warte bis zu " + minutes + " ...\n");
-    for (int waited = 0; !take(); ++waited) {
-      if (waited >= kPageFilesWaitSeconds)
+    const std::int64_t until = clock_.milliseconds() + kPageFilesWaitSeconds * 1000;
+    while (!take()) {
+      if (clock_.milliseconds() >= until)
         throw ProgramEnd(error_code::NotReady, "seitwerk: " + held + " Nach " + minutes +
                                                    " wird nicht länger gewartet; es wird nichts gedruckt.\n");
       if (whileWaiting_) whileWaiting_();

@@ -31,7 +31,8 @@ LockFile::Attempt LockFile::tryTake() {
   if (held()) return Attempt::Taken;
   // A name that changes under every look is as good as held by another.
   for (int round = 0; round < kRounds; ++round) {
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    // A lock needs no more than reading.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     struct stat info {};
     if (fd < 0) {
       // A name that is not the user's own file is refused as such, not as the open's error.
