@@ -26,8 +26,13 @@ std::string refeedLine(RefeedPaper paper) {
                "geben und die Eingabetaste drücken. ";
 }
 
-std::string faultText(int statusClass, bool diskFull) {
-  return cp437ToUtf8(diskFull ? diskFullPrompt() : printerPromptFor(statusClass));
+// The status's text (or the full disk's), then the cause as a sentence of its own.
+std::string faultText(int statusClass, bool diskFull, const std::string& cause) {
+  std::string text = cp437ToUtf8(diskFull ? diskFullPrompt() : printerPromptFor(statusClass));
+  if (cause.empty()) return text;
+  std::string sentence = cause;
+  if (sentence.front() >= 'a' && sentence.front() <= 'z') sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
+  return text + " " + sentence + ".";
 }
 
 std::string pageFilesHeldText(const std::string& directory) {
@@ -111,10 +116,11 @@ void LinePrompts::refeed(RefeedPaper paper) {
   }
 }
 
-bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull) {
+bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull,
+                              const std::string& cause) {
   if (beforePrompt_) beforePrompt_();
   if (!hasTerminal()) {
-    say(messages_, "seitwerk: " + faultText(statusClass, diskFull) + " Warte auf den Drucker ...\n");
+    say(messages_, "seitwerk: " + faultText(statusClass, diskFull, cause) + " Warte auf den Drucker ...\n");
     while (currentStatusClass() != printer_class::Ready) {
       if (whileWaiting_) whileWaiting_();
       clock_.sleep(kUnwatchedPollMs);
@@ -123,7 +129,7 @@ bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& curre
     return true;
   }
   discardTypedAhead();
-  say(terminalOut_, faultText(statusClass, diskFull) +
+  say(terminalOut_, faultText(statusClass, diskFull, cause) +
                         " Druckerbereitstellung erwartet. <Eingabetaste> = erneut versuchen, q = aufgeben. ");
   for (;;) {
     switch (readAnswer(kTerminalPollMs)) {

@@ -39,8 +39,10 @@ class LinePrompts {
   void refeed(RefeedPaper paper);
   // The channel's hold prompt: true when the printer is to be tried again, false when
   // the operator gives up. `currentStatusClass` reads the printer's status class
-  // afresh. A full disk under a printer file is named as such.
-  bool holdPrinter(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull = false);
+  // afresh. A full disk under a printer file is named as such. A cause the printer
+  // knows (a sentence without its full stop) follows the status.
+  bool holdPrinter(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull = false,
+                   const std::string& cause = {});
 
   // The page files' wait (PageFiles::PlaceWait): true once `take` has the page files
   // of `directory`. "q" or an ended input ends the program with the operator's status

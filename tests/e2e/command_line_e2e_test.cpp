@@ -276,6 +276,27 @@ TEST_F(CommandLineE2e, ANotReadyQueueIsWaitedFor) {
   EXPECT_EQ(cupsd.jobCount("Q"), 2);
 }
 
+// A scheduler that is not there yet is named as the cause, and the job goes out once it is.
+TEST_F(CommandLineE2e, AWaitForAMissingSchedulerSaysWhy) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  cupsd.addRawQueue("Q");
+  cupsd.stop();
+  const std::string err = (root.path() / "stderr.txt").string();
+  std::thread start([&] {
+    for (int i = 0; i < 100 && fileText(err).find("Warte auf den Drucker") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cupsd.start();
+  });
+  const Outcome result = run({"-p", "-d", "Q", "bericht.txt"}, "< /dev/null", {{"CUPS_SERVER", cupsd.socket()}});
+  start.join();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+            "seitwerk: Drucker nicht ausgew\xC3\xA4hlt. Kein CUPS-Dienst unter \"" + cupsd.socket() +
+                "\" erreichbar. Warte auf den Drucker ...\n");
+  EXPECT_EQ(cupsd.awaitOutput("Q", kGoldenSetup + kGoldenReset), kGoldenSetup + kGoldenReset);
+}
+
 struct TerminalJob {
   std::string mode;
   std::string golden;
@@ -350,8 +371,10 @@ TEST(CommandLineAtATerminalE2e, QAtAPrinterFaultGivesUp) {
   options.environment = {{"CUPS_SERVER", cupsd.socket()}, {"TEMP", pane.temp().string()}};
   options.workingDirectory = pane.work();
   TmuxSession session(options);
+  // The cause comes first, so that the prompt runs on into the second row.
   ASSERT_TRUE(session.waitFor([](const CapturedScreen& s) {
-    return s.rowText(1).find("Druckerbereitstellung erwartet.") != std::string::npos;
+    return (s.rowText(1) + s.rowText(2)).find("Die Warteschlange \"Q\" ist angehalten. Druckerbereitstellung erwartet.") !=
+           std::string::npos;
   })) << session.capture().dump();
   session.type("q");
   session.sendKeys({"Enter"});

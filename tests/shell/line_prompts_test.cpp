@@ -153,6 +153,30 @@ TEST(LinePromptsWithoutTerminal, PageFilesHeldByAnotherRunAreWaitedForWithAMessa
             "seitwerk: Ein anderer Lauf hält die Seitendateien in TEMP=/tmp/t. Warte bis zu 10 Minuten ...\n");
 }
 
+TEST(LinePromptsWithoutTerminal, HoldSaysTheCauseThePrinterKnows) {
+  ManualClock clock;
+  Pipe messages;
+  LinePrompts prompts(clock, -1, -1, messages.writeEnd());
+  int looks = 0;
+  EXPECT_TRUE(prompts.holdPrinter(
+      printer_class::NotSelected, [&] { return ++looks < 2 ? printer_class::NotSelected : printer_class::Ready; }, false,
+      "der CUPS-Dienst unter \"/run/cups/cups.sock\" verlangt eine Anmeldung"));
+  EXPECT_EQ(messages.drain(),
+            "seitwerk: Drucker nicht ausgew\xC3\xA4hlt. Der CUPS-Dienst unter \"/run/cups/cups.sock\" verlangt eine "
+            "Anmeldung. Warte auf den Drucker ...\n"
+            "seitwerk: Der Drucker ist bereit.\n");
+}
+
+TEST_F(LinePromptsTest, HoldSaysTheCauseThePrinterKnows) {
+  keys.write("q\n");
+  EXPECT_FALSE(prompts.holdPrinter(
+      printer_class::NotSelected, [] { return printer_class::NotSelected; }, false,
+      "kein CUPS-Dienst unter \"/run/cups/cups.sock\" erreichbar"));
+  EXPECT_EQ(terminal.drain(),
+            "Drucker nicht ausgew\xC3\xA4hlt. Kein CUPS-Dienst unter \"/run/cups/cups.sock\" erreichbar. "
+            "Druckerbereitstellung erwartet. <Eingabetaste> = erneut versuchen, q = aufgeben. ");
+}
+
 TEST(ProgressLine, ShowsTheProgressRowsInPlaceAndKeepsTheLastAtTheEnd) {
   TextScreen screen;
   Pipe out;

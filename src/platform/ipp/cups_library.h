@@ -15,7 +15,7 @@ namespace seitwerk::ipp {
 #define SEITWERK_CUPS_FUNCTIONS(X)                                                          \
   X(httpConnect2) X(httpClose) X(ippNew) X(ippDelete) X(ippReadIO) X(ippWriteIO)            \
   X(ippSetState) X(cupsDoRequest) X(cupsSendRequest) X(cupsWriteRequestData)                \
-  X(cupsGetResponse) X(cupsSetPasswordCB2)
+  X(cupsGetResponse) X(cupsSetPasswordCB2) X(cupsLastError)
 
 class CupsLibrary {
  public:

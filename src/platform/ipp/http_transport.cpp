@@ -112,6 +112,9 @@ class AnswerReader {
   void expect() { deadline_ = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs_, 0)); }
 
   bool anyByte() const { return received_ > 0; }
+  // A read found no more bytes (the time ran out, the connection ended or failed), as
+  // opposed to bytes that make no answer.
+  bool cutOff() const { return cutOff_; }
   bool leftOver() const { return start_ < buffer_.size(); }
 
   // One line without its CR LF (or LF).
@@ -150,12 +153,15 @@ class AnswerReader {
 
  private:
   bool fill() {
-    if (ended_ || received_ > HttpTransport::kLongestAnswer) return false;
+    if (received_ > HttpTransport::kLongestAnswer) return false;
+    cutOff_ = true;  // until bytes come
+    if (ended_) return false;
     char chunk[65536];
     for (;;) {
       if (!await(fd_, POLLIN, millisecondsLeft(deadline_))) return false;
       const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
       if (got > 0) {
+        cutOff_ = false;
         buffer_.append(chunk, static_cast<std::size_t>(got));
         received_ += static_cast<std::size_t>(got);
         return received_ <= HttpTransport::kLongestAnswer;
@@ -186,6 +192,7 @@ class AnswerReader {
   std::size_t start_ = 0;
   std::size_t received_ = 0;
   bool ended_ = false;
+  bool cutOff_ = false;
 };
 
 std::string lowered(std::string_view text) {
@@ -318,8 +325,13 @@ enum class Outcome {
   Answered,
   // The connection broke while the request was written, before any answer byte.
   BrokenBeforeAnswer,
+  // No answer came whole: the connection failed, or the time ran out.
   Failed,
+  // What came is no answer.
+  Garbled,
 };
+
+Outcome unread(const AnswerReader& reader) { return reader.cutOff() ? Outcome::Failed : Outcome::Garbled; }
 
 std::string hexadecimal(std::size_t value) {
   static const char digits[] = "0123456789abcdef";
@@ -342,7 +354,7 @@ Outcome converse(int fd, int timeoutMs, const std::string& head, const std::stri
       case Sent::Failed: return Outcome::Failed;
     }
     reader.expect();
-    if (!readAnswer(reader, answer)) return Outcome::Failed;
+    if (!readAnswer(reader, answer)) return unread(reader);
     if (reader.leftOver()) answer.lastOnConnection = true;
     return Outcome::Answered;
   }
@@ -352,12 +364,12 @@ Outcome converse(int fd, int timeoutMs, const std::string& head, const std::stri
   const Clock::time_point waitEnd = Clock::now() + std::chrono::milliseconds(kContinueWaitMs);
   while (await(fd, POLLIN, millisecondsLeft(waitEnd))) {
     AnswerHead interim;
-    if (!readHead(reader, interim)) return Outcome::Failed;
+    if (!readHead(reader, interim)) return unread(reader);
     if (interim.status == 100) break;
     if (interim.status > 100 && interim.status < 200) continue;
     // A final answer in place of "100 Continue": the document is not sent, and the
     // scheduler may still wait for it, so the connection is done.
-    if (!readBody(reader, interim, answer)) return Outcome::Failed;
+    if (!readBody(reader, interim, answer)) return unread(reader);
     answer.lastOnConnection = true;
     return Outcome::Answered;
   }
@@ -371,7 +383,7 @@ Outcome converse(int fd, int timeoutMs, const std::string& head, const std::stri
   if (!chunk(ipp) || !(*document)(write) || sendAll(fd, {"0\r\n\r\n"}, timeoutMs) != Sent::Whole)
     return Outcome::Failed;
   reader.expect();
-  if (!readAnswer(reader, answer)) return Outcome::Failed;
+  if (!readAnswer(reader, answer)) return unread(reader);
   if (reader.leftOver()) answer.lastOnConnection = true;
   return Outcome::Answered;
 }
@@ -383,13 +395,23 @@ bool isPlainResource(std::string_view resource) {
   });
 }
 
-// Why the header values would not go as they are, as a German sentence; empty when they do.
-std::string headerFault(const SchedulerAddress& address, const std::string& user) {
+// Why the scheduler cannot be asked as it is named, or the requests could not carry the
+// user as a header value, as a German sentence; empty when they can.
+std::string addressFault(const SchedulerAddress& address, const std::string& user) {
   if (hasControlCharacter(user))
     return "der Benutzername \"" + visibleName(user) + "\" (CUPS_USER oder User in client.conf) enthält Steuerzeichen";
   if (hasControlCharacter(address.host))
     return "der Name des CUPS-Dienstes \"" + visibleName(address.text()) + "\" enthält Steuerzeichen";
+  if (!address.invalidPort.empty())
+    return "die Portnummer \"" + visibleName(address.invalidPort) + "\" des CUPS-Dienstes ist keine (1 bis 65535)";
   return {};
+}
+
+// Why an answer did not count, as a German sentence about the scheduler.
+std::string refusalText(const std::string& scheduler, int status) {
+  if (status == 401) return scheduler + " verlangt eine Anmeldung";
+  if (status == 426) return scheduler + " verlangt eine verschlüsselte Verbindung";
+  return scheduler + " lehnt die Anfrage ab (HTTP-Status " + std::to_string(status) + ")";
 }
 
 }  // namespace
@@ -397,7 +419,7 @@ std::string headerFault(const SchedulerAddress& address, const std::string& user
 HttpTransport::HttpTransport(SchedulerAddress address, std::string user, int connectTimeoutMs, int ioTimeoutMs,
                              HostResolver resolver)
     : address_(std::move(address)), user_(std::move(user)), connectTimeoutMs_(connectTimeoutMs),
-      ioTimeoutMs_(ioTimeoutMs), resolver_(std::move(resolver)), unusable_(headerFault(address_, user_)) {}
+      ioTimeoutMs_(ioTimeoutMs), resolver_(std::move(resolver)), unusable_(addressFault(address_, user_)) {}
 
 HttpTransport::~HttpTransport() { close(); }
 
@@ -406,8 +428,11 @@ void HttpTransport::close() {
   fd_ = -1;
 }
 
+std::string HttpTransport::scheduler() const { return "der CUPS-Dienst unter \"" + visibleName(where()) + "\""; }
+
 bool HttpTransport::connect() {
   close();
+  lastFault_ = "kein CUPS-Dienst unter \"" + visibleName(where()) + "\" erreichbar";
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(connectTimeoutMs_, 0));
   if (address_.isSocket()) {
     sockaddr_un local{};
@@ -415,10 +440,13 @@ bool HttpTransport::connect() {
     if (address_.host.size() >= sizeof local.sun_path) return false;
     std::memcpy(local.sun_path, address_.host.data(), address_.host.size());
     fd_ = connectedSocket(AF_UNIX, reinterpret_cast<const sockaddr*>(&local), sizeof local, deadline);
+    if (fd_ >= 0) lastFault_.clear();
     return fd_ >= 0;
   }
   const std::vector<Endpoint> endpoints =
       resolver_.resolve(address_.host, address_.port, millisecondsLeft(deadline));
+  if (endpoints.empty())
+    lastFault_ = "der Rechner \"" + visibleName(address_.host) + "\" des CUPS-Dienstes ist nicht zu finden";
   for (const Endpoint& each : endpoints) {
     if (fd_ >= 0 || (&each != &endpoints.front() && millisecondsLeft(deadline) == 0)) break;
     fd_ = connectedSocket(each.family, reinterpret_cast<const sockaddr*>(&each.address), each.length, deadline);
@@ -427,13 +455,19 @@ bool HttpTransport::connect() {
   // The head and the body go in separate writes: no waiting for the first one's ACK.
   const int on = 1;
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  lastFault_.clear();
   return true;
 }
 
 std::optional<Message> HttpTransport::exchange(const Message& request, const std::string& resource,
                                                const Document* document) {
   wantsAnotherClient_ = false;
-  if (!unusable_.empty() || !isPlainResource(resource)) return std::nullopt;
+  lastFault_ = unusable_;
+  if (!unusable_.empty()) return std::nullopt;
+  if (!isPlainResource(resource)) {
+    lastFault_ = "die Anfrage an " + scheduler() + " hat eine ungültige Adresse";
+    return std::nullopt;
+  }
   const std::string ipp = request.encode();
   bool sentAgain = false;
   for (;;) {
@@ -462,6 +496,7 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
         sentAgain = true;
         continue;
       }
+      lastFault_ = scheduler() + (outcome == Outcome::Garbled ? " antwortet unverständlich" : " antwortet nicht");
       return std::nullopt;
     }
     if (answer.lastOnConnection) close();
@@ -469,6 +504,7 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
       std::optional<Message> message = Message::decode(answer.body);
       if (message && message->answers(request)) return message;
       close();
+      lastFault_ = scheduler() + " antwortet unverständlich";
       return std::nullopt;
     }
     // After a refusal the connection starts afresh: the scheduler may still wait for a
@@ -481,6 +517,7 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
       continue;
     }
     if (answer.status == 401 || answer.status == 426) wantsAnotherClient_ = true;
+    lastFault_ = refusalText(scheduler(), answer.status);
     return std::nullopt;
   }
 }

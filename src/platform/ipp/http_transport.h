@@ -46,6 +46,7 @@ class HttpTransport : public Transport {
   void close() override;
   std::string where() const override { return address_.text(); }
   std::string unusable() const override { return unusable_; }
+  std::string lastFault() const override { return lastFault_; }
 
   // The last exchange was refused for want of encryption or of an authentication that
   // only the CUPS client library gives.
@@ -53,6 +54,8 @@ class HttpTransport : public Transport {
 
  private:
   bool connect();
+  // "der CUPS-Dienst unter "WHERE"", to begin a sentence about it.
+  std::string scheduler() const;
 
   SchedulerAddress address_;
   std::string user_;
@@ -61,6 +64,7 @@ class HttpTransport : public Transport {
   HostResolver resolver_;
   int fd_ = -1;
   std::string unusable_;
+  std::string lastFault_;
   bool wantsAnotherClient_ = false;
   // The scheduler asked who is there once: every later request says it at once.
   bool sayPeerCred_ = false;

@@ -33,6 +33,9 @@ class Transport {
   // Why the scheduler cannot be spoken to at all, as a German sentence (the library it
   // needs is missing); empty while nothing says so.
   virtual std::string unusable() const { return {}; }
+  // Why the last exchange brought no answer, as a German sentence without its full stop
+  // ("der CUPS-Dienst unter ... verlangt eine Anmeldung"); empty after an answer.
+  virtual std::string lastFault() const { return {}; }
 };
 
 }  // namespace seitwerk::ipp

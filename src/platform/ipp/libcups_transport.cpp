@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/visible_text.h"
+
 namespace seitwerk::ipp {
 
 namespace {
@@ -28,6 +30,21 @@ ssize_t writeOctets(void* destination, ipp_uchar_t* buffer, size_t length) {
 
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
+// Why libcups brought no answer, as a German sentence about the scheduler.
+std::string faultText(const std::string& scheduler, ipp_status_t status) {
+  switch (status) {
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+      return scheduler + " verlangt eine Anmeldung, die ohne Passwortabfrage nicht gelingt";
+    case IPP_STATUS_ERROR_CUPS_PKI:
+    case IPP_STATUS_ERROR_CUPS_UPGRADE_REQUIRED:
+      return scheduler + " verlangt eine verschlüsselte Verbindung, die nicht zustande kommt";
+    default: return scheduler + " antwortet nicht";
+  }
+}
+
 }  // namespace
 
 LibcupsTransport::LibcupsTransport(SchedulerAddress address, bool encrypt)
@@ -52,8 +69,13 @@ void LibcupsTransport::close() {
 
 std::optional<Message> LibcupsTransport::exchange(const Message& request, const std::string& resource,
                                                   const Document* document) {
+  const std::string scheduler = "der CUPS-Dienst unter \"" + visibleName(where()) + "\"";
+  lastFault_.clear();
   http_t* http = connection();
-  if (!http) return std::nullopt;
+  if (!http) {
+    lastFault_ = "kein CUPS-Dienst unter \"" + visibleName(where()) + "\" erreichbar";
+    return std::nullopt;
+  }
   Octets question{request.encode()};
   ipp_t* asked = cups_.ippNew();
   if (cups_.ippReadIO(&question, readOctets, 1, nullptr, asked) != IPP_STATE_DATA) {
@@ -78,6 +100,7 @@ std::optional<Message> LibcupsTransport::exchange(const Message& request, const 
     }
   }
   if (!answer) {
+    lastFault_ = faultText(scheduler, cups_.cupsLastError());
     close();
     return std::nullopt;
   }
@@ -86,8 +109,10 @@ std::optional<Message> LibcupsTransport::exchange(const Message& request, const 
   const bool written = cups_.ippWriteIO(&octets, writeOctets, 1, nullptr, answer) == IPP_STATE_DATA;
   cups_.ippDelete(answer);
   std::optional<Message> decoded = written ? Message::decode(octets.bytes) : std::nullopt;
-  if (!decoded) close();
-  return decoded;
+  if (decoded && decoded->answers(request)) return decoded;
+  lastFault_ = scheduler + " antwortet unverständlich";
+  close();
+  return std::nullopt;
 }
 
 }  // namespace seitwerk::ipp

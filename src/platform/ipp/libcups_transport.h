@@ -25,6 +25,7 @@ class LibcupsTransport : public Transport {
                                   const Document* document = nullptr) override;
   void close() override;
   std::string where() const override { return address_.text(); }
+  std::string lastFault() const override { return lastFault_; }
 
  private:
   static constexpr int kConnectTimeoutMs = 3000;
@@ -35,6 +36,7 @@ class LibcupsTransport : public Transport {
   SchedulerAddress address_;
   bool encrypt_;
   http_t* http_ = nullptr;
+  std::string lastFault_;
 };
 
 }  // namespace seitwerk::ipp

@@ -120,7 +120,10 @@ SchedulerAddress schedulerNamed(std::string_view name, const Environment& enviro
     name = name.substr(0, colon);
   }
   address.host = name.empty() ? std::string("localhost") : std::string(name);
-  if (const auto number = portNumber(port)) address.port = *number;
+  if (const auto number = portNumber(port))
+    address.port = *number;
+  else if (!port.empty() && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    address.invalidPort = std::string(port);  // a number, but none of a port
   return address;
 }
 

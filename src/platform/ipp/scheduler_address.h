@@ -15,6 +15,9 @@ namespace seitwerk::ipp {
 struct SchedulerAddress {
   std::string host;  // a host name, an address ("[::1]" without its brackets), or a socket path
   int port = 631;
+  // A port given as a number that is none of a port (0, 99999), as it was given: such
+  // an address reaches no scheduler. (A port that is no number is left out.)
+  std::string invalidPort = {};
   bool isSocket() const { return !host.empty() && host.front() == '/'; }
   // "/run/cups/cups.sock" or "host:631", as messages name it.
   std::string text() const;

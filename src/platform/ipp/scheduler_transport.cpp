@@ -31,14 +31,22 @@ Transport* SchedulerTransport::libcups() {
 
 std::optional<Message> SchedulerTransport::exchange(const Message& request, const std::string& resource,
                                                     const Document* document) {
-  if (!own_.unusable().empty()) return std::nullopt;
+  lastFault_ = own_.unusable();
+  if (!lastFault_.empty()) return std::nullopt;
   if (!useLibcups_) {
     std::optional<Message> answer = own_.exchange(request, resource, document);
+    lastFault_ = own_.lastFault();
     if (answer || !own_.wantsAnotherClient()) return answer;
     useLibcups_ = true;
   }
   Transport* other = libcups();
-  return other ? other->exchange(request, resource, document) : std::nullopt;
+  if (!other) {
+    lastFault_ = unusable_;
+    return std::nullopt;
+  }
+  std::optional<Message> answer = other->exchange(request, resource, document);
+  lastFault_ = other->lastFault();
+  return answer;
 }
 
 void SchedulerTransport::close() {

@@ -27,6 +27,8 @@ class SchedulerTransport : public Transport {
                                   const Document* document = nullptr) override;
   void close() override;
   std::string where() const override { return address_.text(); }
+  // The own client's, or once libcups is used, libcups'.
+  std::string lastFault() const override { return lastFault_; }
 
   // Set when the own client's header values are unusable (the same hold for libcups),
   // or once the scheduler asked for libcups and it is missing.
@@ -42,6 +44,7 @@ class SchedulerTransport : public Transport {
   bool encrypt_;
   bool useLibcups_;
   std::string unusable_;
+  std::string lastFault_;
 };
 
 }  // namespace seitwerk::ipp

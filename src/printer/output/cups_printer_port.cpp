@@ -7,6 +7,7 @@
 #include "platform/ipp/scheduler_transport.h"
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
 #include "platform/text/utf8.h"
 #include "printer/output/open_printer_port.h"
 #include "printer/output/pdf_module_loader.h"
@@ -237,17 +238,36 @@ std::uint8_t CupsPrinterPort::askQueue() {
   ipp::Message asked = question(ipp::operation::GetPrinterAttributes);
   asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
                    {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});
-  const std::optional<ipp::Message> answer = successful(request(asked));
-  if (!answer) return unreachable;
+  const std::optional<ipp::Message> answer = request(asked);
+  const std::string queue = "die Warteschlange \"" + visibleName(queue_) + "\"";
+  if (!answer || !answer->succeeded()) {
+    faultCause_ = !answer ? transport_->lastFault()
+                  : answer->code() == ipp::status::NotFound
+                      ? "der CUPS-Dienst unter \"" + visibleName(transport_->where()) + "\" kennt " + queue + " nicht"
+                      : "der CUPS-Dienst unter \"" + visibleName(transport_->where()) + "\" gibt über " + queue +
+                            " keine Auskunft";
+    return unreachable;
+  }
 
   CupsQueueState state;
   if (const auto printerState = answer->integer("printer-state", ValueTag::Enum)) state.printerState = *printerState;
   if (const auto accepting = answer->boolean("printer-is-accepting-jobs")) state.accepting = *accepting;
   state.reasons = answer->strings("printer-state-reasons", ValueTag::Keyword);
+  const bool paused = std::any_of(state.reasons.begin(), state.reasons.end(),
+                                  [](const std::string& reason) { return reasonKeyword(reason) == "paused"; });
+  faultCause_ = state.printerState == kPrinterStopped || paused ? queue + " ist angehalten"
+                : !state.accepting                             ? queue + " nimmt keine Aufträge an"
+                                                               : "";
 
   std::uint8_t status = biosStatusFromQueue(state);
   // A job the scheduler would not take is offered again while the operator waits.
-  if (!submitUnsent() || lastJobFailed()) status |= printer_status::IoError;
+  if (!submitUnsent()) {
+    status |= printer_status::IoError;
+    if (faultCause_.empty()) faultCause_ = transport_->lastFault();
+  } else if (lastJobFailed()) {
+    status |= printer_status::IoError;
+    faultCause_ = "der letzte Auftrag ist beim CUPS-Dienst gescheitert";
+  }
   return status;
 }
 

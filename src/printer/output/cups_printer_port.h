@@ -103,6 +103,9 @@ class CupsPrinterPort : public PrinterPort {
   bool holdsUndelivered() const override { return !unsent_.empty(); }
   // The spool file found its disk full: the output waits for room there.
   bool outOfSpace() const override { return spoolFault_; }
+  // The scheduler's fault as the transport tells it, or the queue's (stopped, not
+  // accepting), as found by the last query.
+  std::string faultCause() const override { return faultCause_; }
   // The job being gathered and the jobs not taken yet are dropped: nothing half done
   // reaches the paper.
   void abandonJob() override;
@@ -201,6 +204,7 @@ class CupsPrinterPort : public PrinterPort {
     bool queued = false;
   } halfSubmitted_;
   std::optional<std::uint8_t> cached_;
+  std::string faultCause_;
   std::int64_t cachedAt_ = 0;
   // Draws the PDF job being gathered into job_; goes first, before what it draws with.
   std::unique_ptr<PdfRenderer> renderer_;

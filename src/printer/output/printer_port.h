@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace seitwerk {
@@ -59,6 +60,10 @@ class PrinterPort {
   // True when the last fault is a full disk under the target (a printer file): its
   // out-of-paper status then means that, not paper.
   virtual bool outOfSpace() const { return false; }
+  // Why the target reports its last fault, where it knows more than the status bits
+  // tell (a scheduler that is not there or refuses), as a German sentence without its
+  // full stop; empty otherwise.
+  virtual std::string faultCause() const { return {}; }
   // Start-up has succeeded and the run's output begins: a printer file is emptied now,
   // not before, so that a program that stops during its start-up leaves it as it was.
   // Called once; later calls do nothing.

@@ -455,6 +455,51 @@ TEST(HttpTransport, ASchedulerNobodyListensForGivesNone) {
   }
 }
 
+TEST(HttpTransport, SaysWhyAnExchangeBroughtNoAnswer) {
+  const std::string unauthorized = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::vector<Reply> replies;
+    // Said after the scheduler's address in quotes.
+    std::string why;
+  };
+  const Case cases[] = {
+      {"401 to PeerCred too", {{unauthorized}, {unauthorized}}, "verlangt eine Anmeldung"},
+      {"426", {{"HTTP/1.1 426 Upgrade Required\r\nContent-Length: 0\r\n\r\n"}}, "verlangt eine verschl\xC3\xBCsselte Verbindung"},
+      {"another refusal", {{"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}}, "lehnt die Anfrage ab (HTTP-Status 403)"},
+      {"no HTTP", {{"SSH-2.0-OpenSSH_9.2\r\n\r\n", Reply::After::Close}}, "antwortet unverst\xC3\xA4ndlich"},
+      {"no IPP", {{withLength("HTTP/1.1 200 OK", "<html></html>")}}, "antwortet unverst\xC3\xA4ndlich"},
+      {"another request's answer", {{withLength("HTTP/1.1 200 OK", answerIppAs(0x0200, 9))}}, "antwortet unverst\xC3\xA4ndlich"},
+      {"silence", {{"", Reply::After::Silence}}, "antwortet nicht"},
+      {"cut short", {{kOk.substr(0, 40), Reply::After::Close}}, "antwortet nicht"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Reply> replies = c.replies;
+    replies.push_back({kOk});
+    FakeScheduler fake(replies);
+    HttpTransport transport(fake.address(), "anna", kShortTimeoutMs, kShortTimeoutMs);
+    EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake")) << c.what;
+    EXPECT_EQ(transport.lastFault(), "der CUPS-Dienst unter \"" + fake.address().text() + "\" " + c.why) << c.what;
+    EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake"))) << c.what;
+    EXPECT_EQ(transport.lastFault(), "") << c.what;
+  }
+  TemporaryDirectory directory;
+  HttpTransport nobody({directory.file("nobody.sock"), 631}, "anna", kShortTimeoutMs, kShortTimeoutMs);
+  EXPECT_FALSE(nobody.exchange(printerRequest(), "/printers/fake"));
+  EXPECT_EQ(nobody.lastFault(), "kein CUPS-Dienst unter \"" + directory.file("nobody.sock") + "\" erreichbar");
+  const HostResolver unknown([](const std::string&, int) { return std::vector<Endpoint>{}; });
+  HttpTransport nameless({"drucker.example", 631}, "anna", kShortTimeoutMs, kShortTimeoutMs, unknown);
+  EXPECT_FALSE(nameless.exchange(printerRequest(), "/printers/fake"));
+  EXPECT_EQ(nameless.lastFault(), "der Rechner \"drucker.example\" des CUPS-Dienstes ist nicht zu finden");
+}
+
+TEST(HttpTransport, ASchedulerPortThatIsNoneLeavesItUnusable) {
+  const SchedulerAddress address = schedulerNamed("localhost:99999", MapEnvironment());
+  HttpTransport transport(address, "anna", kShortTimeoutMs, kShortTimeoutMs);
+  EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake"));
+  EXPECT_EQ(transport.unusable(), "die Portnummer \"99999\" des CUPS-Dienstes ist keine (1 bis 65535)");
+}
+
 // Against the real scheduler.
 class HttpTransportCupsd : public ::testing::Test {
  protected:

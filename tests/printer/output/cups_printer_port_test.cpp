@@ -297,6 +297,26 @@ TEST_F(CupsPrinterPortTest, AnUnreachableSchedulerReadsAsAnIoError) {
   EXPECT_EQ(port->status(), kUnreachable);
 }
 
+TEST_F(CupsPrinterPortTest, AFaultSaysItsCause) {
+  CupsPrinterPort nowhere("Q", clock, kSetup, cupsd->deadSocket());
+  EXPECT_EQ(nowhere.status(), kUnreachable);
+  EXPECT_EQ(nowhere.faultCause(), "kein CUPS-Dienst unter \"" + cupsd->deadSocket() + "\" erreichbar");
+
+  auto port = openQueue();
+  const std::pair<std::string, std::string> cases[] = {
+      {"cupsdisable Q", "die Warteschlange \"Q\" ist angehalten"},
+      {"cupsenable Q", ""},
+      {"cupsreject Q", "die Warteschlange \"Q\" nimmt keine Auftr\xC3\xA4ge an"},
+      {"cupsaccept Q", ""},
+  };
+  for (const auto& [command, cause] : cases) {
+    cupsd->tool(command);
+    later();
+    port->status();
+    EXPECT_EQ(port->faultCause(), cause) << command;
+  }
+}
+
 TEST_F(CupsPrinterPortTest, AByteHandedOverIsTakenWhateverTheQueueSays) {
   // The channel sends a byte again after a send that reports a fault: a spooled byte
   // must not be reported so, or it would stand twice in the job.
