@@ -6,6 +6,7 @@
 // connection is taken until back(), as while the scheduler is restarted.
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -14,7 +15,10 @@ namespace seitwerk::testing {
 class AnswerLosingRelay {
  public:
   enum class Loss { Answer, RequestEnd };
-  AnswerLosingRelay(std::string upstream, std::string socketPath, std::string marker, Loss loss = Loss::Answer);
+  // onLoss runs on the relay's thread at the moment of the loss (the scheduler may be
+  // made to crash there).
+  AnswerLosingRelay(std::string upstream, std::string socketPath, std::string marker, Loss loss = Loss::Answer,
+                    std::function<void()> onLoss = {});
   ~AnswerLosingRelay();
   AnswerLosingRelay(const AnswerLosingRelay&) = delete;
   AnswerLosingRelay& operator=(const AnswerLosingRelay&) = delete;
@@ -34,6 +38,7 @@ class AnswerLosingRelay {
   std::string socket_;
   std::string marker_;
   Loss loss_;
+  std::function<void()> onLoss_;
   std::atomic<int> listener_{-1};
   int wake_[2] = {-1, -1};
   std::atomic<bool> lost_{false};

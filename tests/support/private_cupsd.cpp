@@ -173,9 +173,13 @@ void PrivateCupsd::start() {
 
 PrivateCupsd::~PrivateCupsd() { stop(); }
 
-void PrivateCupsd::stop() {
+void PrivateCupsd::stop() { end(SIGTERM); }
+
+void PrivateCupsd::kill() { end(SIGKILL); }
+
+void PrivateCupsd::end(int signal) {
   if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
+  ::kill(pid_, signal);
   int status = 0;
   ::waitpid(pid_, &status, 0);
   pid_ = -1;
@@ -207,6 +211,9 @@ void PrivateCupsd::writeConfiguration() {
                                     << (options_.tcpListen.empty() ? "" : "Listen " + options_.tcpListen + "\n")
                                     << (options_.encryptionRequired ? "DefaultEncryption Required\n" : "")
                                     << "LogLevel warn\n"
+                                    << (options_.dirtyCleanInterval >= 0
+                                            ? "DirtyCleanInterval " + std::to_string(options_.dirtyCleanInterval) + "\n"
+                                            : "")
                                     << "Browsing No\n"
                                     << "WebInterface No\n"
                                     << (options_.loginRequired ? "DefaultAuthType Basic\n" : "DefaultAuthType None\n")

@@ -26,6 +26,9 @@ class PrivateCupsd {
     bool encryptionRequired = false;
     // Every request must say who sends it (over the local socket: its credentials).
     bool loginRequired = false;
+    // How many seconds the scheduler may keep a changed job in memory before it writes
+    // it to its spool; negative for its own default (30).
+    int dirtyCleanInterval = -1;
   };
   // An IPv4 address of this machine other than loopback, with a free TCP port
   // ("192.0.2.2:40123"), or empty when there is none.
@@ -73,11 +76,15 @@ class PrivateCupsd {
                                                                 const std::string& attributes) const;
   bool isRunning() const;
   void stop();
+  // Ends the scheduler at once (SIGKILL), as a crash would: what it had not written to
+  // its spool yet is lost.
+  void kill();
   // Starts the stopped scheduler again, with its queues, and waits until it answers.
   void start();
 
  private:
   void writeConfiguration();
+  void end(int signal);
   std::string queueUri(const std::string& name) const;
   // ipptool's verbose answer to one request about the queue; the attribute lines follow
   // the operation's charset, language and printer-uri. Throws when ipptool is missing.

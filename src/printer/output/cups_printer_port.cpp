@@ -387,7 +387,7 @@ bool CupsPrinterPort::submit(Job& job) {
     transport_->close();
     return false;
   }
-  halfSubmitted_ = {jobId, {}, true};
+  halfSubmitted_ = {jobId, {}, true, (job.preambleInFront ? preamble_.size() : 0) + job.bytes.size()};
   // Known by its uuid too, in case a scheduler that lost its jobs gives the id to another.
   const std::optional<JobAtScheduler> known = askJob(jobId);
   if (!known) return false;
@@ -414,7 +414,8 @@ bool CupsPrinterPort::submit(Job& job) {
 std::optional<CupsPrinterPort::JobAtScheduler> CupsPrinterPort::askJob(int jobId) {
   ipp::Message asked = question(ipp::operation::GetJobAttributes);
   asked.addInteger(Group::Operation, ValueTag::Integer, "job-id", jobId);
-  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes", {"job-uuid", "number-of-documents"});
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
+                   {"job-uuid", "number-of-documents", "job-state", "job-k-octets"});
   const std::optional<ipp::Message> answer = request(asked);
   if (!answer) return std::nullopt;
   JobAtScheduler job;
@@ -423,6 +424,8 @@ std::optional<CupsPrinterPort::JobAtScheduler> CupsPrinterPort::askJob(int jobId
   if (job.found) {
     job.uuid = answer->string("job-uuid", ValueTag::Uri);
     job.documents = answer->integer("number-of-documents", ValueTag::Integer).value_or(0);
+    job.state = answer->integer("job-state", ValueTag::Enum).value_or(0);
+    job.kiloOctets = answer->integer("job-k-octets", ValueTag::Integer);
   }
   return job;
 }
@@ -433,7 +436,11 @@ bool CupsPrinterPort::settleHalfSubmitted() {
   if (!job) return false;  // settled once the scheduler answers
   // Without a known uuid its document was never sent, so a job with one is another's.
   const bool ours = job->found && (halfSubmitted_.uuid.empty() ? job->documents == 0 : job->uuid == halfSubmitted_.uuid);
-  if (ours && job->documents > 0) {
+  // The scheduler counts a document's size in KiB, rounded up.
+  const int sentKiloOctets = static_cast<int>((halfSubmitted_.documentSize + 1023) / 1024);
+  const bool whole = job->documents > 0 && job->state != kJobHeld &&
+                     (!job->kiloOctets || *job->kiloOctets == sentKiloOctets);
+  if (ours && whole) {
     // Taken whole: it prints as it is and is not offered again.
     if (halfSubmitted_.queued) unsent_.pop_front();
     lastJobId_ = halfSubmitted_.jobId;
@@ -441,12 +448,17 @@ bool CupsPrinterPort::settleHalfSubmitted() {
     return true;
   }
   if (ours) {
-    // Made without its document: cancelled, so that the job is offered again whole.
+    // Made without its document, or holding less of it: cancelled, so that the job is
+    // offered again whole.
     ipp::Message cancel = question(ipp::operation::CancelJob);
     cancel.addInteger(Group::Operation, ValueTag::Integer, "job-id", halfSubmitted_.jobId);
     const std::optional<ipp::Message> answer = request(cancel, "/jobs/");
     const std::uint16_t code = answer ? answer->code() : 0xFFFF;
     if (code != ipp::status::Ok && code != ipp::status::NotFound && code != ipp::status::NotPossible) {
+      // Sent again it would print twice, and half: the operator is told, and it is asked again.
+      if (answer)
+        faultCause_ = "der CUPS-Dienst hält den Auftrag " + std::to_string(halfSubmitted_.jobId) +
+                      " unvollständig und lässt ihn nicht abbrechen";
       transport_->close();
       return false;
     }

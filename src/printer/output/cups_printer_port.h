@@ -19,8 +19,10 @@
 // A job that failed (aborted or stopped) and a scheduler that cannot be reached read as
 // an I/O error; so does a job that could not be submitted, which is kept and offered
 // again at every status query until the scheduler takes it. A job whose submission failed
-// after it was made is looked up first (by id and uuid): one whose document the scheduler
-// has (the answer was lost) is taken, and not printed twice. Every failure closes the
+// after it was made is looked up first (by id and uuid): one the scheduler holds whole
+// (the answer was lost) is taken, and not printed twice; one it holds without all of its
+// document, or held (a scheduler that crashed before it wrote the job's state), is
+// cancelled and sent again. Every failure closes the
 // connection; the next request connects again, so a restarted scheduler is found.
 //
 // The scheduler is spoken to through the program's own IPP client, and through libcups
@@ -163,11 +165,14 @@ class CupsPrinterPort : public PrinterPort {
     bool found = false;
     std::string uuid;
     int documents = 0;
+    int state = 0;                   // job-state
+    std::optional<int> kiloOctets;   // job-k-octets: the size of its documents
   };
   std::optional<JobAtScheduler> askJob(int jobId);
-  // Finds out whether the job made last, whose submission failed, has its document at the
-  // scheduler (then it is taken) or not (then it is cancelled and offered again); false
-  // while the scheduler cannot say.
+  // Finds out whether the job made last, whose submission failed, is at the scheduler
+  // whole: its document there, of the size sent, and the job not held (as a scheduler
+  // that crashed before it wrote the job's new state keeps it). Then it is taken;
+  // otherwise it is cancelled and offered again. False while the scheduler cannot say.
   bool settleHalfSubmitted();
   // Submits the jobs that could not be submitted yet; false while that fails.
   bool submitUnsent();
@@ -202,6 +207,7 @@ class CupsPrinterPort : public PrinterPort {
     int jobId = 0;
     std::string uuid;
     bool queued = false;
+    std::size_t documentSize = 0;  // the bytes its document was sent with
   } halfSubmitted_;
   std::optional<std::uint8_t> cached_;
   std::string faultCause_;

@@ -452,6 +452,57 @@ TEST_F(CupsPrinterPortTest, AJobWhoseSubmissionWasCutByARestartIsPrintedOnceWhen
   }
 }
 
+TEST_F(CupsPrinterPortTest, AJobTheSchedulerLostInACrashIsPrintedOnce) {
+  // The scheduler crashes (SIGKILL) the moment it has spooled the document, before its
+  // answer leaves, or while the document comes. Restarted, it may hold the job whole,
+  // held with an empty document (when it writes every change to its spool at once), or
+  // not at all: what it holds decides whether the job is sent again.
+  using Loss = testing::AnswerLosingRelay::Loss;
+  const struct {
+    const char* what;
+    int dirtyCleanInterval;
+    Loss loss;
+  } cases[] = {
+      {"after the spool, every change written at once", 0, Loss::Answer},
+      {"after the spool, changes written now and then", -1, Loss::Answer},
+      {"before the document's end, every change written at once", 0, Loss::RequestEnd},
+      {"before the document's end, changes written now and then", -1, Loss::RequestEnd},
+  };
+  for (const auto& c : cases)
+    for (int trial = 0; trial < 2; ++trial) {
+      SCOPED_TRACE(std::string(c.what) + ", trial " + std::to_string(trial));
+      PrivateCupsd::Options options;
+      options.dirtyCleanInterval = c.dirtyCleanInterval;
+      PrivateCupsd scheduler(options);
+      scheduler.addRawQueue("Q");
+      // Nothing prints before the crash: what prints is what the scheduler kept. The
+      // queue itself is written at a stop.
+      scheduler.tool("cupsdisable Q");
+      scheduler.stop();
+      scheduler.start();
+      const testing::TemporaryDirectory directory;
+      testing::AnswerLosingRelay relay(scheduler.socket(), directory.file("relay.sock"), "cut here", c.loss,
+                                       [&] { scheduler.kill(); });
+      CupsPrinterPort port("Q", clock, kSetup, relay.socket());
+      const std::string bytes = kSetup + "cut here";
+      sendAll(port, bytes);
+      port.endJob();
+      ASSERT_TRUE(relay.lost());
+      scheduler.start();
+      relay.back();
+      for (int attempt = 0; attempt < 20 && port.holdsUndelivered(); ++attempt) {
+        later();
+        port.status();
+      }
+      EXPECT_FALSE(port.holdsUndelivered());
+      scheduler.tool("cupsenable Q");
+      EXPECT_EQ(scheduler.awaitOutput("Q", bytes), bytes);
+      int kept = 0;
+      for (auto& job : scheduler.jobAttributes("Q", "job-state")) kept += job["job-state"] != "canceled";
+      EXPECT_EQ(kept, 1) << "printed once, any other job cancelled";
+    }
+}
+
 TEST_F(CupsPrinterPortTest, AnAbandonedJobNeverReachesTheQueue) {
   auto port = openQueue();
   sendAll(*port, kSetup + "ended while the scheduler is away");
