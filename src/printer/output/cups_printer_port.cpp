@@ -223,7 +223,10 @@ std::size_t CupsPrinterPort::sendWhileReady(std::string_view bytes) {
 std::uint8_t CupsPrinterPort::status() {
   // A spool file that could not be written (a full disk) holds the output until it can.
   if (spoolFault_) spoolFault_ = !job_.store();
-  if (spoolFault_) return printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
+  if (spoolFault_) {
+    faultCause_.clear();  // the full disk says it all
+    return printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
+  }
   const std::int64_t now = clock_.milliseconds();
   if (cached_ && printer_status::isReady(*cached_) && now - cachedAt_ < kStatusCacheMs)
     return *cached_;
