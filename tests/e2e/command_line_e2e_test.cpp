@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -85,6 +86,17 @@ class CommandLineE2e : public ::testing::Test {
     result.out = fileText(out);
     result.err = fileText(err);
     return result;
+  }
+
+  // Runs `then` on a thread of its own once the run's standard error tells that it waits
+  // for the printer (or after ten seconds, so that the test ends anyway).
+  std::thread onceWaiting(std::function<void()> then) {
+    return std::thread([this, then = std::move(then)] {
+      const std::string err = (root.path() / "stderr.txt").string();
+      for (int i = 0; i < 200 && fileText(err).find("Warte auf den Drucker") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      then();
+    });
   }
 
   TemporaryDirectory root;
@@ -218,12 +230,7 @@ TEST_F(CommandLineE2e, APdfFileOnAFullDiskSaysDiskVollAndIsWrittenOnceThereIsRoo
   if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
   const std::string pdf = disk.file("druck.pdf");
   disk.fill();
-  const std::string err = (root.path() / "stderr.txt").string();
-  std::thread room([&] {
-    for (int i = 0; i < 200 && fileText(err).find("Warte auf den Drucker") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    disk.free();
-  });
+  std::thread room = onceWaiting([&] { disk.free(); });
   const Outcome result = run({"-p", "bericht.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "pdf:" + pdf}});
   room.join();
   EXPECT_EQ(result.status, 0) << result.err;
@@ -260,12 +267,7 @@ TEST_F(CommandLineE2e, ANotReadyQueueIsWaitedFor) {
   PrivateCupsd cupsd;
   cupsd.addRawQueue("Q");
   cupsd.tool("cupsdisable Q");
-  const std::string err = (root.path() / "stderr.txt").string();
-  std::thread enable([&] {
-    for (int i = 0; i < 100 && fileText(err).find("Warte auf den Drucker") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    cupsd.tool("cupsenable Q");
-  });
+  std::thread enable = onceWaiting([&] { cupsd.tool("cupsenable Q"); });
   const Outcome result = run({"-p", "-d", "Q", "bericht.txt"}, "< /dev/null", {{"CUPS_SERVER", cupsd.socket()}});
   enable.join();
   EXPECT_EQ(result.status, 0) << result.err;
@@ -282,12 +284,7 @@ TEST_F(CommandLineE2e, AWaitForAMissingSchedulerSaysWhy) {
   PrivateCupsd cupsd;
   cupsd.addRawQueue("Q");
   cupsd.stop();
-  const std::string err = (root.path() / "stderr.txt").string();
-  std::thread start([&] {
-    for (int i = 0; i < 100 && fileText(err).find("Warte auf den Drucker") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    cupsd.start();
-  });
+  std::thread start = onceWaiting([&] { cupsd.start(); });
   const Outcome result = run({"-p", "-d", "Q", "bericht.txt"}, "< /dev/null", {{"CUPS_SERVER", cupsd.socket()}});
   start.join();
   EXPECT_EQ(result.status, 0) << result.err;
