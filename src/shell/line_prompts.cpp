@@ -31,7 +31,8 @@ std::string faultText(int statusClass, bool diskFull, const std::string& cause) 
   std::string text = cp437ToUtf8(diskFull ? diskFullPrompt() : printerPromptFor(statusClass));
   if (cause.empty()) return text;
   std::string sentence = cause;
-  if (sentence.front() >= 'a' && sentence.front() <= 'z') sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
+  if (sentence.front() >= 'a' && sentence.front() <= 'z')
+    sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
   return text + " " + sentence + ".";
 }
 

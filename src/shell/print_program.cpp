@@ -148,8 +148,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   request.passes = commandLine.passes;
   request.refeedPrompt = [&prompts](RefeedPaper paper) { prompts.refeed(paper); };
   request.holdPrompt = [&prompts, &app, &printer](int statusClass, bool diskFull) {
-    return prompts.holdPrinter(statusClass, [&app] { return app.printerStatusClass(); }, diskFull,
-                               printer.faultCause());
+    return prompts.holdPrinter(
+        statusClass, [&app] { return app.printerStatusClass(); }, diskFull, printer.faultCause());
   };
   request.placeWait = [&prompts](const std::string& directory, const std::function<bool()>& take) {
     return prompts.waitForPageFiles(directory, take);

@@ -370,8 +370,8 @@ TEST(CommandLineAtATerminalE2e, QAtAPrinterFaultGivesUp) {
   TmuxSession session(options);
   // The cause comes first, so that the prompt runs on into the second row.
   ASSERT_TRUE(session.waitFor([](const CapturedScreen& s) {
-    return (s.rowText(1) + s.rowText(2)).find("Die Warteschlange \"Q\" ist angehalten. Druckerbereitstellung erwartet.") !=
-           std::string::npos;
+    return (s.rowText(1) + s.rowText(2))
+               .find("Die Warteschlange \"Q\" ist angehalten. Druckerbereitstellung erwartet.") != std::string::npos;
   })) << session.capture().dump();
   session.type("q");
   session.sendKeys({"Enter"});

@@ -159,8 +159,8 @@ TEST(LinePromptsWithoutTerminal, HoldSaysTheCauseThePrinterKnows) {
   LinePrompts prompts(clock, -1, -1, messages.writeEnd());
   int looks = 0;
   EXPECT_TRUE(prompts.holdPrinter(
-      printer_class::NotSelected, [&] { return ++looks < 2 ? printer_class::NotSelected : printer_class::Ready; }, false,
-      "der CUPS-Dienst unter \"/run/cups/cups.sock\" verlangt eine Anmeldung"));
+      printer_class::NotSelected, [&] { return ++looks < 2 ? printer_class::NotSelected : printer_class::Ready; },
+      false, "der CUPS-Dienst unter \"/run/cups/cups.sock\" verlangt eine Anmeldung"));
   EXPECT_EQ(messages.drain(),
             "seitwerk: Drucker nicht ausgew\xC3\xA4hlt. Der CUPS-Dienst unter \"/run/cups/cups.sock\" verlangt eine "
             "Anmeldung. Warte auf den Drucker ...\n"

@@ -37,7 +37,10 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 
 AnswerLosingRelay::AnswerLosingRelay(std::string upstream, std::string socketPath, std::string marker, Loss loss,
                                      std::function<void()> onLoss)
-    : upstream_(std::move(upstream)), socket_(std::move(socketPath)), marker_(std::move(marker)), loss_(loss),
+    : upstream_(std::move(upstream)),
+      socket_(std::move(socketPath)),
+      marker_(std::move(marker)),
+      loss_(loss),
       onLoss_(std::move(onLoss)) {
   if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the relay");
   listen();

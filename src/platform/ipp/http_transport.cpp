@@ -403,7 +403,8 @@ std::string addressFault(const SchedulerAddress& address, const std::string& use
   if (hasControlCharacter(address.host))
     return "der Name des CUPS-Dienstes \"" + visibleName(address.text()) + "\" enthält Steuerzeichen";
   if (!address.invalidPort.empty())
-    return "die Portnummer \"" + visibleName(address.invalidPort) + "\" des CUPS-Dienstes ist keine (1 bis 65535)";
+    return "die Portnummer \"" + visibleName(address.invalidPort) +
+           "\" des CUPS-Dienstes ist ungültig (erlaubt sind 1 bis 65535)";
   return {};
 }
 
@@ -418,8 +419,12 @@ std::string refusalText(const std::string& scheduler, int status) {
 
 HttpTransport::HttpTransport(SchedulerAddress address, std::string user, int connectTimeoutMs, int ioTimeoutMs,
                              HostResolver resolver)
-    : address_(std::move(address)), user_(std::move(user)), connectTimeoutMs_(connectTimeoutMs),
-      ioTimeoutMs_(ioTimeoutMs), resolver_(std::move(resolver)), unusable_(addressFault(address_, user_)) {}
+    : address_(std::move(address)),
+      user_(std::move(user)),
+      connectTimeoutMs_(connectTimeoutMs),
+      ioTimeoutMs_(ioTimeoutMs),
+      resolver_(std::move(resolver)),
+      unusable_(addressFault(address_, user_)) {}
 
 HttpTransport::~HttpTransport() { close(); }
 

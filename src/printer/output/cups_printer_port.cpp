@@ -243,12 +243,14 @@ std::uint8_t CupsPrinterPort::askQueue() {
                    {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});
   const std::optional<ipp::Message> answer = request(asked);
   const std::string queue = "die Warteschlange \"" + visibleName(queue_) + "\"";
-  if (!answer || !answer->succeeded()) {
-    faultCause_ = !answer ? transport_->lastFault()
-                  : answer->code() == ipp::status::NotFound
-                      ? "der CUPS-Dienst unter \"" + visibleName(transport_->where()) + "\" kennt " + queue + " nicht"
-                      : "der CUPS-Dienst unter \"" + visibleName(transport_->where()) + "\" gibt über " + queue +
-                            " keine Auskunft";
+  if (!answer) {
+    faultCause_ = transport_->lastFault();
+    return unreachable;
+  }
+  if (!answer->succeeded()) {
+    faultCause_ = "der CUPS-Dienst unter \"" + visibleName(transport_->where()) + "\"" +
+                  (answer->code() == ipp::status::NotFound ? " kennt " + queue + " nicht"
+                                                           : " gibt über " + queue + " keine Auskunft");
     return unreachable;
   }
 
@@ -259,8 +261,8 @@ std::uint8_t CupsPrinterPort::askQueue() {
   const bool paused = std::any_of(state.reasons.begin(), state.reasons.end(),
                                   [](const std::string& reason) { return reasonKeyword(reason) == "paused"; });
   faultCause_ = state.printerState == kPrinterStopped || paused ? queue + " ist angehalten"
-                : !state.accepting                             ? queue + " nimmt keine Aufträge an"
-                                                               : "";
+                : !state.accepting                              ? queue + " nimmt keine Aufträge an"
+                                                                : "";
 
   std::uint8_t status = biosStatusFromQueue(state);
   // A job the scheduler would not take is offered again while the operator waits.

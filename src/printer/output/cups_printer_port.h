@@ -165,8 +165,8 @@ class CupsPrinterPort : public PrinterPort {
     bool found = false;
     std::string uuid;
     int documents = 0;
-    int state = 0;                   // job-state
-    std::optional<int> kiloOctets;   // job-k-octets: the size of its documents
+    int state = 0;                  // job-state
+    std::optional<int> kiloOctets;  // job-k-octets: the size of its documents
   };
   std::optional<JobAtScheduler> askJob(int jobId);
   // Finds out whether the job made last, whose submission failed, is at the scheduler

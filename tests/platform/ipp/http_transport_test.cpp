@@ -465,11 +465,17 @@ TEST(HttpTransport, SaysWhyAnExchangeBroughtNoAnswer) {
   };
   const Case cases[] = {
       {"401 to PeerCred too", {{unauthorized}, {unauthorized}}, "verlangt eine Anmeldung"},
-      {"426", {{"HTTP/1.1 426 Upgrade Required\r\nContent-Length: 0\r\n\r\n"}}, "verlangt eine verschl\xC3\xBCsselte Verbindung"},
-      {"another refusal", {{"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}}, "lehnt die Anfrage ab (HTTP-Status 403)"},
+      {"426",
+       {{"HTTP/1.1 426 Upgrade Required\r\nContent-Length: 0\r\n\r\n"}},
+       "verlangt eine verschl\xC3\xBCsselte Verbindung"},
+      {"another refusal",
+       {{"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}},
+       "lehnt die Anfrage ab (HTTP-Status 403)"},
       {"no HTTP", {{"SSH-2.0-OpenSSH_9.2\r\n\r\n", Reply::After::Close}}, "antwortet unverst\xC3\xA4ndlich"},
       {"no IPP", {{withLength("HTTP/1.1 200 OK", "<html></html>")}}, "antwortet unverst\xC3\xA4ndlich"},
-      {"another request's answer", {{withLength("HTTP/1.1 200 OK", answerIppAs(0x0200, 9))}}, "antwortet unverst\xC3\xA4ndlich"},
+      {"another request's answer",
+       {{withLength("HTTP/1.1 200 OK", answerIppAs(0x0200, 9))}},
+       "antwortet unverst\xC3\xA4ndlich"},
       {"silence", {{"", Reply::After::Silence}}, "antwortet nicht"},
       {"cut short", {{kOk.substr(0, 40), Reply::After::Close}}, "antwortet nicht"},
   };
@@ -497,7 +503,8 @@ TEST(HttpTransport, ASchedulerPortThatIsNoneLeavesItUnusable) {
   const SchedulerAddress address = schedulerNamed("localhost:99999", MapEnvironment());
   HttpTransport transport(address, "anna", kShortTimeoutMs, kShortTimeoutMs);
   EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake"));
-  EXPECT_EQ(transport.unusable(), "die Portnummer \"99999\" des CUPS-Dienstes ist keine (1 bis 65535)");
+  EXPECT_EQ(transport.unusable(),
+            "die Portnummer \"99999\" des CUPS-Dienstes ist ungültig (erlaubt sind 1 bis 65535)");
 }
 
 // Against the real scheduler.
