@@ -16,6 +16,7 @@ cmake --build build-asan -j"$(nproc)" >"$log" 2>&1 || { tail -n 60 "$log"; exit 
 # Full stacks for every allocation, so that a leak inside a library is told apart from
 # one of ours (tests/sanitizers/lsan.supp names the libraries' own).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=0"
-export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp"
+# A report of the suppressions used would land in the standard error that tests compare.
+export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
