@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -509,8 +510,15 @@ TEST(Terminal, ATerminalThatCannotBeTakenLeavesNoDescriptorOpen) {
       const int controlling = ::open(::ptsname(p.master), O_RDWR);
       if (controlling < 0) ::_exit(3);
       SystemClock clock;
-      std::unique_ptr<Terminal> first;
-      if (c.anotherTerminal) first = std::make_unique<Terminal>(clock, p.tty, "xterm");
+      // A terminal on the pty first, given back where the signals are to be free again.
+      auto first = std::make_unique<Terminal>(clock, p.tty, "xterm");
+      if (!c.anotherTerminal) first.reset();
+      // The sanitizers check an object's type with descriptors of their own the first
+      // time they meet it: the terminal above and this error meet them while there are plenty.
+      try {
+        throw std::system_error(EMFILE, std::generic_category(), "pipe2");
+      } catch (const std::system_error&) {
+      }
       const std::vector<int> before = openDescriptors();
       rlimit files{};
       ::getrlimit(RLIMIT_NOFILE, &files);
