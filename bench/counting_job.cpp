@@ -20,6 +20,7 @@
 #include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
 #include "printer/pcl/command_sender.h"
+#include "shell/screen_operator.h"
 #include "whole_process.h"
 
 namespace seitwerk::bench {
@@ -72,6 +73,7 @@ JobFigures runJob(const fs::path& source, const fs::path& temp, PrinterPort* tar
   RecordingSpeaker speaker;
   Kit kit(screen, keyboard, clock, speaker);
   kit.SetBell(550, 3, 500);
+  ScreenOperator screenOperator(kit);
   MapEnvironment environment({{"TEMP", temp.string()}});
   CountingPrinter counter;
   PrinterPort& printer = target ? *target : counter;
@@ -80,13 +82,13 @@ JobFigures runJob(const fs::path& source, const fs::path& temp, PrinterPort* tar
   settings.PrintMode = print_mode::TwoUp;
   settings.FormFeed = true;
   std::unique_ptr<PageBuffer> buffer;
-  PageFiles pageFiles(settings, buffer, kit, environment);
-  Formatter formatter(settings, pageFiles, kit);
-  PrinterChannel channel(printer, kit);
-  PageImage image(channel, kit);
+  PageFiles pageFiles(settings, buffer, screenOperator, environment);
+  Formatter formatter(settings, pageFiles, screenOperator);
+  PrinterChannel channel(printer, screenOperator);
+  PageImage image(channel, screenOperator);
   image.AtPrintSize(183, 67);
   PrinterDevice device(printer);
-  PrintRuns runs(settings, pageFiles, formatter, image, device, channel, kit);
+  PrintRuns runs(settings, pageFiles, formatter, image, device, channel, screenOperator);
 
   JobFigures figures;
   const CpuSeconds before = cpuSeconds();

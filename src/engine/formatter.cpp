@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/source_text.h"
-#include "platform/kit/message_box.h"
+#include "platform/text/field_text.h"
 
 namespace seitwerk {
 
@@ -21,20 +21,20 @@ void fillBlank(std::string& slot) { slot.assign(kWidth, ' '); }
 
 }  // namespace
 
-Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit)
+Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator)
     : settings_(settings),
       pageFiles_(pageFiles),
-      kit_(kit),
-      ownSource_(std::make_unique<SystemSourceInput>(kit)),
+      operator_(jobOperator),
+      ownSource_(std::make_unique<SystemSourceInput>(jobOperator)),
       source_(*ownSource_),
       input_(source_, settings),
       pageLimit_(kPageLimit) {}
 
-Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit, SourceInput& source,
-                     int pageLimit)
+Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator,
+                     SourceInput& source, int pageLimit)
     : settings_(settings),
       pageFiles_(pageFiles),
-      kit_(kit),
+      operator_(jobOperator),
       source_(source),
       input_(source_, settings),
       pageLimit_(std::min(pageLimit, kPageLimit)) {}
@@ -59,7 +59,7 @@ bool Formatter::FormatPages() {
     }
   } catch (const FormattingCancelled&) {
     abandon(page);
-    MessageBox(kit_, "Formatieren abgebrochen. CENTERTEXT", "");
+    operator_.tell("Formatieren abgebrochen.");
     return false;
   } catch (...) {
     // A formatting that failed (TEMP full) leaves no pages behind to fill the disk.
@@ -73,7 +73,7 @@ bool Formatter::FormatPages() {
 bool Formatter::formatSource(int& page) {
   PageBuffer& buffer = pageFiles_.buffer();
   buffer.clearAll();
-  kit_.Say(kProgressColumn, 5, "Formatieren");
+  operator_.showProgress(kProgressColumn, 5, "Formatieren");
 
   const int lines = settings_.LinesPerPage;
   SourceText text(input_);
@@ -177,14 +177,12 @@ void Formatter::endPageAtFormFeed(int& i) {
 }
 
 void Formatter::showPageNumber(int page) {
-  kit_.Say(kProgressColumn, 6, rightAligned(page, 3) + ". Seite");
+  operator_.showProgress(kProgressColumn, 6, rightAligned(page, 3) + ". Seite");
 }
 
 void Formatter::refuseTooManyPages() {
   const std::string limit = std::to_string(pageLimit_);
-  MessageBox(kit_,
-             "Die Datei ergibt mehr als " + limit + " Seiten.;Es wird nichts gedruckt. CENTERTEXT",
-             "");
+  operator_.tell("Die Datei ergibt mehr als " + limit + " Seiten.;Es wird nichts gedruckt.");
 }
 
 }  // namespace seitwerk

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/job_operator.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
 #include "engine/source_input.h"
-#include "platform/kit/kit.h"
 
 namespace seitwerk {
 
@@ -24,16 +24,16 @@ class Formatter {
   static constexpr int kPageLimit = 32764;
 
   // Reads files through the system (the empty name: the standard input).
-  Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit);
+  Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator);
   // Reads from the given input; a page limit (a multiple of 4) below kPageLimit lets a
   // test reach the limit quickly.
-  Formatter(JobSettings& settings, PageFiles& pageFiles, Kit& kit, SourceInput& source,
+  Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
             int pageLimit = kPageLimit);
 
   // True when the pages are written. A source of more than the page limit is refused
-  // with a message box after the pages up to the limit: false, PageCount stays 0 and
+  // with a message to the operator after the pages up to the limit: false, PageCount stays 0 and
   // nothing is to be printed. Esc (looked for at every page and at every read of the
-  // source) gives the formatting up the same way, with the message box "Formatieren
+  // source) gives the formatting up the same way, with the message "Formatieren
   // abgebrochen.". A source that cannot be opened, and every file error, end the
   // program. Whenever it does not return true, the pages this run wrote are removed.
   bool FormatPages();
@@ -53,7 +53,7 @@ class Formatter {
 
   JobSettings& settings_;
   PageFiles& pageFiles_;
-  Kit& kit_;
+  JobOperator& operator_;
   std::unique_ptr<SourceInput> ownSource_;
   SourceInput& source_;
   DecodedSourceInput input_;  // source_ as CP437

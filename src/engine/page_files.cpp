@@ -20,8 +20,8 @@
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
-#include "platform/screen/keys.h"
 #include "platform/text/cp437.h"
+#include "platform/text/field_text.h"
 
 namespace seitwerk {
 
@@ -165,9 +165,9 @@ const std::string& placeHeldLine() {
 
 }  // namespace
 
-PageFiles::PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, Kit& kit,
+PageFiles::PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
                      const Environment& environment)
-    : settings_(settings), buffer_(buffer), kit_(kit), environment_(environment), pending_(kPagesUnderWay, kPagesAtATime, kLinger) {}
+    : settings_(settings), buffer_(buffer), operator_(jobOperator), environment_(environment), pending_(kPagesUnderWay, kPagesAtATime, kLinger) {}
 
 PageFiles::~PageFiles() {
   stopWriters();
@@ -204,33 +204,9 @@ void PageFiles::claimPlace() {
     return attempt == LockFile::Attempt::Taken;
   };
   if (take()) return;
-  const bool taken = placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take) : waitOnScreen(take);
+  const bool taken = placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take)
+                               : operator_.waitOnTopLine(placeHeldLine(), kPlacePollMs, take);
   if (!taken) throw FormattingCancelled();
-}
-
-// As the printer's fault prompt: the top line says why, every key but Esc is swallowed.
-bool PageFiles::waitOnScreen(const std::function<bool()>& take) {
-  TextScreen& screen = kit_.screen();
-  const int cursorColumn = screen.cursorColumn();
-  const int cursorRow = screen.cursorRow();
-  const TextScreen::RowBytes topLine = screen.saveRow(1);
-  kit_.ClearEol(1, 1);
-  kit_.Say(1, 1, placeHeldLine());
-  screen.presentNow();
-
-  bool taken = false;
-  bool escaped = false;
-  while (!escaped && !(taken = take())) {
-    if (kit_.keyboard().keyWaiting())
-      escaped = kit_.keyboard().readKey().ch == keys::Esc.ch;
-    else
-      kit_.clock().sleep(kPlacePollMs);
-  }
-
-  screen.restoreRow(1, topLine);
-  screen.setCursor(cursorColumn, cursorRow);
-  screen.changed();
-  return taken;
 }
 
 void PageFiles::removeOwnPages(std::int16_t lastPage) const {
@@ -353,8 +329,8 @@ void PageFiles::ReadPage(std::int16_t page) {
   }
   readAhead_.follow(page, [this](std::int16_t next) { return PageFileName(next); });
 
-  kit_.Say(55, 5, "Zum Drucker");
-  kit_.Say(55, 6, pageNumberText(page));
+  operator_.showProgress(55, 5, "Zum Drucker");
+  operator_.showProgress(55, 6, pageNumberText(page));
 }
 
 void PageFiles::WritePage(std::int16_t page) {
@@ -452,7 +428,7 @@ void PageFiles::removePages(std::int16_t lastPage) {
 
 void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
   static const std::string kDeleting = cp437("Temporäre Dateien werden gelöscht");
-  kit_.Say(10, 10, kDeleting);
+  operator_.showProgress(10, 10, kDeleting);
   readAhead_.forget();
   std::pair<std::string, int> failure;
   if (highestWritten_ > 0) {

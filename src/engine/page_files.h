@@ -29,10 +29,10 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/job_operator.h"
 #include "engine/job_settings.h"
 #include "engine/page_buffer.h"
 #include "engine/page_read_ahead.h"
-#include "platform/kit/kit.h"
 #include "platform/os/background_threads.h"
 #include "platform/os/environment.h"
 #include "platform/os/hand_over_queue.h"
@@ -42,7 +42,7 @@ namespace seitwerk {
 
 class PageFiles {
  public:
-  PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, Kit& kit,
+  PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
             const Environment& environment);
   // Leaves the run's own directory and TEMP's lock (see above).
   ~PageFiles();
@@ -101,7 +101,7 @@ class PageFiles {
  private:
   JobSettings& settings_;
   std::unique_ptr<PageBuffer>& buffer_;
-  Kit& kit_;
+  JobOperator& operator_;
   const Environment& environment_;
   PageNamed pageNamed_;
   PlaceWait placeWait_;
@@ -127,8 +127,6 @@ class PageFiles {
 
   // Holds the directory of the page files for this run before a page goes there.
   void claimPlace();
-  // The wait on the top screen line while another run holds TEMP; false on Esc.
-  bool waitOnScreen(const std::function<bool()>& take);
   // Removes the user's own regular files among pages 1 to lastPage, quietly.
   void removeOwnPages(std::int16_t lastPage) const;
   // Lets TEMP go and removes the run's own directory with the pages in it, quietly.

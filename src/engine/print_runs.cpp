@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/sheet_layouts.h"
+#include "platform/text/field_text.h"
 
 namespace seitwerk {
 
@@ -27,14 +28,15 @@ std::string jobTitle(std::string_view fileName) {
 }
 
 PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter,
-                     PageImage& pageImage, PrinterDevice& device, PrinterChannel& channel, Kit& kit)
+                     PageImage& pageImage, PrinterDevice& device, PrinterChannel& channel,
+                     JobOperator& jobOperator)
     : settings_(settings),
       pageFiles_(pageFiles),
       formatter_(formatter),
       pageImage_(pageImage),
       device_(device),
       channel_(channel),
-      kit_(kit) {}
+      operator_(jobOperator) {}
 
 bool PrintRuns::PrintFile() {
   channel_.port().setJobTitle(jobTitle(settings_.FileName));
@@ -96,7 +98,7 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
 void PrintRuns::sendSide(const PlannedSide& side) {
   // A look at the keyboard between sides takes an ending signal while the printer is
   // ready and the channel has no reason to look; the keys themselves wait for the menu.
-  kit_.keyboard().keyWaiting();
+  operator_.glanceAtKeys();
   placePage(side.right, side.columns.right);
   placePage(side.left, side.columns.left);
   pageImage_.AtPrintFlush();
@@ -108,13 +110,13 @@ void PrintRuns::refeed(RefeedPaper paper) {
   if (passes_ == PassChoice::Both) {
     channel_.endJob();
     if (refeedPrompt_) refeedPrompt_(paper);
-    else RefeedPrompt(kit_, paper);
+    else RefeedPrompt(operator_, paper);
   }
 }
 
 void PrintRuns::showDone() {
   static const std::string kDone = "  fertig  ";
-  kit_.Say(kDoneColumn, kDoneRow, kDone);
+  operator_.showProgress(kDoneColumn, kDoneRow, kDone);
 }
 
 }  // namespace seitwerk

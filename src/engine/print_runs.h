@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "engine/formatter.h"
+#include "engine/job_operator.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
 #include "engine/pass_choice.h"
 #include "engine/refeed_prompt.h"
 #include "engine/sheet_delivery.h"
 #include "engine/sheet_plan.h"
-#include "platform/kit/kit.h"
 #include "printer/page_image.h"
 #include "printer/pcl/command_sender.h"
 
@@ -35,7 +35,7 @@ std::string jobTitle(std::string_view fileName);
 class PrintRuns {
  public:
   PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
-            PrinterDevice& device, PrinterChannel& channel, Kit& kit);
+            PrinterDevice& device, PrinterChannel& channel, JobOperator& jobOperator);
 
   // Setup, formatting, the run of the print mode, "  fertig  ". A source without pages
   // composes no side; a source the formatter refuses ends the job before the run
@@ -55,7 +55,7 @@ class PrintRuns {
   bool PrintBookletSheet() { return printOneSheet(print_mode::Booklet); }
 
   // Who asks the operator to put the printed paper back into the feeder: the message
-  // box of RefeedPrompt unless another prompt is given (an empty one restores it).
+  // prompt of RefeedPrompt unless another is given (an empty one restores it).
   void setRefeedPrompt(std::function<void(RefeedPaper)> prompt) { refeedPrompt_ = std::move(prompt); }
   // Which passes go to the printer; with one pass only there is no re-feed to ask for.
   void setPasses(PassChoice passes) { passes_ = passes; }
@@ -82,7 +82,7 @@ class PrintRuns {
   PageImage& pageImage_;
   PrinterDevice& device_;
   PrinterChannel& channel_;
-  Kit& kit_;
+  JobOperator& operator_;
   std::function<void(RefeedPaper)> refeedPrompt_;
   PassChoice passes_ = PassChoice::Both;
   PaperPath paperPath_;

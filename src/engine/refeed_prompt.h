@@ -1,11 +1,11 @@
 #pragma once
 // The operator prompt between the two passes of a job (or the two sides of a sheet):
-// the bell, then a message box asking for the printed paper to go back into the
-// feeder, which only Esc closes. The job cannot be cancelled here.
+// the bell, then a message asking for the printed paper to go back into the feeder,
+// which only Esc closes. The job cannot be cancelled here.
 
 #include <string>
 
-#include "platform/kit/kit.h"
+#include "engine/job_operator.h"
 
 namespace seitwerk {
 
@@ -14,9 +14,9 @@ enum class RefeedPaper {
   Sheet,  // the one printed sheet of a single-sheet job
 };
 
-// The text of the message box (CP437).
+// The text of the message (CP437; its lines split at ";").
 const std::string& refeedText(RefeedPaper paper);
 
-void RefeedPrompt(Kit& kit, RefeedPaper paper);
+void RefeedPrompt(JobOperator& jobOperator, RefeedPaper paper);
 
 }  // namespace seitwerk

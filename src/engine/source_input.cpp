@@ -15,18 +15,7 @@ namespace seitwerk {
 
 namespace {
 
-constexpr int kHintRow = 8;
-constexpr int kFirstTypingRow = 9;
-constexpr int kLastTypingRow = 23;
-constexpr int kTypingColumn = 2;
-constexpr std::size_t kVisibleWidth = 78;
 constexpr int kFileNotOpen = 103;
-
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kCtrlD = 4;
-constexpr std::uint8_t kCtrlZ = 26;
 
 // Linux says ENOENT both for a missing file and for a missing directory on its way; the
 // operator is told which, so a name whose directory is gone (also the current directory
@@ -42,89 +31,10 @@ int openFailureCode(const std::string& fileName, int error) {
 
 }  // namespace
 
-// ---- typed by the operator ----
-
-int TypedSourceInput::open(const std::string&) {
-  kit_.PushWindow(1, kHintRow, TextScreen::kColumns, kLastTypingRow);
-  for (int row = kHintRow; row <= kLastTypingRow; ++row) kit_.ClearEol(1, row);
-  kit_.Say(kTypingColumn, kHintRow, "Text eingeben: Enter beendet die Zeile, Strg+Z den Text");
-  open_ = true;
-  ended_ = false;
-  pending_.clear();
-  handedOn_ = 0;
-  row_ = kFirstTypingRow;
-  cursorWasVisible_ = kit_.screen().cursorVisible();
-  kit_.CursorOn();
-  return 0;
-}
-
-std::size_t TypedSourceInput::read(char* data, std::size_t size) {
-  while (handedOn_ == pending_.size()) {
-    if (ended_ || !open_) return 0;
-    editLine();
-  }
-  const std::size_t count = std::min(size, pending_.size() - handedOn_);
-  std::memcpy(data, pending_.data() + handedOn_, count);
-  handedOn_ += count;
-  return count;
-}
-
-void TypedSourceInput::close() {
-  if (!open_) return;
-  open_ = false;
-  kit_.PopWindow();
-  if (!cursorWasVisible_) kit_.CursorOff();
-}
-
-void TypedSourceInput::editLine() {
-  std::string line;
-  pending_.clear();
-  handedOn_ = 0;
-  while (true) {
-    showLine(line);
-    const Key key = kit_.keyboard().readKey();
-    if (key.ch == kEnter) {
-      pending_ = line + "\r\n";
-      nextRow();
-      return;
-    }
-    if (key.ch == kCtrlZ || key.ch == kCtrlD) {
-      pending_ = line;
-      ended_ = true;
-      return;
-    }
-    if (key.ch == kBackspace) {
-      if (!line.empty()) line.pop_back();
-    } else if (key.ch == kEscape) {
-      line.clear();
-    } else if (key.isCharacter() && line.size() < kMaxLineLength) {
-      line.push_back(static_cast<char>(key.ch));
-    }
-  }
-}
-
-void TypedSourceInput::showLine(const std::string& line) {
-  const std::size_t shown = std::min(line.size(), kVisibleWidth);
-  kit_.ClearEol(kTypingColumn, row_);
-  kit_.Say(kTypingColumn, row_, std::string_view(line).substr(line.size() - shown));
-}
-
-// The typed lines move up one row once the bottom row is reached.
-void TypedSourceInput::nextRow() {
-  if (row_ < kLastTypingRow) {
-    ++row_;
-    return;
-  }
-  TextScreen& screen = kit_.screen();
-  for (int row = kFirstTypingRow; row < kLastTypingRow; ++row)
-    screen.restoreRow(row, screen.saveRow(row + 1));
-  screen.changed();
-}
-
 // ---- files and the standard input ----
 
-SystemSourceInput::SystemSourceInput(Kit& kit, int standardInput)
-    : kit_(kit), standardInput_(standardInput), typed_(kit) {}
+SystemSourceInput::SystemSourceInput(JobOperator& jobOperator, int standardInput)
+    : operator_(jobOperator), standardInput_(standardInput) {}
 
 SystemSourceInput::~SystemSourceInput() {
   if (ownsFd_) ::close(fd_);
@@ -135,8 +45,8 @@ int SystemSourceInput::open(const std::string& fileName) {
   name_ = fileName;
   if (fileName.empty()) {
     if (::isatty(standardInput_)) {
-      typing_ = &typed_;
-      return typed_.open(fileName);
+      typing_ = &operator_.typedSource();
+      return typing_->open(fileName);
     }
     fd_ = standardInput_;
     struct stat info {};
@@ -185,7 +95,7 @@ void SystemSourceInput::awaitBytes() {
 }
 
 void SystemSourceInput::lookForEscape() {
-  if (typing_ == nullptr && kit_.keyboard().takeEscape()) throw FormattingCancelled();
+  if (typing_ == nullptr && operator_.escapeTyped()) throw FormattingCancelled();
 }
 
 void SystemSourceInput::close() {

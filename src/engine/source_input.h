@@ -2,7 +2,7 @@
 // Where the formatter's source text comes from. A file by name; the empty name stands
 // for the standard input, which is a pipe or a file when the program is started as
 // `some-command | seitwerk`, or the terminal itself, where the operator types the text
-// line by line (the keys come from the kit, so the typed lines are echoed on screen).
+// line by line (JobOperator::typedSource, which echoes the typed lines on screen).
 
 #include <cstddef>
 #include <exception>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/job_operator.h"
 #include "engine/job_settings.h"
-#include "platform/kit/kit.h"
 #include "platform/text/text_decoder.h"
 
 namespace seitwerk {
@@ -66,43 +66,15 @@ class DecodedSourceInput : public SourceInput {
   bool ended_ = false;
 };
 
-// Text the operator types: a plain line editor on rows 8 to 23 under a hint line.
-// Enter ends a line (given on as the line and CR LF), Backspace takes back a
-// character, Esc clears the line, Ctrl+Z or Ctrl+D ends the text (a line begun is kept).
-// The rows are given back when the source is closed.
-class TypedSourceInput : public SourceInput {
- public:
-  static constexpr std::size_t kMaxLineLength = 160;
-
-  explicit TypedSourceInput(Kit& kit) : kit_(kit) {}
-  int open(const std::string& fileName) override;
-  std::size_t read(char* data, std::size_t size) override;
-  void close() override;
-  bool givesCp437() const override { return true; }
-
- private:
-  void editLine();
-  void showLine(const std::string& line);
-  void nextRow();
-
-  Kit& kit_;
-  bool open_ = false;
-  bool ended_ = false;
-  std::string pending_;  // typed bytes not yet handed on
-  std::size_t handedOn_ = 0;
-  int row_ = 0;  // the row of the line being typed
-  bool cursorWasVisible_ = false;
-};
-
 // Files through the system; the empty name reads the descriptor `standardInput`, or
-// lets the operator type when that descriptor is a terminal. Esc gives up the reading
+// lets the operator type when that descriptor is a terminal; Esc is the operator's. Esc gives up the reading
 // of a file or of the standard input: a source that is not a regular file (a FIFO, a
 // device, a pipe) is opened without waiting and read only once poll() says it has
 // bytes, looking for Esc meanwhile, so that a FIFO without a writer or an endless
 // device cannot hold the program.
 class SystemSourceInput : public SourceInput {
  public:
-  explicit SystemSourceInput(Kit& kit, int standardInput = 0);
+  explicit SystemSourceInput(JobOperator& jobOperator, int standardInput = 0);
   ~SystemSourceInput() override;
   SystemSourceInput(const SystemSourceInput&) = delete;
   SystemSourceInput& operator=(const SystemSourceInput&) = delete;
@@ -120,10 +92,9 @@ class SystemSourceInput : public SourceInput {
   // Returns once a read of the source will not block (bytes, its end, or an error).
   void awaitBytes();
 
-  Kit& kit_;
+  JobOperator& operator_;
   int standardInput_;
-  TypedSourceInput typed_;
-  SourceInput* typing_ = nullptr;  // &typed_ while the operator types the source
+  SourceInput* typing_ = nullptr;  // the operator's typed source while they type it
   int fd_ = -1;
   bool ownsFd_ = false;
   bool regular_ = false;  // a regular file: its reads never wait

@@ -42,7 +42,8 @@ std::size_t lengthWithoutTrailingBlanks(std::string_view row) {
 
 }  // namespace
 
-PageImage::PageImage(PrinterChannel& channel, Kit& kit) : channel_(channel), kit_(kit) {}
+PageImage::PageImage(PrinterChannel& channel, PrinterOperator& printerOperator)
+    : channel_(channel), operator_(printerOperator) {}
 
 void PageImage::AtPrintSize(std::uint16_t width, std::uint16_t height) {
   AtPrintFree();
@@ -53,11 +54,11 @@ void PageImage::AtPrintSize(std::uint16_t width, std::uint16_t height) {
 void PageImage::createGrid() {
   if (grid_) return;
   const std::size_t bytes = std::size_t{width_} * height_;
-  if (bytes > kMaxGridBytes) PrintError(kit_, 217, "[AtPrint]");
+  if (bytes > kMaxGridBytes) PrintError(operator_, 217, "[AtPrint]");
   try {
     grid_.emplace(bytes, ' ');
   } catch (const std::bad_alloc&) {
-    PrintError(kit_, 217, "[AtPrint]");
+    PrintError(operator_, 217, "[AtPrint]");
   }
 }
 
@@ -111,7 +112,7 @@ void PageImage::AtPrintControl(int column, int row, std::string_view control) {
   try {
     controls_.push_back(ControlEntry{c, r, std::string(control)});
   } catch (const std::bad_alloc&) {
-    PrintError(kit_, 217, "[AtPrint/AtPrintControl]");
+    PrintError(operator_, 217, "[AtPrint/AtPrintControl]");
   }
 }
 

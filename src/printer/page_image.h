@@ -7,7 +7,7 @@
 //
 // Positions count from 1 at the top left; arguments are column, row, text. Text placed
 // outside the grid is dropped byte by byte without a report. Lack of memory ends the
-// program with kit error 217.
+// program with error 217.
 
 #include <cstdint>
 #include <optional>
@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/kit.h"
 #include "printer/channel/printer_channel.h"
+#include "printer/channel/printer_operator.h"
 
 namespace seitwerk {
 
@@ -27,7 +27,7 @@ class PageImage {
   // The grid is one block of at most this many bytes.
   static constexpr std::size_t kMaxGridBytes = 65535;
 
-  PageImage(PrinterChannel& channel, Kit& kit);
+  PageImage(PrinterChannel& channel, PrinterOperator& printerOperator);
 
   // Discards the image, then sets the size of the next one.
   void AtPrintSize(std::uint16_t width, std::uint16_t height);
@@ -68,7 +68,7 @@ class PageImage {
                            const ControlEntry* end);
 
   PrinterChannel& channel_;
-  Kit& kit_;
+  PrinterOperator& operator_;
   std::uint16_t width_ = 80;
   std::uint16_t height_ = 66;
   std::optional<std::vector<char>> grid_;

@@ -30,6 +30,7 @@
 #include "printer/pcl/printer_profile.h"
 #include "shell/dialogs.h"
 #include "shell/main_menu.h"
+#include "shell/screen_operator.h"
 #include "shell/start_up.h"
 #include "viewer/editor.h"
 #include "viewer/viewers.h"
@@ -109,6 +110,7 @@ class App {
   TimerTicks ticks_;
   PrinterFlushingKeyboard keyboard_;
   Kit kit_;
+  ScreenOperator screenOperator_;
   JobSettings settings_;
   std::unique_ptr<PageBuffer> pageBuffer_;
   PrinterDevice device_;

@@ -13,6 +13,7 @@
 #include "engine/formatter.h"
 #include "engine/source_input.h"
 #include "platform/screen/keys.h"
+#include "shell/typed_source_input.h"
 #include "support/print_job.h"
 #include "support/program_end_capture.h"
 #include "support/temporary_directory.h"

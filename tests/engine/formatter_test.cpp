@@ -14,6 +14,7 @@
 #include "engine/source_input.h"
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
+#include "shell/typed_source_input.h"
 #include "support/print_job.h"
 #include "support/program_end_capture.h"
 #include "support/temporary_directory.h"

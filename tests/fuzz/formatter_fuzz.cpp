@@ -25,6 +25,7 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/speaker.h"
 #include "platform/screen/text_screen.h"
+#include "shell/screen_operator.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ManualClock clock;
   RecordingSpeaker speaker;
   Kit kit(screen, keyboard, clock, speaker);
+  ScreenOperator screenOperator(kit);
   MapEnvironment environment{{{"TEMP", temp.string()}}};
   JobSettings settings;
   settings.FormFeed = data[0] & 1;
@@ -81,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.MarginTrim = static_cast<std::uint8_t>(data[2] % 100);
   settings.FileName = source.string();
   std::unique_ptr<PageBuffer> buffer;
-  PageFiles files(settings, buffer, kit, environment);
-  Formatter formatter(settings, files, kit);
+  PageFiles files(settings, buffer, screenOperator, environment);
+  Formatter formatter(settings, files, screenOperator);
   if (!formatter.FormatPages()) std::abort();  // no Esc, and far below the page limit
 
   const int pages = settings.PageCount;

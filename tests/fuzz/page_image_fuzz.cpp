@@ -2,7 +2,7 @@
 // placements, sizes, flushes and frees sends exactly the rows the model predicts (the
 // rows without control strings cut after their last non-blank, the rows with one at
 // full width with each string in front of its cell, column 0 never), and a grid larger
-// than one block ends with kit error 217.
+// than one block ends with error 217.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include "printer/channel/printer_channel.h"
 #include "printer/output/printer_port.h"
 #include "printer/page_image.h"
+#include "shell/screen_operator.h"
 
 namespace {
 
@@ -109,9 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ManualClock clock;
   RecordingSpeaker speaker;
   Kit kit(screen, keyboard, clock, speaker);
+  ScreenOperator screenOperator(kit);
   CollectingPort port;
-  PrinterChannel channel(port, kit);
-  PageImage image(channel, kit);
+  PrinterChannel channel(port, screenOperator);
+  PageImage image(channel, screenOperator);
   Model model;
   Reader in{data, size};
   try {

@@ -1,6 +1,8 @@
 #pragma once
 // A kit on an in-memory screen with scripted keys, a manual clock and a recording
-// speaker, and helpers to read cells back.
+// speaker, and helpers to read cells back. The kit is the printer's and the job's
+// operator as well, shown on its screen as the shell shows them, so that the parts
+// below the shell are tested with the screen the operator sees.
 
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "platform/screen/speaker.h"
 #include "platform/screen/text_screen.h"
 #include "platform/text/cp437.h"
+#include "shell/screen_operator.h"
 
 namespace seitwerk::testing {
 
@@ -22,12 +25,17 @@ inline void paintPattern(TextScreen& screen) {
                                    static_cast<std::uint8_t>((column + row * 5) & 0x7F)});
 }
 
+struct OperatorKit : Kit, ScreenOperator {
+  OperatorKit(TextScreen& screen, Keyboard& keyboard, Clock& clock, Speaker& speaker)
+      : Kit(screen, keyboard, clock, speaker), ScreenOperator(static_cast<Kit&>(*this)) {}
+};
+
 struct KitWorld {
   TextScreen screen;
   ScriptedKeyboard keyboard;
   ManualClock clock;
   RecordingSpeaker speaker;
-  Kit kit{screen, keyboard, clock, speaker};
+  OperatorKit kit{screen, keyboard, clock, speaker};
 
   // The characters at a place as UTF-8, for readable assertions.
   std::string text(int column, int row, int length) const {

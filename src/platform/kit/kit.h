@@ -17,6 +17,7 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/speaker.h"
 #include "platform/screen/text_screen.h"
+#include "platform/text/field_text.h"
 
 namespace seitwerk {
 
@@ -162,12 +163,5 @@ class Kit {
   KitError error_;
   std::vector<SavedWindow> windows_;
 };
-
-// A text without its trailing blanks.
-std::string TrimRight(std::string_view text);
-// A text of n blanks: none for n <= 0, at most 255.
-std::string Blanks(int n);
-// A number right-aligned in a field of at least that width.
-std::string rightAligned(long value, int width);
 
 }  // namespace seitwerk

@@ -1,14 +1,10 @@
 #include "printer/channel/printer_channel.h"
 
-#include "platform/screen/keys.h"
 #include "platform/text/cp437.h"
 
 namespace seitwerk {
 
 namespace {
-
-// How long the operator prompt waits between two looks at the printer and the keys.
-constexpr int kPollIntervalMs = 25;
 
 const std::string& promptTail() {
   static const std::string text = cp437(" Druckerbereitstellung erwartet.  <Esc> =Verlassen.");
@@ -58,7 +54,8 @@ std::string printerPromptLine(int statusClass) {
   return printerPromptFor(statusClass) + tail;
 }
 
-PrinterChannel::PrinterChannel(PrinterPort& port, Kit& kit) : port_(port), kit_(kit) {}
+PrinterChannel::PrinterChannel(PrinterPort& port, PrinterOperator& printerOperator)
+    : port_(port), operator_(printerOperator) {}
 
 void PrinterChannel::write(std::string_view bytes) {
   if (!open_) return;
@@ -75,7 +72,7 @@ void PrinterChannel::writeLineEnd() { write(std::string_view("\r\n")); }
 
 void PrinterChannel::DeliverBuffer(std::string_view bytes) {
   if (bytes.empty() || !printingOn_) return;
-  if (kit_.error().code == kOperatorAbort) return;  // nothing more after an abort
+  if (aborted_) return;
 
   // The port sends while the printer stays ready and stops at the byte it did not take.
   while (!bytes.empty()) {
@@ -122,37 +119,19 @@ int PrinterChannel::PrinterStatus() { return classifyPrinterStatus(port_.status(
 void PrinterChannel::WaitForPrinter() {
   if (!fault_) return;
   port_.flush();  // nothing held back while the operator is asked
+  const int statusClass = PrinterStatus();
   if (holdPrompt_) {
-    const int statusClass = PrinterStatus();
-    if (statusClass != printer_class::Ready && !holdPrompt_(statusClass, diskFull(statusClass)))
-      PrintError(kit_, kOperatorAbort, operatorAbortText());
+    if (statusClass != printer_class::Ready && !holdPrompt_(statusClass, diskFull(statusClass))) giveUp();
     return;
   }
-  TextScreen& screen = kit_.screen();
-  const int statusClass = PrinterStatus();
+  const std::string promptLine = diskFull(statusClass) ? diskFullPromptLine() : printerPromptLine(statusClass);
+  if (!operator_.holdUntilReady(promptLine, [this] { return PrinterStatus() == printer_class::Ready; }))
+    giveUp();
+}
 
-  const int cursorColumn = screen.cursorColumn();
-  const int cursorRow = screen.cursorRow();
-  const TextScreen::RowBytes topLine = screen.saveRow(1);
-
-  kit_.ClearEol(1, 1);
-  kit_.Say(1, 1, diskFull(statusClass) ? diskFullPromptLine() : printerPromptLine(statusClass));
-  screen.presentNow();
-
-  bool escaped = false;
-  for (;;) {
-    if (kit_.keyboard().keyWaiting())
-      escaped = kit_.keyboard().readKey().ch == keys::Esc.ch;  // other keys are swallowed
-    if (PrinterStatus() == printer_class::Ready || escaped) break;
-    kit_.clock().sleep(kPollIntervalMs);
-  }
-
-  screen.restoreRow(1, topLine);
-  screen.changed();
-  if (escaped)
-    PrintError(kit_, kOperatorAbort, operatorAbortText());
-  screen.setCursor(cursorColumn, cursorRow);
-  screen.changed();
+void PrinterChannel::giveUp() {
+  aborted_ = true;
+  PrintError(operator_, kOperatorAbort, operatorAbortText());
 }
 
 bool PrinterChannel::diskFull(int statusClass) const {

@@ -2,8 +2,8 @@
 // The printer channel: byte output to the first printer in deliveries of at most 128
 // bytes (a write operation is cut into such pieces and the last one is handed to the
 // printer before the write returns), a status check before every byte, an operator prompt on the top
-// screen line while the printer reports a fault (Esc gives up through the kit's error
-// halt, code 160), and a retry of the held byte. Bytes reach the printer only while
+// screen line while the printer reports a fault (Esc gives up through the error halt,
+// code 160), and a retry of the held byte. Bytes reach the printer only while
 // PrintingOn is set.
 //
 // Also the menu's ready query (PrinterReady) and PrintError, the route by which the
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/kit.h"
+#include "printer/channel/printer_operator.h"
 #include "printer/output/printer_port.h"
 
 namespace seitwerk {
@@ -29,13 +29,13 @@ constexpr int NotSelectedOrOutOfPaper = 64;
 class PrinterChannel {
  public:
   static constexpr std::size_t kBufferSize = 128;
-  // The kit's error code for an operator who gives up at a printer fault.
+  // The error code for an operator who gives up at a printer fault.
   static constexpr int kOperatorAbort = 160;
   // What a printer that is not there reports: not selected.
   static constexpr std::uint8_t kAbsentPrinterStatus = 0;
 
-  // The port is the first printer (BIOS index 0).
-  PrinterChannel(PrinterPort& port, Kit& kit);
+  // The port is the first printer (BIOS index 0); the operator is asked to ready it.
+  PrinterChannel(PrinterPort& port, PrinterOperator& printerOperator);
 
   // Write operations: the bytes are delivered before the call returns.
   void write(std::string_view bytes);
@@ -47,11 +47,11 @@ class PrinterChannel {
   // A print run is complete (its last job ends), likewise.
   void endRun();
 
-  // Who asks for the printer to be readied while it reports a fault: the prompt on the
-  // top screen line unless another is given (an empty one restores it). It is called
-  // with the status class, and whether that class is a full disk under a printer file,
-  // and returns true when the printer is to be tried again, false when the operator
-  // gives up (the error halt, code 160).
+  // Who asks for the printer to be readied while it reports a fault: the operator's
+  // prompt on the top screen line unless another is given (an empty one restores it).
+  // It is called with the status class, and whether that class is a full disk under a
+  // printer file, and returns true when the printer is to be tried again, false when
+  // the operator gives up (the error halt, code 160).
   using HoldPrompt = std::function<bool(int statusClass, bool diskFull)>;
   void setHoldPrompt(HoldPrompt prompt) { holdPrompt_ = std::move(prompt); }
   // Waits, through the hold prompt, until the printer reports itself ready: for a job
@@ -82,13 +82,15 @@ class PrinterChannel {
   void DeliverBuffer(std::string_view bytes);
   void sendHeldByte(std::uint8_t byte);
   void WaitForPrinter();
+  [[noreturn]] void giveUp();
   // A printer file on a full disk reports out of paper; the operator is told the truth.
   bool diskFull(int statusClass) const;
   std::uint8_t statusOf(int printerIndex);
 
   PrinterPort& port_;
-  Kit& kit_;
+  PrinterOperator& operator_;
   bool open_ = true;
+  bool aborted_ = false;  // the operator gave up: nothing more goes out
   bool printingOn_ = false;
   bool fault_ = false;
   HoldPrompt holdPrompt_;
@@ -106,7 +108,8 @@ std::string diskFullPromptLine();
 // The status class of a status byte.
 int classifyPrinterStatus(std::uint8_t status);
 
-// Stores the error in the kit and ends the program through the kit's error halt.
-[[noreturn]] void PrintError(Kit& kit, int code, std::string_view message);
+// Ends the program with the error (its message cut to 255 characters) through the
+// operator's error halt.
+[[noreturn]] void PrintError(PrinterOperator& printerOperator, int code, std::string_view message);
 
 }  // namespace seitwerk
