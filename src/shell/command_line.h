@@ -57,7 +57,4 @@ bool isSourceDescriptor(int fd);
 std::string helpText();
 std::string versionText();
 
-// The exit status of a bad call.
-constexpr int kUsageStatus = 2;
-
 }  // namespace seitwerk

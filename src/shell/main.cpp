@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/environment.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/visible_text.h"
 #include "shell/command_line.h"
 #include "shell/programs.h"

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/formatter.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/screen/clock.h"

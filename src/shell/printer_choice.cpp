@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/pdf/paper_size.h"
-#include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
 

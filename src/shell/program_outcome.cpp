@@ -3,14 +3,11 @@
 #include <exception>
 #include <iostream>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
 
 namespace seitwerk {
-
-namespace {
-constexpr int kInternalFaultStatus = 70;  // EX_SOFTWARE
-}  // namespace
 
 ProgramOutcome runToOutcome(const std::function<ProgramOutcome()>& body) {
   try {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
-#include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
 

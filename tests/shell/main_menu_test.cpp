@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/os/timer_ticks.h"
+#include "platform/screen/timer_ticks.h"
 #include "platform/text/cp437.h"
 #include "shell/main_menu.h"
 #include "support/app/app_world.h"

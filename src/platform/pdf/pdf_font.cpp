@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/text/cp437.h"
 
@@ -14,10 +15,8 @@ namespace seitwerk {
 
 namespace {
 
-constexpr int kUnusableStatus = 2;
-
 [[noreturn]] void refuse(const std::string& why) {
-  throw ProgramEnd(kUnusableStatus, "seitwerk: Für die PDF-Ausgabe " + why + "\n");
+  throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Für die PDF-Ausgabe " + why + "\n");
 }
 
 std::string codePointName(int byte) {

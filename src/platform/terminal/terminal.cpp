@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -56,8 +57,9 @@ Terminal::Terminal(Clock& clock) : clock_(clock) {
   else if (::isatty(0) && ::isatty(1))
     take(0, 1, false);
   else
-    throw ProgramEnd(1, "seitwerk: kein Terminal: /dev/tty lässt sich nicht öffnen, und die "
-                        "Standardein- und -ausgabe sind kein Terminal.\n");
+    throw ProgramEnd(kNoTerminalStatus,
+                     "seitwerk: kein Terminal: /dev/tty lässt sich nicht öffnen, und die "
+                     "Standardein- und -ausgabe sind kein Terminal.\n");
 }
 
 Terminal::Terminal(Clock& clock, int ttyFd, std::string term)
@@ -79,8 +81,9 @@ void Terminal::take(int inputFd, int outputFd, bool ownsFds) {
 
 void Terminal::takeTty() {
   if (::tcgetattr(inputFd_, &saved_) != 0)
-    throw ProgramEnd(1, "seitwerk: kein Terminal: die Einstellungen des Terminals lassen sich "
-                        "nicht lesen.\n");
+    throw ProgramEnd(kNoTerminalStatus,
+                     "seitwerk: kein Terminal: die Einstellungen des Terminals lassen sich "
+                     "nicht lesen.\n");
   raw_ = rawModeOf(saved_);
   if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe2");
@@ -188,7 +191,7 @@ std::string Terminal::readInput(int timeoutMs) {
       const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
       if (got > 0) return std::string(buffer, static_cast<std::size_t>(got));
       if (got == 0 || (errno != EINTR && errno != EAGAIN))
-        throw ProgramEnd(1, "seitwerk: das Terminal ist nicht mehr da.\n");
+        throw ProgramEnd(kNoTerminalStatus, "seitwerk: das Terminal ist nicht mehr da.\n");
     }
     if (ready == 0) return {};
   }

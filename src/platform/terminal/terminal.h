@@ -31,7 +31,7 @@ class Terminal {
   static constexpr std::int64_t kFrameMs = 16;
 
   // Takes /dev/tty, or standard input and output when that cannot be opened and they
-  // are a tty; throws ProgramEnd(1, ...) when there is no terminal at all.
+  // are a tty; throws ProgramEnd(kNoTerminalStatus, ...) when there is no terminal at all.
   explicit Terminal(Clock& clock);
   // Takes an open tty that stays the caller's to close (a pty in tests); `term` is
   // what TERM would say.

@@ -6,10 +6,10 @@
 #include "platform/ipp/scheduler_address.h"
 #include "platform/ipp/scheduler_transport.h"
 #include "platform/os/environment.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
 #include "platform/text/utf8.h"
-#include "printer/output/open_printer_port.h"
 #include "printer/output/pdf_module_loader.h"
 
 namespace seitwerk {

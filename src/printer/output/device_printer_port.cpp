@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
-#include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
 

@@ -1,5 +1,6 @@
 #include "printer/output/open_printer_port.h"
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
 #include "printer/output/cups_printer_port.h"

@@ -8,9 +8,9 @@
 //                              written at the end of every print run
 //   "file:PATH", or any other path         a file, created now, emptied once start-up has
 //                                          succeeded (PrinterPort::beginOutput)
-// A value that cannot be used ends the program (ProgramEnd, status 2, with a German
-// message naming the value). The job preamble is the printer setup that a spooled job
-// is sent with when it does not begin with it itself. The format is the language of a
+// A value that cannot be used ends the program (ProgramEnd, kUnusablePrinterStatus, with
+// a German message naming the value). The job preamble is the printer setup that a
+// spooled job is sent with when it does not begin with it itself. The format is the language of a
 // CUPS queue's jobs (SEITWERK_FORMAT: auto asks the queue); the paper is that of PDF pages.
 
 #include <memory>
@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/os/environment.h"
+#include "platform/os/exit_status.h"
 #include "platform/pdf/paper_size.h"
 #include "platform/screen/clock.h"
 #include "printer/output/output_format.h"
@@ -33,8 +34,5 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
                                              std::string_view jobPreamble,
                                              PaperSize paper = PaperSize::A4,
                                              OutputFormat format = OutputFormat::Auto);
-
-// The exit status of a printer value that cannot be used.
-constexpr int kUnusablePrinterStatus = 2;
 
 }  // namespace seitwerk

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/pdf/pdf_module_entry.h"
-#include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
 

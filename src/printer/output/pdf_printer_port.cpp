@@ -9,9 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
-#include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
 

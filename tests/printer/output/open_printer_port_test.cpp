@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/screen/clock.h"
 #include "printer/output/cups_printer_port.h"

@@ -1,4 +1,4 @@
-#include "platform/os/timer_ticks.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace seitwerk {
 

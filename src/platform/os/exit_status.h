@@ -1,0 +1,19 @@
+#pragma once
+// The program's exit statuses. Besides these, the program's own end and an end for a
+// source file that cannot be read give 0, an end through the error halt gives its error
+// code (160 for an operator who gave up at a printer fault), and an end for a
+// termination signal 128 + the signal's number (SignalEnd).
+
+namespace seitwerk {
+
+// There is no terminal to show the menu on, or it has gone.
+constexpr int kNoTerminalStatus = 1;
+// A run that cannot begin for its call: an option or an argument that cannot be used.
+constexpr int kUsageStatus = 2;
+// A printer target, an output or a setting from the environment that cannot be used,
+// found before anything is printed: refused as a call is.
+constexpr int kUnusablePrinterStatus = kUsageStatus;
+// A fault of the program's own (EX_SOFTWARE).
+constexpr int kInternalFaultStatus = 70;
+
+}  // namespace seitwerk
