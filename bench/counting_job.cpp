@@ -21,6 +21,10 @@
 #include "printer/page_image.h"
 #include "printer/pcl/command_sender.h"
 #include "shell/screen_operator.h"
+#include "support/doubles/manual_clock.h"
+#include "support/doubles/map_environment.h"
+#include "support/doubles/recording_speaker.h"
+#include "support/doubles/scripted_keyboard.h"
 #include "whole_process.h"
 
 namespace seitwerk::bench {

@@ -19,6 +19,7 @@
 #include "engine/source_input.h"
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
+#include "support/doubles/map_environment.h"
 #include "support/kit_fixture.h"
 #include "support/other_user.h"
 #include "support/program_end_capture.h"

@@ -26,6 +26,10 @@
 #include "platform/screen/speaker.h"
 #include "platform/screen/text_screen.h"
 #include "shell/screen_operator.h"
+#include "support/doubles/manual_clock.h"
+#include "support/doubles/map_environment.h"
+#include "support/doubles/recording_speaker.h"
+#include "support/doubles/scripted_keyboard.h"
 
 namespace {
 

@@ -6,21 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/kit/kit.h"
 #include "platform/os/program_end.h"
-#include "platform/screen/clock.h"
-#include "platform/screen/keyboard.h"
-#include "platform/screen/speaker.h"
-#include "platform/screen/text_screen.h"
 #include "printer/channel/printer_channel.h"
+#include "printer/channel/printer_operator.h"
 #include "printer/output/printer_port.h"
 #include "printer/page_image.h"
-#include "shell/screen_operator.h"
 
 namespace {
 
@@ -102,18 +99,21 @@ struct Reader {
   }
 };
 
+// The collecting port is always ready; an error ends the run as the error halt does.
+struct HaltingOperator : PrinterOperator {
+  bool holdUntilReady(std::string_view, const std::function<bool()>&) override { return true; }
+  [[noreturn]] void haltForError(int code, std::string_view message) override {
+    throw ProgramEnd(code, std::string(message));
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TextScreen screen;
-  ScriptedKeyboard keyboard;
-  ManualClock clock;
-  RecordingSpeaker speaker;
-  Kit kit(screen, keyboard, clock, speaker);
-  ScreenOperator screenOperator(kit);
+  HaltingOperator halting;
   CollectingPort port;
-  PrinterChannel channel(port, screenOperator);
-  PageImage image(channel, screenOperator);
+  PrinterChannel channel(port, halting);
+  PageImage image(channel, halting);
   Model model;
   Reader in{data, size};
   try {

@@ -8,6 +8,7 @@
 #include "platform/os/program_end.h"
 #include "printer/channel/printer_channel.h"
 #include "shell/progress_line.h"
+#include "support/doubles/manual_clock.h"
 
 namespace seitwerk {
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/text/cp437.h"
 #include "shell/main_menu.h"
 #include "support/app/app_world.h"
+#include "support/doubles/manual_clock.h"
 
 namespace seitwerk {
 namespace {

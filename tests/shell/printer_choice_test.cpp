@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "support/doubles/map_environment.h"
 #include "support/program_end_capture.h"
 
 namespace seitwerk {

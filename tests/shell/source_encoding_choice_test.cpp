@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/program_end.h"
+#include "support/doubles/map_environment.h"
 
 namespace seitwerk {
 namespace {

@@ -13,6 +13,9 @@
 #include "platform/screen/text_screen.h"
 #include "platform/text/cp437.h"
 #include "shell/screen_operator.h"
+#include "support/doubles/manual_clock.h"
+#include "support/doubles/recording_speaker.h"
+#include "support/doubles/scripted_keyboard.h"
 
 namespace seitwerk::testing {
 

@@ -16,6 +16,7 @@
 #include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
 #include "printer/pcl/command_sender.h"
+#include "support/doubles/map_environment.h"
 #include "support/kit_fixture.h"
 #include "support/temporary_directory.h"
 

@@ -10,12 +10,6 @@ std::optional<std::string> ProcessEnvironment::get(const std::string& name) cons
   return std::string(value);
 }
 
-std::optional<std::string> MapEnvironment::get(const std::string& name) const {
-  auto it = values_.find(name);
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
-}
-
 std::optional<std::string> OverlayEnvironment::get(const std::string& name) const {
   auto it = values_.find(name);
   if (it != values_.end()) return it->second;

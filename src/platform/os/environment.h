@@ -20,18 +20,6 @@ class ProcessEnvironment : public Environment {
   std::optional<std::string> get(const std::string& name) const override;
 };
 
-class MapEnvironment : public Environment {
- public:
-  MapEnvironment() = default;
-  explicit MapEnvironment(std::map<std::string, std::string> values) : values_(std::move(values)) {}
-  void set(const std::string& name, std::string value) { values_[name] = std::move(value); }
-  void unset(const std::string& name) { values_.erase(name); }
-  std::optional<std::string> get(const std::string& name) const override;
-
- private:
-  std::map<std::string, std::string> values_;
-};
-
 // Values of its own in front of another environment: a name it holds is answered from
 // it, every other name from the environment below (which must outlive it).
 class OverlayEnvironment : public Environment {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/doubles/map_environment.h"
 #include "support/fake_scheduler.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "support/doubles/map_environment.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk::ipp {

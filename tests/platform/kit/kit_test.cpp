@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/doubles/manual_clock.h"
+#include "support/doubles/scripted_keyboard.h"
 #include "support/kit_fixture.h"
 
 namespace seitwerk {

@@ -11,6 +11,7 @@
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
+#include "support/doubles/map_environment.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {

@@ -19,6 +19,7 @@
 #include "platform/os/lock_file.h"
 #include "platform/os/private_directory.h"
 #include "platform/os/program_end.h"
+#include "support/doubles/map_environment.h"
 #include "support/other_user.h"
 #include "support/program_end_capture.h"
 #include "support/temporary_directory.h"

@@ -24,6 +24,7 @@
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
 #include "platform/terminal/terminal_signals.h"
+#include "support/doubles/manual_clock.h"
 
 namespace seitwerk {
 namespace {

@@ -19,6 +19,8 @@
 #include "platform/os/program_end.h"
 #include "platform/screen/clock.h"
 #include "support/answer_losing_relay.h"
+#include "support/doubles/manual_clock.h"
+#include "support/doubles/map_environment.h"
 #include "support/fake_scheduler.h"
 #include "support/ipp_everywhere_printer.h"
 #include "support/poppler.h"

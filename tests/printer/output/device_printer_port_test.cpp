@@ -12,6 +12,7 @@
 #include "platform/os/program_end.h"
 #include "platform/screen/clock.h"
 #include "printer/channel/printer_channel.h"
+#include "support/doubles/manual_clock.h"
 #include "support/kit_fixture.h"
 #include "support/temporary_directory.h"
 

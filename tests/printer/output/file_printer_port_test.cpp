@@ -8,6 +8,7 @@
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
 #include "printer/output/printer_flushing_keyboard.h"
+#include "support/doubles/scripted_keyboard.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {

@@ -14,6 +14,8 @@
 #include "printer/output/device_printer_port.h"
 #include "printer/output/file_printer_port.h"
 #include "printer/output/pdf_printer_port.h"
+#include "support/doubles/manual_clock.h"
+#include "support/doubles/map_environment.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
 

@@ -17,6 +17,7 @@
 #include "platform/screen/clock.h"
 #include "printer/output/device_printer_port.h"
 #include "printer/output/file_printer_port.h"
+#include "support/doubles/manual_clock.h"
 #include "support/other_user.h"
 #include "support/temporary_directory.h"
 

@@ -8,6 +8,7 @@
 
 #include "platform/os/environment.h"
 #include "shell/app.h"
+#include "support/doubles/map_environment.h"
 #include "support/kit_fixture.h"
 #include "support/scripted_printer.h"
 #include "support/temporary_directory.h"

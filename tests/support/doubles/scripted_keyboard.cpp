@@ -1,4 +1,4 @@
-#include "platform/screen/keyboard.h"
+#include "support/doubles/scripted_keyboard.h"
 
 namespace seitwerk {
 
