@@ -36,10 +36,6 @@ int openFailureCode(const std::string& fileName, int error) {
 SystemSourceInput::SystemSourceInput(JobOperator& jobOperator, int standardInput)
     : operator_(jobOperator), standardInput_(standardInput) {}
 
-SystemSourceInput::~SystemSourceInput() {
-  if (ownsFd_) ::close(fd_);
-}
-
 int SystemSourceInput::open(const std::string& fileName) {
   close();
   name_ = fileName;
@@ -64,8 +60,8 @@ int SystemSourceInput::open(const std::string& fileName) {
     ::close(fd);
     return systemErrorCode(error);
   }
+  opened_.reset(fd);
   fd_ = fd;
-  ownsFd_ = true;
   regular_ = S_ISREG(info.st_mode);
   return 0;
 }
@@ -103,11 +99,8 @@ void SystemSourceInput::close() {
     typing_->close();
     typing_ = nullptr;
   }
-  const int fd = fd_;
-  const bool owned = ownsFd_;
   fd_ = -1;
-  ownsFd_ = false;
-  if (owned && ::close(fd) != 0) raiseRunTimeErrorFromErrno(name_);
+  if (opened_.close() != 0) raiseRunTimeErrorFromErrno(name_);
 }
 
 // ---- decoded from the source's character set ----

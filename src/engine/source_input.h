@@ -12,6 +12,7 @@
 
 #include "engine/job_operator.h"
 #include "engine/job_settings.h"
+#include "platform/os/file_descriptor.h"
 #include "platform/text/text_decoder.h"
 
 namespace seitwerk {
@@ -75,7 +76,6 @@ class DecodedSourceInput : public SourceInput {
 class SystemSourceInput : public SourceInput {
  public:
   explicit SystemSourceInput(JobOperator& jobOperator, int standardInput = 0);
-  ~SystemSourceInput() override;
   SystemSourceInput(const SystemSourceInput&) = delete;
   SystemSourceInput& operator=(const SystemSourceInput&) = delete;
 
@@ -95,8 +95,8 @@ class SystemSourceInput : public SourceInput {
   JobOperator& operator_;
   int standardInput_;
   SourceInput* typing_ = nullptr;  // the operator's typed source while they type it
-  int fd_ = -1;
-  bool ownsFd_ = false;
+  int fd_ = -1;            // the source's descriptor: opened_'s, or the standard input
+  FileDescriptor opened_;  // a file this input opened
   bool regular_ = false;  // a regular file: its reads never wait
   std::string name_;
 };

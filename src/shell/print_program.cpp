@@ -12,6 +12,7 @@
 
 #include "engine/formatter.h"
 #include "platform/os/exit_status.h"
+#include "platform/os/file_descriptor.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/screen/clock.h"
@@ -53,14 +54,6 @@ class NoOperatorKeyboard : public Keyboard {
 class SilentSpeaker : public Speaker {
  public:
   void tone(int, int) override {}
-};
-
-// Closes the descriptor it holds.
-struct OwnedFd {
-  int fd = -1;
-  ~OwnedFd() {
-    if (fd >= 0) ::close(fd);
-  }
 };
 
 // Whether the named source can be opened, before any printer is touched; its run-time
@@ -118,8 +111,8 @@ std::string outcomeText(PrintOutcome outcome, const CommandLine& commandLine, co
 }  // namespace
 
 int runPrint(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
-  OwnedFd terminal{LinePrompts::openTerminal()};
-  if (const int refused = refusedBeforeStart(commandLine, terminal.fd >= 0)) return refused;
+  const FileDescriptor terminal(LinePrompts::openTerminal());
+  if (const int refused = refusedBeforeStart(commandLine, static_cast<bool>(terminal))) return refused;
 
   // A termination signal asks for the end; it is taken at the next look at the keys or
   // while a prompt waits, and the job ends through its own steps. No tty is handed back.
@@ -133,7 +126,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   TextScreen screen;
   ProgressLine progress(screen, STDERR_FILENO);
   if (::isatty(STDERR_FILENO)) screen.setChangeListener([&progress](bool) { progress.update(); });
-  LinePrompts prompts(clock, terminal.fd, terminal.fd, STDERR_FILENO);
+  LinePrompts prompts(clock, terminal.get(), terminal.get(), STDERR_FILENO);
   prompts.setBeforePrompt([&progress] { progress.finish(); });
   prompts.setWhileWaiting(takeEndRequest);
   NoOperatorKeyboard keyboard;

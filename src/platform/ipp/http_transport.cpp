@@ -428,10 +428,7 @@ HttpTransport::HttpTransport(SchedulerAddress address, std::string user, int con
 
 HttpTransport::~HttpTransport() { close(); }
 
-void HttpTransport::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void HttpTransport::close() { fd_.reset(); }
 
 std::string HttpTransport::scheduler() const { return "der CUPS-Dienst unter \"" + visibleName(where()) + "\""; }
 
@@ -444,22 +441,23 @@ bool HttpTransport::connect() {
     local.sun_family = AF_UNIX;
     if (address_.host.size() >= sizeof local.sun_path) return false;
     std::memcpy(local.sun_path, address_.host.data(), address_.host.size());
-    fd_ = connectedSocket(AF_UNIX, reinterpret_cast<const sockaddr*>(&local), sizeof local, deadline);
-    if (fd_ >= 0) lastFault_.clear();
-    return fd_ >= 0;
+    fd_.reset(connectedSocket(AF_UNIX, reinterpret_cast<const sockaddr*>(&local), sizeof local, deadline));
+    if (fd_) lastFault_.clear();
+    return static_cast<bool>(fd_);
   }
   const std::vector<Endpoint> endpoints =
       resolver_.resolve(address_.host, address_.port, millisecondsLeft(deadline));
   if (endpoints.empty())
     lastFault_ = "der Rechner \"" + visibleName(address_.host) + "\" des CUPS-Dienstes ist nicht zu finden";
   for (const Endpoint& each : endpoints) {
-    if (fd_ >= 0 || (&each != &endpoints.front() && millisecondsLeft(deadline) == 0)) break;
-    fd_ = connectedSocket(each.family, reinterpret_cast<const sockaddr*>(&each.address), each.length, deadline);
+    if (fd_ || (&each != &endpoints.front() && millisecondsLeft(deadline) == 0)) break;
+    const auto* address = reinterpret_cast<const sockaddr*>(&each.address);
+    fd_.reset(connectedSocket(each.family, address, each.length, deadline));
   }
-  if (fd_ < 0) return false;
+  if (!fd_) return false;
   // The head and the body go in separate writes: no waiting for the first one's ACK.
   const int on = 1;
-  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   lastFault_.clear();
   return true;
 }
@@ -476,8 +474,8 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
   const std::string ipp = request.encode();
   bool sentAgain = false;
   for (;;) {
-    if (fd_ >= 0 && !quietlyOpen(fd_)) close();
-    const bool kept = fd_ >= 0;
+    if (fd_ && !quietlyOpen(fd_.get())) close();
+    const bool kept = static_cast<bool>(fd_);
     if (!kept && !connect()) return std::nullopt;
 
     std::string head = "POST " + resource + " HTTP/1.1\r\n";
@@ -492,7 +490,7 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
     head += "\r\n";
 
     Answer answer;
-    const Outcome outcome = converse(fd_, ioTimeoutMs_, head, ipp, document, answer);
+    const Outcome outcome = converse(fd_.get(), ioTimeoutMs_, head, ipp, document, answer);
     if (outcome != Outcome::Answered) {
       close();
       // A kept connection the scheduler had given up: the request once more on a new

@@ -24,6 +24,7 @@
 #include "platform/ipp/host_resolver.h"
 #include "platform/ipp/ipp_transport.h"
 #include "platform/ipp/scheduler_address.h"
+#include "platform/os/file_descriptor.h"
 
 namespace seitwerk::ipp {
 
@@ -62,7 +63,7 @@ class HttpTransport : public Transport {
   int connectTimeoutMs_;
   int ioTimeoutMs_;
   HostResolver resolver_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string unusable_;
   std::string lastFault_;
   bool wantsAnotherClient_ = false;

@@ -59,7 +59,7 @@ LockFile::Attempt LockFile::tryTake() {
     // The run before may have removed the name between our open and our lock.
     struct stat now {};
     if (::lstat(path_.c_str(), &now) == 0 && sameFile(now, info)) {
-      fd_ = fd;
+      fd_.reset(fd);
       return Attempt::Taken;
     }
     ::close(fd);
@@ -71,10 +71,9 @@ void LockFile::release() noexcept {
   if (!held()) return;
   struct stat mine {}, now {};
   // Only the file this object locked goes, never one that took its name since.
-  if (::fstat(fd_, &mine) == 0 && ::lstat(path_.c_str(), &now) == 0 && sameFile(mine, now))
+  if (::fstat(fd_.get(), &mine) == 0 && ::lstat(path_.c_str(), &now) == 0 && sameFile(mine, now))
     ::unlink(path_.c_str());
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
 }
 
 }  // namespace seitwerk

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/os/file_descriptor.h"
+
 namespace seitwerk {
 
 class LockFile {
@@ -27,12 +29,12 @@ class LockFile {
   // Removes the file and lets go; nothing when not held.
   void release() noexcept;
 
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return static_cast<bool>(fd_); }
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace seitwerk

@@ -7,14 +7,12 @@
 
 namespace seitwerk {
 
-DescriptorNode::~DescriptorNode() { ::close(fd_); }
+ssize_t DescriptorNode::write(char byte) { return ::write(fd_.get(), &byte, 1); }
 
-ssize_t DescriptorNode::write(char byte) { return ::write(fd_, &byte, 1); }
-
-int DescriptorNode::readStatus(int& raw) { return ::ioctl(fd_, LPGETSTATUS, &raw); }
+int DescriptorNode::readStatus(int& raw) { return ::ioctl(fd_.get(), LPGETSTATUS, &raw); }
 
 bool DescriptorNode::writable() {
-  pollfd device{fd_, POLLOUT, 0};
+  pollfd device{fd_.get(), POLLOUT, 0};
   const int ready = ::poll(&device, 1, 0);
   return ready != 0 && (ready < 0 || (device.revents & POLLOUT) != 0);
 }

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include "platform/os/file_descriptor.h"
+
 namespace seitwerk {
 
 class DeviceNode {
@@ -23,7 +25,6 @@ class DeviceNode {
 class DescriptorNode : public DeviceNode {
  public:
   explicit DescriptorNode(int fd) : fd_(fd) {}
-  ~DescriptorNode() override;
   DescriptorNode(const DescriptorNode&) = delete;
   DescriptorNode& operator=(const DescriptorNode&) = delete;
 
@@ -32,7 +33,7 @@ class DescriptorNode : public DeviceNode {
   bool writable() override;
 
  private:
-  int fd_;
+  FileDescriptor fd_;
 };
 
 }  // namespace seitwerk

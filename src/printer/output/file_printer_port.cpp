@@ -87,18 +87,15 @@ FilePrinterPort::FilePrinterPort(const std::string& path) : fd_(openPrinterFile(
   pending_.reserve(kWriteOutSize);
 }
 
-FilePrinterPort::~FilePrinterPort() {
-  writeOut();
-  ::close(fd_);
-}
+FilePrinterPort::~FilePrinterPort() { writeOut(); }
 
 void FilePrinterPort::beginOutput() {
   if (emptied_) return;
   emptied_ = true;
   // A device node or a FIFO named as a file has nothing to empty.
   struct stat file {};
-  if (::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode) && ::ftruncate(fd_, 0) == 0)
-    ::lseek(fd_, 0, SEEK_SET);
+  if (::fstat(fd_.get(), &file) == 0 && S_ISREG(file.st_mode) && ::ftruncate(fd_.get(), 0) == 0)
+    ::lseek(fd_.get(), 0, SEEK_SET);
 }
 
 std::uint8_t FilePrinterPort::send(std::uint8_t byte) {
@@ -137,7 +134,7 @@ bool FilePrinterPort::writeOut() {
   beginOutput();
   std::size_t written = 0;
   while (written < pending_.size()) {
-    const ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
+    const ssize_t n = ::write(fd_.get(), pending_.data() + written, pending_.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       outOfSpace_ = n == 0 || errno == ENOSPC || errno == EDQUOT;

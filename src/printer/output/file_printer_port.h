@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/file_descriptor.h"
 #include "printer/output/printer_port.h"
 
 namespace seitwerk {
@@ -49,7 +50,7 @@ class FilePrinterPort : public PrinterPort {
  private:
   bool writeOut();
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   bool emptied_ = false;
   std::string pending_;
   std::uint8_t fault_ = 0;   // the fault bits of the last failed write

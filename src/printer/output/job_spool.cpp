@@ -39,13 +39,9 @@ bool writeAllAt(int fd, std::string_view bytes, std::size_t offset) {
 
 }  // namespace
 
-JobSpool::~JobSpool() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 JobSpool::JobSpool(JobSpool&& other) noexcept
     : memory_(std::move(other.memory_)),
-      fd_(std::exchange(other.fd_, -1)),
+      fd_(std::move(other.fd_)),
       inFile_(std::exchange(other.inFile_, 0)),
       size_(std::exchange(other.size_, 0)) {
   other.memory_.clear();
@@ -53,10 +49,9 @@ JobSpool::JobSpool(JobSpool&& other) noexcept
 
 JobSpool& JobSpool::operator=(JobSpool&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
     memory_ = std::move(other.memory_);
     other.memory_.clear();
-    fd_ = std::exchange(other.fd_, -1);
+    fd_ = std::move(other.fd_);
     inFile_ = std::exchange(other.inFile_, 0);
     size_ = std::exchange(other.size_, 0);
   }
@@ -72,11 +67,11 @@ bool JobSpool::append(std::string_view bytes) {
 bool JobSpool::store() { return memory_.size() < kChunkSize || spill(); }
 
 bool JobSpool::spill() {
-  if (fd_ < 0) fd_ = openSpoolFile();
-  if (fd_ < 0) return false;
-  if (!writeAllAt(fd_, memory_, inFile_)) {
+  if (!fd_) fd_.reset(openSpoolFile());
+  if (!fd_) return false;
+  if (!writeAllAt(fd_.get(), memory_, inFile_)) {
     // Nothing of a half-written piece counts: the file ends where it ended before.
-    [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(inFile_));
+    [[maybe_unused]] const int ignored = ::ftruncate(fd_.get(), static_cast<off_t>(inFile_));
     return false;
   }
   inFile_ += memory_.size();
@@ -88,14 +83,14 @@ bool JobSpool::startsWith(std::string_view bytes) const {
   if (bytes.size() > size_) return false;
   if (inFile_ == 0) return std::string_view(memory_).starts_with(bytes);
   std::string head(bytes.size(), '\0');
-  return ::pread(fd_, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) && head == bytes;
+  return ::pread(fd_.get(), head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) && head == bytes;
 }
 
 bool JobSpool::forEachChunk(const std::function<bool(std::string_view)>& consume) const {
   std::string chunk;
   for (std::size_t offset = 0; offset < inFile_;) {
     chunk.resize(std::min(kChunkSize, inFile_ - offset));
-    const ssize_t n = ::pread(fd_, chunk.data(), chunk.size(), static_cast<off_t>(offset));
+    const ssize_t n = ::pread(fd_.get(), chunk.data(), chunk.size(), static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     chunk.resize(static_cast<std::size_t>(n));

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/file_descriptor.h"
+
 namespace seitwerk {
 
 class JobSpool {
@@ -16,7 +18,6 @@ class JobSpool {
   static constexpr std::size_t kChunkSize = 64 * 1024;
 
   JobSpool() = default;
-  ~JobSpool();
   JobSpool(JobSpool&& other) noexcept;
   JobSpool& operator=(JobSpool&& other) noexcept;
   JobSpool(const JobSpool&) = delete;
@@ -38,7 +39,7 @@ class JobSpool {
   bool spill();
 
   std::string memory_;  // the bytes not in the file yet
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::size_t inFile_ = 0;
   std::size_t size_ = 0;
 };

@@ -125,20 +125,20 @@ bool PdfPrinterPort::openTemporary() {
   std::string name = path_ + ".XXXXXX";
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  fd_ = fd;
+  fd_.reset(fd);
   temporary_ = name;
   return true;
 }
 
 bool PdfPrinterPort::writeOut() {
   if (pending_.empty()) return true;
-  if (fd_ < 0 && !openTemporary()) {
+  if (!fd_ && !openTemporary()) {
     fault_ = faultOf(errno);
     return false;
   }
   std::size_t written = 0;
   while (written < pending_.size()) {
-    const ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
+    const ssize_t n = ::write(fd_.get(), pending_.data() + written, pending_.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       fault_ = faultOf(n == 0 ? ENOSPC : errno);
@@ -153,12 +153,11 @@ bool PdfPrinterPort::writeOut() {
 }
 
 bool PdfPrinterPort::complete() {
-  if (fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL) {
+  if (fd_ && ::fsync(fd_.get()) != 0 && errno != EINVAL) {
     fault_ = faultOf(errno);
     return false;
   }
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   // A node put under the name since the start is not replaced either: the run waits.
   if (entryThatIsNoFile(path_) != nullptr) {
     fault_ = printer_status::IoError;
@@ -179,8 +178,7 @@ std::uint8_t PdfPrinterPort::currentStatus() const {
 }
 
 void PdfPrinterPort::removeTemporary() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "platform/os/file_descriptor.h"
 #include "platform/pdf/paper_size.h"
 #include "platform/pdf/pdf_rendering.h"
 #include "printer/output/printer_port.h"
@@ -65,7 +66,7 @@ class PdfPrinterPort : public PrinterPort {
   std::shared_ptr<PdfRendering> rendering_;
   std::unique_ptr<PdfRenderer> printer_;
   std::string temporary_;  // the run's document until it is complete
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string pending_;     // PDF bytes not yet written
   bool finished_ = false;   // the run has ended; the file is put in place once written
   std::uint8_t fault_ = 0;  // the fault bits of the last failed write
