@@ -17,6 +17,7 @@
 
 #include "platform/ipp/queue_names.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/ascii_text.h"
 
 namespace seitwerk::ipp {
 
@@ -195,17 +196,8 @@ class AnswerReader {
   bool cutOff_ = false;
 };
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+// A header's value and a list's items have blanks and tabs around them.
+std::string_view trimmed(std::string_view text) { return seitwerk::trimmed(text, " \t"); }
 
 bool hasToken(std::string_view list, std::string_view token) {
   const std::string all = lowered(list);

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "platform/text/ascii_text.h"
+
 namespace seitwerk {
 
 std::optional<SourceEncoding> parseSourceEncoding(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string lower = lowered(name);
   if (lower.empty() || lower == "auto") return SourceEncoding::Auto;
   if (lower == "utf-8") return SourceEncoding::Utf8;
   if (lower == "latin1") return SourceEncoding::Latin9;

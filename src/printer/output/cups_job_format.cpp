@@ -4,19 +4,15 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/text/ascii_text.h"
+
 namespace seitwerk {
 
 namespace {
 
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 bool lists(const CupsQueueFormats& queue, std::string_view format) {
   return std::any_of(queue.documentFormats.begin(), queue.documentFormats.end(),
-                     [&](const std::string& listed) { return lowerCase(listed) == format; });
+                     [&](const std::string& listed) { return lowered(listed) == format; });
 }
 
 // The words of a make and model, lower case: letters and digits, split at anything else.
@@ -59,7 +55,7 @@ CupsJobFormat chooseCupsJobFormat(OutputFormat requested, const CupsQueueFormats
   if (requested == OutputFormat::Pdf) return CupsJobFormat::Pdf;
   const std::vector<std::string> model = wordsOf(queue.makeAndModel);
   const bool takesPdf = lists(queue, "application/pdf");
-  if (lowerCase(queue.makeAndModel) == "local raw printer") return CupsJobFormat::Pcl;
+  if (lowered(queue.makeAndModel) == "local raw printer") return CupsJobFormat::Pcl;
   if (lists(queue, "application/vnd.hp-pcl")) return CupsJobFormat::Pcl;
   if (isDriverless(model)) return takesPdf ? CupsJobFormat::Pdf : CupsJobFormat::Pcl;
   if (namesPclPrinter(model)) return CupsJobFormat::Pcl;
