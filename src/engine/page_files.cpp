@@ -20,6 +20,7 @@
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "platform/os/write_all.h"
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
 
@@ -75,20 +76,12 @@ void closeOrRaise(int fd, const std::string& path) {
 }
 
 // Writes every byte; false with errno set (and the descriptor closed) when a write fails.
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      // A write that takes nothing without an error means the disk is full.
-      const int error = written == 0 ? ENOSPC : errno;
-      ::close(fd);
-      errno = error;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+bool writeAllOrClose(int fd, std::string_view bytes) {
+  if (writeAll(fd, bytes)) return true;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return false;
 }
 
 bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
@@ -355,7 +348,7 @@ void PageFiles::WritePage(std::int16_t page) {
 
 void PageFiles::writePageFile(const std::string& path, std::string_view bytes) const {
   const int fd = openForWriting(path, bytes.size());
-  if (!writeAll(fd, bytes)) raiseWriteError(path);
+  if (!writeAllOrClose(fd, bytes)) raiseWriteError(path);
   if (::close(fd) != 0) raiseWriteError(path);
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
+#include "platform/os/write_all.h"
 #include "platform/text/cp437.h"
 #include "printer/channel/printer_channel.h"
 
@@ -49,13 +50,7 @@ int LinePrompts::openTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | 
 
 void LinePrompts::say(int fd, const std::string& text) {
   if (fd < 0) return;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a prompt that cannot be shown is no reason to stop the job
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  writeAll(fd, text);  // a prompt that cannot be shown is no reason to stop the job
 }
 
 // Keys typed before the question was asked are no answer to it.

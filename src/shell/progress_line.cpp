@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/os/write_all.h"
 #include "platform/text/cp437.h"
 
 namespace seitwerk {
@@ -61,14 +62,6 @@ void ProgressLine::finish() {
   shown_.clear();
 }
 
-void ProgressLine::write(const std::string& bytes) {
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd_, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
+void ProgressLine::write(const std::string& bytes) { writeAll(fd_, bytes); }
 
 }  // namespace seitwerk

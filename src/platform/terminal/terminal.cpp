@@ -12,6 +12,7 @@
 
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
+#include "platform/os/write_all.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace seitwerk {
@@ -29,21 +30,6 @@ termios rawModeOf(termios mode) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
-}
-
-void writeAll(int fd, const std::string& bytes) {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (written > 0) {
-      at += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd out{fd, POLLOUT, 0};
-      ::poll(&out, 1, -1);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // the tty is gone: there is no one left to show anything to
-    }
-  }
 }
 
 }  // namespace
@@ -227,7 +213,8 @@ Terminal::Size Terminal::querySize() const {
 }
 
 void Terminal::write(const std::string& bytes) {
-  if (!bytes.empty()) writeAll(outputFd_, bytes);
+  // A tty that is gone has no one left to show anything to.
+  if (!bytes.empty()) writeAll(outputFd_, bytes, WhenBlocked::Wait);
 }
 
 }  // namespace seitwerk

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+
+#include "platform/os/write_all.h"
 
 namespace seitwerk {
 namespace {
@@ -46,26 +49,16 @@ constexpr int kTerminationSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};  // SIGPIPE is ignored: EPIPE is handled
 constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT};
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
 void giveBack() {
   if (record.ttyFd < 0) return;  // a program without a terminal: nothing to give back
-  writeAll(record.outputFd, record.leave, record.leaveLength);
+  writeAll(record.outputFd, std::string_view(record.leave, record.leaveLength));
   ::tcsetattr(record.ttyFd, TCSADRAIN, &record.saved);
 }
 
 void takeAgain() {
   if (record.ttyFd < 0) return;
   ::tcsetattr(record.ttyFd, TCSADRAIN, &record.raw);
-  writeAll(record.outputFd, record.enter, record.enterLength);
+  writeAll(record.outputFd, std::string_view(record.enter, record.enterLength));
 }
 
 void wake() {
