@@ -18,6 +18,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     const OutputFormat format = chooseOutputFormat(environment);
     chosen.printer = openPrinterPort(printerTargetValue(environment), clock, chosen.profile.setupBytes(),
                                      choosePaper(environment), format);
+    chosen.facts = chosen.printer->facts();
     return chosen;
   } catch (const ProgramEnd& refused) {
     std::cerr << visibleConsoleText(refused.consoleText());

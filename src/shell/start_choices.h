@@ -1,7 +1,8 @@
 #pragma once
 // What the call and the environment choose before the screen is taken: the sources'
-// character set, the printer profile and the opened printer. A value that cannot be
-// used ends here, before anything is shown, with its message on standard error.
+// character set, the printer profile and the opened printer, with what the printer said
+// of itself as it was opened. A value that cannot be used ends here, before anything is
+// shown, with its message on standard error.
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ struct StartChoices {
   SourceEncoding encoding = SourceEncoding::Auto;
   PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;
+  PrinterFacts facts;  // asked once, as the printer was opened
 };
 
 // The choices, or nothing when one was refused: its text is then on standard error and

@@ -311,6 +311,17 @@ void PrivateCupsd::addPdfQueue(const std::string& name) {
        shellQuoted(directory_.file("pdf.ppd")));
 }
 
+void PrivateCupsd::addSampleQueue(const std::string& name, const std::string& model) {
+  const std::string ppd = directory_.file(model + ".ppd");
+  if (::access(ppd.c_str(), R_OK) != 0) {
+    const std::string output = commandOutput("ppdc -d " + shellQuoted(directory_.path().string()) +
+                                             " /usr/share/cups/drv/sample.drv 2>&1; echo \"exit=$?\"");
+    if (output.find("exit=0") == std::string::npos || ::access(ppd.c_str(), R_OK) != 0)
+      throw std::runtime_error("ppdc (cups-ppdc) made no " + model + ".ppd: " + output);
+  }
+  tool("lpadmin -p " + name + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " + shellQuoted(ppd));
+}
+
 void PrivateCupsd::addDriverlessQueue(const std::string& name, const std::string& printerUri) {
   tool("lpadmin -p " + name + " -E -v " + shellQuoted(printerUri) + " -m everywhere");
   // The scheduler takes the queue's new driver a moment after lpadmin returns.

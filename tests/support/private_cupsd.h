@@ -52,6 +52,10 @@ class PrivateCupsd {
   std::string outputFile(const std::string& name) const;
   // Adds such a queue whose filter takes PDF (and raw jobs): its file gets the documents.
   void addPdfQueue(const std::string& name);
+  // Adds such a queue with the driver of CUPS's sample PPD for the model ("laserjet",
+  // "deskjet"), compiled from sample.drv with ppdc; a raw job passes its filters unchanged.
+  // Throws when ppdc (cups-ppdc) is missing.
+  void addSampleQueue(const std::string& name, const std::string& model);
   // Adds a driverless (IPP Everywhere) queue for the printer at the URI, as lpadmin -m
   // everywhere makes it, and waits until the scheduler has its driver.
   void addDriverlessQueue(const std::string& name, const std::string& printerUri);

@@ -18,6 +18,7 @@ enum class ValueTag : std::uint8_t {
   Integer = 0x21,
   Boolean = 0x22,
   Enum = 0x23,
+  OctetString = 0x30,
   TextWithLanguage = 0x35,
   NameWithLanguage = 0x36,
   Text = 0x41,

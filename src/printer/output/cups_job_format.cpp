@@ -10,7 +10,7 @@ namespace seitwerk {
 
 namespace {
 
-bool lists(const CupsQueueFormats& queue, std::string_view format) {
+bool lists(const PrinterFacts& queue, std::string_view format) {
   return std::any_of(queue.documentFormats.begin(), queue.documentFormats.end(),
                      [&](const std::string& listed) { return lowered(listed) == format; });
 }
@@ -50,7 +50,7 @@ bool namesPclPrinter(const std::vector<std::string>& words) {
 
 }  // namespace
 
-CupsJobFormat chooseCupsJobFormat(OutputFormat requested, const CupsQueueFormats& queue) {
+CupsJobFormat chooseCupsJobFormat(OutputFormat requested, const PrinterFacts& queue) {
   if (requested == OutputFormat::Pcl) return CupsJobFormat::Pcl;
   if (requested == OutputFormat::Pdf) return CupsJobFormat::Pdf;
   const std::vector<std::string> model = wordsOf(queue.makeAndModel);

@@ -11,21 +11,15 @@
 //   - any other queue that lists PDF gets PDF;
 //   - and what lists neither gets PCL, as before.
 
-#include <string>
-#include <vector>
-
 #include "printer/output/output_format.h"
+#include "printer/output/printer_facts.h"
 
 namespace seitwerk {
 
-// What the queue says of itself: document-format-supported and printer-make-and-model.
-struct CupsQueueFormats {
-  std::vector<std::string> documentFormats;
-  std::string makeAndModel;
-};
 
 enum class CupsJobFormat { Pcl, Pdf };
 
-CupsJobFormat chooseCupsJobFormat(OutputFormat requested, const CupsQueueFormats& queue);
+// From what the queue says of itself: its document formats and make and model.
+CupsJobFormat chooseCupsJobFormat(OutputFormat requested, const PrinterFacts& queue);
 
 }  // namespace seitwerk

@@ -39,6 +39,14 @@ using ipp::ValueTag;
 constexpr int kJobPending = 3, kJobHeld = 4, kJobProcessing = 5, kJobStopped = 6, kJobAborted = 8;
 constexpr int kPrinterStopped = 5;
 
+// What the queue is asked of itself, once at start-up and again before each job's format.
+const std::vector<std::string>& factAttributes() {
+  static const std::vector<std::string> attributes = {
+      "document-format-supported", "printer-make-and-model", "printer-device-id",
+      "sides-supported",           "printer-output-tray",    "output-bin-default"};
+  return attributes;
+}
+
 }  // namespace
 
 std::uint8_t biosStatusFromQueue(const CupsQueueState& state) {
@@ -109,9 +117,10 @@ CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::st
       clock_(clock),
       pdf_(std::move(pdf)),
       preamble_(jobPreamble) {
-  findDestination();
+  const std::optional<PrinterFacts> facts = findDestination();
+  facts_ = facts.value_or(PrinterFacts{});
   // What the jobs will need is there before the first of them, or the program is refused.
-  if (chooseFormat() == CupsJobFormat::Pdf) rendering();
+  if (formatFor(facts) == CupsJobFormat::Pdf) rendering();
 }
 
 ipp::Message CupsPrinterPort::question(std::uint16_t operation) {
@@ -131,17 +140,32 @@ std::optional<ipp::Message> CupsPrinterPort::successful(std::optional<ipp::Messa
   return answer;
 }
 
-std::optional<CupsJobFormat> CupsPrinterPort::chooseFormat() {
+PrinterFacts printerFactsFrom(const ipp::Message& answer) {
+  PrinterFacts facts;
+  facts.documentFormats = answer.strings("document-format-supported", ValueTag::MimeMediaType);
+  facts.makeAndModel = answer.string("printer-make-and-model", ValueTag::Text);
+  facts.deviceId = answer.string("printer-device-id", ValueTag::Text);
+  facts.sidesSupported = answer.strings("sides-supported", ValueTag::Keyword);
+  for (const std::string& tray : answer.strings("printer-output-tray", ValueTag::OctetString))
+    if (facts.delivery == PaperDelivery::Unknown) facts.delivery = deliveryOfOutputTray(tray);
+  if (facts.delivery == PaperDelivery::Unknown)
+    facts.delivery = deliveryOfOutputBin(answer.string("output-bin-default", ValueTag::Keyword));
+  return facts;
+}
+
+std::optional<CupsJobFormat> CupsPrinterPort::formatFor(const std::optional<PrinterFacts>& facts) {
   if (pdf_.format != OutputFormat::Auto) return jobFormat_ = chooseCupsJobFormat(pdf_.format, {});
+  if (!facts) return std::nullopt;
+  return jobFormat_ = chooseCupsJobFormat(OutputFormat::Auto, *facts);
+}
+
+std::optional<CupsJobFormat> CupsPrinterPort::chooseFormat() {
+  if (pdf_.format != OutputFormat::Auto) return formatFor(std::nullopt);
   ipp::Message asked = question(ipp::operation::GetPrinterAttributes);
-  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
-                   {"document-format-supported", "printer-make-and-model"});
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes", factAttributes());
   const std::optional<ipp::Message> answer = successful(request(asked));
   if (!answer) return std::nullopt;
-  CupsQueueFormats queue;
-  queue.documentFormats = answer->strings("document-format-supported", ValueTag::MimeMediaType);
-  queue.makeAndModel = answer->string("printer-make-and-model", ValueTag::Text);
-  return jobFormat_ = chooseCupsJobFormat(OutputFormat::Auto, queue);
+  return formatFor(printerFactsFrom(*answer));
 }
 
 PdfRendering& CupsPrinterPort::rendering() {
@@ -149,7 +173,7 @@ PdfRendering& CupsPrinterPort::rendering() {
   return *rendering_;
 }
 
-void CupsPrinterPort::findDestination() {
+std::optional<PrinterFacts> CupsPrinterPort::findDestination() {
   // The default destination is the one the user's lpoptions name, else the scheduler's.
   const bool isDefault = queue_.empty();
   const std::string named = isDefault ? ipp::lpoptionsDefault(ProcessEnvironment()) : queue_;
@@ -157,8 +181,9 @@ void CupsPrinterPort::findDestination() {
   ipp::Message asked = named.empty() ? ipp::Message::request(ipp::operation::CupsGetDefault, ++lastRequestId_)
                                      : question(ipp::operation::GetPrinterAttributes);
   if (named.empty()) asked.addString(Group::Operation, ValueTag::Name, "requesting-user-name", user_);
-  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
-                   {"printer-name", "printer-uri-supported"});
+  std::vector<std::string> attributes = {"printer-name", "printer-uri-supported"};
+  attributes.insert(attributes.end(), factAttributes().begin(), factAttributes().end());
+  asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes", attributes);
   const std::optional<ipp::Message> answer = request(asked);
   if (const std::string why = transport_->unusable(); !why.empty())
     throw ProgramEnd(kUnusablePrinterStatus, refusal(queue_, why));
@@ -167,7 +192,7 @@ void CupsPrinterPort::findDestination() {
     if (isDefault)
       throw ProgramEnd(kUnusablePrinterStatus,
                        refusal(queue_, "kein CUPS-Dienst unter \"" + transport_->where() + "\" erreichbar"));
-    return;
+    return std::nullopt;
   }
   if (!answer->succeeded())
     throw ProgramEnd(kUnusablePrinterStatus,
@@ -182,6 +207,7 @@ void CupsPrinterPort::findDestination() {
       printerUri_ = uri;
       break;
     }
+  return printerFactsFrom(*answer);
 }
 
 void CupsPrinterPort::takeIntoJob(std::string_view bytes) {

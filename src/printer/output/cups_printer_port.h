@@ -60,6 +60,10 @@ struct CupsQueueState {
 };
 std::uint8_t biosStatusFromQueue(const CupsQueueState& state);
 
+// What a queue's answer to Get-Printer-Attributes says of the printer. The delivery is
+// that of the first output tray that states one, else that of output-bin-default.
+PrinterFacts printerFactsFrom(const ipp::Message& answer);
+
 // A job title as IPP takes it (a name of at most 255 bytes of UTF-8): bytes that are no
 // UTF-8 and control characters become '?', and a longer title is cut at a character.
 std::string ippJobName(std::string_view title);
@@ -114,6 +118,9 @@ class CupsPrinterPort : public PrinterPort {
   // The title of the jobs ended from now on; "seitwerk" until one is given.
   void setJobTitle(std::string_view title) override;
 
+  // What the queue said of itself at start-up; nothing while its scheduler did not answer.
+  PrinterFacts facts() const override { return facts_; }
+
   const std::string& queue() const { return queue_; }
   // The language of the queue's jobs as it was last chosen (at start-up, then for each job).
   std::optional<CupsJobFormat> jobFormat() const { return jobFormat_; }
@@ -140,7 +147,10 @@ class CupsPrinterPort : public PrinterPort {
   CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
                   ConfiguredScheduler scheduler, CupsPdfJobs pdf);
 
-  void findDestination();
+  // Finds the queue and what it says of itself; none while its scheduler does not answer.
+  std::optional<PrinterFacts> findDestination();
+  // The language of the jobs from what the queue says (none: it could not say).
+  std::optional<CupsJobFormat> formatFor(const std::optional<PrinterFacts>& facts);
   std::uint8_t askQueue();
   // True when the job given in last turned out aborted or stopped; then it is forgotten.
   bool lastJobFailed();
@@ -151,7 +161,8 @@ class CupsPrinterPort : public PrinterPort {
                                       const ipp::Transport::Document* document = nullptr);
   // The answer when it came and tells of success.
   std::optional<ipp::Message> successful(std::optional<ipp::Message> answer);
-  // The language the queue's jobs go in now; none while the scheduler cannot say.
+  // The language the queue's jobs go in now, the queue asked again; none while the
+  // scheduler cannot say.
   std::optional<CupsJobFormat> chooseFormat();
   PdfRendering& rendering();
   // Draws the job's bytes as a PDF document that takes their place; false when it has
@@ -189,6 +200,7 @@ class CupsPrinterPort : public PrinterPort {
   CupsPdfJobs pdf_;
   std::shared_ptr<PdfRendering> rendering_;
   std::optional<CupsJobFormat> jobFormat_;
+  PrinterFacts facts_;
   std::string preamble_;
   std::string title_ = "seitwerk";
   bool preambleSeen_ = false;

@@ -5,11 +5,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "printer/output/device_id.h"
+
 namespace seitwerk {
 
 ssize_t DescriptorNode::write(char byte) { return ::write(fd_.get(), &byte, 1); }
 
 int DescriptorNode::readStatus(int& raw) { return ::ioctl(fd_.get(), LPGETSTATUS, &raw); }
+
+std::string DescriptorNode::deviceId() { return readDeviceId(fd_.get()); }
 
 bool DescriptorNode::writable() {
   pollfd device{fd_.get(), POLLOUT, 0};

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 #include "platform/os/file_descriptor.h"
 
 namespace seitwerk {
@@ -19,6 +21,8 @@ class DeviceNode {
   // Whether the device has room for a byte now (poll(2) without waiting); a node that
   // cannot be polled counts as having room, its write tells.
   virtual bool writable() = 0;
+  // The printer's IEEE 1284 device ID (device_id.h); empty when it tells none.
+  virtual std::string deviceId() { return {}; }
 };
 
 // An opened device descriptor, closed when the node goes.
@@ -31,6 +35,7 @@ class DescriptorNode : public DeviceNode {
   ssize_t write(char byte) override;
   int readStatus(int& raw) override;
   bool writable() override;
+  std::string deviceId() override;
 
  private:
   FileDescriptor fd_;

@@ -32,7 +32,10 @@ DevicePrinterPort::DevicePrinterPort(const std::string& path, Clock& clock)
     : DevicePrinterPort(openDevice(path), deviceStatusFormFor(path), clock) {}
 
 DevicePrinterPort::DevicePrinterPort(std::unique_ptr<DeviceNode> node, DeviceStatusForm form, Clock& clock)
-    : node_(std::move(node)), form_(form), clock_(clock) {}
+    : node_(std::move(node)), form_(form), clock_(clock) {
+  facts_.deviceId = node_->deviceId();
+  facts_.makeAndModel = makeAndModelOfDeviceId(facts_.deviceId);
+}
 
 std::unique_ptr<DeviceNode> DevicePrinterPort::openDevice(const std::string& path) {
   // Opened without O_TRUNC, so that a file under the name is refused before any of it

@@ -1,10 +1,11 @@
 #pragma once
 // A printer character device (/dev/usb/lp0, /dev/lp0, or a link to one) as the printer,
-// opened once, non-blocking; a regular file or a directory is refused. The status comes from the LPGETSTATUS ioctl, mapped to the BIOS bits;
-// a device without that ioctl counts as ready. A device that takes no data for the
-// moment (busy) reads as not selected; a write it refuses is tried again briefly
-// before the byte counts as not taken. A byte it took counts as sent, whatever the
-// status after it: a fault then holds the next byte.
+// opened once, non-blocking; a regular file or a directory is refused. The status comes
+// from the LPGETSTATUS ioctl, mapped to the BIOS bits; a device without that ioctl
+// counts as ready. A device that takes no data for the moment (busy) reads as not
+// selected; a write it refuses is tried again briefly before the byte counts as not
+// taken. A byte it took counts as sent, whatever the status after it: a fault then
+// holds the next byte. Its IEEE 1284 device ID is read once, as it is opened.
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,8 @@ class DevicePrinterPort : public PrinterPort {
   std::uint8_t send(std::uint8_t byte) override;
   std::uint8_t status() override;
   void endJob() override {}
+  // The device ID, and the make and model it names.
+  PrinterFacts facts() const override { return facts_; }
 
   static constexpr int kBusyRetries = 10;
   static constexpr int kBusyRetryMs = 5;
@@ -53,6 +56,7 @@ class DevicePrinterPort : public PrinterPort {
   std::unique_ptr<DeviceNode> node_;
   DeviceStatusForm form_;
   Clock& clock_;
+  PrinterFacts facts_;
 };
 
 }  // namespace seitwerk

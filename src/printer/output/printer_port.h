@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "printer/output/printer_facts.h"
+
 namespace seitwerk {
 
 namespace printer_status {
@@ -77,6 +79,12 @@ class PrinterPort {
   virtual void endRun() { endJob(); }
   // The name the jobs from now on go by (the source file's), for a spooler's job list.
   virtual void setJobTitle(std::string_view /*title*/) {}
+  // What the printer said of itself when the output was opened (printer_facts.h).
+  virtual PrinterFacts facts() const { return {}; }
+  // The chosen profile's setup and reset, each in one piece. A spooler's queue puts the
+  // setup in front of a job that lacks it and sends no job that holds the reset alone
+  // (it starts every job fresh); a device or a file takes every byte as it comes.
+  virtual void setJobCommands(std::string_view /*setup*/, std::string_view /*reset*/) {}
 };
 
 }  // namespace seitwerk

@@ -16,6 +16,13 @@ const std::vector<std::string> kEverywhereQueue = {"application/octet-stream", "
 const std::vector<std::string> kRawQueue = {"application/octet-stream", "application/pdf", "application/postscript",
                                             "application/vnd.cups-raw", "image/pwg-raster", "text/plain"};
 
+PrinterFacts queue(const std::vector<std::string>& formats, const std::string& model) {
+  PrinterFacts facts;
+  facts.documentFormats = formats;
+  facts.makeAndModel = model;
+  return facts;
+}
+
 TEST(CupsJobFormat, AutoAsksTheQueuesFormatsAndMakeAndModel) {
   struct Case {
     std::vector<std::string> formats;
@@ -42,13 +49,13 @@ TEST(CupsJobFormat, AutoAsksTheQueuesFormatsAndMakeAndModel) {
       {{}, "", CupsJobFormat::Pcl},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(chooseCupsJobFormat(OutputFormat::Auto, {c.formats, c.model}), c.expected) << c.model;
+    EXPECT_EQ(chooseCupsJobFormat(OutputFormat::Auto, queue(c.formats, c.model)), c.expected) << c.model;
 }
 
 TEST(CupsJobFormat, AForcedFormatIsTakenWhateverTheQueueSays) {
-  EXPECT_EQ(chooseCupsJobFormat(OutputFormat::Pcl, {kEverywhereQueue, "Printer - IPP Everywhere"}),
+  EXPECT_EQ(chooseCupsJobFormat(OutputFormat::Pcl, queue(kEverywhereQueue, "Printer - IPP Everywhere")),
             CupsJobFormat::Pcl);
-  EXPECT_EQ(chooseCupsJobFormat(OutputFormat::Pdf, {kRawQueue, "Local Raw Printer"}), CupsJobFormat::Pdf);
+  EXPECT_EQ(chooseCupsJobFormat(OutputFormat::Pdf, queue(kRawQueue, "Local Raw Printer")), CupsJobFormat::Pdf);
 }
 
 }  // namespace

@@ -526,6 +526,50 @@ std::size_t openDescriptors() {
   return count;
 }
 
+// Counts the exchanges of the transport it passes them to.
+class CountingTransport : public ipp::Transport {
+ public:
+  CountingTransport(std::unique_ptr<ipp::Transport> inner, int& exchanges)
+      : inner_(std::move(inner)), exchanges_(exchanges) {}
+  std::optional<ipp::Message> exchange(const ipp::Message& request, const std::string& resource,
+                                       const Document* document) override {
+    ++exchanges_;
+    return inner_->exchange(request, resource, document);
+  }
+  void close() override { inner_->close(); }
+  std::string where() const override { return inner_->where(); }
+
+ private:
+  std::unique_ptr<ipp::Transport> inner_;
+  int& exchanges_;
+};
+
+TEST_F(CupsPrinterPortTest, TheRequestThatFindsTheQueueTellsWhatThePrinterIs) {
+  try {
+    cupsd->addSampleQueue("Laser", "laserjet");
+  } catch (const std::runtime_error& missing) {
+    GTEST_FAIL() << missing.what();
+  }
+  const std::string user = ipp::requestingUser(ProcessEnvironment());
+  int exchanges = 0;
+  auto transport = std::make_unique<CountingTransport>(
+      std::make_unique<ipp::SchedulerTransport>(ipp::schedulerNamed(cupsd->socket(), MapEnvironment()), user, false),
+      exchanges);
+  CupsPrinterPort port("Laser", clock, kSetup, std::move(transport), user);
+  EXPECT_EQ(exchanges, 1);
+  const PrinterFacts facts = port.facts();
+  EXPECT_EQ(facts.makeAndModel, "HP LaserJet Series PCL 4/5");
+  EXPECT_EQ(facts.deviceId, "MFG:HP;MDL:HP LaserJet;CMD:PCL;");
+  EXPECT_NE(std::find(facts.documentFormats.begin(), facts.documentFormats.end(), "application/vnd.cups-raw"),
+            facts.documentFormats.end());
+  EXPECT_EQ(facts.sidesSupported, (std::vector<std::string>{"one-sided"}));
+
+  CupsPrinterPort raw("Q", clock, kSetup, cupsd->socket());
+  EXPECT_EQ(raw.facts().deviceId, "");
+  EXPECT_EQ(CupsPrinterPort("Q", clock, kSetup, cupsd->deadSocket()).facts().makeAndModel, "")
+      << "a scheduler that does not answer tells nothing";
+}
+
 TEST_F(CupsPrinterPortTest, ARefusedQueueLeavesNoConnectionBehind) {
   const std::size_t before = openDescriptors();
   for (int attempt = 0; attempt < 5; ++attempt)

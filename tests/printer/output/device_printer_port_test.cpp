@@ -109,6 +109,11 @@ TEST_F(DeviceOnAFifo, ABusyDeviceIsNotReadyUntilItTakesDataAgain) {
   EXPECT_EQ(drain(), "z");
 }
 
+TEST_F(DeviceOnAFifo, AFifoTellsNoDeviceId) {
+  // It answers neither the driver's request nor sysfs.
+  EXPECT_EQ(DevicePrinterPort(path, clock).facts().deviceId, "");
+}
+
 TEST_F(DeviceOnAFifo, ADeviceThatCannotBeOpenedIsRefused) {
   ::close(reader);  // a FIFO without a reader refuses a non-blocking writer
   reader = -1;
@@ -186,6 +191,29 @@ class ScriptedNode : public DeviceNode {
   std::string& taken_;
   std::deque<int> registers_{kReadyRegister};
 };
+
+// The device ID is asked once, as the port is made, and names the make and model.
+TEST(DevicePrinterPort, TheDeviceIdIsReadOnceAndNamesTheMakeAndModel) {
+  class IdentifiedNode : public ScriptedNode {
+   public:
+    using ScriptedNode::ScriptedNode;
+    std::string deviceId() override {
+      ++asked;
+      return "MFG:HP;MDL:LaserJet 4;CMD:PCL,PJL;";
+    }
+    int asked = 0;
+  };
+  std::string taken;
+  auto node = std::make_unique<IdentifiedNode>(taken);
+  IdentifiedNode& device = *node;
+  ManualClock clock;
+  DevicePrinterPort port(std::move(node), DeviceStatusForm::UsbPrinter, clock);
+  port.status();
+  port.send('x');
+  EXPECT_EQ(port.facts().deviceId, "MFG:HP;MDL:LaserJet 4;CMD:PCL,PJL;");
+  EXPECT_EQ(port.facts().makeAndModel, "HP LaserJet 4");
+  EXPECT_EQ(device.asked, 1);
+}
 
 // A printer that reports a fault right after it took a byte has printed that byte: the
 // fault holds the next one, and none is sent twice.
