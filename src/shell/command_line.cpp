@@ -52,7 +52,7 @@ struct WordOption {
 
 const std::vector<WordOption>& wordOptions() {
   static const std::vector<WordOption> options = {
-      {kPcl, "--pcl", "SEITWERK_PCL", {"deskjet", "laser"}},
+      {kPcl, "--pcl", "SEITWERK_PCL", {"auto", "deskjet", "laser"}},
       {kPaper, "--papier", "SEITWERK_PAPIER", {"a4", "letter"}},
       {kCharacters, "--zeichen", "SEITWERK_ZEICHEN", {"auto", "utf-8", "latin1", "cp850", "cp437"}},
       {kFormat, "--format", "SEITWERK_FORMAT", {"pcl", "pdf", "auto"}},
@@ -261,7 +261,9 @@ Einstellungen:
   -r, --rand N           links abzuschneidende Zeichen, 0 bis 9; Vorgabe: 0
   -f, --formfeed         Seitenvorschübe der Datei beenden eine Seite
   -d, --drucker ZIEL     der Drucker, wie SEITWERK_PRINTER
-      --pcl deskjet|laser          Druckersprache, wie SEITWERK_PCL
+      --pcl auto|deskjet|laser     Druckersprache, wie SEITWERK_PCL; Vorgabe
+                                   auto: laser für einen LaserJet oder
+                                   PCL-5-Drucker, sonst deskjet
       --papier a4|letter           Papierformat, wie SEITWERK_PAPIER
       --zeichen auto|utf-8|latin1|cp850|cp437
                                    Zeichensatz der Datei, wie SEITWERK_ZEICHEN

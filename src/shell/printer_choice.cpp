@@ -1,6 +1,9 @@
 #include "shell/printer_choice.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
@@ -16,11 +19,22 @@ namespace {
                                                ".\n");
 }
 
-PclProfile chosenProfile(const Environment& environment) {
-  const std::string value = environment.value("SEITWERK_PCL");
-  if (value.empty()) return PclProfile::DeskJet;
-  if (const auto profile = parsePclProfile(value)) return *profile;
-  refuse("SEITWERK_PCL", value, "deskjet und laser");
+bool isPcl5(std::string_view word) { return word == "5" || word == "5e" || word == "5c"; }
+
+// LaserJet, PCL5, PCL5e, "PCL 5", "PCL 4/5", "PCL 6/PCL 5e", but not "PCL 6" or "PCL XL" alone.
+bool namesPcl5(const std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "laserjet" || (words[i].starts_with("pcl") && isPcl5(words[i].substr(3)))) return true;
+    if (words[i] != "pcl") continue;
+    // The versions that follow "PCL": "4/5" is 4 and 5.
+    for (std::size_t k = i + 1; k < words.size() && std::isdigit(static_cast<unsigned char>(words[k][0])) != 0; ++k)
+      if (isPcl5(words[k])) return true;
+  }
+  return false;
+}
+
+bool namesDeskJet(const std::vector<std::string>& words) {
+  return std::find(words.begin(), words.end(), "deskjet") != words.end();
 }
 
 }  // namespace
@@ -39,9 +53,21 @@ OutputFormat chooseOutputFormat(const Environment& environment) {
   refuse("SEITWERK_FORMAT", value, "pcl, pdf und auto");
 }
 
-PrinterProfile choosePrinterProfile(const Environment& environment) {
-  const PclProfile profile = chosenProfile(environment);
-  return printerProfile(profile, choosePaper(environment));
+std::optional<PclProfile> requestedPclProfile(const Environment& environment) {
+  const std::string value = environment.value("SEITWERK_PCL");
+  if (value.empty() || value == "auto") return std::nullopt;
+  if (const auto profile = parsePclProfile(value)) return *profile;
+  refuse("SEITWERK_PCL", value, "auto, deskjet und laser");
+}
+
+PclProfile pclProfileFor(const PrinterFacts& printer) {
+  const std::vector<std::string> model = modelWords(printer.makeAndModel);
+  const std::vector<std::string> idModel = modelWords(deviceIdField(printer.deviceId, {"MDL", "MODEL"}));
+  if (namesDeskJet(model) || namesDeskJet(idModel)) return PclProfile::DeskJet;
+  const std::vector<std::string> commandSets =
+      modelWords(deviceIdField(printer.deviceId, {"CMD", "COMMAND SET", "COMMANDSET"}));
+  if (namesPcl5(model) || namesPcl5(idModel) || namesPcl5(commandSets)) return PclProfile::Laser;
+  return PclProfile::DeskJet;
 }
 
 }  // namespace seitwerk

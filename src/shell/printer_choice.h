@@ -1,17 +1,29 @@
 #pragma once
-// The printer profile a run uses, from SEITWERK_PCL (deskjet, the default, or laser) and
-// SEITWERK_PAPIER (a4, the default, or letter); unset or empty is the default. Any other
-// value is refused at start-up as a bad SEITWERK_PRINTER is: ProgramEnd with exit status
-// 2 and a German message, before the printer is opened and the screen taken.
+// The printer profile a run uses, from SEITWERK_PCL (auto, the default, deskjet or laser)
+// and SEITWERK_PAPIER (a4, the default, or letter); unset or empty is the default. Any
+// other value is refused at start-up as a bad SEITWERK_PRINTER is: ProgramEnd with exit
+// status 2 and a German message, before the printer is opened and the screen taken.
+//
+// auto takes the profile from what the printer said of itself as it was opened: a
+// DeskJet (its make and model, or the MDL of its device ID) gets deskjet; a LaserJet, or
+// a printer whose make and model names PCL 5 (PCL 5, 5e, 5c; PCL 6 only when it also
+// names PCL 5), or whose device ID lists PCL 5 among its command sets (CMD), gets laser;
+// anything else, a file or a raw queue among them, gets deskjet, the DeskJet's bytes.
+
+#include <optional>
 
 #include "platform/os/environment.h"
 #include "platform/pdf/paper_size.h"
 #include "printer/output/output_format.h"
 #include "printer/pcl/printer_profile.h"
+#include "printer/output/printer_facts.h"
 
 namespace seitwerk {
 
-PrinterProfile choosePrinterProfile(const Environment& environment);
+// The profile SEITWERK_PCL names; none for auto.
+std::optional<PclProfile> requestedPclProfile(const Environment& environment);
+// The profile auto takes for the printer.
+PclProfile pclProfileFor(const PrinterFacts& printer);
 // The paper alone, from SEITWERK_PAPIER: the size of PDF pages.
 PaperSize choosePaper(const Environment& environment);
 // The language of a CUPS job, from SEITWERK_FORMAT: pcl, pdf or auto (the default),

@@ -14,11 +14,14 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
   try {
     StartChoices chosen;
     chosen.encoding = chooseSourceEncoding(environment);
-    chosen.profile = choosePrinterProfile(environment);
+    const std::optional<PclProfile> requested = requestedPclProfile(environment);
+    const PaperSize paper = choosePaper(environment);
     const OutputFormat format = chooseOutputFormat(environment);
-    chosen.printer = openPrinterPort(printerTargetValue(environment), clock, chosen.profile.setupBytes(),
-                                     choosePaper(environment), format);
+    chosen.printer = openPrinterPort(printerTargetValue(environment), clock, paper, format);
     chosen.facts = chosen.printer->facts();
+    chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
+    chosen.profile = printerProfile(chosen.pcl, paper);
+    chosen.printer->setJobCommands(chosen.profile.setupBytes(), chosen.profile.resetBytes());
     return chosen;
   } catch (const ProgramEnd& refused) {
     std::cerr << visibleConsoleText(refused.consoleText());

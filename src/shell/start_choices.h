@@ -17,6 +17,7 @@ namespace seitwerk {
 
 struct StartChoices {
   SourceEncoding encoding = SourceEncoding::Auto;
+  PclProfile pcl = PclProfile::DeskJet;  // the profile's name: asked for, or auto's choice
   PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;
   PrinterFacts facts;  // asked once, as the printer was opened

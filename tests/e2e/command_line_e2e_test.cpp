@@ -273,9 +273,11 @@ TEST_F(CommandLineE2e, ANotReadyQueueIsWaitedFor) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("Warte auf den Drucker ..."), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("Der Drucker ist bereit."), std::string::npos) << result.err;
-  // The job, then the reset as a job of its own (the queue's file keeps the last job).
-  EXPECT_EQ(cupsd.awaitOutput("Q", kGoldenSetup + kGoldenReset), kGoldenSetup + kGoldenReset);
-  EXPECT_EQ(cupsd.jobCount("Q"), 2);
+  // One job: the reset alone is none.
+  const std::string golden = readGolden("two_up.pcl");
+  const std::string job = golden.substr(0, golden.size() - kGoldenReset.size());
+  EXPECT_EQ(cupsd.awaitOutput("Q", job), job);
+  EXPECT_EQ(cupsd.jobCount("Q"), 1);
 }
 
 // A scheduler that is not there yet is named as the cause, and the job goes out once it is.

@@ -30,6 +30,14 @@ Outcome printToQ(const std::string& environment, const std::string& file) {
   return outcome;
 }
 
+// The job the queue gets: what a printer file gets of the same file, without the reset,
+// which a queue is not sent as a job of its own.
+std::string queueJob(const TemporaryDirectory& dir, const std::string& file) {
+  commandOutput("'" SEITWERK_BINARY "' -p -d 'file:" + dir.file("file.pcl") + "' '" + file + "' 2>&1 </dev/null");
+  const std::string printed = dir.read("file.pcl");
+  return printed.ends_with(kGoldenReset) ? printed.substr(0, printed.size() - kGoldenReset.size()) : "no reset in " + printed;
+}
+
 bool loadedLibcups(const std::string& output) { return output.find("file=libcups.so.2") != std::string::npos; }
 
 class CupsLibraryE2e : public ::testing::Test {
@@ -60,9 +68,9 @@ TEST_F(CupsLibraryE2e, ALocalSchedulerIsSpokenToWithoutLibcups) {
                            dir.file("bericht.txt"));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_FALSE(loadedLibcups(run.output)) << run.output;
-  EXPECT_EQ(cupsd.awaitOutput("Q", kGoldenSetup + kGoldenReset), kGoldenSetup + kGoldenReset)
-      << "the reset ends the program's last job";
-  EXPECT_EQ(cupsd.jobCount("Q"), 2);
+  const std::string job = queueJob(dir, dir.file("bericht.txt"));
+  EXPECT_EQ(cupsd.awaitOutput("Q", job), job);
+  EXPECT_EQ(cupsd.jobCount("Q"), 1);
 }
 
 class EncryptingSchedulerE2e : public CupsLibraryE2e {
@@ -87,9 +95,9 @@ TEST_F(EncryptingSchedulerE2e, ASchedulerThatAsksForEncryptionGetsTheJobThroughL
   const Outcome run = printToQ("LD_DEBUG=files " + environment, dir.file("bericht.txt"));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(loadedLibcups(run.output)) << run.output;
-  const std::string output = cupsd->awaitOutput("Q", kGoldenSetup + kGoldenReset);
-  EXPECT_EQ(output, kGoldenSetup + kGoldenReset) << "the reset ends the program's last job";
-  EXPECT_EQ(cupsd->jobCount("Q"), 2);
+  const std::string job = queueJob(dir, dir.file("bericht.txt"));
+  EXPECT_EQ(cupsd->awaitOutput("Q", job), job);
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
 }
 
 TEST_F(EncryptingSchedulerE2e, WithoutLibcupsSuchASchedulerIsRefusedWithAMessage) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "support/golden_job.h"
+#include "support/pcl_interpreter.h"
+#include "support/poppler.h"
 #include "support/private_cupsd.h"
 #include "support/seitwerk_pane.h"
 #include "support/temporary_directory.h"
@@ -80,8 +82,8 @@ TEST_P(LaserPrintingE2e, EveryCupsJobBeginsWithTheLaserSetup) {
   const std::string secondJob = GetParam().setup + sides.substr(firstPass);
   EXPECT_EQ(cupsd.awaitOutput("Q", secondJob), secondJob);
   end();
-  const std::string resetJob = GetParam().setup + kLaserReset;
-  EXPECT_EQ(cupsd.awaitOutput("Q", resetJob), resetJob);
+  EXPECT_EQ(cupsd.awaitOutput("Q", secondJob), secondJob);
+  EXPECT_EQ(cupsd.jobCount("Q"), 2) << "the reset alone is no job";
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, LaserPrintingE2e,
@@ -95,7 +97,7 @@ TEST(PrinterProfileE2e, AnUnknownProfileOrPaperIsRefusedAtStartUp) {
   };
   const Refusal refusals[] = {
       {"SEITWERK_PCL=laserjet",
-       "seitwerk: SEITWERK_PCL=\"laserjet\" ist nicht verwendbar: erlaubt sind deskjet und laser.\n"},
+       "seitwerk: SEITWERK_PCL=\"laserjet\" ist nicht verwendbar: erlaubt sind auto, deskjet und laser.\n"},
       {"SEITWERK_PCL=laser SEITWERK_PAPIER=a5",
        "seitwerk: SEITWERK_PAPIER=\"a5\" ist nicht verwendbar: erlaubt sind a4 und letter.\n"},
   };
@@ -114,6 +116,40 @@ TEST(PrinterProfileE2e, AnUnknownProfileOrPaperIsRefusedAtStartUp) {
   }
 }
 
+
+// With no profile named, a queue made from CUPS's sample LaserJet driver gets the laser
+// setup and a PCL 5 printer prints one page a side; one made from its DeskJet driver gets
+// the DeskJet's bytes, as does a printer file.
+TEST(PrinterProfileE2e, AutoTakesTheProfileFromWhatTheQueueSaysItIs) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  cupsd.addSampleQueue("Laser", "laserjet");
+  cupsd.addSampleQueue("Desk", "deskjet");
+  TemporaryDirectory directory;
+  directory.write("bericht.txt", reportText());
+  const auto print = [&](const std::string& target) {
+    int status = -1;
+    const std::string output = commandOutput("cd '" + directory.path().string() +
+                                                 "' && env -u SEITWERK_PCL -u SEITWERK_PAPIER CUPS_SERVER='" +
+                                                 cupsd.socket() + "' TEMP=. '" SEITWERK_BINARY "' -p -d '" + target +
+                                                 "' bericht.txt </dev/null 2>&1",
+                                             &status);
+    EXPECT_EQ(status, 0) << target << ": " << output;
+  };
+  const std::string sides = goldenSides("two_up.pcl");
+  print("cups:Laser");
+  const std::string laserJob = kLaserSetupA4 + sides;
+  EXPECT_EQ(cupsd.awaitOutput("Laser", laserJob), laserJob);
+  const int laserSides = 2;  // the report fills two sheet sides
+  ASSERT_FALSE(pclInterpreter().empty()) << "no gpcl6 in the shared test tools";
+  EXPECT_EQ(pclPageCount(laserJob + kLaserReset), laserSides);
+
+  print("cups:Desk");
+  const std::string deskJetJob = kGoldenSetup + sides;
+  EXPECT_EQ(cupsd.awaitOutput("Desk", deskJetJob), deskJetJob);
+  print("file:" + directory.file("printer.out"));
+  EXPECT_EQ(directory.read("printer.out"), readGolden("two_up.pcl"));
+}
 
 // The options stand in for the variables, and a print without the menu sends the same.
 TEST(PrinterProfileE2e, APrintWithoutTheMenuTakesTheProfileFromItsOptions) {

@@ -152,8 +152,8 @@ TEST_F(CupsPrintingE2e, FourUpGivesTwoJobsEachBeginningWithTheSetup) {
   EXPECT_EQ(cupsd->jobCount("Q"), 2);
 
   EXPECT_EQ(pane.quit(), 0);
-  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + kReset), kSetup + kReset) << "the reset is a job of its own";
-  EXPECT_EQ(cupsd->jobCount("Q"), 3);
+  EXPECT_EQ(cupsd->awaitOutput("Q", secondJob), secondJob) << "the reset alone is no job";
+  EXPECT_EQ(cupsd->jobCount("Q"), 2);
 }
 
 }  // namespace
@@ -185,8 +185,8 @@ TEST_F(CupsPrintingE2e, ASchedulerRestartedBetweenJobsChangesNoByte) {
   cupsd->stop();
   cupsd->start();
   EXPECT_EQ(pane.quit(), 0);
-  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + kReset), kSetup + kReset);
-  EXPECT_EQ(cupsd->jobCount("Q"), 3);
+  EXPECT_EQ(cupsd->awaitOutput("Q", sheetJob), sheetJob);
+  EXPECT_EQ(cupsd->jobCount("Q"), 2);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"-b", "32768", "x"}, "ungültiger Wert \"32768\""},
       {{"-b", "99999999999999999999", "x"}, "ungültiger Wert"},
       {{"-p", "-m4", "--durchgang", "3"}, "ungültiger Wert \"3\" für --durchgang (erlaubt: 1, 2)"},
-      {{"--pcl", "inkjet"}, "ungültiger Wert \"inkjet\" für --pcl (erlaubt: deskjet, laser)"},
+      {{"--pcl", "inkjet"}, "ungültiger Wert \"inkjet\" für --pcl (erlaubt: auto, deskjet, laser)"},
       {{"--papier", "a3"}, "(erlaubt: a4, letter)"},
       {{"--zeichen", "utf8"}, "(erlaubt: auto, utf-8, latin1, cp850, cp437)"},
       {{"--format", "ps"}, "(erlaubt: pcl, pdf, auto)"},

@@ -11,41 +11,74 @@
 namespace seitwerk {
 namespace {
 
-struct Choice {
-  std::map<std::string, std::string> variables;
-  PclProfile profile;
-  PaperSize paper;
-};
+TEST(PrinterChoice, SeitwerkPclNamesAProfileOrLeavesItToThePrinter) {
+  const std::pair<std::string, std::optional<PclProfile>> cases[] = {
+      {"", std::nullopt}, {"auto", std::nullopt}, {"deskjet", PclProfile::DeskJet}, {"laser", PclProfile::Laser}};
+  for (const auto& [value, profile] : cases)
+    EXPECT_EQ(requestedPclProfile(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_PCL", value}})), profile)
+        << value;
+  EXPECT_EQ(requestedPclProfile(MapEnvironment()), std::nullopt);
+  EXPECT_EQ(choosePaper(MapEnvironment()), PaperSize::A4);
+  EXPECT_EQ(choosePaper(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_PAPIER", "letter"}})),
+            PaperSize::Letter);
+}
 
-TEST(PrinterChoice, VariablesChooseTheProfileAndPaper) {
-  const Choice choices[] = {
-      {{}, PclProfile::DeskJet, PaperSize::A4},
-      {{{"SEITWERK_PCL", ""}, {"SEITWERK_PAPIER", ""}}, PclProfile::DeskJet, PaperSize::A4},
-      {{{"SEITWERK_PCL", "deskjet"}, {"SEITWERK_PAPIER", "letter"}}, PclProfile::DeskJet, PaperSize::Letter},
-      {{{"SEITWERK_PCL", "laser"}}, PclProfile::Laser, PaperSize::A4},
-      {{{"SEITWERK_PCL", "laser"}, {"SEITWERK_PAPIER", "letter"}}, PclProfile::Laser, PaperSize::Letter},
+PrinterFacts printer(const std::string& makeAndModel, const std::string& deviceId) {
+  PrinterFacts facts;
+  facts.makeAndModel = makeAndModel;
+  facts.deviceId = deviceId;
+  return facts;
+}
+
+TEST(PrinterChoice, AutoGivesLaserToAPcl5PrinterAndDeskJetToAnyOther) {
+  struct Case {
+    const char* makeAndModel;
+    const char* deviceId;
+    PclProfile profile;
   };
-  for (const Choice& c : choices) {
-    const MapEnvironment environment(c.variables);
-    EXPECT_EQ(choosePrinterProfile(environment).setupCommands,
-              printerProfile(c.profile, c.paper).setupCommands);
-  }
+  const Case cases[] = {
+      // CUPS queues: their make and model (and the device ID of their driver).
+      {"HP LaserJet Series PCL 4/5", "MFG:HP;MDL:HP LaserJet;CMD:PCL;", PclProfile::Laser},
+      {"HP DeskJet Series", "MFG:HP;MDL:HP DeskJet;CMD:PCL;", PclProfile::DeskJet},
+      {"Kyocera FS-1020D (KPDL/PCL5e)", "", PclProfile::Laser},
+      {"Generic PCL 5c Printer", "", PclProfile::Laser},
+      {"Brother HL-L2350DW PCL 6/PCL 5e", "", PclProfile::Laser},
+      {"Generic PCL 6/PCL XL Printer - CUPS+Gutenprint", "", PclProfile::DeskJet},
+      {"HP DeskJet 1200C PCL 5", "", PclProfile::DeskJet},
+      {"Local Raw Printer", "", PclProfile::DeskJet},
+      {"PCL5 test", "", PclProfile::Laser},
+      // Printer devices: their IEEE 1284 device ID alone.
+      {"", "MFG:Hewlett-Packard;CMD:PJL,PCL,PCL5E,POSTSCRIPT;MDL:HP 4050;", PclProfile::Laser},
+      {"", "MANUFACTURER:HP;COMMAND SET:PJL,PCLXL,PCL5C;MODEL:Color 4700;", PclProfile::Laser},
+      {"", "MFG:HP;MDL:LaserJet 1020;CMD:ZJS;", PclProfile::Laser},
+      {"", "MFG:HP;MDL:DeskJet 930C;CMD:MLC,PCL,PML;", PclProfile::DeskJet},
+      {"", "MFG:HP;MDL:Officejet Pro;CMD:PJL,PCLXL,PCL3GUI;", PclProfile::DeskJet},
+      {"", "MFG:Lexmark;MDL:E260;CMD: PCL 5e ;", PclProfile::Laser},
+      {"", "", PclProfile::DeskJet},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pclProfileFor(printer(c.makeAndModel, c.deviceId)), c.profile) << c.makeAndModel << c.deviceId;
 }
 
 TEST(PrinterChoice, AnyOtherValueIsRefusedWithStatusTwo) {
   const std::map<std::string, std::string> refusals[] = {
       {{"SEITWERK_PCL", "laserjet"}},
+      {{"SEITWERK_PCL", "AUTO"}},
       {{"SEITWERK_PAPIER", "A4"}},
       {{"SEITWERK_PCL", "laser"}, {"SEITWERK_PAPIER", "legal"}},
   };
   const std::string texts[] = {
-      "seitwerk: SEITWERK_PCL=\"laserjet\" ist nicht verwendbar: erlaubt sind deskjet und laser.\n",
+      "seitwerk: SEITWERK_PCL=\"laserjet\" ist nicht verwendbar: erlaubt sind auto, deskjet und laser.\n",
+      "seitwerk: SEITWERK_PCL=\"AUTO\" ist nicht verwendbar: erlaubt sind auto, deskjet und laser.\n",
       "seitwerk: SEITWERK_PAPIER=\"A4\" ist nicht verwendbar: erlaubt sind a4 und letter.\n",
       "seitwerk: SEITWERK_PAPIER=\"legal\" ist nicht verwendbar: erlaubt sind a4 und letter.\n",
   };
   for (std::size_t k = 0; k < std::size(refusals); ++k) {
     const MapEnvironment environment(refusals[k]);
-    const auto end = testing::endOf([&] { choosePrinterProfile(environment); });
+    const auto end = testing::endOf([&] {
+      requestedPclProfile(environment);
+      choosePaper(environment);
+    });
     ASSERT_TRUE(end) << texts[k];
     EXPECT_EQ(end->status(), 2);
     EXPECT_EQ(end->consoleText(), texts[k]);

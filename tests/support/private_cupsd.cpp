@@ -319,6 +319,21 @@ void PrivateCupsd::addSampleQueue(const std::string& name, const std::string& mo
     if (output.find("exit=0") == std::string::npos || ::access(ppd.c_str(), R_OK) != 0)
       throw std::runtime_error("ppdc (cups-ppdc) made no " + model + ".ppd: " + output);
   }
+  // A raw job passes the scheduler's raw filter, as on the raw queues.
+  const std::string raw = "*cupsFilter: \"application/vnd.cups-raw 0 gziptoany\"\n";
+  if (fileText(ppd).find(raw) == std::string::npos) {
+    std::string driver = fileText(ppd);
+    driver.insert(driver.find("*cupsFilter:"), raw);
+    writeFile(ppd, driver, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+  }
+  // The drivers' raster filter, which a raw job never reaches; a queue whose filter is
+  // missing is stopped.
+  const fs::path filter = directory_.path() / "bin/filter/rastertohp";
+  if (!fs::exists(filter))
+    writeFile(filter, "#!/bin/sh\necho 'ERROR: no raster driver in the tests' >&2\nexit 1\n",
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                  fs::perms::others_exec);
   tool("lpadmin -p " + name + " -E -v " + shellQuoted("file://" + outputFile(name)) + " -P " + shellQuoted(ppd));
 }
 

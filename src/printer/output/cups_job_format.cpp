@@ -15,19 +15,6 @@ bool lists(const PrinterFacts& queue, std::string_view format) {
                      [&](const std::string& listed) { return lowered(listed) == format; });
 }
 
-// The words of a make and model, lower case: letters and digits, split at anything else.
-std::vector<std::string> wordsOf(std::string_view model) {
-  std::vector<std::string> words(1);
-  for (char c : model) {
-    if (std::isalnum(static_cast<unsigned char>(c)) != 0)
-      words.back().push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    else if (!words.back().empty())
-      words.emplace_back();
-  }
-  if (words.back().empty()) words.pop_back();
-  return words;
-}
-
 bool isDriverless(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] == "airprint" || words[i] == "driverless") return true;
@@ -53,7 +40,7 @@ bool namesPclPrinter(const std::vector<std::string>& words) {
 CupsJobFormat chooseCupsJobFormat(OutputFormat requested, const PrinterFacts& queue) {
   if (requested == OutputFormat::Pcl) return CupsJobFormat::Pcl;
   if (requested == OutputFormat::Pdf) return CupsJobFormat::Pdf;
-  const std::vector<std::string> model = wordsOf(queue.makeAndModel);
+  const std::vector<std::string> model = modelWords(queue.makeAndModel);
   const bool takesPdf = lists(queue, "application/pdf");
   if (lowered(queue.makeAndModel) == "local raw printer") return CupsJobFormat::Pcl;
   if (lists(queue, "application/vnd.hp-pcl")) return CupsJobFormat::Pcl;

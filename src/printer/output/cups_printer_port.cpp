@@ -320,6 +320,11 @@ void CupsPrinterPort::setJobTitle(std::string_view title) {
   if (title_.empty()) title_ = "seitwerk";
 }
 
+void CupsPrinterPort::setJobCommands(std::string_view setup, std::string_view reset) {
+  preamble_ = setup;
+  reset_ = reset;
+}
+
 void CupsPrinterPort::endJob() {
   if (!jobBegun_) return;  // nothing was sent: no job
   Job complete;
@@ -331,6 +336,8 @@ void CupsPrinterPort::endJob() {
     renderer_.reset();
   } else {
     complete.preambleInFront = preambleSeen_ && !job_.startsWith(preamble_);
+    // The reset alone is no job either: a spooler starts every job fresh.
+    printed = reset_.empty() || job_.size() != reset_.size() || !job_.startsWith(reset_);
   }
   complete.bytes = std::move(job_);
   if (jobHasPreamble_) preambleSeen_ = true;
@@ -338,7 +345,7 @@ void CupsPrinterPort::endJob() {
   jobBegun_ = false;
   jobHasPreamble_ = false;
   carry_.clear();
-  if (!printed) return;  // a PDF job without a page (the reset alone) is no job
+  if (!printed) return;
   unsent_.push_back(std::move(complete));
   submitUnsent();
   cached_.reset();

@@ -9,9 +9,10 @@
 // seen, since the printer may reset between jobs. In PDF (application/pdf) the job's
 // bytes are drawn, as they come, as a document of one landscape page a side, and the
 // document is spooled and sent asking for the pages as drawn: orientation-requested
-// landscape, print-scaling none and the paper as media; a job without a page (the reset
-// alone) is not sent. The language is chosen at a job's first byte, or, when the
-// scheduler cannot say then, as the job is submitted (its bytes drawn then).
+// landscape, print-scaling none and the paper as media; a job without a page is not sent,
+// nor one that holds the profile's reset alone (setJobCommands). The language is chosen
+// at a job's first byte, or, when the scheduler cannot say then, as the job is submitted
+// (its bytes drawn then).
 //
 // The status comes from the queue's printer-state, printer-state-reasons and
 // printer-is-accepting-jobs: a ready answer is kept for a quarter second, any other is
@@ -117,6 +118,8 @@ class CupsPrinterPort : public PrinterPort {
   void abandonJob() override;
   // The title of the jobs ended from now on; "seitwerk" until one is given.
   void setJobTitle(std::string_view title) override;
+  // The setup given here takes the place of the job preamble given at construction.
+  void setJobCommands(std::string_view setup, std::string_view reset) override;
 
   // What the queue said of itself at start-up; nothing while its scheduler did not answer.
   PrinterFacts facts() const override { return facts_; }
@@ -202,6 +205,7 @@ class CupsPrinterPort : public PrinterPort {
   std::optional<CupsJobFormat> jobFormat_;
   PrinterFacts facts_;
   std::string preamble_;
+  std::string reset_;
   std::string title_ = "seitwerk";
   bool preambleSeen_ = false;
   std::string carry_;  // the job's last bytes, to find the preamble across pieces

@@ -38,17 +38,16 @@ std::string printerTargetValue(const Environment& environment) {
   return "";
 }
 
-std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
-                                             std::string_view jobPreamble, PaperSize paper,
+std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock, PaperSize paper,
                                              OutputFormat format) {
   const std::string_view v = value;
   const CupsPdfJobs pdf{format, paper, {}};
   if (v.empty() || v.starts_with("cups:"))
-    return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock,
-                                             jobPreamble, "", pdf);
+    return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock, "", "",
+                                             pdf);
   if (isBareWord(v)) {
     try {
-      return std::make_unique<CupsPrinterPort>(value, clock, jobPreamble, "", pdf);
+      return std::make_unique<CupsPrinterPort>(value, clock, "", "", pdf);
     } catch (const ProgramEnd& refused) {
       // Before, such a word named a file: say how to ask for one now.
       throw ProgramEnd(refused.status(), refused.consoleText() + "seitwerk: eine Datei als Drucker: \"file:" +

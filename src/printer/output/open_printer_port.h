@@ -8,10 +8,11 @@
 //                              written at the end of every print run
 //   "file:PATH", or any other path         a file, created now, emptied once start-up has
 //                                          succeeded (PrinterPort::beginOutput)
-// A value that cannot be used ends the program (ProgramEnd, kUnusablePrinterStatus, with
-// a German message naming the value). The job preamble is the printer setup that a
-// spooled job is sent with when it does not begin with it itself. The format is the language of a
-// CUPS queue's jobs (SEITWERK_FORMAT: auto asks the queue); the paper is that of PDF pages.
+// A value that cannot be used ends the program (ProgramEnd, kUnusablePrinterStatus, with a German
+// message naming the value). The format is the language of a CUPS queue's jobs
+// (SEITWERK_FORMAT: auto asks the queue); the paper is that of PDF pages. The printer
+// profile's commands follow once the opened printer's facts have chosen it
+// (PrinterPort::setJobCommands).
 
 #include <memory>
 #include <string>
@@ -31,7 +32,6 @@ namespace seitwerk {
 std::string printerTargetValue(const Environment& environment);
 
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
-                                             std::string_view jobPreamble,
                                              PaperSize paper = PaperSize::A4,
                                              OutputFormat format = OutputFormat::Auto);
 

@@ -34,6 +34,18 @@ std::string_view trayField(std::string_view tray, std::string_view key) {
 
 }  // namespace
 
+std::vector<std::string> modelWords(std::string_view model) {
+  std::vector<std::string> words(1);
+  for (char c : model) {
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0)
+      words.back().push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    else if (!words.back().empty())
+      words.emplace_back();
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
 std::string deviceIdField(std::string_view deviceId, std::initializer_list<std::string_view> names) {
   while (!deviceId.empty()) {
     const std::size_t end = std::min(deviceId.find(';'), deviceId.size());

@@ -22,6 +22,10 @@ struct PrinterFacts {
   PaperDelivery delivery = PaperDelivery::Unknown;
 };
 
+// The words of a make and model, lower case: letters and digits, split at anything else
+// ("HP LaserJet Series PCL 4/5" is hp, laserjet, series, pcl, 4, 5).
+std::vector<std::string> modelWords(std::string_view model);
+
 // One field of an IEEE 1284 device ID by any of its names ("MDL", "MODEL"), its value
 // with the blanks around it trimmed; empty when the ID has none.
 std::string deviceIdField(std::string_view deviceId, std::initializer_list<std::string_view> names);

@@ -53,11 +53,22 @@ std::optional<PclProfile> parsePclProfile(std::string_view name) {
   return std::nullopt;
 }
 
-std::string PrinterProfile::setupBytes() const {
+std::string_view pclProfileName(PclProfile profile) {
+  return profile == PclProfile::Laser ? "laser" : "deskjet";
+}
+
+namespace {
+
+std::string inOnePiece(const std::vector<std::string>& commands) {
   std::string bytes;
-  for (const std::string& command : setupCommands) bytes += command;
+  for (const std::string& command : commands) bytes += command;
   return bytes;
 }
+
+}  // namespace
+
+std::string PrinterProfile::setupBytes() const { return inOnePiece(setupCommands); }
+std::string PrinterProfile::resetBytes() const { return inOnePiece(resetCommands); }
 
 PrinterProfile printerProfile(PclProfile profile, PaperSize paper) {
   return profile == PclProfile::Laser ? laserProfile(paper) : deskJetProfile();

@@ -18,13 +18,15 @@ enum class PclProfile { DeskJet, Laser };
 
 // "deskjet" or "laser", as SEITWERK_PCL names them.
 std::optional<PclProfile> parsePclProfile(std::string_view name);
+std::string_view pclProfileName(PclProfile profile);
 
 struct PrinterProfile {
   std::vector<std::string> setupCommands;  // each sent as one write
   std::vector<std::string> resetCommands;
 
-  // The setup in one piece: what a spooled job begins with.
+  // The setup in one piece: what a spooled job begins with; the reset likewise.
   std::string setupBytes() const;
+  std::string resetBytes() const;
 };
 
 // The commands of a profile on a paper. The DeskJet's do not depend on the paper.

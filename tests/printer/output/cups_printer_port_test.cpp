@@ -248,6 +248,22 @@ TEST_F(CupsPrinterPortTest, AJobWithoutTheSetupIsSentWithItInFront) {
   EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "second pass\r\n"), kSetup + "second pass\r\n");
 }
 
+TEST_F(CupsPrinterPortTest, AJobOfTheResetAloneIsNone) {
+  const std::string reset = "\x1B&l0H\x1B" "E";
+  auto port = openQueue();
+  port->setJobCommands(kSetup, reset);
+  sendAll(*port, kSetup + "text\r\n");
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "text\r\n"), kSetup + "text\r\n");
+  sendAll(*port, reset);
+  port->endJob();
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
+  sendAll(*port, "more" + reset);
+  port->endJob();
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "more" + reset), kSetup + "more" + reset);
+  EXPECT_EQ(cupsd->jobCount("Q"), 2);
+}
+
 TEST_F(CupsPrinterPortTest, ADisabledQueueIsNotSelectedAndPrintsOnceEnabled) {
   auto port = openQueue();
   ASSERT_EQ(port->status(), printer_status::Ready);

@@ -42,7 +42,7 @@ TEST(OpenPrinterPort, ChoosesTheTargetByTheValue) {
       {"pdf:" + dir.file("c.pdf"), Target::Pdf},
   };
   for (const Case& c : cases) {
-    auto port = openPrinterPort(c.value, clock, "setup");
+    auto port = openPrinterPort(c.value, clock);
     const bool isFile = dynamic_cast<FilePrinterPort*>(port.get()) != nullptr;
     const bool isDevice = dynamic_cast<DevicePrinterPort*>(port.get()) != nullptr;
     EXPECT_EQ(isFile, c.target == Target::File) << c.value;
@@ -62,7 +62,7 @@ TEST(OpenPrinterPort, RefusesAValueItCannotUseAndNamesIt) {
         "device:" + dir.file("none"), "file:" + dir.file("no/dir.prn"), std::string("pdf:"),
         "pdf:" + dir.file("no/dir.pdf"), "pdf:" + dir.path().string()}) {
     try {
-      openPrinterPort(value, clock, "setup");
+      openPrinterPort(value, clock);
       ADD_FAILURE() << "accepted " << value;
     } catch (const ProgramEnd& refused) {
       EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
@@ -86,7 +86,7 @@ TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
   ::setenv("HOME", home.path().c_str(), 1);
   ManualClock clock;
   auto expectQueue = [&](const std::string& value, const std::string& queue) {
-    auto port = openPrinterPort(value, clock, "setup");
+    auto port = openPrinterPort(value, clock);
     auto* cups = dynamic_cast<CupsPrinterPort*>(port.get());
     ASSERT_NE(cups, nullptr) << value;
     EXPECT_EQ(cups->queue(), queue) << value;
@@ -102,7 +102,7 @@ TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
   expectQueue("cups:", "Q");
   ::setenv("HOME", previousHome.c_str(), 1);
   try {
-    openPrinterPort("cups:Nope", clock, "setup");
+    openPrinterPort("cups:Nope", clock);
     ADD_FAILURE() << "accepted an unknown queue";
   } catch (const ProgramEnd& refused) {
     EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
@@ -141,12 +141,12 @@ TEST(OpenPrinterPort, ABareWordNamesACupsQueue) {
   testing::CurrentDirectoryGuard guard;
   std::filesystem::current_path(dir.path());
   ManualClock clock;
-  auto port = openPrinterPort("deskjet", clock, "setup");
+  auto port = openPrinterPort("deskjet", clock);
   auto* cups = dynamic_cast<CupsPrinterPort*>(port.get());
   ASSERT_NE(cups, nullptr);
   EXPECT_EQ(cups->queue(), "deskjet");
   try {
-    openPrinterPort("laserjet", clock, "setup");
+    openPrinterPort("laserjet", clock);
     ADD_FAILURE() << "accepted a queue the scheduler does not have";
   } catch (const ProgramEnd& refused) {
     EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
