@@ -48,13 +48,13 @@ MenuActions App::menuActions() {
 int App::run() {
   try {
     return runMenu();
-  } catch (const SignalEnd&) {
+  } catch (const EndAtOnce&) {
     endAfterSignal();
     throw;
   }
 }
 
-// A signal ends the job under way as cleanly as it can: the printer is reset and a
+// An end at once ends the job under way as cleanly as it can: the printer is reset and a
 // queue's job not yet handed on is dropped, so that no half job lands on paper in
 // landscape, and the page files go. Each step is tried on its own: one that fails
 // keeps neither the others nor the signal's status from the end.
@@ -83,7 +83,7 @@ int App::runMenu() {
 PrintOutcome App::print(const PrintRequest& request) {
   try {
     return printJob(request);
-  } catch (const SignalEnd&) {
+  } catch (const EndAtOnce&) {
     endAfterSignal();
     throw;
   }

@@ -82,9 +82,9 @@ class App {
   explicit App(const World& world);
 
   // Start-up, the main menu, and after "Ende" the shutdown: returns 0. A fatal end
-  // leaves as ProgramEnd; then runExitSteps() is due. A termination signal's end
-  // (SignalEnd) resets the printer, drops a queue's unsent job and deletes the page
-  // files on its way out.
+  // leaves as ProgramEnd; then runExitSteps() is due. An end at once (EndAtOnce: a
+  // termination signal, or the operator leaving a terminal too small) resets the
+  // printer, drops a queue's unsent job and deletes the page files on its way out.
   int run();
   void runExitSteps() { exitSteps_.runAll(); }
   // The kit's set-up, the job, and then the steps of "Ende": the printer reset and the

@@ -295,9 +295,10 @@ Umgebung:
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst das aktuelle)
 
-Exit-Status: 0 erfolgreich, 1 kein Terminal, 2 fehlerhafter Aufruf oder
-abgelehnter Drucker oder Auftrag, 160 Abbruch am Drucker, sonst die Nummer
-des Laufzeitfehlers. Mehr in "man seitwerk".
+Exit-Status: 0 erfolgreich, 1 kein Terminal oder eines, das zu klein war
+(Esc, q oder Strg+C verlassen es), 2 fehlerhafter Aufruf oder abgelehnter
+Drucker oder Auftrag, 160 Abbruch am Drucker, sonst die Nummer des
+Laufzeitfehlers. Mehr in "man seitwerk".
 )";
 }
 

@@ -21,12 +21,20 @@ class ProgramEnd : public std::exception {
   std::string consoleText_;
 };
 
+// An end at once that the program's own ending steps still follow: the printer reset, a
+// queue's unsent job dropped, the page files deleted (the operator left the notice that
+// the terminal is too small, or a termination signal came).
+class EndAtOnce : public ProgramEnd {
+ public:
+  using ProgramEnd::ProgramEnd;
+};
+
 // The end that a termination signal (HUP, INT, TERM, QUIT) asks for: the program's own
 // ending steps run as for any other end, and the status is 128 + the signal number, as
 // a shell reports a process that the signal ended.
-class SignalEnd : public ProgramEnd {
+class SignalEnd : public EndAtOnce {
  public:
-  explicit SignalEnd(int signal) : ProgramEnd(128 + signal, ""), signal_(signal) {}
+  explicit SignalEnd(int signal) : EndAtOnce(128 + signal, ""), signal_(signal) {}
   int signal() const { return signal_; }
 
  private:

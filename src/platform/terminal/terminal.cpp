@@ -18,7 +18,11 @@
 namespace seitwerk {
 namespace {
 
-const char* const kTooSmall = "Das Terminal ist zu klein: mindestens 80 x 25 Zeichen nötig.";
+// What the notice says on a tty of this size.
+std::string tooSmallNotice(int columns, int rows) {
+  return "Das Terminal ist zu klein: mindestens 80 x 25 Zeichen nötig, es hat " + std::to_string(columns) + " x " +
+         std::to_string(rows) + ". Esc, q oder Strg+C beendet seitwerk.";
+}
 
 termios rawModeOf(termios mode) {
   mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -117,7 +121,7 @@ void Terminal::present() {
   lastPresentMs_ = clock_.milliseconds();
   const Size size = querySize();
   if (size.columns < TextScreen::kColumns || size.rows < TextScreen::kRows) {
-    if (!showingNotice_ || size != shownSize_) write(writer_.notice(kTooSmall, size.columns));
+    if (!showingNotice_ || size != shownSize_) write(writer_.notice(tooSmallNotice(size.columns, size.rows), size.columns));
     showingNotice_ = true;
     shownSize_ = size;
     return;

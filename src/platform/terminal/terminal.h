@@ -5,7 +5,8 @@
 // has none), no autowrap; and gives it back on restore(), on destruction and on the
 // signals that end the process. It presents an attached TextScreen: changed() draws
 // at most once a frame, presentNow() at once; a resize or a continue after a stop
-// redraws in full, and a tty smaller than 80 x 25 shows a notice instead.
+// redraws in full, and a tty smaller than 80 x 25 shows a notice instead, with the size
+// it needs and how to leave.
 //
 // TtyKeyboard decodes the keys the tty sends; TerminalSpeaker rings its bell.
 
@@ -104,9 +105,12 @@ class Terminal {
 
 // Keys from the tty. Presents the screen before it waits; keyWaiting() never blocks.
 // While the tty is too small for the screen the keys are swallowed: the operator cannot
-// see what they would do.
+// see what they would do. Only Esc, q and Ctrl+C do something there: they end the
+// program (EndAtOnce, status 1), through its own ending steps.
 class TtyKeyboard : public Keyboard {
  public:
+  static constexpr int kLeftTooSmallStatus = 1;
+
   TtyKeyboard(Terminal& terminal, Clock& clock);
   bool keyWaiting() override;
   Key readKey() override;

@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal.h"
 
+#include "platform/os/program_end.h"
+
 namespace seitwerk {
 
 TtyKeyboard::TtyKeyboard(Terminal& terminal, Clock& clock)
@@ -36,7 +38,9 @@ Key TtyKeyboard::readKey() {
 
 void TtyKeyboard::swallowWhileTooSmall() {
   if (!terminal_.tooSmall()) return;
-  while (decoder_.take()) {
+  while (const std::optional<Key> key = decoder_.take()) {
+    if (*key == keys::Esc || key->ch == 'q' || key->ch == 'Q' || key->ch == keys::ctrl('C').ch)
+      throw EndAtOnce(kLeftTooSmallStatus, "seitwerk: beendet, das Terminal war kleiner als 80 x 25 Zeichen.\n");
   }
 }
 

@@ -151,7 +151,10 @@ TEST(Terminal, ShowsANoticeWhileTheTtyIsTooSmallThenTheWholePicture) {
   pty.resize(79, 25);
   terminal.present();
   std::string shown = pty.output();
-  EXPECT_NE(shown.find("Das Terminal ist zu klein: mindestens 80 x 25 Zeichen nötig."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Das Terminal ist zu klein: mindestens 80 x 25 Zeichen nötig, es hat 79 x 25."),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("Esc, q oder Strg+C beendet seitwerk."), std::string::npos) << shown;
   EXPECT_EQ(shown.find('X'), std::string::npos);
   terminal.present();
   EXPECT_EQ(pty.output(), "") << "the notice is not written again";
@@ -161,6 +164,33 @@ TEST(Terminal, ShowsANoticeWhileTheTtyIsTooSmallThenTheWholePicture) {
   shown = pty.output();
   EXPECT_TRUE(shown.starts_with(kClear)) << shown;
   EXPECT_NE(shown.find("\x1b[3;1H  X"), std::string::npos);
+}
+
+// While the notice shows, every key is swallowed but those that leave: Esc, q and Ctrl+C
+// end the program with status 1.
+TEST(Terminal, OnlyTheKeysThatLeaveDoSomethingWhileTheTtyIsTooSmall) {
+  for (const std::string leave : {"\x1b", "q", "Q", "\x03"}) {
+    Pty pty;
+    ManualClock clock;
+    TextScreen screen;
+    Terminal terminal(clock, pty.tty, "xterm");
+    TtyKeyboard keyboard(terminal, clock);
+    terminal.attach(screen);
+    pty.resize(80, 24);
+    terminal.present();
+    pty.type("PE\r\x04\x1b[21~");  // P, E, Enter, Ctrl+D, F10
+    clock.advance(100);
+    EXPECT_FALSE(keyboard.keyWaiting());
+    pty.type(leave);
+    try {
+      // A lone Esc is a key once no sequence has followed it for a while.
+      for (int look = 0; look < 5; ++look, clock.advance(50)) keyboard.keyWaiting();
+      ADD_FAILURE() << "not left with " << static_cast<int>(leave[0]);
+    } catch (const EndAtOnce& end) {
+      EXPECT_EQ(end.status(), 1);
+      EXPECT_EQ(end.consoleText(), "seitwerk: beendet, das Terminal war kleiner als 80 x 25 Zeichen.\n");
+    }
+  }
 }
 
 TEST(Terminal, AResizeSignalRedrawsInFull) {
@@ -252,7 +282,7 @@ TEST(Terminal, KeysAreSwallowedWhileTheTtyIsTooSmall) {
   terminal.attach(screen);
   pty.resize(60, 20);
   terminal.present();
-  pty.type("d\r\x1b");
+  pty.type("d\r\x04\x1b[21~");
   // Looks over a time longer than a lone Esc takes to become a key.
   for (int look = 0; look < 6; ++look) {
     EXPECT_FALSE(keyboard.keyWaiting());
