@@ -16,7 +16,7 @@ namespace seitwerk {
 int runMenu(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
   SystemClock clock;
   int refusedStatus = 0;
-  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, refusedStatus);
+  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, MissingDefault::Await, refusedStatus);
   if (!chosen) return refusedStatus;
   PrinterPort& printer = *chosen->printer;
 

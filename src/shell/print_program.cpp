@@ -119,7 +119,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   TerminalSignals signals(TerminalHandover{});
   SystemClock clock;
   int refusedStatus = 0;
-  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, refusedStatus);
+  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, MissingDefault::Refuse, refusedStatus);
   if (!chosen) return refusedStatus;
   PrinterPort& printer = *chosen->printer;
 

@@ -10,14 +10,15 @@
 
 namespace seitwerk {
 
-std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock& clock, int& refusedStatus) {
+std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock& clock, MissingDefault missingDefault,
+                                          int& refusedStatus) {
   try {
     StartChoices chosen;
     chosen.encoding = chooseSourceEncoding(environment);
     const std::optional<PclProfile> requested = requestedPclProfile(environment);
     const PaperSize paper = choosePaper(environment);
     const OutputFormat format = chooseOutputFormat(environment);
-    chosen.printer = openPrinterPort(printerTargetValue(environment), clock, paper, format);
+    chosen.printer = openPrinterPort(printerTargetValue(environment), clock, paper, format, missingDefault);
     chosen.facts = chosen.printer->facts();
     chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
     chosen.profile = printerProfile(chosen.pcl, paper);

@@ -10,6 +10,7 @@
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"
 #include "platform/text/source_encoding.h"
+#include "printer/output/cups_printer_port.h"
 #include "printer/output/printer_port.h"
 #include "printer/pcl/printer_profile.h"
 
@@ -24,7 +25,9 @@ struct StartChoices {
 };
 
 // The choices, or nothing when one was refused: its text is then on standard error and
-// its exit status in refusedStatus.
-std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock& clock, int& refusedStatus);
+// its exit status in refusedStatus. The menu awaits a CUPS default queue that cannot be
+// found yet; a print without it refuses it.
+std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock& clock, MissingDefault missingDefault,
+                                          int& refusedStatus);
 
 }  // namespace seitwerk

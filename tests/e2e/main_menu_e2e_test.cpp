@@ -122,5 +122,35 @@ TEST(MainMenuE2e, AnUnreachableCupsQueueWarnsOnRow17AndShowsTheSheetNumber) {
   EXPECT_EQ(pane.session().exitStatus(), 0);
 }
 
+// The installed program with no scheduler running: the menu opens with the printer
+// warning, Lesen shows the file, Hilfe the help, and P takes the way of a printer that is not ready: the
+// setup finds it not selected, a run-time error.
+TEST(MainMenuE2e, WithoutASchedulerTheMenuOpensWarnsAndReads) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  pane.writeFile("readme.txt", "Zeile eins\r\n");
+  pane.start({{"SEITWERK_PRINTER", ""},
+              {"PRINTER", ""},
+              {"LPDEST", ""},
+              {"HOME", pane.root().string()},
+              {"CUPS_SERVER", (pane.root() / "nobody.sock").string()}});
+  pane.await([](const CapturedScreen& s) { return s.text(28, 17, 22) == "Drucker nicht bereit !"; },
+             "the printer warning");
+  pane.chooseFile("readme.txt");
+  pane.session().type("L");
+  pane.await([](const CapturedScreen& s) { return s.text(2, 2, 10) == "Zeile eins"; }, "the file in the viewer");
+  pane.session().sendKeys({"Escape"});
+  pane.awaitMainMenu(47);
+  pane.session().type("H");
+  pane.await([](const CapturedScreen& s) { return s.text(34, 1, 15) == " Hilfe - Datei "; }, "the help viewer");
+  pane.session().sendKeys({"Escape"});
+  pane.awaitMainMenu(74);
+  pane.session().type("P");
+  pane.awaitExit();
+  EXPECT_EQ(pane.session().exitStatus(), 152);
+  EXPECT_NE(pane.session().plainText().find("Laufzeitfehler 152: Gerät nicht bereit"), std::string::npos)
+      << pane.session().plainText();
+  EXPECT_FALSE(pane.session().alternateScreenOn());
+}
+
 }  // namespace
 }  // namespace seitwerk::testing

@@ -92,13 +92,13 @@ std::string ippJobName(std::string_view title) {
 }
 
 CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
-                                 const std::string& server, CupsPdfJobs pdf)
-    : CupsPrinterPort(queue, clock, jobPreamble, configuredScheduler(server), std::move(pdf)) {}
+                                 const std::string& server, CupsPdfJobs pdf, MissingDefault missingDefault)
+    : CupsPrinterPort(queue, clock, jobPreamble, configuredScheduler(server), std::move(pdf), missingDefault) {}
 
 CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
-                                 ConfiguredScheduler scheduler, CupsPdfJobs pdf)
+                                 ConfiguredScheduler scheduler, CupsPdfJobs pdf, MissingDefault missingDefault)
     : CupsPrinterPort(queue, clock, jobPreamble, std::move(scheduler.transport), std::move(scheduler.user),
-                      std::move(pdf)) {}
+                      std::move(pdf), missingDefault) {}
 
 CupsPrinterPort::ConfiguredScheduler CupsPrinterPort::configuredScheduler(const std::string& server) {
   const ProcessEnvironment environment;
@@ -110,17 +110,21 @@ CupsPrinterPort::ConfiguredScheduler CupsPrinterPort::configuredScheduler(const 
 }
 
 CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
-                                 std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf)
+                                 std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf,
+                                 MissingDefault missingDefault)
     : transport_(std::move(transport)),
       user_(std::move(user)),
       queue_(queue),
       clock_(clock),
       pdf_(std::move(pdf)),
       preamble_(jobPreamble) {
-  const std::optional<PrinterFacts> facts = findDestination();
-  facts_ = facts.value_or(PrinterFacts{});
+  const Lookup found = findDestination();
+  const bool waits = found.defaultMissing && missingDefault == MissingDefault::Await;
+  if (!found.why.empty() && !waits) throw ProgramEnd(kUnusablePrinterStatus, refusal(queue_, found.why));
+  destinationKnown_ = !waits;
+  facts_ = found.facts.value_or(PrinterFacts{});
   // What the jobs will need is there before the first of them, or the program is refused.
-  if (formatFor(facts) == CupsJobFormat::Pdf) rendering();
+  if (formatFor(found.facts) == CupsJobFormat::Pdf) rendering();
 }
 
 ipp::Message CupsPrinterPort::question(std::uint16_t operation) {
@@ -173,7 +177,7 @@ PdfRendering& CupsPrinterPort::rendering() {
   return *rendering_;
 }
 
-std::optional<PrinterFacts> CupsPrinterPort::findDestination() {
+CupsPrinterPort::Lookup CupsPrinterPort::findDestination() {
   // The default destination is the one the user's lpoptions name, else the scheduler's.
   const bool isDefault = queue_.empty();
   const std::string named = isDefault ? ipp::lpoptionsDefault(ProcessEnvironment()) : queue_;
@@ -185,18 +189,16 @@ std::optional<PrinterFacts> CupsPrinterPort::findDestination() {
   attributes.insert(attributes.end(), factAttributes().begin(), factAttributes().end());
   asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes", attributes);
   const std::optional<ipp::Message> answer = request(asked);
-  if (const std::string why = transport_->unusable(); !why.empty())
-    throw ProgramEnd(kUnusablePrinterStatus, refusal(queue_, why));
+  if (const std::string why = transport_->unusable(); !why.empty()) return {std::nullopt, why, false};
   if (!answer) {
     // A named queue can wait for its scheduler; it reads as an I/O error meanwhile.
-    if (isDefault)
-      throw ProgramEnd(kUnusablePrinterStatus,
-                       refusal(queue_, "kein CUPS-Dienst unter \"" + transport_->where() + "\" erreichbar"));
-    return std::nullopt;
+    if (!isDefault) return {};
+    return {std::nullopt, "kein CUPS-Dienst unter \"" + transport_->where() + "\" erreichbar", true};
   }
-  if (!answer->succeeded())
-    throw ProgramEnd(kUnusablePrinterStatus,
-                     refusal(queue_, isDefault ? "kein Standarddrucker eingerichtet" : "keine solche Warteschlange"));
+  if (!answer->succeeded()) {
+    if (!isDefault) return {std::nullopt, "keine solche Warteschlange", false};
+    return {std::nullopt, "kein Standarddrucker eingerichtet", true};
+  }
   // The scheduler's names go into later requests: one with a control character is not taken.
   const std::string name = answer->string("printer-name", ValueTag::Name);
   queue_ = name.empty() || ipp::hasControlCharacter(name) ? named : name;
@@ -207,7 +209,7 @@ std::optional<PrinterFacts> CupsPrinterPort::findDestination() {
       printerUri_ = uri;
       break;
     }
-  return printerFactsFrom(*answer);
+  return {printerFactsFrom(*answer), "", false};
 }
 
 void CupsPrinterPort::takeIntoJob(std::string_view bytes) {
@@ -264,6 +266,10 @@ std::uint8_t CupsPrinterPort::status() {
 std::uint8_t CupsPrinterPort::askQueue() {
   // No scheduler to talk to: not selected, with an I/O error, so the menu warns too.
   constexpr auto unreachable = printer_status::IoError;
+  if (!destinationKnown_) {
+    if (!findDestination().facts) return unreachable;
+    destinationKnown_ = true;
+  }
   ipp::Message asked = question(ipp::operation::GetPrinterAttributes);
   asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
                    {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});

@@ -69,6 +69,10 @@ PrinterFacts printerFactsFrom(const ipp::Message& answer);
 // UTF-8 and control characters become '?', and a longer title is cut at a character.
 std::string ippJobName(std::string_view title);
 
+// What a default destination that cannot be found at start-up does: refuse the program,
+// or read as a printer that is not ready (an I/O error) until it is found.
+enum class MissingDefault { Refuse, Await };
+
 // How the jobs of a queue that takes PDF are drawn.
 struct CupsPdfJobs {
   OutputFormat format = OutputFormat::Auto;  // SEITWERK_FORMAT
@@ -86,14 +90,16 @@ class CupsPrinterPort : public PrinterPort {
   // An empty queue name is the default destination; an empty server the one that
   // CUPS_SERVER or the client configuration names (a host name or a socket path).
   // Throws ProgramEnd when the destination is not known to a scheduler that answers, when
-  // there is no default destination to find, or when the scheduler needs libcups and it
-  // is missing; also when the jobs are to go as PDF and the PDF module or its font is
-  // missing.
+  // there is no default destination to find (unless it is awaited), or when the scheduler
+  // needs libcups and it is missing; also when the jobs are to go as PDF and the PDF
+  // module or its font is missing.
   CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
-                  const std::string& server = {}, CupsPdfJobs pdf = {});
+                  const std::string& server = {}, CupsPdfJobs pdf = {},
+                  MissingDefault missingDefault = MissingDefault::Refuse);
   // The same through a transport of the caller's, asking as this user.
   CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
-                  std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf = {});
+                  std::unique_ptr<ipp::Transport> transport, std::string user, CupsPdfJobs pdf = {},
+                  MissingDefault missingDefault = MissingDefault::Refuse);
   CupsPrinterPort(const CupsPrinterPort&) = delete;
   CupsPrinterPort& operator=(const CupsPrinterPort&) = delete;
 
@@ -148,10 +154,16 @@ class CupsPrinterPort : public PrinterPort {
   };
   static ConfiguredScheduler configuredScheduler(const std::string& server);
   CupsPrinterPort(const std::string& queue, Clock& clock, std::string_view jobPreamble,
-                  ConfiguredScheduler scheduler, CupsPdfJobs pdf);
+                  ConfiguredScheduler scheduler, CupsPdfJobs pdf, MissingDefault missingDefault);
 
-  // Finds the queue and what it says of itself; none while its scheduler does not answer.
-  std::optional<PrinterFacts> findDestination();
+  // What asking for the queue gave: what it says of itself once it is found, else why it
+  // cannot be used (nothing said: a named queue whose scheduler does not answer yet).
+  struct Lookup {
+    std::optional<PrinterFacts> facts;
+    std::string why;
+    bool defaultMissing = false;  // no scheduler, or none with a default queue
+  };
+  Lookup findDestination();
   // The language of the jobs from what the queue says (none: it could not say).
   std::optional<CupsJobFormat> formatFor(const std::optional<PrinterFacts>& facts);
   std::uint8_t askQueue();
@@ -204,6 +216,7 @@ class CupsPrinterPort : public PrinterPort {
   std::shared_ptr<PdfRendering> rendering_;
   std::optional<CupsJobFormat> jobFormat_;
   PrinterFacts facts_;
+  bool destinationKnown_ = true;  // false while a default queue awaited is not found
   std::string preamble_;
   std::string reset_;
   std::string title_ = "seitwerk";

@@ -39,12 +39,12 @@ std::string printerTargetValue(const Environment& environment) {
 }
 
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock, PaperSize paper,
-                                             OutputFormat format) {
+                                             OutputFormat format, MissingDefault missingDefault) {
   const std::string_view v = value;
   const CupsPdfJobs pdf{format, paper, {}};
   if (v.empty() || v.starts_with("cups:"))
     return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock, "", "",
-                                             pdf);
+                                             pdf, missingDefault);
   if (isBareWord(v)) {
     try {
       return std::make_unique<CupsPrinterPort>(value, clock, "", "", pdf);

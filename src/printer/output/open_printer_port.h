@@ -22,6 +22,7 @@
 #include "platform/os/exit_status.h"
 #include "platform/pdf/paper_size.h"
 #include "platform/screen/clock.h"
+#include "printer/output/cups_printer_port.h"
 #include "printer/output/output_format.h"
 #include "printer/output/printer_port.h"
 
@@ -31,8 +32,12 @@ namespace seitwerk {
 // the CUPS queue that PRINTER and then LPDEST name ("cups:NAME"); else empty.
 std::string printerTargetValue(const Environment& environment);
 
+// The menu awaits a CUPS default destination that cannot be found at start-up (no
+// scheduler, or no default queue): it reads as a printer that is not ready until it is
+// there. A print without the menu refuses it.
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
                                              PaperSize paper = PaperSize::A4,
-                                             OutputFormat format = OutputFormat::Auto);
+                                             OutputFormat format = OutputFormat::Auto,
+                                             MissingDefault missingDefault = MissingDefault::Refuse);
 
 }  // namespace seitwerk

@@ -586,6 +586,23 @@ TEST_F(CupsPrinterPortTest, TheRequestThatFindsTheQueueTellsWhatThePrinterIs) {
       << "a scheduler that does not answer tells nothing";
 }
 
+// The menu opens without a default queue: it reads as a printer that is not ready, and
+// is found once the scheduler has one.
+TEST_F(CupsPrinterPortTest, AnAwaitedDefaultQueueIsNotReadyUntilTheSchedulerHasOne) {
+  CupsPrinterPort nowhere("", clock, kSetup, cupsd->deadSocket(), {}, MissingDefault::Await);
+  EXPECT_EQ(nowhere.status(), kUnreachable);
+
+  CupsPrinterPort port("", clock, kSetup, cupsd->socket(), {}, MissingDefault::Await);
+  EXPECT_EQ(port.status(), kUnreachable);
+  sendAll(port, kSetup + "kept");
+  port.endJob();
+  EXPECT_EQ(cupsd->jobCount("Q"), 0);
+  cupsd->tool("lpadmin -d Q");
+  EXPECT_EQ(port.status(), printer_status::Ready);
+  EXPECT_EQ(port.queue(), "Q");
+  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "kept"), kSetup + "kept");
+}
+
 TEST_F(CupsPrinterPortTest, ARefusedQueueLeavesNoConnectionBehind) {
   const std::size_t before = openDescriptors();
   for (int attempt = 0; attempt < 5; ++attempt)
