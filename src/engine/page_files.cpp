@@ -487,17 +487,11 @@ PageBuffer& PageFiles::buffer() {
 }
 
 void ReportIoError(int resultCode, const JobSettings& settings) {
-  std::string message;
-  if (resultCode == error_code::FileNotFound) {
-    message = visibleName(settings.FileName) + "   nicht    gefunden ! ";
-  } else if (resultCode == error_code::PathNotFound) {
-    message = visibleName(settings.FileName) + "   Pfad  nicht gefunden ! ";
-  } else if (resultCode >= 4 && resultCode <= 199) {
-    message = "Disk Lese-/Schreibfehler ! ";
-  } else {
-    return;
-  }
-  throw ProgramEnd(0, message + "\n");
+  if (resultCode == error_code::FileNotFound)
+    throw ProgramEnd(kMissingSourceStatus, visibleName(settings.FileName) + "   nicht    gefunden ! \n");
+  if (resultCode == error_code::PathNotFound)
+    throw ProgramEnd(kMissingSourceStatus, visibleName(settings.FileName) + "   Pfad  nicht gefunden ! \n");
+  if (resultCode >= 4 && resultCode <= 199) throw ProgramEnd(0, "Disk Lese-/Schreibfehler ! \n");
 }
 
 }  // namespace seitwerk

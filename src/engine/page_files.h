@@ -157,8 +157,10 @@ class PageFiles {
 
 // After the open of the source file named by FileName, with the system's error code of
 // that open: returns for 0 (and for codes outside 2 to 199); otherwise ends the program
-// with exit status 0 and the console line: 2 FileName + "   nicht    gefunden ! ",
-// 3 FileName + "   Pfad  nicht gefunden ! ", 4 to 199 "Disk Lese-/Schreibfehler ! ".
+// with the console line: 2 FileName + "   nicht    gefunden ! " and 3 FileName +
+// "   Pfad  nicht gefunden ! " with status 2 (a missing source is no success), 4 to 199
+// "Disk Lese-/Schreibfehler ! " with status 0.
 void ReportIoError(int resultCode, const JobSettings& settings);
+constexpr int kMissingSourceStatus = 2;
 
 }  // namespace seitwerk

@@ -40,7 +40,7 @@ TEST(FileNamesE2e, ANameOfTerminalCommandsNeitherTitlesNorSwitchesTheTerminal) {
   pane.session().type("P");
   pane.awaitExit();
 
-  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(pane.session().exitStatus(), 2);
   EXPECT_FALSE(pane.session().alternateScreenOn());
   EXPECT_EQ(pane.session().query("#{pane_title}"), title);
   const std::string console = pane.consoleText();

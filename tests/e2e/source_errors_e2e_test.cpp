@@ -37,7 +37,7 @@ TEST(SourceErrorsE2e, PrintingWithNoFileChosenNamesTheBlankFileAsNotFound) {
   pane.start();
   pane.awaitMainMenu();
   printAndEnd(pane);
-  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(pane.session().exitStatus(), 2) << "a missing source is no success";
   EXPECT_FALSE(pane.session().alternateScreenOn());
   const std::string console = consoleAfterEnd(pane.session());
   // The 80 blanks of the name fill a line of their own (tmux shows it empty), and the
@@ -60,7 +60,7 @@ TEST(SourceErrorsE2e, AFileWhoseDirectoryIsGoneIsAPathNotFound) {
   std::filesystem::remove_all(pane.work() / "sub");
 
   printAndEnd(pane);
-  EXPECT_EQ(pane.session().exitStatus(), 0);
+  EXPECT_EQ(pane.session().exitStatus(), 2);
   const std::string console = consoleAfterEnd(pane.session());
   EXPECT_TRUE(holdsLine(console, "brief.txt   Pfad  nicht gefunden !")) << console;
 }

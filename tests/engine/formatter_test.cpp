@@ -328,19 +328,20 @@ TEST_F(FormatterTest, SourceThatCannotBeOpenedEndsWithItsMessage) {
   struct OpenCase {
     std::string name;
     std::string text;
+    int status;
   };
   const OpenCase cases[] = {
-      {sources.file("missing.txt"), sources.file("missing.txt") + "   nicht    gefunden ! \n"},
-      {std::string(80, ' '), std::string(80, ' ') + "   nicht    gefunden ! \n"},
+      {sources.file("missing.txt"), sources.file("missing.txt") + "   nicht    gefunden ! \n", 2},
+      {std::string(80, ' '), std::string(80, ' ') + "   nicht    gefunden ! \n", 2},
       {sources.file("plain") + "/x.txt",
-       sources.file("plain") + "/x.txt   Pfad  nicht gefunden ! \n"},
-      {sources.file("folder"), "Disk Lese-/Schreibfehler ! \n"},
+       sources.file("plain") + "/x.txt   Pfad  nicht gefunden ! \n", 2},
+      {sources.file("folder"), "Disk Lese-/Schreibfehler ! \n", 0},
   };
   for (const OpenCase& c : cases) {
     settings.FileName = c.name;
     const auto end = endOf([&] { formatter.FormatPages(); });
     ASSERT_TRUE(end) << c.name;
-    EXPECT_EQ(end->status(), 0);
+    EXPECT_EQ(end->status(), c.status) << c.name;
     EXPECT_EQ(end->consoleText(), c.text);
   }
 }
