@@ -32,6 +32,7 @@ struct CommandLine {
   std::map<std::string, std::string> environment;
 
   bool readsStandardInput() const { return !file || *file == "-"; }
+  bool namesPrinter() const { return environment.contains("SEITWERK_PRINTER"); }  // -d
   bool twoPassMode() const {
     return printMode == print_mode::FourUp || printMode == print_mode::Booklet;
   }

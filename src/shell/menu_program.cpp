@@ -16,7 +16,8 @@ namespace seitwerk {
 int runMenu(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
   SystemClock clock;
   int refusedStatus = 0;
-  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, MissingDefault::Await, refusedStatus);
+  const StartCall call{MissingDefault::Await, commandLine.namesPrinter()};
+  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, call, refusedStatus);
   if (!chosen) return refusedStatus;
   PrinterPort& printer = *chosen->printer;
 

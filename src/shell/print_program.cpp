@@ -15,11 +15,13 @@
 #include "platform/os/file_descriptor.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
+#include "platform/os/visible_text.h"
 #include "platform/screen/clock.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/line_prompts.h"
 #include "shell/program_outcome.h"
+#include "shell/print_summary.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
 #include "shell/start_choices.h"
@@ -62,10 +64,13 @@ class SilentSpeaker : public Speaker {
 int sourceOpenError(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return systemErrorCode(errno);
-  struct stat info {};
-  const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
   ::close(fd);
-  return error == 0 ? 0 : systemErrorCode(error);
+  return 0;
+}
+
+bool isDirectory(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int refuse(const std::string& why) {
@@ -80,6 +85,8 @@ int refusedBeforeStart(const CommandLine& commandLine, bool haveTerminal) {
     return refuse("die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
                   "Pipe geben.");
   if (!commandLine.readsStandardInput()) {
+    if (isDirectory(*commandLine.file))
+      return refuse("\"" + visibleName(*commandLine.file) + "\" ist ein Verzeichnis und keine Datei.");
     if (const int error = sourceOpenError(*commandLine.file)) {
       std::cerr << "seitwerk: " << runTimeErrorMessage(error, *commandLine.file) << "\n";
       return error;
@@ -93,19 +100,27 @@ int refusedBeforeStart(const CommandLine& commandLine, bool haveTerminal) {
   return 0;
 }
 
-// What a job that printed nothing says on standard error (empty for a printed one).
-std::string outcomeText(PrintOutcome outcome, const CommandLine& commandLine, const JobSettings& settings) {
+// How the job ended: for one that went out (or had nothing to print) the summary line
+// and status 0, else why nothing was printed and status 2.
+ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, const JobSettings& settings,
+                         const StartChoices& chosen) {
   switch (outcome) {
-    case PrintOutcome::Printed: return "";
+    case PrintOutcome::Printed: {
+      PrintSummary summary = summaryOfJob(settings, commandLine.sheet, commandLine.passes);
+      summary.printer = chosen.printerName;
+      summary.pdf = chosen.printer->drawsPdf();
+      summary.profile = chosen.pcl;
+      return {0, summaryLine(summary)};
+    }
     case PrintOutcome::Refused:
-      return "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
-             " Seiten; es wird nichts gedruckt.\n";
+      return {kUsageStatus, "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
+                                " Seiten; es wird nichts gedruckt.\n"};
     case PrintOutcome::NoSuchSheet:
-      return "seitwerk: der Auftrag hat " + std::to_string(settings.PageCount) +
-             " Seiten und kein Blatt mit der kleinsten Seite " + std::to_string(commandLine.sheet.value_or(0)) +
-             "; es wird nichts gedruckt.\n";
+      return {kUsageStatus, "seitwerk: der Auftrag hat " + std::to_string(settings.PageCount) +
+                                " Seiten und kein Blatt mit der kleinsten Seite " +
+                                std::to_string(commandLine.sheet.value_or(0)) + "; es wird nichts gedruckt.\n"};
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -119,7 +134,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   TerminalSignals signals(TerminalHandover{});
   SystemClock clock;
   int refusedStatus = 0;
-  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, MissingDefault::Refuse, refusedStatus);
+  const StartCall call{MissingDefault::Refuse, commandLine.namesPrinter()};
+  std::optional<StartChoices> chosen = chooseAtStart(environment, clock, call, refusedStatus);
   if (!chosen) return refusedStatus;
   PrinterPort& printer = *chosen->printer;
 
@@ -155,10 +171,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
     progress.finish();
   };
   request.runOver = endProgress;
-  const ProgramOutcome outcome = runToOutcome([&] {
-    std::string text = outcomeText(app.print(request), commandLine, app.settings());
-    return ProgramOutcome{text.empty() ? 0 : kUsageStatus, text};
-  });
+  const ProgramOutcome outcome =
+      runToOutcome([&] { return outcomeOf(app.print(request), commandLine, app.settings(), *chosen); });
   endProgress();
   app.runExitSteps();
   return leaveOutcome(outcome);

@@ -5,12 +5,27 @@
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
 #include "printer/output/open_printer_port.h"
+#include "printer/output/printer_refusal.h"
 #include "shell/printer_choice.h"
 #include "shell/source_encoding_choice.h"
 
 namespace seitwerk {
 
-std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock& clock, MissingDefault missingDefault,
+namespace {
+
+// Opens the printer; a refused one is named with where its value came from.
+std::unique_ptr<PrinterPort> openNamedPrinter(const PrinterTarget& target, const StartCall& call, Clock& clock,
+                                              PaperSize paper, OutputFormat format) {
+  try {
+    return openPrinterPort(target.value, clock, paper, format, call.missingDefault);
+  } catch (const PrinterRefusal& refused) {
+    throw ProgramEnd(refused.status(), refused.textFrom(call.printerOption ? "-d" : target.origin));
+  }
+}
+
+}  // namespace
+
+std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock& clock, const StartCall& call,
                                           int& refusedStatus) {
   try {
     StartChoices chosen;
@@ -18,7 +33,9 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     const std::optional<PclProfile> requested = requestedPclProfile(environment);
     const PaperSize paper = choosePaper(environment);
     const OutputFormat format = chooseOutputFormat(environment);
-    chosen.printer = openPrinterPort(printerTargetValue(environment), clock, paper, format, missingDefault);
+    const PrinterTarget target = printerTarget(environment);
+    chosen.printer = openNamedPrinter(target, call, clock, paper, format);
+    chosen.printerName = target.value.empty() ? target.origin : target.value;
     chosen.facts = chosen.printer->facts();
     chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
     chosen.profile = printerProfile(chosen.pcl, paper);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"
@@ -22,12 +23,20 @@ struct StartChoices {
   PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;
   PrinterFacts facts;  // asked once, as the printer was opened
+  std::string printerName;  // as it was given, or "CUPS-Standarddrucker"
+};
+
+// How the program was called, as far as the start-up choices go.
+struct StartCall {
+  // The menu awaits a CUPS default queue that cannot be found yet; a print without it
+  // refuses it.
+  MissingDefault missingDefault = MissingDefault::Refuse;
+  bool printerOption = false;  // -d named the printer (a refusal says so)
 };
 
 // The choices, or nothing when one was refused: its text is then on standard error and
-// its exit status in refusedStatus. The menu awaits a CUPS default queue that cannot be
-// found yet; a print without it refuses it.
-std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock& clock, MissingDefault missingDefault,
+// its exit status in refusedStatus. A refused printer is named with where it came from.
+std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock& clock, const StartCall& call,
                                           int& refusedStatus);
 
 }  // namespace seitwerk

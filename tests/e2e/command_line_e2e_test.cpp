@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -64,14 +65,17 @@ class CommandLineE2e : public ::testing::Test {
   std::string printed() const { return fileText(printerFile()); }
   bool tempIsEmpty() const { return std::filesystem::is_empty(temp()); }
 
-  // `input` is a shell redirection or pipe for standard input ("< /dev/null" unless given).
+  // `input` is a shell redirection or pipe for standard input ("< /dev/null" unless given);
+  // the variables named in `unset` are not passed on.
   Outcome run(const std::vector<std::string>& arguments, const std::string& input = "< /dev/null",
-          const std::map<std::string, std::string>& environment = {}) {
+          const std::map<std::string, std::string>& environment = {}, const std::vector<std::string>& unset = {}) {
     std::map<std::string, std::string> variables{{"SEITWERK_PRINTER", "file:" + printerFile().string()},
                                                  {"TEMP", temp().string()}};
     for (const auto& [name, value] : environment) variables[name] = value;
+    for (const std::string& name : unset) variables.erase(name);
     std::string command = "cd " + quoted(work().string()) + " && ";
     std::string program = "env";
+    for (const std::string& name : unset) program += " -u " + name;
     for (const auto& [name, value] : variables) program += " " + quoted(name + "=" + value);
     program += " setsid -w " + quoted(SEITWERK_BINARY);
     for (const std::string& argument : arguments) program += " " + quoted(argument);
@@ -105,7 +109,9 @@ class CommandLineE2e : public ::testing::Test {
 TEST_F(CommandLineE2e, TwoUpPrintsTheMenusBytesAndCleansUp) {
   const Outcome result = run({"-p", "bericht.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "") << "no progress when standard error is no terminal";
+  EXPECT_EQ(result.err, "seitwerk: bericht.txt: 4 Seiten auf 2 Blättern in 1 Durchgang an \"file:" +
+                            printerFile().string() + "\" (PCL, Profil deskjet)\n")
+      << "no progress when standard error is no terminal: the summary alone";
   EXPECT_EQ(result.out, "");
   expectGolden(printed(), "two_up.pcl");
   EXPECT_TRUE(tempIsEmpty()) << "the page files are deleted as after \"Ende\"";
@@ -235,8 +241,64 @@ TEST_F(CommandLineE2e, APdfFileOnAFullDiskSaysDiskVollAndIsWrittenOnceThereIsRoo
   room.join();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "seitwerk: Disk voll: die Druckerdatei wartet auf Platz. Warte auf den Drucker ...\n"
-                        "seitwerk: Der Drucker ist bereit.\n");
+                        "seitwerk: Der Drucker ist bereit.\n"
+                        "seitwerk: bericht.txt: 4 Seiten auf 2 Blättern in 1 Durchgang an \"pdf:" + pdf +
+                            "\" (PDF, Profil deskjet)\n");
   EXPECT_EQ(pdfInfo(pdf).pages, 2);
+}
+
+// A script is told the truth: an empty source prints nothing and says so, a directory
+// is no file.
+TEST_F(CommandLineE2e, AnEmptySourceSaysSoAndADirectoryIsRefused) {
+  std::ofstream(work() / "leer.txt");
+  for (const auto& [arguments, input, name] :
+       {std::tuple<std::vector<std::string>, std::string, std::string>{{"-p", "leer.txt"}, "< /dev/null", "leer.txt"},
+        {{"-p"}, "| true", "(stdin)"}}) {
+    const Outcome empty = run(arguments, input);
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.err, "seitwerk: " + name + ": leer, nichts gedruckt\n");
+  }
+  std::filesystem::create_directory(work() / "texte");
+  std::filesystem::remove(printerFile());
+  const Outcome directory = run({"-p", "texte"});
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_EQ(directory.err, "seitwerk: \"texte\" ist ein Verzeichnis und keine Datei.\n");
+  EXPECT_FALSE(std::filesystem::exists(printerFile())) << "refused before the printer is opened";
+}
+
+// A refusal says where the printer came from.
+TEST_F(CommandLineE2e, ARefusedPrinterIsNamedWithItsOrigin) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  const std::vector<std::string> noPrinter = {"SEITWERK_PRINTER", "PRINTER", "LPDEST"};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    std::string text;
+  };
+  const std::string dead = (root.path() / "nobody.sock").string();
+  const Case cases[] = {
+      {{"-d", "pdf:"}, {}, "seitwerk: Drucker \"pdf:\" (-d) ist nicht verwendbar: keine Datei angegeben\n"},
+      {{}, {{"SEITWERK_PRINTER", "device:"}},
+       "seitwerk: Drucker \"device:\" (SEITWERK_PRINTER) ist nicht verwendbar: kein Gerät angegeben\n"},
+      {{}, {{"PRINTER", "Nope"}, {"CUPS_SERVER", cupsd.socket()}},
+       "seitwerk: Drucker \"cups:Nope\" (PRINTER) ist nicht verwendbar: keine solche Warteschlange\n"},
+      {{}, {{"LPDEST", "Nope"}, {"CUPS_SERVER", cupsd.socket()}},
+       "seitwerk: Drucker \"cups:Nope\" (LPDEST) ist nicht verwendbar: keine solche Warteschlange\n"},
+      {{}, {{"CUPS_SERVER", dead}, {"HOME", root.path().string()}},
+       "seitwerk: Drucker \"cups:\" (CUPS-Standarddrucker) ist nicht verwendbar: kein CUPS-Dienst unter \"" +
+           dead + "\" erreichbar\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-p", "bericht.txt"});
+    std::vector<std::string> unset;
+    for (const std::string& name : noPrinter)
+      if (!c.environment.contains(name) && (name != "SEITWERK_PRINTER" || c.arguments.empty())) unset.push_back(name);
+    const Outcome refused = run(arguments, "< /dev/null", c.environment, unset);
+    EXPECT_EQ(refused.status, 2) << c.text;
+    EXPECT_EQ(refused.err, c.text);
+  }
 }
 
 TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
@@ -354,7 +416,8 @@ TEST(CommandLineAtATerminalE2e, TheProgressLineEndsOnTheRunsLastProgress) {
   const std::string plain = session.plainText();
   std::string shown = plain.substr(0, plain.find("Pane is dead"));
   shown.erase(shown.find_last_not_of('\n') + 1);
-  EXPECT_EQ(shown, "Formatieren 4. Seite | Zum Drucker fertig") << plain;
+  EXPECT_EQ(shown.substr(0, shown.find('\n')), "Formatieren 4. Seite | Zum Drucker fertig") << plain;
+  EXPECT_EQ(shown.substr(shown.find('\n') + 1, 33), "seitwerk: bericht.txt: 4 Seiten a") << "then the summary";
 }
 
 // At a printer fault the terminal asks; "q" gives up with the halt's status.

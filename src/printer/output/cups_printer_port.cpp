@@ -11,6 +11,7 @@
 #include "platform/os/visible_text.h"
 #include "platform/text/utf8.h"
 #include "printer/output/pdf_module_loader.h"
+#include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
 
@@ -27,10 +28,6 @@ bool isOneOf(std::string_view keyword, std::initializer_list<std::string_view> w
   return std::find(words.begin(), words.end(), keyword) != words.end();
 }
 
-std::string refusal(const std::string& queue, const std::string& why) {
-  const std::string name = queue.empty() ? "cups:" : "cups:" + queue;
-  return "seitwerk: Drucker \"" + name + "\" (SEITWERK_PRINTER) ist nicht verwendbar: " + why + "\n";
-}
 
 using ipp::Group;
 using ipp::ValueTag;
@@ -120,7 +117,7 @@ CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::st
       preamble_(jobPreamble) {
   const Lookup found = findDestination();
   const bool waits = found.defaultMissing && missingDefault == MissingDefault::Await;
-  if (!found.why.empty() && !waits) throw ProgramEnd(kUnusablePrinterStatus, refusal(queue_, found.why));
+  if (!found.why.empty() && !waits) throw PrinterRefusal("cups:" + queue_, found.why);
   destinationKnown_ = !waits;
   facts_ = found.facts.value_or(PrinterFacts{});
   // What the jobs will need is there before the first of them, or the program is refused.

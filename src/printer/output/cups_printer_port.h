@@ -133,6 +133,7 @@ class CupsPrinterPort : public PrinterPort {
   const std::string& queue() const { return queue_; }
   // The language of the queue's jobs as it was last chosen (at start-up, then for each job).
   std::optional<CupsJobFormat> jobFormat() const { return jobFormat_; }
+  bool drawsPdf() const override { return jobFormat_ == CupsJobFormat::Pdf; }
 
  private:
   // What a job's spool holds: printer bytes whose language is still to be chosen, printer

@@ -2,12 +2,12 @@
 
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
-#include "platform/os/visible_text.h"
 #include "printer/output/cups_printer_port.h"
 #include "printer/output/device_printer_port.h"
 #include "printer/output/file_printer_port.h"
 #include "printer/output/pdf_module_loader.h"
 #include "printer/output/pdf_printer_port.h"
+#include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
 
@@ -17,10 +17,7 @@ std::string_view after(std::string_view value, std::string_view prefix) {
   return value.substr(prefix.size());
 }
 
-[[noreturn]] void refuse(const std::string& value, const std::string& why) {
-  throw ProgramEnd(kUnusablePrinterStatus,
-                   "seitwerk: SEITWERK_PRINTER=\"" + visibleName(value) + "\" ist nicht verwendbar: " + why + "\n");
-}
+[[noreturn]] void refuse(const std::string& value, const std::string& why) { throw PrinterRefusal(value, why); }
 
 // A name that holds no path and no prefix: what lp users call a printer.
 bool isBareWord(std::string_view value) {
@@ -29,13 +26,14 @@ bool isBareWord(std::string_view value) {
 
 }  // namespace
 
-std::string printerTargetValue(const Environment& environment) {
-  if (auto value = environment.get("SEITWERK_PRINTER")) return *value;
+PrinterTarget printerTarget(const Environment& environment) {
+  constexpr const char* kDefault = "CUPS-Standarddrucker";
+  if (auto value = environment.get("SEITWERK_PRINTER")) return {*value, value->empty() ? kDefault : "SEITWERK_PRINTER"};
   for (const char* name : {"PRINTER", "LPDEST"}) {
     const std::string queue = environment.value(name);
-    if (!queue.empty()) return "cups:" + queue;
+    if (!queue.empty()) return {"cups:" + queue, name};
   }
-  return "";
+  return {"", kDefault};
 }
 
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock, PaperSize paper,
@@ -48,10 +46,9 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
   if (isBareWord(v)) {
     try {
       return std::make_unique<CupsPrinterPort>(value, clock, "", "", pdf);
-    } catch (const ProgramEnd& refused) {
+    } catch (const PrinterRefusal& refused) {
       // Before, such a word named a file: say how to ask for one now.
-      throw ProgramEnd(refused.status(), refused.consoleText() + "seitwerk: eine Datei als Drucker: \"file:" +
-                                             value + "\" oder \"./" + value + "\".\n");
+      throw refused.withHint("seitwerk: eine Datei als Drucker: \"file:" + value + "\" oder \"./" + value + "\".\n");
     }
   }
   if (v.starts_with("device:")) {

@@ -29,8 +29,14 @@
 namespace seitwerk {
 
 // The value that chooses the target: SEITWERK_PRINTER when it is set; else, as for lp,
-// the CUPS queue that PRINTER and then LPDEST name ("cups:NAME"); else empty.
-std::string printerTargetValue(const Environment& environment);
+// the CUPS queue that PRINTER and then LPDEST name ("cups:NAME"); else empty. With it,
+// where it came from, for messages: the variable's name, or "CUPS-Standarddrucker" for an
+// empty value.
+struct PrinterTarget {
+  std::string value;
+  std::string origin;
+};
+PrinterTarget printerTarget(const Environment& environment);
 
 // The menu awaits a CUPS default destination that cannot be found at start-up (no
 // scheduler, or no default queue): it reads as a printer that is not ready until it is

@@ -31,6 +31,7 @@ class PdfPrinterPort : public PrinterPort {
   // FIFO or a socket stands under the name: only a file, or a link, is replaced. The
   // file itself is not touched before a run ends.
   PdfPrinterPort(const std::string& path, PaperSize paper, std::shared_ptr<PdfRendering> rendering);
+  bool drawsPdf() const override { return true; }
   // A run is ended by endRun(), which reports a drawing that failed. What is left when
   // the port goes (a run not ended, as the program ends at a fault, or one not yet put
   // in place) is dropped, without throwing: the file keeps the last whole run.

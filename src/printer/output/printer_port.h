@@ -79,6 +79,9 @@ class PrinterPort {
   virtual void endRun() { endJob(); }
   // The name the jobs from now on go by (the source file's), for a spooler's job list.
   virtual void setJobTitle(std::string_view /*title*/) {}
+  // Whether the jobs go as PDF drawn from the printer bytes (a PDF file, a CUPS queue that
+  // takes PDF) rather than as the bytes themselves; for a queue, as its last job went.
+  virtual bool drawsPdf() const { return false; }
   // What the printer said of itself when the output was opened (printer_facts.h).
   virtual PrinterFacts facts() const { return {}; }
   // The chosen profile's setup and reset, each in one piece. A spooler's queue puts the

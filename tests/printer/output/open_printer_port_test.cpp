@@ -111,22 +111,24 @@ TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
   ::unsetenv("CUPS_SERVER");
 }
 
-TEST(PrinterTargetValue, SeitwerkPrinterFirstThenTheQueueOfPrinterOrLpdest) {
+TEST(PrinterTarget, SeitwerkPrinterFirstThenTheQueueOfPrinterOrLpdestEachNamedAsItsOrigin) {
   struct Case {
     std::map<std::string, std::string> environment;
     std::string value;
+    std::string origin;
   };
   const Case cases[] = {
-      {{}, ""},
-      {{{"SEITWERK_PRINTER", "file:x"}, {"PRINTER", "P"}, {"LPDEST", "L"}}, "file:x"},
-      {{{"SEITWERK_PRINTER", ""}, {"PRINTER", "P"}}, ""},  // set but empty: the CUPS default
-      {{{"PRINTER", "P"}, {"LPDEST", "L"}}, "cups:P"},
-      {{{"PRINTER", ""}, {"LPDEST", "L"}}, "cups:L"},
-      {{{"LPDEST", "L"}}, "cups:L"},
+      {{}, "", "CUPS-Standarddrucker"},
+      {{{"SEITWERK_PRINTER", "file:x"}, {"PRINTER", "P"}, {"LPDEST", "L"}}, "file:x", "SEITWERK_PRINTER"},
+      {{{"SEITWERK_PRINTER", ""}, {"PRINTER", "P"}}, "", "CUPS-Standarddrucker"},  // set but empty
+      {{{"PRINTER", "P"}, {"LPDEST", "L"}}, "cups:P", "PRINTER"},
+      {{{"PRINTER", ""}, {"LPDEST", "L"}}, "cups:L", "LPDEST"},
+      {{{"LPDEST", "L"}}, "cups:L", "LPDEST"},
   };
   for (const Case& c : cases) {
-    const MapEnvironment environment(c.environment);
-    EXPECT_EQ(printerTargetValue(environment), c.value) << c.value;
+    const PrinterTarget target = printerTarget(MapEnvironment(c.environment));
+    EXPECT_EQ(target.value, c.value) << c.value;
+    EXPECT_EQ(target.origin, c.origin) << c.value;
   }
 }
 

@@ -1,0 +1,50 @@
+#include "shell/print_summary.h"
+
+#include <gtest/gtest.h>
+
+namespace seitwerk {
+namespace {
+
+TEST(PrintSummary, CountsTheSheetsAndPassesOfEachMode) {
+  struct Case {
+    char mode;
+    std::int16_t pages;
+    std::optional<std::int16_t> sheet;
+    PassChoice passes;
+    int sheets;
+    int passCount;
+  };
+  const Case cases[] = {
+      {print_mode::TwoUp, 8, std::nullopt, PassChoice::Both, 4, 1},
+      {print_mode::FourUp, 8, std::nullopt, PassChoice::Both, 2, 2},
+      {print_mode::Booklet, 12, std::nullopt, PassChoice::Both, 3, 2},
+      {print_mode::FourUp, 8, std::nullopt, PassChoice::SecondOnly, 2, 1},
+      {print_mode::TwoUp, 8, std::int16_t{3}, PassChoice::Both, 1, 1},
+      {print_mode::Booklet, 8, std::int16_t{1}, PassChoice::Both, 1, 2},
+  };
+  for (const Case& c : cases) {
+    JobSettings settings;
+    settings.FileName = "/home/a/bericht.txt";
+    settings.PrintMode = c.mode;
+    settings.PageCount = c.pages;
+    const PrintSummary summary = summaryOfJob(settings, c.sheet, c.passes);
+    EXPECT_EQ(summary.source, "bericht.txt");
+    EXPECT_EQ(summary.pages, c.pages);
+    EXPECT_EQ(summary.sheets, c.sheets) << c.mode << " " << c.pages;
+    EXPECT_EQ(summary.passes, c.passCount) << c.mode << " " << c.pages;
+  }
+}
+
+TEST(PrintSummary, TheLineNamesTheJobThePrinterTheLanguageAndTheProfile) {
+  PrintSummary summary{"bericht.txt", 8, 2, 2, "cups:Q", false, PclProfile::Laser, ""};
+  EXPECT_EQ(summaryLine(summary),
+            "seitwerk: bericht.txt: 8 Seiten auf 2 Blättern in 2 Durchgängen an \"cups:Q\" (PCL, Profil laser)\n");
+  summary = {"(stdin)", 4, 1, 1, "pdf:x.pdf", true, PclProfile::DeskJet, "beidseitig"};
+  EXPECT_EQ(summaryLine(summary),
+            "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang an \"pdf:x.pdf\" (PDF, Profil deskjet, beidseitig)\n");
+  summary.pages = 0;
+  EXPECT_EQ(summaryLine(summary), "seitwerk: (stdin): leer, nichts gedruckt\n");
+}
+
+}  // namespace
+}  // namespace seitwerk
