@@ -11,6 +11,8 @@ namespace seitwerk {
 
 namespace {
 
+constexpr int kLongestWait = 86400;  // a day, in seconds
+
 constexpr const char* kUsageHint = "Aufruf: seitwerk [OPTIONEN] [DATEI]; mehr mit \"seitwerk --help\".\n";
 
 // Long options without a short form.
@@ -20,6 +22,7 @@ enum LongOnly : int {
   kCharacters,
   kFormat,
   kPass,
+  kWait,
 };
 
 const option kOptions[] = {
@@ -33,6 +36,7 @@ const option kOptions[] = {
     {"drucken", no_argument, nullptr, 'p'},
     {"blatt", required_argument, nullptr, 'b'},
     {"durchgang", required_argument, nullptr, kPass},
+    {"warten", required_argument, nullptr, kWait},
     {"pcl", required_argument, nullptr, kPcl},
     {"papier", required_argument, nullptr, kPaper},
     {"zeichen", required_argument, nullptr, kCharacters},
@@ -124,6 +128,12 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
       line.passes = *pass == 1 ? PassChoice::FirstOnly : PassChoice::SecondOnly;
       return std::nullopt;
     }
+    case kWait: {
+      const auto seconds = numberIn(value, 0, kLongestWait);
+      if (!seconds) return badValue("--warten", value, "0 bis " + std::to_string(kLongestWait));
+      line.waitSeconds = *seconds;
+      return std::nullopt;
+    }
     case 'd':
       line.environment["SEITWERK_PRINTER"] = value;
       return std::nullopt;
@@ -168,6 +178,8 @@ UsageError refusedLongOption(const std::string& written) {
 std::optional<UsageError> checkTogether(const CommandLine& line) {
   if (line.action != ProgramAction::Print && line.passes != PassChoice::Both)
     return usage("--durchgang gilt nur beim Drucken ohne Menü (-p oder -b)");
+  if (line.action != ProgramAction::Print && line.waitSeconds)
+    return usage("--warten gilt nur beim Drucken ohne Menü (-p oder -b)");
   if (line.passes != PassChoice::Both && !line.twoPassMode())
     return usage("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4 oder -m buch)");
   return std::nullopt;
@@ -274,11 +286,16 @@ Drucken ohne Menü:
   -b, --blatt N          nur das Blatt drucken, dessen kleinste Seite N ist
       --durchgang 1|2    nur den ersten oder nur den zweiten Durchgang eines
                          Modus mit zwei Durchgängen drucken, jeden für sich
+      --warten SEKUNDEN  ohne Terminal höchstens so lange auf einen Drucker
+                         warten, der nicht bereit ist, dann mit dessen
+                         Laufzeitfehler enden; 0 = gar nicht; Vorgabe: 60
   Zwischen zwei Durchgängen fragt seitwerk auf dem Terminal und wartet auf die
   Eingabetaste. Ohne Terminal wird ein solcher Auftrag nur mit --durchgang
   gedruckt. Meldet der Drucker einen Fehler, wiederholt die Eingabetaste den
-  Versuch, "q" gibt auf (Status 160); ohne Terminal wartet seitwerk auf den
-  Drucker.
+  Versuch, "q" gibt auf (Status 160). Eine angehaltene CUPS-Warteschlange, die
+  Aufträge annimmt, nimmt ohne Terminal den Auftrag, wie bei lp. Nach dem
+  Druck nennt eine Zeile auf der Standardfehlerausgabe Seiten, Blätter,
+  Durchgänge, Drucker, Sprache und Profil.
 
   -h, --help             diese Hilfe
   -V, --version          die Version

@@ -28,6 +28,7 @@ struct CommandLine {
   bool formFeed = false;
   std::optional<std::int16_t> sheet;  // -b: the smallest page number of the sheet
   PassChoice passes = PassChoice::Both;
+  std::optional<int> waitSeconds;  // --warten: how long a print without a terminal waits for the printer
   // Values that stand in front of the process environment (SEITWERK_PRINTER, ...).
   std::map<std::string, std::string> environment;
 

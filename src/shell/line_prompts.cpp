@@ -41,6 +41,16 @@ std::string pageFilesHeldText(const std::string& directory) {
   return "Ein anderer Lauf hält die Seitendateien in TEMP=" + directory + ".";
 }
 
+// The run-time error a printer left not ready ends an unwatched print with.
+int unwatchedFaultCode(int statusClass) {
+  return statusClass == printer_class::OutOfPaper ? error_code::OutOfPaper : error_code::NotReady;
+}
+
+std::string waitGivenUp(int seconds) {
+  if (seconds == 0) return "Es wird nicht gewartet";
+  return "Nach " + std::to_string(seconds) + (seconds == 1 ? " Sekunde" : " Sekunden") + " nicht mehr gewartet";
+}
+
 }  // namespace
 
 LinePrompts::LinePrompts(Clock& clock, int terminalIn, int terminalOut, int messages)
@@ -112,16 +122,30 @@ void LinePrompts::refeed(RefeedPaper paper) {
   }
 }
 
+void LinePrompts::awaitUnwatched(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull,
+                                 const std::string& cause) {
+  if (unwatchedWaitSeconds_ > 0) {
+    say(messages_, "seitwerk: " + faultText(statusClass, diskFull, cause) + " Warte auf den Drucker ...\n");
+    const std::int64_t until = clock_.milliseconds() + std::int64_t{unwatchedWaitSeconds_} * 1000;
+    while ((statusClass = currentStatusClass()) != printer_class::Ready && clock_.milliseconds() < until) {
+      if (whileWaiting_) whileWaiting_();
+      clock_.sleep(static_cast<int>(std::clamp<std::int64_t>(until - clock_.milliseconds(), 0, kUnwatchedPollMs)));
+    }
+    if (statusClass == printer_class::Ready) {
+      say(messages_, "seitwerk: Der Drucker ist bereit.\n");
+      return;
+    }
+  }
+  const int code = diskFull ? error_code::DiskFull : unwatchedFaultCode(statusClass);
+  throw ProgramEnd(code, "seitwerk: " + faultText(statusClass, diskFull, cause) + " " +
+                             waitGivenUp(unwatchedWaitSeconds_) + ": " + runTimeErrorMessage(code, "") + "\n");
+}
+
 bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull,
                               const std::string& cause) {
   if (beforePrompt_) beforePrompt_();
   if (!hasTerminal()) {
-    say(messages_, "seitwerk: " + faultText(statusClass, diskFull, cause) + " Warte auf den Drucker ...\n");
-    while (currentStatusClass() != printer_class::Ready) {
-      if (whileWaiting_) whileWaiting_();
-      clock_.sleep(kUnwatchedPollMs);
-    }
-    say(messages_, "seitwerk: Der Drucker ist bereit.\n");
+    awaitUnwatched(statusClass, currentStatusClass, diskFull, cause);
     return true;
   }
   discardTypedAhead();

@@ -5,7 +5,10 @@
 // is looked at every half second and the job goes on by itself once it is ready.
 // Without a terminal nobody can be asked: a re-feed cannot be printed at all (the
 // caller refuses such a job), and a printer fault is waited out with a message on
-// standard error, the printer looked at once a second.
+// standard error, the printer looked at once a second, for at most the time given
+// (60 seconds unless told otherwise); then the program ends with the run-time error of
+// the printer's state (159 out of paper, 101 a printer file's full disk, else 152 not
+// ready) and its message.
 // While another run holds TEMP's page files, the same: at the terminal "q" gives up,
 // and without one the wait is a message, a look every second, and bounded.
 
@@ -37,6 +40,8 @@ class LinePrompts {
   // Returns once the operator has pressed Enter; an ended input (Ctrl+D) ends the
   // program with the operator's status 160.
   void refeed(RefeedPaper paper);
+  // How long a printer fault is waited out without a terminal; 0: not at all.
+  void setUnwatchedWait(int seconds) { unwatchedWaitSeconds_ = seconds; }
   // The channel's hold prompt: true when the printer is to be tried again, false when
   // the operator gives up. `currentStatusClass` reads the printer's status class
   // afresh. A full disk under a printer file is named as such. A cause the printer
@@ -53,6 +58,7 @@ class LinePrompts {
   static constexpr int kPageFilesWaitSeconds = 600;
   static constexpr int kTerminalPollMs = 500;
   static constexpr int kUnwatchedPollMs = 1000;
+  static constexpr int kDefaultUnwatchedWaitSeconds = 60;
 
  private:
   enum class Answer { Line, Quit, Ended, Nothing };
@@ -60,6 +66,9 @@ class LinePrompts {
   Answer readAnswer(int timeoutMs);
   void say(int fd, const std::string& text);
   void discardTypedAhead();
+  // Without a terminal: waits for the printer as long as allowed, then ends the program.
+  void awaitUnwatched(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull,
+                      const std::string& cause);
 
   Clock& clock_;
   int terminalIn_;
@@ -68,6 +77,7 @@ class LinePrompts {
   std::function<void()> beforePrompt_;
   std::function<void()> whileWaiting_;
   std::string typed_;  // the line being read
+  int unwatchedWaitSeconds_ = kDefaultUnwatchedWaitSeconds;
 };
 
 }  // namespace seitwerk

@@ -138,6 +138,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   std::optional<StartChoices> chosen = chooseAtStart(environment, clock, call, refusedStatus);
   if (!chosen) return refusedStatus;
   PrinterPort& printer = *chosen->printer;
+  if (terminal.fd < 0) printer.setUnwatched();
 
   TextScreen screen;
   ProgressLine progress(screen, STDERR_FILENO);
@@ -145,6 +146,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   LinePrompts prompts(clock, terminal.get(), terminal.get(), STDERR_FILENO);
   prompts.setBeforePrompt([&progress] { progress.finish(); });
   prompts.setWhileWaiting(takeEndRequest);
+  prompts.setUnwatchedWait(commandLine.waitSeconds.value_or(LinePrompts::kDefaultUnwatchedWaitSeconds));
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
   World world{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,

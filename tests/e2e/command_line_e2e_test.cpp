@@ -3,7 +3,10 @@
 // calls that open nothing; the help; standard input chosen at start-up.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 
 #include <cstdlib>
@@ -322,16 +325,16 @@ TEST_F(CommandLineE2e, TheMenuWithoutATerminalSaysSoOnStandardError) {
   EXPECT_EQ(result.err.rfind("seitwerk: kein Terminal", 0), 0u) << result.err;
 }
 
-// A printer that is not ready holds a job that nobody watches with a message, and the
-// job goes out once the printer is back.
+// A queue that takes no jobs holds a job that nobody watches with a message, and the
+// job goes out once the queue takes it again.
 TEST_F(CommandLineE2e, ANotReadyQueueIsWaitedFor) {
   if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
   PrivateCupsd cupsd;
   cupsd.addRawQueue("Q");
-  cupsd.tool("cupsdisable Q");
-  std::thread enable = onceWaiting([&] { cupsd.tool("cupsenable Q"); });
+  cupsd.tool("cupsreject Q");
+  std::thread accept = onceWaiting([&] { cupsd.tool("cupsaccept Q"); });
   const Outcome result = run({"-p", "-d", "Q", "bericht.txt"}, "< /dev/null", {{"CUPS_SERVER", cupsd.socket()}});
-  enable.join();
+  accept.join();
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("Warte auf den Drucker ..."), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("Der Drucker ist bereit."), std::string::npos) << result.err;
@@ -355,7 +358,64 @@ TEST_F(CommandLineE2e, AWaitForAMissingSchedulerSaysWhy) {
   EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
             "seitwerk: Drucker nicht ausgew\xC3\xA4hlt. Kein CUPS-Dienst unter \"" + cupsd.socket() +
                 "\" erreichbar. Warte auf den Drucker ...\n");
-  EXPECT_EQ(cupsd.awaitOutput("Q", kGoldenSetup + kGoldenReset), kGoldenSetup + kGoldenReset);
+  const std::string golden = readGolden("two_up.pcl");
+  const std::string job = golden.substr(0, golden.size() - kGoldenReset.size());
+  EXPECT_EQ(cupsd.awaitOutput("Q", job), job);
+}
+
+// A stopped queue that still accepts jobs takes the job as lp would; its scheduler holds
+// it until the queue is started.
+TEST_F(CommandLineE2e, AStoppedQueueThatAcceptsJobsTakesTheJobAtOnce) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  cupsd.addRawQueue("Q");
+  cupsd.tool("cupsdisable Q");
+  const Outcome result =
+      run({"-p", "-d", "Q", "--warten", "0", "bericht.txt"}, "< /dev/null", {{"CUPS_SERVER", cupsd.socket()}});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("Warte"), std::string::npos) << result.err;
+  EXPECT_EQ(cupsd.jobCount("Q"), 1);
+  EXPECT_EQ(fileText(cupsd.outputFile("Q")), "") << "held by the scheduler";
+  cupsd.tool("cupsenable Q");
+  const std::string golden = readGolden("two_up.pcl");
+  const std::string job = golden.substr(0, golden.size() - kGoldenReset.size());
+  EXPECT_EQ(cupsd.awaitOutput("Q", job), job);
+}
+
+// With no terminal a printer that is not ready is waited for as long as --warten says,
+// then the run ends with the printer's run-time error.
+TEST_F(CommandLineE2e, WartenBoundsTheWaitForAPrinterThatIsNotReady) {
+  // A device that takes nothing: a FIFO filled up, its reader reading nothing.
+  const std::string device = (root.path() / "lp0").string();
+  ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+  const int reader = ::open(device.c_str(), O_RDONLY | O_NONBLOCK);
+  const int filler = ::open(device.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'x');
+  while (::write(filler, block.data(), block.size()) > 0) {
+  }
+  struct Case {
+    std::string seconds;
+    std::int64_t leastMs, mostMs;
+    std::string text;
+  };
+  for (const Case& c : {Case{"1", 1000, 4000, "Nach 1 Sekunde nicht mehr gewartet"},
+                        Case{"0", 0, 2000, "Es wird nicht gewartet"}}) {
+    const auto began = std::chrono::steady_clock::now();
+    const Outcome result = run({"-p", "--warten", c.seconds, "-d", "device:" + device, "bericht.txt"});
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(result.status, 152) << result.err;
+    EXPECT_GE(tookMs, c.leastMs) << c.seconds;
+    EXPECT_LT(tookMs, c.mostMs) << c.seconds;
+    EXPECT_NE(result.err.find("seitwerk: Drucker nicht ausgewählt oder ohne Papier. " + c.text +
+                              ": Laufzeitfehler 152: Gerät nicht bereit\n"),
+              std::string::npos)
+        << result.err;
+  }
+  ::close(filler);
+  ::close(reader);
 }
 
 struct TerminalJob {

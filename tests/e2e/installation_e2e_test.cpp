@@ -116,7 +116,7 @@ TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
   EXPECT_EQ(warnings.text, "");
   const Output page = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(kManPage));
   for (const char* part : {"BEZEICHNUNG", "OPTIONEN", "UMGEBUNG", "EXIT-STATUS", "DATEIEN", "BEISPIELE",
-                           "--durchgang", "--drucker", "--zeichen", "SEITWERK_PRINTER", "LPDEST", "pdf:PFAD", "160",
+                           "--durchgang", "--warten", "--drucker", "--zeichen", "SEITWERK_PRINTER", "LPDEST", "pdf:PFAD", "160",
                            "nicht gefunden !", "Schreibfehler", "seitwerk-pdf.so"})
     EXPECT_NE(page.text.find(part), std::string::npos) << part;
 }

@@ -45,6 +45,7 @@ std::string summary(const CommandLine& line) {
   if (line.sheet) text += " sheet=" + std::to_string(*line.sheet);
   if (line.passes == PassChoice::FirstOnly) text += " pass=1";
   if (line.passes == PassChoice::SecondOnly) text += " pass=2";
+  if (line.waitSeconds) text += " wait=" + std::to_string(*line.waitSeconds);
   for (const auto& [name, value] : line.environment) text += " " + name + "=" + value;
   return text;
 }
@@ -67,6 +68,8 @@ TEST(CommandLine, GoodCalls) {
       {{"--blatt", "32767", "x"}, "print file=x sheet=32767"},
       {{"-p", "-m", "4", "--durchgang", "1", "x"}, "print file=x mode=4 pass=1"},
       {{"-b1", "-mbuch", "--durchgang=2", "x"}, "print file=x mode=B sheet=1 pass=2"},
+      {{"-p", "--warten", "0", "x"}, "print file=x wait=0"},
+      {{"-b", "1", "--warten=86400", "x"}, "print file=x sheet=1 wait=86400"},
       {{"-d", "cups:Q", "--pcl", "Laser", "--papier", "letter", "--zeichen", "utf-8", "--format", "pdf"},
        "menu SEITWERK_FORMAT=pdf SEITWERK_PAPIER=letter SEITWERK_PCL=laser SEITWERK_PRINTER=cups:Q "
        "SEITWERK_ZEICHEN=utf-8"},
@@ -121,6 +124,9 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{""}, "der Dateiname ist leer"},
       {{"-m", "4", "--durchgang", "1", "x"}, "--durchgang gilt nur beim Drucken"},
       {{"-p", "--durchgang", "1", "x"}, "--durchgang verlangt einen Modus mit zwei Durchgängen"},
+      {{"-p", "--warten", "-1", "x"}, "ungültiger Wert \"-1\" für --warten (erlaubt: 0 bis 86400)"},
+      {{"-p", "--warten", "86401", "x"}, "ungültiger Wert \"86401\""},
+      {{"--warten", "5", "x"}, "--warten gilt nur beim Drucken ohne Menü (-p oder -b)"},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -181,7 +187,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
   const std::string help = helpText();
   for (const char* word :
        {"--modus", "-m,", "--tab", "-t,", "--rand", "-r,", "--formfeed", "-f,", "--drucker", "-d,", "--pcl",
-        "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--help",
+        "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--warten", "--help",
         "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
         "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "TEMP", "160", "cups:NAME", "device:PFAD",
         "pdf:PFAD", "file:PFAD"})
@@ -210,7 +216,7 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
   bytes << in.rdbuf();
   const std::string help = cp437ToUtf8(bytes.str());
   for (const char* word : {"--modus", "--tab", "--rand", "--formfeed", "--drucker", "--pcl", "--papier",
-                           "--zeichen", "--format", "--drucken", "--blatt", "--durchgang", "--help",
+                           "--zeichen", "--format", "--drucken", "--blatt", "--durchgang", "--warten", "--help",
                            "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
                            "rechten Hälften unter die linken"})
     EXPECT_NE(help.find(word), std::string::npos) << word;

@@ -34,7 +34,7 @@ using ipp::ValueTag;
 
 // IPP's job and printer states.
 constexpr int kJobPending = 3, kJobHeld = 4, kJobProcessing = 5, kJobStopped = 6, kJobAborted = 8;
-constexpr int kPrinterStopped = 5;
+constexpr int kPrinterIdle = 3, kPrinterStopped = 5;
 
 // What the queue is asked of itself, once at start-up and again before each job's format.
 const std::vector<std::string>& factAttributes() {
@@ -69,6 +69,13 @@ std::uint8_t biosStatusFromQueue(const CupsQueueState& state) {
   if (outOfPaper) status |= printer_status::OutOfPaper;
   if (ioError) status |= printer_status::IoError;
   return status;
+}
+
+CupsQueueState unwatchedView(CupsQueueState state) {
+  if (!state.accepting || state.printerState != kPrinterStopped) return state;
+  state.printerState = kPrinterIdle;
+  std::erase_if(state.reasons, [](const std::string& reason) { return reasonKeyword(reason) == "paused"; });
+  return state;
 }
 
 std::string ippJobName(std::string_view title) {
@@ -293,7 +300,7 @@ std::uint8_t CupsPrinterPort::askQueue() {
                 : !state.accepting                              ? queue + " nimmt keine Aufträge an"
                                                                 : "";
 
-  std::uint8_t status = biosStatusFromQueue(state);
+  std::uint8_t status = biosStatusFromQueue(unwatched_ ? unwatchedView(state) : state);
   // A job the scheduler would not take is offered again while the operator waits.
   if (!submitUnsent()) {
     status |= printer_status::IoError;

@@ -60,6 +60,9 @@ struct CupsQueueState {
   std::vector<std::string> reasons;
 };
 std::uint8_t biosStatusFromQueue(const CupsQueueState& state);
+// The state as a run that nobody watches sees it: a stopped queue that accepts jobs is
+// one to hand them to (the scheduler holds them), as for lp.
+CupsQueueState unwatchedView(CupsQueueState state);
 
 // What a queue's answer to Get-Printer-Attributes says of the printer. The delivery is
 // that of the first output tray that states one, else that of output-bin-default.
@@ -124,6 +127,7 @@ class CupsPrinterPort : public PrinterPort {
   void abandonJob() override;
   // The title of the jobs ended from now on; "seitwerk" until one is given.
   void setJobTitle(std::string_view title) override;
+  void setUnwatched() override { unwatched_ = true; }
   // The setup given here takes the place of the job preamble given at construction.
   void setJobCommands(std::string_view setup, std::string_view reset) override;
 
@@ -217,7 +221,8 @@ class CupsPrinterPort : public PrinterPort {
   std::shared_ptr<PdfRendering> rendering_;
   std::optional<CupsJobFormat> jobFormat_;
   PrinterFacts facts_;
-  bool destinationKnown_ = true;  // false while a default queue awaited is not found
+  bool destinationKnown_ = true;
+  bool unwatched_ = false;  // false while a default queue awaited is not found
   std::string preamble_;
   std::string reset_;
   std::string title_ = "seitwerk";

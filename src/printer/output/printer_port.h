@@ -79,6 +79,10 @@ class PrinterPort {
   virtual void endRun() { endJob(); }
   // The name the jobs from now on go by (the source file's), for a spooler's job list.
   virtual void setJobTitle(std::string_view /*title*/) {}
+  // Nobody watches the run (no terminal): a spooler's queue that is stopped but accepts
+  // jobs takes them, as lp hands them over, and its scheduler holds them until the queue
+  // is started again.
+  virtual void setUnwatched() {}
   // Whether the jobs go as PDF drawn from the printer bytes (a PDF file, a CUPS queue that
   // takes PDF) rather than as the bytes themselves; for a queue, as its last job went.
   virtual bool drawsPdf() const { return false; }
