@@ -138,7 +138,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   std::optional<StartChoices> chosen = chooseAtStart(environment, clock, call, refusedStatus);
   if (!chosen) return refusedStatus;
   PrinterPort& printer = *chosen->printer;
-  if (terminal.fd < 0) printer.setUnwatched();
+  if (!terminal) printer.setUnwatched();
 
   TextScreen screen;
   ProgressLine progress(screen, STDERR_FILENO);

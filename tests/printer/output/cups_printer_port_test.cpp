@@ -135,7 +135,7 @@ TEST(CupsPrinterPortNames, AUserNameWithAControlCharacterIsRefusedAtStartUp) {
   } catch (const ProgramEnd& refused) {
     EXPECT_EQ(refused.status(), 2);
     EXPECT_EQ(refused.consoleText(),
-              "seitwerk: Drucker \"cups:Q\" (SEITWERK_PRINTER) ist nicht verwendbar: der Benutzername "
+              "seitwerk: Drucker \"cups:Q\" ist nicht verwendbar: der Benutzername "
               "\"anna\\x0D\\x0AX-Evil: 1\" (CUPS_USER oder User in client.conf) enth\xC3\xA4lt Steuerzeichen\n");
   }
   EXPECT_EQ(fake.seen().size(), 0u);
