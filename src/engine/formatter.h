@@ -31,10 +31,10 @@ class Formatter {
             int pageLimit = kPageLimit);
 
   // True when the pages are written. A source of more than the page limit is refused
-  // with a message to the operator after the pages up to the limit: false, PageCount stays 0 and
-  // nothing is to be printed. Esc (looked for at every page and at every read of the
-  // source) gives the formatting up the same way, with the message "Formatieren
-  // abgebrochen.". A source that cannot be opened, and every file error, end the
+  // with a message to the operator after the pages up to the limit: false, PageCount
+  // stays 0 and nothing is to be printed. Esc (looked for at every page and at every
+  // read of the source) gives the formatting up the same way, with the message
+  // "Formatieren abgebrochen.". A source that cannot be opened, and every file error, end the
   // program. Whenever it does not return true, the pages this run wrote are removed.
   bool FormatPages();
 

@@ -2,8 +2,8 @@
 // The operator as a print job reaches them: the job's progress at its places on the
 // screen, the messages they close, a wait they can give up, the question to put the
 // printed paper back into the feeder, Esc to give a formatting up, and a source text
-// they type. The shell shows all
-// of it on the screen; a print without the menu on one that nobody looks at.
+// they type. The shell shows all of it on the screen; a print without the menu on one
+// that nobody looks at.
 
 #include <functional>
 #include <string_view>
