@@ -1,6 +1,6 @@
 #include "engine/sheet_delivery.h"
 
-#include <ranges>
+#include <algorithm>
 
 namespace seitwerk {
 
@@ -13,7 +13,7 @@ PrintPass sidesOf(const SheetPlan& plan, SheetSide side, SheetOrder order) {
   if (order == SheetOrder::FirstSheetFirst)
     for (const PlannedSheet& sheet : plan.sheets) take(sheet);
   else
-    for (const PlannedSheet& sheet : plan.sheets | std::views::reverse) take(sheet);
+    std::for_each(plan.sheets.rbegin(), plan.sheets.rend(), take);
   return pass;
 }
 
