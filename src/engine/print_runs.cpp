@@ -5,6 +5,7 @@
 
 #include "engine/sheet_layouts.h"
 #include "platform/text/field_text.h"
+#include "printer/pcl/printed_text.h"
 
 namespace seitwerk {
 
@@ -92,7 +93,7 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
   pageFiles_.ReadPage(settings_.CurrentPage);
   const PageBuffer& lines = pageFiles_.buffer();
   for (int i = 1; i <= settings_.LinesPerPage; ++i)
-    pageImage_.AtPrint(columns.line, i + kFirstLineRow - 1, lines.slot(i));
+    placeText(pageImage_, columns.line, i + kFirstLineRow - 1, lines.slot(i), device_.profile().commandBytes);
 }
 
 void PrintRuns::sendSide(const PlannedSide& side) {

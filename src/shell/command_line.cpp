@@ -23,6 +23,7 @@ enum LongOnly : int {
   kFormat,
   kPass,
   kWait,
+  kControlCodes,
 };
 
 const option kOptions[] = {
@@ -41,6 +42,7 @@ const option kOptions[] = {
     {"papier", required_argument, nullptr, kPaper},
     {"zeichen", required_argument, nullptr, kCharacters},
     {"format", required_argument, nullptr, kFormat},
+    {"steuerzeichen", no_argument, nullptr, kControlCodes},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing value its own answer.
@@ -230,6 +232,10 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
       line.formFeed = true;
       continue;
     }
+    if (id == kControlCodes) {
+      line.environment["SEITWERK_STEUERZEICHEN"] = "roh";
+      continue;
+    }
     if (auto error = takeOption(id, optarg != nullptr ? optarg : "", line)) return *error;
   }
   if (argc - optind > 1)
@@ -280,6 +286,9 @@ Einstellungen:
       --zeichen auto|utf-8|latin1|cp850|cp437
                                    Zeichensatz der Datei, wie SEITWERK_ZEICHEN
       --format pcl|pdf|auto        Ausgabeformat, wie SEITWERK_FORMAT
+      --steuerzeichen              Steuerzeichen der Datei unverändert senden
+                                   (SEITWERK_STEUERZEICHEN=roh); sonst druckt
+                                   der Drucker ihr Zeichen, kein Druckerbefehl
 
 Drucken ohne Menü:
   -p, --drucken          DATEI (oder die Standardeingabe) ganz drucken
@@ -308,7 +317,8 @@ Umgebung:
                     "file:PFAD" oder ein anderer Pfad eine Datei
   PRINTER, LPDEST   die CUPS-Warteschlange, wenn SEITWERK_PRINTER fehlt
   CUPS_SERVER       der CUPS-Server
-  SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT
+  SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
+  SEITWERK_STEUERZEICHEN (zeichen oder roh)
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst das aktuelle)
 

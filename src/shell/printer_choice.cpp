@@ -39,6 +39,13 @@ bool namesDeskJet(const std::vector<std::string>& words) {
 
 }  // namespace
 
+bool passesControlCodesRaw(const Environment& environment) {
+  const std::string value = environment.value("SEITWERK_STEUERZEICHEN");
+  if (value.empty() || value == "zeichen") return false;
+  if (value == "roh") return true;
+  refuse("SEITWERK_STEUERZEICHEN", value, "zeichen und roh");
+}
+
 PaperSize choosePaper(const Environment& environment) {
   const std::string value = environment.value("SEITWERK_PAPIER");
   if (value.empty()) return PaperSize::A4;

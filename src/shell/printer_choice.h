@@ -24,6 +24,10 @@ namespace seitwerk {
 std::optional<PclProfile> requestedPclProfile(const Environment& environment);
 // The profile auto takes for the printer.
 PclProfile pclProfileFor(const PrinterFacts& printer);
+// Whether the text's own printer commands pass raw, from SEITWERK_STEUERZEICHEN:
+// zeichen (the default, also unset or empty: the profile prints them as it can) or roh;
+// refused likewise when it is neither.
+bool passesControlCodesRaw(const Environment& environment);
 // The paper alone, from SEITWERK_PAPIER: the size of PDF pages.
 PaperSize choosePaper(const Environment& environment);
 // The language of a CUPS job, from SEITWERK_FORMAT: pcl, pdf or auto (the default),

@@ -31,6 +31,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     StartChoices chosen;
     chosen.encoding = chooseSourceEncoding(environment);
     const std::optional<PclProfile> requested = requestedPclProfile(environment);
+    const bool controlCodesRaw = passesControlCodesRaw(environment);
     const PaperSize paper = choosePaper(environment);
     const OutputFormat format = chooseOutputFormat(environment);
     const PrinterTarget target = printerTarget(environment);
@@ -39,6 +40,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     chosen.facts = chosen.printer->facts();
     chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
     chosen.profile = printerProfile(chosen.pcl, paper);
+    if (controlCodesRaw) chosen.profile.commandBytes = TextCommandBytes::Raw;
     chosen.printer->setJobCommands(chosen.profile.setupBytes(), chosen.profile.resetBytes());
     return chosen;
   } catch (const ProgramEnd& refused) {

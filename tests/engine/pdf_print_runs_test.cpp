@@ -190,14 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A source's control codes and printer commands reach the page file as they are, and
-// the PDF printer draws none of them and gives them no column.
-TEST_F(PdfPrintRunsTest, ControlCodesAndPrinterCommandsOfTheTextAreNeverDrawn) {
-  temp.write("source.txt", "A\x1b(s3BB\x14" "C\x1f" "D\x1b" "E|\x1b&l0O\x1b*p0X\x1b\x1b\x1c\x1dZ\r\nzwei\r\n");
+// the PDF printer draws each of them as the printer prints it: its glyph in its column.
+TEST_F(PdfPrintRunsTest, ControlCodesAndPrinterCommandsOfTheTextAreDrawnAsGlyphs) {
+  const std::string line = "A\x1b(s3BB\x14" "C\x1f" "D\x1b" "E|\x1b&l0O\x1b*p0X\x1b\x1b\x1c\x1dZ";
+  temp.write("source.txt", line + "\r\nzwei\r\n");
   runs.PrintFile();
-  ASSERT_EQ(pageFileLines(1).at(0), "A\x1b(s3BB\x14" "C\x1f" "D\x1b" "E|\x1b&l0O\x1b*p0X\x1b\x1b\x1c\x1dZ");
+  ASSERT_EQ(pageFileLines(1).at(0), line);
   const std::vector<std::string> text = testing::pdfFixedText(pdfPath(), 2, kPitch);  // pages 1 and 2
   ASSERT_GE(text.size(), 3u);
-  EXPECT_EQ(trimRight(cp437(text[1])), std::string(kA4Margin + 2, ' ') + "ABCD|Z");
+  EXPECT_EQ(trimRight(text[1]), std::string(kA4Margin + 2, ' ') + "A←(s3BBC▼D←E|←&l0O←*p0X←←∟↔Z");
   EXPECT_EQ(trimRight(cp437(text[2])), std::string(kA4Margin + 2, ' ') + "zwei");
 }
 

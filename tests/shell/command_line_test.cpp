@@ -75,6 +75,7 @@ TEST(CommandLine, GoodCalls) {
        "SEITWERK_ZEICHEN=utf-8"},
       {{"--drucker", ""}, "menu SEITWERK_PRINTER="},
       {{"--zeichen=cp850"}, "menu SEITWERK_ZEICHEN=cp850"},
+      {{"-p", "--steuerzeichen"}, "print SEITWERK_STEUERZEICHEN=roh"},
       {{"-h", "--bogus"}, "help"},
       {{"--version"}, "version"},
       {{"--mod", "4"}, "menu mode=4"},  // an unambiguous beginning of a long option
@@ -190,7 +191,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
         "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--warten", "--help",
         "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
         "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "TEMP", "160", "cups:NAME", "device:PFAD",
-        "pdf:PFAD", "file:PFAD"})
+        "pdf:PFAD", "file:PFAD", "--steuerzeichen", "SEITWERK_STEUERZEICHEN"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   std::size_t start = 0;
   while (start < help.size()) {
@@ -216,8 +217,8 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
   bytes << in.rdbuf();
   const std::string help = cp437ToUtf8(bytes.str());
   for (const char* word : {"--modus", "--tab", "--rand", "--formfeed", "--drucker", "--pcl", "--papier",
-                           "--zeichen", "--format", "--drucken", "--blatt", "--durchgang", "--warten", "--help",
-                           "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
+                           "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--durchgang",
+                           "--warten", "--help", "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
                            "rechten Hälften unter die linken"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   EXPECT_EQ(help.find("gefaltete"), std::string::npos) << "the sheets are cut, not folded";

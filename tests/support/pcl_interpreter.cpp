@@ -2,16 +2,71 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
+#include "support/other_user.h"
 #include "support/poppler.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk::testing {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string pageName(int page) {
+  char name[32];
+  std::snprintf(name, sizeof name, "page%03d.txt", page);
+  return name;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// UTF-8 characters, so that a glyph is one cell.
+std::vector<std::string> charactersOf(const std::string& line) {
+  std::vector<std::string> characters;
+  for (const char c : line) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !characters.empty())
+      characters.back().push_back(c);
+    else
+      characters.emplace_back(1, c);
+  }
+  return characters;
+}
+
+// The text device writes a landscape page turned: each printed row is a column, read
+// from the last line up, and the first printed row is the rightmost column.
+std::vector<std::string> turnedPage(const std::vector<std::string>& lines) {
+  std::vector<std::vector<std::string>> cells;
+  std::size_t width = 0;
+  for (const std::string& line : lines) {
+    cells.push_back(charactersOf(line));
+    width = std::max(width, cells.back().size());
+  }
+  std::vector<std::string> rows;
+  for (std::size_t column = width; column-- > 0;) {
+    std::string row;
+    for (auto line = cells.rbegin(); line != cells.rend(); ++line)
+      if (column < line->size() && (*line)[column] != " ") row += (*line)[column];
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
 std::string pclInterpreter() {
-  namespace fs = std::filesystem;
   const fs::path root = SEITWERK_SOURCE_DIR;
   // A worktree under wt/ of the project's directory finds the tools two levels up.
   for (const fs::path& tools : {root.parent_path() / "shared/tools", root.parent_path().parent_path() / "shared/tools"}) {
@@ -35,6 +90,18 @@ int pclPageCount(const std::string& bytes, const std::string& paper) {
   int pages = 0;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) pages += line.starts_with("%%BoundingBox");
+  return pages;
+}
+
+// The text device writes every page into a file of its own.
+std::vector<std::vector<std::string>> pclLandscapeText(const std::string& bytes) {
+  TemporaryDirectory directory;
+  directory.write("job.pcl", bytes);
+  commandOutput(shellQuoted(pclInterpreter()) + " -dNOPAUSE -dBATCH -dQUIET -sDEVICE=txtwrite -J'@PJL SET PAPER=A4' -o " +
+                shellQuoted(directory.file("page%03d.txt")) + " " + shellQuoted(directory.file("job.pcl")) + " 2>&1");
+  std::vector<std::vector<std::string>> pages;
+  for (int page = 1; fs::exists(directory.file(pageName(page))); ++page)
+    pages.push_back(turnedPage(linesOf(directory.read(pageName(page)))));
   return pages;
 }
 

@@ -87,7 +87,7 @@ PdfFont::PdfFont() {
   cairo_scaled_font_extents(scaled, &extents);
   ascent_ = extents.ascent / 1000;
   descent_ = extents.descent / 1000;
-  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+  for (int byte = 0x01; byte <= 0xFF; ++byte) {
     std::string utf8;
     appendUtf8(utf8, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
     cairo_glyph_t* glyphs = nullptr;

@@ -22,7 +22,8 @@ class PdfFont {
 
   cairo_font_face_t* face() const { return face_; }
   const std::string& file() const { return file_; }
-  // The glyph of a CP437 byte (0x20 to 0xFF).
+  // The glyph of a CP437 byte (0x01 to 0xFF; the codes below 32 are the screen's
+  // glyphs, as PC-8 prints them).
   unsigned long glyph(unsigned char byte) const { return glyphs_[byte]; }
   // The advance of every glyph at a font size of 1, and the ascent and descent.
   double advance() const { return advance_; }

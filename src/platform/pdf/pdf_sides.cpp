@@ -75,13 +75,13 @@ void PdfSides::addRow(int row, std::string_view cells) {
   const std::size_t end = std::min<std::size_t>(cells.size(), kColumns);
   const double advance = kPointsPerInch / kCharactersPerInch;
   const double y = top_ + row * (kPointsPerInch / kLinesPerInch) + baseline_;
+  const auto inked = [&](std::size_t column) { return cells[column] != ' ' && cells[column] != '\0'; };
   for (std::size_t column = 0; column < end; ++column) {
     auto byte = static_cast<unsigned char>(cells[column]);
-    if (byte < ' ') byte = ' ';  // no glyph: a printer would not draw it either
-    if (byte == ' ') {
-      const bool between = column > 0 && column + 1 < end && static_cast<unsigned char>(cells[column - 1]) > ' ' &&
-                           static_cast<unsigned char>(cells[column + 1]) > ' ';
+    if (!inked(column)) {
+      const bool between = column > 0 && column + 1 < end && inked(column - 1) && inked(column + 1);
       if (!between) continue;
+      byte = ' ';
     }
     glyphs_.push_back({font_.glyph(byte), left_ + static_cast<double>(column) * advance, y});
   }

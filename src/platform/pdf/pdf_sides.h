@@ -36,7 +36,7 @@ class PdfSides {
   PdfSides(const PdfSides&) = delete;
   PdfSides& operator=(const PdfSides&) = delete;
 
-  // One page of the rows (CP437 bytes of 0x20 and up, one a column; at most kRows).
+  // One page of the rows (CP437 bytes, one a column, a NUL blank; at most kRows).
   void draw(const std::vector<std::string>& rows);
   // Writes the rest of the document; nothing can be drawn after it.
   void finish();

@@ -63,6 +63,7 @@ void SideReader::takeByte(unsigned char byte) {
         state_ = State::CarriageReturn;
         return;
       }
+      if (transparent_) row_.push_back(static_cast<char>(byte));
       if (--dataLeft_ <= 0) state_ = State::Text;
       return;
     default: takeEscape(byte); return;
@@ -117,10 +118,11 @@ void SideReader::takeEscape(unsigned char byte) {
     takeText(byte);
     return;
   }
-  // Commands followed by that many bytes of data (fonts, raster, transparent print).
-  const bool data = byte == 'W' || (parameterized_ == '&' && group_ == 'p' && byte == 'X');
+  // Commands followed by that many bytes of data: fonts and raster, dropped, and
+  // transparent print data, whose every byte the printer prints as its glyph.
+  transparent_ = parameterized_ == '&' && group_ == 'p' && byte == 'X';
   const long count = value_.empty() ? 0 : std::strtol(value_.c_str(), nullptr, 10);
-  if (data && count > 0) {
+  if ((transparent_ || byte == 'W') && count > 0) {
     dataLeft_ = count;
     state_ = State::Data;
   }

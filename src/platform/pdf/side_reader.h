@@ -5,10 +5,11 @@
 //
 // It understands what a text job is made of and nothing more. Printer commands (ESC
 // and what follows it in PCL's syntax) are read and dropped, wherever they stand: in
-// the setup, in the reset, or inside a row, where a source file brought them. Bytes
-// below 32 are no glyphs and are dropped too (a form feed as well: a side is its 67
-// rows, always); so is a CR or LF that does not make a CR LF pair. Nothing dropped takes
-// a column.
+// the setup, in the reset, or inside a row, where a text passed raw brought them; but
+// the bytes of transparent print data are glyphs, whatever their code, as the text's
+// own ESC and control codes come. Other bytes below 32 are no glyphs and are dropped
+// too (a form feed as well: a side is its 67 rows, always); so is a CR or LF that does
+// not make a CR LF pair. Nothing dropped takes a column.
 
 #include <functional>
 #include <string>
@@ -43,7 +44,8 @@ class SideReader {
   std::string row_;
   State state_ = State::Text;
   std::string value_;            // the value field of the escape sequence being read
-  long dataLeft_ = 0;            // bytes of binary data still to drop
+  long dataLeft_ = 0;            // bytes of data still to come
+  bool transparent_ = false;     // the data is transparent print data, drawn
   char parameterized_ = 0;       // the escape sequence's parameterized and group bytes
   char group_ = 0;
 };

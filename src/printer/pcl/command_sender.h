@@ -41,6 +41,7 @@ class PrinterDevice {
   // Whether the printer has been set up since it was last reset: a job is under way
   // on it, and an ending program owes it the reset.
   bool setUp() const { return setUp_; }
+  const PrinterProfile& profile() const { return profile_; }
 
  private:
   void sendCommand(std::string_view command);

@@ -16,6 +16,12 @@ namespace seitwerk {
 
 enum class PclProfile { DeskJet, Laser };
 
+// What becomes of a byte of the text that the printer would take as a command or a
+// control code (printed_text.h says which): its CP437 glyph printed, behind PCL's
+// transparent print data; a '?' in its place, for a printer without transparent print
+// data; or the byte as it is, for a text that carries printer commands on purpose.
+enum class TextCommandBytes { Glyph, QuestionMark, Raw };
+
 // "deskjet" or "laser", as SEITWERK_PCL names them.
 std::optional<PclProfile> parsePclProfile(std::string_view name);
 std::string_view pclProfileName(PclProfile profile);
@@ -23,6 +29,10 @@ std::string_view pclProfileName(PclProfile profile);
 struct PrinterProfile {
   std::vector<std::string> setupCommands;  // each sent as one write
   std::vector<std::string> resetCommands;
+  // Both profiles print the glyphs: each prints the text in PC-8 (the laser selects it,
+  // the DeskJet's umlauts take it as the printer's own), which has CP437's glyph at
+  // every such code, and takes transparent print data.
+  TextCommandBytes commandBytes = TextCommandBytes::Glyph;
 
   // The setup in one piece: what a spooled job begins with; the reset likewise.
   std::string setupBytes() const;

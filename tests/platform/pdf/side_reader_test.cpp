@@ -58,7 +58,6 @@ TEST(SideReader, DropsWhatIsNoGlyphAndTakesNoColumnForIt) {
       {"A\x1B" "EB\x1B=C", "ABC"},                            // two-byte commands
       {"A\x1B(8UB", "AB"},                                    // a command without a group byte
       {"A\x1B*b3WxyzB", "AB"},                                // binary data of its given length
-      {"A\x1B&p2XxyB", "AB"},                                 // transparent print data
       {"A\x1B\x0D" "B", "AB"},                                // an ESC cut short by a control byte
       {"A\x1B(s12345678901234567890123456789012345678V", "A345678V"},  // too long a value: text
       {"A\x0D" "B\x0A" "C\x0C" "D\x09" "E\x08" "F\x00" "G"s, "ABCDEFG"},  // lone CR, LF, FF, TAB, BS, NUL
@@ -68,6 +67,14 @@ TEST(SideReader, DropsWhatIsNoGlyphAndTakesNoColumnForIt) {
     ASSERT_EQ(sides.size(), 1u) << c.row;
     EXPECT_EQ(sides[0], SideReader::Side{c.drawn}) << c.row;
   }
+}
+
+// The text's own commands and control codes arrive as transparent print data: drawn,
+// each byte a glyph of its own column.
+TEST(SideReader, DrawsTransparentPrintDataAsGlyphs) {
+  const auto sides = sidesOf("A\x1B&p2XxyB\x1B&p1X\x1B" "E\x1B&p1X\x0C\x1B&p3X\x1B&l\x1B&p1X\x7F\r\n");
+  ASSERT_EQ(sides.size(), 1u);
+  EXPECT_EQ(sides[0], SideReader::Side{"AxyB\x1B" "E\x0C\x1B&l\x7F"});
 }
 
 TEST(SideReader, BinaryDataNeverSwallowsARowEnd) {
