@@ -11,8 +11,10 @@
 #include <string>
 
 #include "support/golden_job.h"
+#include "support/other_user.h"
 #include "support/poppler.h"
 #include "support/seitwerk_pane.h"
+#include "support/temporary_directory.h"
 
 namespace seitwerk::testing {
 namespace {
@@ -72,6 +74,28 @@ TEST(PdfPrintingE2e, ABookletRunAsksForTheRefeedAndIsOneFileAtFertigAndASheetIts
   EXPECT_EQ(pane.quit(), 0);
   EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]") << "the reset at the end is no run";
   for (const PdfFontRow& font : pdfFonts(pdf)) EXPECT_TRUE(font.embedded && font.subset) << font.name;
+}
+
+// ¶ and § (CP437's 0x14 and 0x15) print on paper as they are, and so they are drawn;
+// the other codes below 32 too, as a PCL printer prints them when they pass raw (ESC
+// there is the start of a command).
+TEST(PdfPrintingE2e, LegalTextKeepsItsSectionAndParagraphSigns) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  TemporaryDirectory directory;
+  directory.write("gesetz.txt", "\xC2\xA7 12 BGB, \xC2\xB6 Absatz\n");
+  directory.write("pfeile.txt", "\x18\x19\x1C\x1D\x1E\x1F\x7F Pfeile \x1B(s3B\n");
+  const std::string pdf = directory.file("druck.pdf");
+  const auto printed = [&](const std::string& call) {
+    int status = -1;
+    const std::string output = commandOutput("cd " + shellQuoted(directory.path().string()) + " && TEMP=. setsid -w " +
+                                                 shellQuoted(SEITWERK_BINARY) + " -p -d " + shellQuoted("pdf:" + pdf) +
+                                                 " " + call + " </dev/null 2>&1",
+                                             &status);
+    EXPECT_EQ(status, 0) << output;
+    return commandOutput("pdftotext -layout " + shellQuoted(pdf) + " -");
+  };
+  EXPECT_NE(printed("gesetz.txt").find("§ 12 BGB, ¶ Absatz\n"), std::string::npos);
+  EXPECT_NE(printed("--steuerzeichen pfeile.txt").find("↑↓∟↔▲▼⌂ Pfeile\n"), std::string::npos);
 }
 
 }  // namespace

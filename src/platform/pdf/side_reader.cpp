@@ -9,10 +9,13 @@ namespace {
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kEscape = 0x1B;
-constexpr unsigned char kFirstGlyph = 0x20;
+// From ¶ (0x14) on, PC-8 prints every code as its glyph but ESC; below it are the
+// control codes that a PCL printer obeys or passes over.
+constexpr unsigned char kFirstGlyph = 0x14;
 // A value field longer than this is no printer command.
 constexpr std::size_t kLongestValue = 32;
 
+bool isGlyph(unsigned char byte) { return byte >= kFirstGlyph && byte != kEscape; }
 bool isParameterized(unsigned char byte) { return byte >= 0x21 && byte <= 0x2F; }
 bool isTwoByteCommand(unsigned char byte) { return byte >= 0x30 && byte <= 0x7E; }
 bool isGroupOrParameter(unsigned char byte) { return byte >= 0x60 && byte <= 0x7E; }
@@ -30,7 +33,7 @@ void SideReader::take(std::string_view bytes) {
   while (at < bytes.size()) {
     if (state_ == State::Text) {  // a run of glyphs goes into the row at once
       std::size_t end = at;
-      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= kFirstGlyph) ++end;
+      while (end < bytes.size() && isGlyph(static_cast<unsigned char>(bytes[end]))) ++end;
       if (end > at) {
         row_.append(bytes.data() + at, end - at);
         at = end;
@@ -71,7 +74,7 @@ void SideReader::takeByte(unsigned char byte) {
 }
 
 void SideReader::takeText(unsigned char byte) {
-  if (byte >= kFirstGlyph) {
+  if (isGlyph(byte)) {
     row_.push_back(static_cast<char>(byte));
   } else if (byte == kCarriageReturn) {
     state_ = State::CarriageReturn;

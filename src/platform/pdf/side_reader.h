@@ -7,9 +7,10 @@
 // and what follows it in PCL's syntax) are read and dropped, wherever they stand: in
 // the setup, in the reset, or inside a row, where a text passed raw brought them; but
 // the bytes of transparent print data are glyphs, whatever their code, as the text's
-// own ESC and control codes come. Other bytes below 32 are no glyphs and are dropped
-// too (a form feed as well: a side is its 67 rows, always); so is a CR or LF that does
-// not make a CR LF pair. Nothing dropped takes a column.
+// own ESC and control codes come. Of the other bytes below 32, ¶ (0x14), § (0x15) and
+// the codes above them are glyphs, as a PCL printer prints them in PC-8; those below
+// ¶ are no glyphs and are dropped (a form feed as well: a side is its 67 rows, always),
+// and so is a CR or LF that does not make a CR LF pair. Nothing dropped takes a column.
 
 #include <functional>
 #include <string>

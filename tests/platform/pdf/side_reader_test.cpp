@@ -46,13 +46,13 @@ TEST(SideReader, EverySixtySeventhRowEndsASideAndTheJobEndEndsTheRest) {
   EXPECT_TRUE(sidesOf(rows(66), false).empty()) << "a side waits for its last row";
 }
 
-TEST(SideReader, DropsWhatIsNoGlyphAndTakesNoColumnForIt) {
+TEST(SideReader, DrawsTheGlyphsAndDropsTheRestWithoutAColumn) {
   struct Case {
     std::string row;
     std::string drawn;
   };
   const Case cases[] = {
-      {"A\x14" "B\x1F" "C\x7F", "ABC\x7F"},                   // codes 20 to 31; 127 is a glyph
+      {"A\x14" "B\x15\x16" "C\x1F\x7F", "A\x14" "B\x15\x16" "C\x1F\x7F"},  // 20 to 31 but ESC, and 127: glyphs
       {"A\x1B&l1OB\x1B(s16.67HC", "ABC"},                     // commands inside a row
       {"A\x1B&l1o9DB", "AB"},                                 // combined parameters
       {"A\x1B" "EB\x1B=C", "ABC"},                            // two-byte commands
