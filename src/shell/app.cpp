@@ -22,7 +22,7 @@ App::App(const World& world)
       printRuns_(settings_, pageFiles_, formatter_, pageImage_, device_, channel_, screenOperator_),
       dialogs_(kit_, settings_),
       editor_(kit_),
-      viewers_(editor_, settings_, channel_, world.helpDirectory),
+      viewers_(editor_, settings_, channel_, world.helpDirectory, world.profile.commandBytes),
       menu_(kit_, settings_, menuActions()) {
   settings_.Encoding = world.encoding;
   if (!world.screenSeen) kit_.setScreenUnseen();

@@ -20,8 +20,9 @@ struct EditorPrintSettings {
 class EditorPrinter {
  public:
   virtual ~EditorPrinter() = default;
-  // One print job: the bytes of the whole text.
-  virtual void printText(std::string_view bytes) = 0;
+  // One print job: the lines of the whole text (at least one), laid out by the
+  // settings (formatPrintout).
+  virtual void printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) = 0;
 };
 
 // The text laid out in pages: the top blank lines, then up to linesPerPage lines, each

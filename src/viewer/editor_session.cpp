@@ -225,9 +225,8 @@ void EditorSession::print() {
   static const std::string kAsk = cp437("Drucken ?");
   const Key answer = MessageBox(kit_, kAsk, "JjNn\x1b");
   if (answer.ch != 'J' && answer.ch != 'j') return;
-  const std::string bytes = formatPrintout(lines_, editor_.printSettings());
   EditorPrinter* printer = editor_.printer();
-  if (printer && !bytes.empty()) printer->printText(bytes);  // an empty text is no print job
+  if (printer && !lines_.empty()) printer->printText(lines_, editor_.printSettings());  // an empty text is no print job
 }
 
 bool EditorSession::inBlock(std::size_t line, std::size_t column) const {

@@ -4,6 +4,7 @@
 
 #include "engine/print_runs.h"
 #include "platform/text/cp437.h"
+#include "printer/pcl/printed_text.h"
 
 namespace seitwerk {
 
@@ -15,11 +16,12 @@ constexpr std::string_view kHelpFile = "seitwerk.doc";
 }  // namespace
 
 Viewers::Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel,
-                 std::string installedHelpDirectory)
+                 std::string installedHelpDirectory, TextCommandBytes commandBytes)
     : editor_(editor),
       settings_(settings),
       channel_(channel),
-      installedHelpDirectory_(std::move(installedHelpDirectory)) {}
+      installedHelpDirectory_(std::move(installedHelpDirectory)),
+      commandBytes_(commandBytes) {}
 
 void Viewers::prepareEditor() {
   EditorKeyTable& table = editor_.keyTable();
@@ -59,11 +61,14 @@ std::string Viewers::helpFilePath() const {
   return std::filesystem::exists(installed, error) ? installed : inStartDirectory;
 }
 
-void Viewers::printText(std::string_view bytes) {
+void Viewers::printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) {
+  std::vector<std::string> printed;
+  printed.reserve(lines.size());
+  for (const std::string& line : lines) printed.push_back(printedText(line, commandBytes_));
   const bool wasOn = channel_.PrintingOn();
   channel_.setPrintingOn(true);
   channel_.port().setJobTitle(jobTitle(viewed_));
-  channel_.write(bytes);
+  channel_.write(formatPrintout(printed, settings));
   channel_.setPrintingOn(wasOn);
   channel_.endRun();
 }

@@ -4,11 +4,12 @@
 // editor's print command reaches the printer through the printer channel.
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "engine/job_settings.h"
 #include "platform/kit/kit.h"
 #include "printer/channel/printer_channel.h"
+#include "printer/pcl/printer_profile.h"
 #include "viewer/editor.h"
 
 namespace seitwerk {
@@ -17,8 +18,9 @@ class Viewers : private EditorPrinter {
  public:
   // installedHelpDirectory: where the help file installed with the program lives, for
   // a start-up directory that has none. The editor draws on the kit it was made with.
+  // commandBytes: how the text's own printer commands print (the printer profile's).
   Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel,
-          std::string installedHelpDirectory);
+          std::string installedHelpDirectory, TextCommandBytes commandBytes);
   Viewers(const Viewers&) = delete;
   Viewers& operator=(const Viewers&) = delete;
 
@@ -31,12 +33,13 @@ class Viewers : private EditorPrinter {
  private:
   // The viewers' key bindings, and this object as the editor's printer.
   void prepareEditor();
-  void printText(std::string_view bytes) override;
+  void printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) override;
 
   Editor& editor_;
   JobSettings& settings_;
   PrinterChannel& channel_;
   std::string installedHelpDirectory_;
+  TextCommandBytes commandBytes_;
   std::string viewed_;  // the file in the viewer: the title of a job printed from it
 };
 

@@ -61,7 +61,9 @@ std::vector<std::string> dirEntries(const fs::path& dir) {
 }
 
 struct RecordingPrinter : EditorPrinter {
-  void printText(std::string_view bytes) override { jobs.emplace_back(bytes); }
+  void printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) override {
+    jobs.push_back(formatPrintout(lines, settings));
+  }
   std::vector<std::string> jobs;
 };
 

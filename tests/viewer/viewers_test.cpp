@@ -63,7 +63,7 @@ class ViewersTest : public ::testing::Test {
   PrinterChannel channel{printer, world.kit};
   JobSettings settings;
   Editor editor{world.kit};
-  Viewers viewers{editor, settings, channel, ""};
+  Viewers viewers{editor, settings, channel, "", TextCommandBytes::Glyph};
   std::vector<TextScreen> seen;
 };
 
@@ -103,7 +103,7 @@ TEST_F(ViewersTest, HilfeShowsTheStartDirectorysHelpFileFromAnyDirectory) {
 
 TEST_F(ViewersTest, HilfeFallsBackToTheInstalledHelpFileElseShowsAnEmptyWindow) {
   elsewhere.write("seitwerk.doc", "installierte Hilfe\n");
-  Viewers installed(editor, settings, channel, elsewhere.path().string());
+  Viewers installed(editor, settings, channel, elsewhere.path().string(), TextCommandBytes::Glyph);
   keys({keys::Esc, keys::Esc, keys::Esc});
   installed.ShowHelp();
   viewers.ShowHelp();  // knows no installed copy
@@ -139,6 +139,18 @@ TEST_F(ViewersTest, F1PrintsTheTextThroughThePrinterChannel) {
   EXPECT_FALSE(channel.PrintingOn());
   const std::string box = cp437ToUtf8(seen.at(1).rowText(12)) + cp437ToUtf8(seen.at(1).rowText(13));
   EXPECT_NE(box.find("Drucken ?"), std::string::npos) << box;
+}
+
+// Printer commands and control codes of the text print as their glyphs, as in a print
+// run; the printout's own line ends and form feeds stay its own.
+TEST_F(ViewersTest, F1SendsNoByteOfTheTextAsAPrinterCommand) {
+  start.write("befehle.txt", "A\x1B" "E\x0C" "B\x7F\n\x1B%-12345X@PJL\n");
+  settings.FileName = "befehle.txt";
+  keys({keys::F(1), keys::character('J'), keys::Esc});
+  viewers.ShowFile();
+  EXPECT_EQ(printer.text(), std::string("\r\n\r\n\r\n\r\n\r\n\r\n") +
+                                "          A\x1B&p1X\x1B" "E\x1B&p1X\x0C" "B\x1B&p1X\x7F\r\n"
+                                "          \x1B&p1X\x1B%-12345X@PJL\r\n\f");
 }
 
 // The name is the file's, whatever it holds: option words and blanks in it are part of it.
@@ -190,7 +202,7 @@ TEST_F(ViewersTest, TheShippedHelpFileShowsInTheViewer) {
   const fs::path data = fs::path(SEITWERK_SOURCE_DIR) / "data";
   const std::vector<std::string> lines = splitLines(readFile(data / "seitwerk.doc"));
   ASSERT_GE(lines.size(), 23u);
-  Viewers shipped(editor, settings, channel, data.string());
+  Viewers shipped(editor, settings, channel, data.string(), TextCommandBytes::Glyph);
   keys({keys::Esc});
   shipped.ShowHelp();
   for (int row = 2; row <= 24; ++row) {
