@@ -37,6 +37,9 @@ class Formatter {
   // "Formatieren abgebrochen.". A source that cannot be opened, and every file error, end the
   // program. Whenever it does not return true, the pages this run wrote are removed.
   bool FormatPages();
+  // The last formatting stopped at a DOS text's end mark, character 26, with more of
+  // the source after it.
+  bool endedBeforeSource() const { return input_.endedBeforeSource(); }
 
  private:
   // Writes the pages; false when the source has more than the page limit. `page`

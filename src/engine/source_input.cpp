@@ -134,6 +134,7 @@ std::size_t DecodedSourceInput::read(char* data, std::size_t size) {
       ended_ = true;
     } else {
       decoder_->decode(std::string_view(raw_.get(), got), decoded_);
+      ended_ = decoder_->ended();  // at the text's end mark: nothing more is read
     }
   }
   const std::size_t count = std::min(size, decoded_.size() - handedOn_);

@@ -54,6 +54,9 @@ class DecodedSourceInput : public SourceInput {
   void close() override { input_.close(); }
   void lookForEscape() override { input_.lookForEscape(); }
   bool givesCp437() const override { return true; }
+  // The text ended at its end mark with more of the source after it, in what was
+  // read (TextDecoder::textAfterEnd).
+  bool endedBeforeSource() const { return decoder_ && decoder_->textAfterEnd(); }
 
  private:
   static constexpr std::size_t kChunk = 64 * 1024;

@@ -8,16 +8,15 @@ namespace {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-constexpr char kEndOfText = 26;
 
-bool endsLineOrText(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfText; }
+bool endsLine(char c) { return c == kCarriageReturn || c == kLineFeed; }
 
-// The first line or text end in [begin, end), or end. The ends are all below 27: the
-// search stops only at such bytes, and goes on past tabs and other control characters.
+// The first line end in [begin, end), or end. The ends are both below 14: the search
+// stops only at such bytes, and goes on past tabs and other control characters.
 const char* findLineEnd(const char* begin, const char* end) {
   for (;;) {
-    begin = findByteBelow(begin, end, kEndOfText + 1);
-    if (begin == end || endsLineOrText(*begin)) return begin;
+    begin = findByteBelow(begin, end, kCarriageReturn + 1);
+    if (begin == end || endsLine(*begin)) return begin;
     ++begin;
   }
 }
@@ -33,11 +32,7 @@ bool SourceText::fill() {
   return !ended_;
 }
 
-bool SourceText::ended() {
-  if (!fill()) return true;
-  if (chunk_[position_] == kEndOfText) ended_ = true;
-  return ended_;
-}
+bool SourceText::ended() { return !fill(); }
 
 void SourceText::readLine(std::string& line) {
   line.clear();
@@ -51,10 +46,6 @@ void SourceText::readLine(std::string& line) {
     if (stop == end) continue;
 
     const char mark = *stop;
-    if (mark == kEndOfText) {
-      ended_ = true;
-      return;
-    }
     ++position_;
     if (mark == kCarriageReturn && fill() && chunk_[position_] == kLineFeed) ++position_;
     return;

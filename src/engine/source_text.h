@@ -1,8 +1,9 @@
 #pragma once
 // The source text as the formatter reads it: lines of at most 160 characters. A line
 // ends at CR, at LF, or at CR LF (an LF directly after a CR belongs to that line end);
-// characters past the 160th are skipped up to the line end. Character 26 or the
-// physical end ends the text; a line read after the end is empty.
+// characters past the 160th are skipped up to the line end. The input's end ends the
+// text (a DOS text's end mark, character 26, ends its decoding); a line read after the
+// end is empty.
 
 #include <array>
 #include <cstddef>

@@ -93,6 +93,8 @@ class App {
   PrintOutcome print(const PrintRequest& request);
 
   int printerStatusClass() { return channel_.PrinterStatus(); }
+  // The last job's text stopped at a DOS end mark before its source did.
+  bool textEndedEarly() const { return formatter_.endedBeforeSource(); }
 
   Kit& kit() { return kit_; }
   JobSettings& settings() { return settings_; }

@@ -73,6 +73,11 @@ bool isDirectory(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A printed text that a DOS end mark ended early: the rest of its file is not printed.
+constexpr std::string_view kEndedEarlyText =
+    "seitwerk: der Text endet beim Zeichen 26 (Strg+Z, dem DOS-Dateiende) vor dem Ende der Datei; "
+    "der Rest wird nicht gedruckt.\n";
+
 int refuse(const std::string& why) {
   std::cerr << "seitwerk: " << why << "\n";
   return kUsageStatus;
@@ -100,17 +105,18 @@ int refusedBeforeStart(const CommandLine& commandLine, bool haveTerminal) {
   return 0;
 }
 
-// How the job ended: for one that went out (or had nothing to print) the summary line
-// and status 0, else why nothing was printed and status 2.
+// How the job ended: for one that went out (or had nothing to print) the summary line,
+// after the notice of a text that its end mark ended early, and status 0; else why
+// nothing was printed and status 2.
 ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, const JobSettings& settings,
-                         const StartChoices& chosen) {
+                         const StartChoices& chosen, bool textEndedEarly) {
   switch (outcome) {
     case PrintOutcome::Printed: {
       PrintSummary summary = summaryOfJob(settings, commandLine.sheet, commandLine.passes);
       summary.printer = chosen.printerName;
       summary.pdf = chosen.printer->drawsPdf();
       summary.profile = chosen.pcl;
-      return {0, summaryLine(summary)};
+      return {0, (textEndedEarly ? std::string(kEndedEarlyText) : std::string()) + summaryLine(summary)};
     }
     case PrintOutcome::Refused:
       return {kUsageStatus, "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
@@ -173,8 +179,10 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
     progress.finish();
   };
   request.runOver = endProgress;
-  const ProgramOutcome outcome =
-      runToOutcome([&] { return outcomeOf(app.print(request), commandLine, app.settings(), *chosen); });
+  const ProgramOutcome outcome = runToOutcome([&] {
+    const PrintOutcome printed = app.print(request);
+    return outcomeOf(printed, commandLine, app.settings(), *chosen, app.textEndedEarly());
+  });
   endProgress();
   app.runExitSteps();
   return leaveOutcome(outcome);

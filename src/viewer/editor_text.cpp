@@ -15,24 +15,18 @@ namespace {
 
 constexpr std::size_t kTabWidth = 8;
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr char kEndOfText = 26;
 
 // Cuts decoded bytes into lines; says when the lines are enough.
 class LineCutter {
  public:
   LineCutter(EditorText& text, std::size_t lineLimit) : text_(text), lineLimit_(lineLimit) {}
 
-  // False once nothing more is wanted: the end of the text (a line begun is kept), or
-  // more than the limit.
+  // False once nothing more is wanted: more than the limit.
   bool take(std::string_view bytes) {
     for (const char c : bytes) {
       if (afterCarriageReturn_) {
         afterCarriageReturn_ = false;
         if (c == '\n') continue;  // the LF of a CR LF
-      }
-      if (c == kEndOfText) {
-        finish();
-        return false;
       }
       if (text_.lines.size() == lineLimit_) {
         text_.complete = false;  // text beyond the last line the editor holds
@@ -125,6 +119,10 @@ EditorText loadEditorText(const std::string& path, std::size_t lineLimit, Source
     read += static_cast<std::size_t>(got);
     decoder.decode(std::string_view(raw.get(), static_cast<std::size_t>(got)), decoded);
     wanted = cutter.take(decoded);
+    if (wanted && decoder.ended()) {  // at a DOS text's end mark (a line begun is kept)
+      cutter.finish();
+      break;
+    }
   }
   ::close(fd);
   return text;

@@ -22,7 +22,7 @@ struct LoadTest : ::testing::Test {
   TemporaryDirectory dir;
 };
 
-TEST_F(LoadTest, LinesEndAtCrLfLfAndCrAloneAndCharacter26EndsTheText) {
+TEST_F(LoadTest, LinesEndAtCrLfLfAndCrAloneAndCharacter26EndsADosText) {
   const struct {
     std::string bytes;
     Lines lines;
@@ -35,6 +35,8 @@ TEST_F(LoadTest, LinesEndAtCrLfLfAndCrAloneAndCharacter26EndsTheText) {
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(load(c.bytes).lines, c.lines) << ::testing::PrintToString(c.bytes);
+  // In a UTF-8 text, character 26 is a control code in its line.
+  EXPECT_EQ(load("kept\x1A\xC3\xA4\r\nnext", 1024, SourceEncoding::Utf8).lines, (Lines{"kept\x1A\x84", "next"}));
   // A CR LF whose LF opens the next chunk of the read is one line end.
   const std::string head(65535, 'x');
   EXPECT_EQ(load(head + "\r\nnext").lines, (Lines{head.substr(0, kMaxLineCells), "next"}));

@@ -10,11 +10,19 @@ namespace seitwerk {
 namespace {
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
+constexpr char kEndMark = 26;
 
-// The length of the ASCII run at the start of the bytes.
+bool isHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+// The length of the run at the start of the bytes that reads alike in every set: ASCII
+// up to a byte from 128 on or an end mark.
 std::size_t asciiRun(std::string_view bytes) {
-  const auto first = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const auto first = std::find_if(bytes.begin(), bytes.end(), [](char c) { return isHigh(c) || c == kEndMark; });
   return static_cast<std::size_t>(first - bytes.begin());
+}
+
+bool endsAtMark(SourceEncoding encoding) {
+  return encoding == SourceEncoding::Cp437 || encoding == SourceEncoding::Cp850;
 }
 
 }  // namespace
@@ -37,6 +45,7 @@ void TextDecoder::decode(std::string_view bytes, std::string& out) {
   }
   if (encoding_ != SourceEncoding::Auto) convert(bytes);
   overstrike_.apply(converted_, out);
+  if (ended_) overstrike_.finish(out);
 }
 
 void TextDecoder::finish(std::string& out) {
@@ -49,10 +58,11 @@ void TextDecoder::finish(std::string& out) {
 }
 
 // Converts the window, in the encoding it decides on, onto converted_. An empty
-// window (an ASCII text) is CP437: the same bytes either way. A sequence cut by the
-// window's end counts as well-formed, one cut by the text's end does not.
+// window (an ASCII text) is CP437: the same bytes either way; so is a window of ASCII
+// from an end mark on, a DOS text's. A sequence cut by the window's end counts as
+// well-formed, one cut by the text's end does not.
 void TextDecoder::decide(bool textEnded) {
-  const bool utf8 = !window_.empty() && isValidUtf8(window_, !textEnded);
+  const bool utf8 = std::any_of(window_.begin(), window_.end(), isHigh) && isValidUtf8(window_, !textEnded);
   encoding_ = utf8 ? SourceEncoding::Utf8 : SourceEncoding::Cp437;
   convert(window_);
   window_.clear();
@@ -60,6 +70,7 @@ void TextDecoder::decide(bool textEnded) {
 }
 
 void TextDecoder::convert(std::string_view bytes) {
+  bytes = beforeEnd(bytes);
   switch (encoding_) {
     case SourceEncoding::Utf8: convertUtf8(bytes); break;
     case SourceEncoding::Latin9: convertSingleBytes(bytes, singleByteTable(SingleByteCharset::Latin9)); break;
@@ -111,6 +122,18 @@ void TextDecoder::convertSingleBytes(std::string_view bytes, const SingleByteTab
     else
       appendCp437Text(converted_, table[byte]);
   }
+}
+
+std::string_view TextDecoder::beforeEnd(std::string_view bytes) {
+  std::size_t end = 0;  // where the bytes that are only looked at begin
+  if (!ended_) {
+    const std::size_t mark = endsAtMark(encoding_) ? bytes.find(kEndMark) : std::string_view::npos;
+    if (mark == std::string_view::npos) return bytes;
+    ended_ = true;
+    end = mark;
+  }
+  if (bytes.find_first_not_of(kEndMark, end) != std::string_view::npos) textAfterEnd_ = true;
+  return bytes.substr(0, end);
 }
 
 std::string decodeText(std::string_view bytes, SourceEncoding encoding) {

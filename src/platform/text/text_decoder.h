@@ -5,9 +5,10 @@
 // window until the encoding is decided.
 //
 // - Auto: ASCII reads the same in every set the decoder knows, so the bytes before the
-//   first one from 128 on pass at once. From that byte on, kDetectionWindow bytes (or
-//   the rest of a shorter text) decide: UTF-8 when they are well-formed UTF-8 (a
-//   sequence cut by the window's end counts as well-formed), otherwise CP437. The
+//   first one from 128 on (or a character 26 before it, which ends only a CP437 text)
+//   pass at once. From that byte on, kDetectionWindow bytes (or the rest of a shorter
+//   text) decide: UTF-8 when they are well-formed UTF-8 (a sequence cut by the window's
+//   end counts as well-formed) and hold a byte from 128 on, otherwise CP437. The
 //   window's bytes wait until then; the rest of the text follows the decision. So a
 //   decoder holds at most the window, and a pipe or a large file streams.
 // - UTF-8: each character as appendCp437Text gives it; each ill-formed sequence, and
@@ -16,6 +17,10 @@
 // - Latin-9 (ISO 8859-15) and CP850: byte by byte through the set's table.
 // - CP437: the bytes as they are.
 // Then, in every encoding, overstrike collapses (OverstrikeFilter).
+//
+// Character 26, the DOS end of file, ends a CP437 or CP850 text: nothing from it on is
+// given out, and what the overstrike holds goes out at once. In UTF-8 and Latin-9 it
+// is a control code like the others.
 
 #include <cstddef>
 #include <string>
@@ -40,12 +45,19 @@ class TextDecoder {
 
   // The encoding in force: Auto until the decision.
   SourceEncoding encoding() const { return encoding_; }
+  // The text has ended at its end mark.
+  bool ended() const { return ended_; }
+  // A byte other than another 26 has come after the end mark: the text ended before
+  // the bytes did.
+  bool textAfterEnd() const { return textAfterEnd_; }
 
  private:
   void decide(bool textEnded);
   void convert(std::string_view bytes);
   void convertUtf8(std::string_view bytes);
   void convertSingleBytes(std::string_view bytes, const SingleByteTable& table);
+  // The bytes before the text's end mark; the mark and what follows it are only looked at.
+  std::string_view beforeEnd(std::string_view bytes);
 
   SourceEncoding encoding_;
   std::string window_;     // Auto: the bytes from the first non-ASCII one on, not yet decided on
@@ -53,6 +65,8 @@ class TextDecoder {
   bool atStart_ = true;    // UTF-8: nothing decoded yet, so a byte-order mark is dropped
   std::string converted_;  // reused between chunks
   OverstrikeFilter overstrike_;
+  bool ended_ = false;
+  bool textAfterEnd_ = false;
 };
 
 // A whole text at once.

@@ -53,6 +53,53 @@ TEST(TextDecoder, EachEncodingGivesTheCp437FormOfItsText) {
         << testing::PrintToString(std::string(c.bytes)) << " as " << static_cast<int>(c.encoding);
 }
 
+// Character 26 is the DOS end of file: it ends a CP437 or CP850 text there, and the
+// decoder says whether anything but more of them followed. In UTF-8 and Latin-9 it is
+// a control code like the others; Auto reads a text as UTF-8 only with UTF-8 in it.
+TEST(TextDecoder, CharacterTwentySixEndsOnlyADosText) {
+  struct EndCase {
+    std::string bytes;
+    SourceEncoding encoding;
+    std::string cp437;
+    bool ended;
+    bool textAfterEnd;
+  };
+  const EndCase cases[] = {
+      {"ab\x1A" "cd", E::Cp437, "ab", true, true},
+      {"\x84\x1A" "cd", E::Cp850, "\x84", true, true},
+      {"ab\x1A\x1A\x1A", E::Cp437, "ab", true, false},  // padded to its record
+      {"ab\x1A", E::Cp437, "ab", true, false},
+      {"\xC3\xA4\x1A" "cd", E::Utf8, "\x84\x1A" "cd", false, false},
+      {"\xE4\x1A" "cd", E::Latin9, "\x84\x1A" "cd", false, false},
+      {"ab\x1A" "cd", E::Auto, "ab", true, true},  // ASCII with its end mark: a DOS text
+      {"ab\x1A" "c\xC3\xA4", E::Auto, "ab\x1A" "c\x84", false, false},
+      {"\xC3\xA4\x1A" "cd", E::Auto, "\x84\x1A" "cd", false, false},
+      {"\x84\x1A" "cd", E::Auto, "\x84", true, true},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes) + " as " + std::to_string(static_cast<int>(c.encoding)));
+    TextDecoder decoder(c.encoding);
+    std::string out;
+    decoder.decode(c.bytes, out);
+    decoder.finish(out);
+    EXPECT_EQ(out, c.cp437);
+    EXPECT_EQ(decoder.ended(), c.ended);
+    EXPECT_EQ(decoder.textAfterEnd(), c.textAfterEnd);
+  }
+}
+
+// The end gives out what the overstrike holds at once, and nothing after it.
+TEST(TextDecoder, TheEndMarkEndsTheOutputAtOnce) {
+  TextDecoder decoder(E::Cp437);
+  std::string out;
+  decoder.decode("ab\x1A", out);
+  EXPECT_EQ(out, "ab");
+  EXPECT_FALSE(decoder.textAfterEnd());
+  decoder.decode("\x1A" "cd", out);
+  EXPECT_EQ(out, "ab");
+  EXPECT_TRUE(decoder.textAfterEnd());
+}
+
 TEST(TextDecoder, OverstrikeKeepsTheSecondCharacterInEveryEncoding) {
   const Case cases[] = {
       {"N\bNA\bAM\bME\bE", E::Cp437, "NAME"},            // bold
