@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdf/cairo_pdf_rendering.h"
+#include "platform/text/cp437.h"
+#include "printer/output/pdf_printer_port.h"
 #include "support/kit_fixture.h"
+#include "support/poppler.h"
 #include "support/scripted_printer.h"
 #include "support/temporary_directory.h"
 
@@ -151,6 +155,50 @@ TEST_F(ViewersTest, F1SendsNoByteOfTheTextAsAPrinterCommand) {
   EXPECT_EQ(printer.text(), std::string("\r\n\r\n\r\n\r\n\r\n\r\n") +
                                 "          A\x1B&p1X\x1B" "E\x1B&p1X\x0C" "B\x1B&p1X\x7F\r\n"
                                 "          \x1B&p1X\x1B%-12345X@PJL\r\n\f");
+}
+
+// Into a PDF printer the printout is laid out as its own: one portrait page for each of
+// its pages, in the printer's own 64 lines of A4, every line whole, a line too long
+// for the 93 columns of the paper wrapped onto the next row.
+TEST_F(ViewersTest, F1IntoAPdfGivesAPageForEachPrintoutPageAndEveryLineWhole) {
+  if (const std::string missing = testing::popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  std::string text;
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 120; ++n) {
+    lines.push_back("Zeile " + std::to_string(n) + (n == 60 ? " " + std::string(140, 'x') + " Ende" : ""));
+    text += lines.back() + "\n";
+  }
+  start.write("lang.txt", text);
+  settings.FileName = "lang.txt";
+  const std::string pdf = elsewhere.file("druck.pdf");
+  PdfPrinterPort pdfPrinter{pdf, PaperSize::A4, std::make_shared<CairoPdfRendering>()};
+  PrinterChannel pdfChannel{pdfPrinter, world.kit};
+  Viewers toPdf{editor, settings, pdfChannel, "", TextCommandBytes::Glyph};
+  keys({keys::F(1), keys::character('J'), keys::Esc});
+  toPdf.ShowFile();
+
+  const testing::PdfInfo info = testing::pdfInfo(pdf);
+  ASSERT_EQ(info.pages, 3);
+  EXPECT_NEAR(info.width, 595, 1);
+  EXPECT_NEAR(info.height, 842, 1);
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    std::vector<std::string> expected;
+    for (int n = 54 * (page - 1) + 1; n <= std::min(120, 54 * page); ++n) {
+      const std::string row = std::string(10, ' ') + lines[n - 1];
+      for (std::size_t at = 0; at < row.size(); at += 93) expected.push_back(row.substr(at, 93));
+    }
+    std::vector<std::string> shown;
+    for (const std::string& row : testing::pdfFixedText(pdf, page, 72.0 / 12))
+      if (!row.empty()) shown.push_back(cp437(row));
+    ASSERT_EQ(shown.size(), expected.size());
+    const std::size_t left = shown[0].find_first_not_of(' ') - 10;  // the grid's left edge
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      std::string row = expected[k];
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      EXPECT_EQ(shown[k], std::string(left, ' ') + row);
+    }
+  }
 }
 
 // The name is the file's, whatever it holds: option words and blanks in it are part of it.

@@ -47,6 +47,12 @@ void BackgroundPdfRenderer::endPass() {
   handOn();
 }
 
+void BackgroundPdfRenderer::beginPrintout() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  tasks_.push_back({Step::Printout, {}});
+  changed_.notify_all();
+}
+
 bool BackgroundPdfRenderer::finish() {
   bool finished = false;
   {
@@ -119,6 +125,7 @@ void BackgroundPdfRenderer::work() {
 void BackgroundPdfRenderer::run(Task& task) {
   switch (task.step) {
     case Step::Bytes: printer_.take(task.bytes); return;
+    case Step::Printout: printer_.beginPrintout(); return;
     case Step::EndPass: printer_.endPass(); return;
     case Step::Finish: {
       const bool finished = printer_.finish();

@@ -30,12 +30,13 @@ class BackgroundPdfRenderer : public PdfRenderer {
 
   void take(std::string_view bytes) override;
   void endPass() override;
+  void beginPrintout() override;
   bool finish() override;
   void drop() override;
   int pages() const override;
 
  private:
-  enum class Step { Bytes, EndPass, Finish, Drop };
+  enum class Step { Bytes, Printout, EndPass, Finish, Drop };
   struct Task {
     Step step;
     std::string bytes;

@@ -1,8 +1,9 @@
 #pragma once
 // Drawing a text job on PDF pages. A PdfRenderer takes the bytes a PCL text printer is
 // sent (the printer setup, 67 rows a side each ended by CR LF, the reset) and draws each
-// side it would print as one landscape page; the PDF bytes go to its sink as the
-// document grows, and the document is complete once finish() returns.
+// side it would print as one landscape page, or a printout's pages as its own; the PDF
+// bytes go to its sink as the document grows, and the document is complete once
+// finish() returns.
 //
 // The drawing itself (cairo, FreeType, fontconfig and the font) lives in a module of
 // its own that is loaded only when a PDF target is chosen (loadPdfRendering in
@@ -24,6 +25,10 @@ class PdfRenderer {
   virtual ~PdfRenderer() = default;
   // Bytes of the printer stream, in any pieces.
   virtual void take(std::string_view bytes) = 0;
+  // The bytes from now until finish() are a plain printout (lines ended by CR LF, pages
+  // by form feeds), drawn a portrait page each of its pages. Called before its first
+  // byte, when no document is begun.
+  virtual void beginPrintout() = 0;
   // A pass of the job ends: rows that do not make a full side yet become a page. The
   // document stays open for the next pass.
   virtual void endPass() = 0;

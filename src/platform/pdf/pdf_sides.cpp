@@ -19,41 +19,50 @@ cairo_status_t toSink(void* closure, const unsigned char* data, unsigned int len
 
 }  // namespace
 
-PdfSides::PdfSides(const PdfFont& font, PaperSize paper, Sink sink) : font_(font), sink_(std::move(sink)) {
+PdfSides::PdfSides(const PdfFont& font, PaperSize paper, const PdfGrid& grid, Sink sink)
+    : font_(font), grid_(grid), sink_(std::move(sink)) {
   const PaperPoints portrait = paperPoints(paper);
-  const double width = portrait.height;  // landscape
-  const double height = portrait.width;
-  surface_ = cairo_pdf_surface_create_for_stream(toSink, &sink_, width, height);
+  width_ = grid_.landscape ? portrait.height : portrait.width;
+  height_ = grid_.landscape ? portrait.width : portrait.height;
+  surface_ = cairo_pdf_surface_create_for_stream(toSink, &sink_, width_, height_);
   cairo_ = cairo_create(surface_);
 
-  const double advance = kPointsPerInch / kCharactersPerInch;
-  const double pitch = kPointsPerInch / kLinesPerInch;
-  left_ = (width - kColumns * advance) / 2;
-  top_ = (height - kRows * pitch) / 2;
-
-  const double size = advance / font_.advance();
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_set_font_options(cairo_, options);
   cairo_font_options_destroy(options);
   cairo_set_font_face(cairo_, font_.face());
-  cairo_set_font_size(cairo_, size);
-  // The glyphs' box of ascent and descent is centred in the row's line.
-  baseline_ = (pitch + (font_.ascent() - font_.descent()) * size) / 2;
   cairo_set_source_rgb(cairo_, 0, 0, 0);
-  glyphs_.reserve(kColumns * kRows);
+  glyphs_.reserve(static_cast<std::size_t>(grid_.columns) * static_cast<std::size_t>(grid_.rows));
 }
 
 PdfSides::~PdfSides() {
   finish();
 }
 
+// The grid's cells, made smaller alike for a page of more rows than the grid has: the
+// page then fills the grid's height.
+PdfSides::Cells PdfSides::cellsFor(int rows) const {
+  const double scale = rows > grid_.rows ? static_cast<double>(grid_.rows) / rows : 1;
+  Cells cells{};
+  cells.advance = kPointsPerInch / grid_.charactersPerInch * scale;
+  cells.pitch = kPointsPerInch / grid_.linesPerInch * scale;
+  cells.left = (width_ - grid_.columns * cells.advance) / 2;
+  const double top = (height_ - grid_.rows * kPointsPerInch / grid_.linesPerInch) / 2;
+  const double size = cells.advance / font_.advance();
+  // The glyphs' box of ascent and descent is centred in the row's line.
+  cells.baseline = top + (cells.pitch + (font_.ascent() - font_.descent()) * size) / 2;
+  return cells;
+}
+
 void PdfSides::draw(const std::vector<std::string>& rows) {
   if (finished_) throw std::logic_error("PdfSides::draw after finish");
-  const int count = std::min<int>(static_cast<int>(rows.size()), kRows);
+  const int count = static_cast<int>(rows.size());
+  const Cells cells = cellsFor(count);
+  cairo_set_font_size(cairo_, cells.advance / font_.advance());
   glyphs_.clear();
-  for (int row = 0; row < count; ++row) addRow(row, rows[row]);
+  for (int row = 0; row < count; ++row) addRow(cells, row, rows[static_cast<std::size_t>(row)]);
   cairo_show_glyphs(cairo_, glyphs_.data(), static_cast<int>(glyphs_.size()));
   cairo_show_page(cairo_);
   ++pages_;
@@ -69,21 +78,20 @@ void PdfSides::finish() {
 
 // Adds the row's glyphs, each at its column. A blank between two characters is drawn
 // too, so that words read apart as the row shows them; a run of two or more blanks is
-// left out, as a viewer and pdftotext place the text by its position. The whole side
+// left out, as a viewer and pdftotext place the text by its position. The whole page
 // goes to cairo in one call: a call costs more than its glyphs, and every glyph costs.
-void PdfSides::addRow(int row, std::string_view cells) {
-  const std::size_t end = std::min<std::size_t>(cells.size(), kColumns);
-  const double advance = kPointsPerInch / kCharactersPerInch;
-  const double y = top_ + row * (kPointsPerInch / kLinesPerInch) + baseline_;
-  const auto inked = [&](std::size_t column) { return cells[column] != ' ' && cells[column] != '\0'; };
+void PdfSides::addRow(const Cells& cells, int row, std::string_view bytes) {
+  const std::size_t end = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(grid_.columns));
+  const double y = cells.baseline + row * cells.pitch;
+  const auto inked = [&](std::size_t column) { return bytes[column] != ' ' && bytes[column] != '\0'; };
   for (std::size_t column = 0; column < end; ++column) {
-    auto byte = static_cast<unsigned char>(cells[column]);
+    auto byte = static_cast<unsigned char>(bytes[column]);
     if (!inked(column)) {
       const bool between = column > 0 && column + 1 < end && inked(column - 1) && inked(column + 1);
       if (!between) continue;
       byte = ' ';
     }
-    glyphs_.push_back({font_.glyph(byte), left_ + static_cast<double>(column) * advance, y});
+    glyphs_.push_back({font_.glyph(byte), cells.left + static_cast<double>(column) * cells.advance, y});
   }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// A PDF document of printed sides: every side one landscape page, its rows set as a
-// PCL text printer sets them (16.67 characters an inch, 9 lines an inch, 183 columns
-// by 67 rows, the grid centred on the paper). The text is real text, its font
-// embedded as a subset, so that it can be selected and searched: cairo gives each glyph
-// the character the font maps to it, and DejaVu Sans Mono maps one to each of CP437's.
+// A PDF document of printed pages, each page's rows set in a grid of character cells
+// as a PCL text printer sets them, the grid centred on the paper: a print run's sides
+// (kSideGrid: landscape, 16.67 characters an inch, 9 lines an inch, 183 columns by 67
+// rows), or another grid (a printout's). A page of more rows than its grid is set
+// smaller, every cell alike, so that it still fills one page. The text is real text,
+// its font embedded as a subset, so that it can be selected and searched: cairo gives
+// each glyph the character the font maps to it, and DejaVu Sans Mono maps one to each
+// of CP437's.
 //
 // The document is written through cairo's PDF surface as it grows: each page goes to
 // the sink when it is done, the fonts and the trailer when the document is finished.
@@ -18,43 +21,57 @@
 #include "platform/pdf/paper_size.h"
 #include "platform/pdf/pdf_font.h"
 
-
 namespace seitwerk {
+
+struct PdfGrid {
+  bool landscape;
+  double charactersPerInch;
+  double linesPerInch;
+  int columns;
+  int rows;
+};
+
+inline constexpr PdfGrid kSideGrid{true, 16.67, 9, 183, 67};
 
 class PdfSides {
  public:
-  static constexpr double kCharactersPerInch = 16.67;
-  static constexpr double kLinesPerInch = 9;
-  static constexpr int kColumns = 183;
-  static constexpr int kRows = 67;
-
   using Sink = std::function<void(std::string_view)>;
 
-  PdfSides(const PdfFont& font, PaperSize paper, Sink sink);
+  PdfSides(const PdfFont& font, PaperSize paper, Sink sink) : PdfSides(font, paper, kSideGrid, std::move(sink)) {}
+  PdfSides(const PdfFont& font, PaperSize paper, const PdfGrid& grid, Sink sink);
   // Finishes the document if finish() has not.
   ~PdfSides();
   PdfSides(const PdfSides&) = delete;
   PdfSides& operator=(const PdfSides&) = delete;
 
-  // One page of the rows (CP437 bytes, one a column, a NUL blank; at most kRows).
+  // One page of the rows (CP437 bytes, one a column, a NUL blank); a row is cut at the
+  // grid's columns.
   void draw(const std::vector<std::string>& rows);
   // Writes the rest of the document; nothing can be drawn after it.
   void finish();
   int pages() const { return pages_; }
 
  private:
-  void addRow(int row, std::string_view cells);
+  // The size of a cell, in points, on a page of so many rows.
+  struct Cells {
+    double advance;
+    double pitch;
+    double left;
+    double baseline;  // of the first row
+  };
+  Cells cellsFor(int rows) const;
+  void addRow(const Cells& cells, int row, std::string_view bytes);
 
   const PdfFont& font_;
+  PdfGrid grid_;
   Sink sink_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cairo_ = nullptr;
-  double left_ = 0;
-  double top_ = 0;
-  double baseline_ = 0;  // from the top of a row
+  double width_ = 0;
+  double height_ = 0;
   int pages_ = 0;
   bool finished_ = false;
-  // The glyphs of the side being drawn, kept between sides.
+  // The glyphs of the page being drawn, kept between pages.
   std::vector<cairo_glyph_t> glyphs_;
 };
 

@@ -7,6 +7,7 @@ namespace seitwerk {
 namespace {
 
 constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kFormFeed = 0x0C;
 constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kEscape = 0x1B;
 // From ¶ (0x14) on, PC-8 prints every code as its glyph but ESC; below it are the
@@ -24,8 +25,8 @@ bool isValue(unsigned char byte) { return (byte >= '0' && byte <= '9') || byte =
 
 }  // namespace
 
-SideReader::SideReader(SideDone sideDone) : sideDone_(std::move(sideDone)) {
-  side_.reserve(kRowsPerSide);
+SideReader::SideReader(SideDone sideDone, Breaks breaks) : sideDone_(std::move(sideDone)), breaks_(breaks) {
+  side_.reserve(static_cast<std::size_t>(breaks_.rows));
 }
 
 void SideReader::take(std::string_view bytes) {
@@ -80,6 +81,9 @@ void SideReader::takeText(unsigned char byte) {
     state_ = State::CarriageReturn;
   } else if (byte == kEscape) {
     state_ = State::Escape;
+  } else if (byte == kFormFeed && breaks_.formFeeds) {
+    if (!row_.empty()) endRow();
+    if (!side_.empty()) endSide();
   }
 }
 
@@ -134,7 +138,7 @@ void SideReader::takeEscape(unsigned char byte) {
 void SideReader::endRow() {
   side_.push_back(std::move(row_));
   row_.clear();
-  if (static_cast<int>(side_.size()) == kRowsPerSide) endSide();
+  if (static_cast<int>(side_.size()) == breaks_.rows) endSide();
 }
 
 void SideReader::endSide() {

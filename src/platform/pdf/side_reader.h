@@ -11,10 +11,14 @@
 // the codes above them are glyphs, as a PCL printer prints them in PC-8; those below
 // ¶ are no glyphs and are dropped (a form feed as well: a side is its 67 rows, always),
 // and so is a CR or LF that does not make a CR LF pair. Nothing dropped takes a column.
+//
+// A plain printout (the viewer's) is read the same way into its pages: a page ends at
+// a form feed, or when it holds the printer's own text length.
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace seitwerk {
@@ -25,7 +29,14 @@ class SideReader {
   using Side = std::vector<std::string>;
   using SideDone = std::function<void(const Side&)>;
 
-  explicit SideReader(SideDone sideDone);
+  // Where a side ends: after `rows` rows, and at a form feed when formFeeds.
+  struct Breaks {
+    int rows = kRowsPerSide;
+    bool formFeeds = false;
+  };
+
+  explicit SideReader(SideDone sideDone) : SideReader(std::move(sideDone), Breaks{kRowsPerSide, false}) {}
+  SideReader(SideDone sideDone, Breaks breaks);
 
   void take(std::string_view bytes);
   // The job ends: rows not yet making a full side are given as a side of their own.
@@ -41,6 +52,7 @@ class SideReader {
   void endSide();
 
   SideDone sideDone_;
+  Breaks breaks_;
   Side side_;
   std::string row_;
   State state_ = State::Text;

@@ -5,7 +5,7 @@
 // written beside the file under a temporary name and put in its place when the run
 // ends, so the file always holds the last complete run and never half a document.
 // A job without printed rows (the printer setup alone, the reset) leaves the file as
-// it is.
+// it is. A printout (the viewer's) is drawn as its own pages, portrait.
 //
 // Like a file target it is always ready. A write that fails keeps its bytes, reports
 // an I/O error (and out of paper on a full disk) and is tried again at the next status
@@ -46,6 +46,7 @@ class PdfPrinterPort : public PrinterPort {
   // A pass ends: a side begun is drawn; the document stays open for the run's next pass.
   void endJob() override;
   void endRun() override;
+  void beginPrintout() override { printer_->beginPrintout(); }
   // A run whose document could not be written whole yet, or not put in place.
   bool holdsUndelivered() const override { return finished_; }
   bool outOfSpace() const override { return (fault_ & printer_status::OutOfPaper) != 0; }

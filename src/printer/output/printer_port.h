@@ -77,6 +77,11 @@ class PrinterPort {
   // A print run is complete: its last job ends. A target that gathers all the jobs of a
   // run (the passes of a two-pass job) into one document finishes the document here.
   virtual void endRun() { endJob(); }
+  // The jobs from now until the run ends are a plain printout (the viewer's: lines
+  // ended by CR LF, pages by form feeds, in the printer's own mode), not a print run's
+  // sides. A target that lays out the pages itself (a PDF) draws them as the
+  // printout's own.
+  virtual void beginPrintout() {}
   // The name the jobs from now on go by (the source file's), for a spooler's job list.
   virtual void setJobTitle(std::string_view /*title*/) {}
   // Nobody watches the run (no terminal): a spooler's queue that is stopped but accepts

@@ -72,5 +72,47 @@ TEST_F(PdfPrinterTest, APassEndMakesAPageOfTheRowsBegun) {
   EXPECT_EQ(testing::pdfInfo(path).pages, 2);
 }
 
+// A printout without form feeds breaks at the printer's text length (60 lines on
+// Letter); a page whose long lines make more rows than that is set smaller, its lines
+// whole. The next document is sides again.
+TEST_F(PdfPrinterTest, APrintoutBreaksAtItsTextLengthAndKeepsEveryLineWhole) {
+  std::string pdf;
+  PdfPrinter printer(font, PaperSize::Letter, [&](std::string_view bytes) { pdf.append(bytes); });
+  printer.beginPrintout();
+  std::string lines;
+  for (int n = 1; n <= 130; ++n) lines += "Zeile " + std::to_string(n) + "\r\n";
+  printer.take(lines + "\x0C");
+  const std::string longLine = std::string(250, 'w') + " Ende";
+  for (int n = 1; n <= 40; ++n) printer.take(longLine + "\r\n");
+  EXPECT_TRUE(printer.finish());
+  const std::string path = temp.file("printout.pdf");
+  std::ofstream(path, std::ios::binary) << pdf;
+  const testing::PdfInfo info = testing::pdfInfo(path);
+  EXPECT_EQ(info.pages, 4);
+  EXPECT_DOUBLE_EQ(info.width, 612);
+  const auto firstLine = [&](int page) {
+    std::string text = testing::commandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                              " -layout '" + path + "' -");
+    text.erase(0, text.find_first_not_of(" \n"));
+    return text.substr(0, text.find('\n'));
+  };
+  EXPECT_EQ(firstLine(2), "Zeile 61");
+  EXPECT_EQ(firstLine(3), "Zeile 121");
+  // 96 columns a row: each long line is three rows, 120 rows on the last page.
+  const std::vector<std::string> rows = testing::pdfFixedText(path, 4, 72.0 / 12 / 2);
+  std::string drawn;
+  for (const std::string& row : rows)
+    if (const std::size_t first = row.find_first_not_of(' '); first != std::string::npos) drawn += row.substr(first);
+  std::string all;
+  for (int n = 1; n <= 40; ++n) all += longLine;
+  EXPECT_EQ(drawn, all);
+
+  printer.take("Seite\r\n");
+  pdf.clear();
+  EXPECT_TRUE(printer.finish());
+  std::ofstream(path, std::ios::binary) << pdf;
+  EXPECT_DOUBLE_EQ(testing::pdfInfo(path).width, 792) << "a side again";
+}
+
 }  // namespace
 }  // namespace seitwerk

@@ -77,6 +77,15 @@ TEST(SideReader, DrawsTransparentPrintDataAsGlyphs) {
   EXPECT_EQ(sides[0], SideReader::Side{"AxyB\x1B" "E\x0C\x1B&l\x7F"});
 }
 
+// A printout's page ends at its form feed or at the text length, whichever comes first.
+TEST(SideReader, APrintoutsPageEndsAtAFormFeedOrItsLength) {
+  std::vector<SideReader::Side> pages;
+  SideReader reader([&](const SideReader::Side& page) { pages.push_back(page); }, {3, true});
+  reader.take("a\r\nb\r\n\x0C" "c\r\nd\r\ne\r\nf\r\n\x0C\x0Cg\x0Ch");
+  reader.endJob();
+  EXPECT_EQ(pages, (std::vector<SideReader::Side>{{"a", "b"}, {"c", "d", "e"}, {"f"}, {"g"}, {"h"}}));
+}
+
 TEST(SideReader, BinaryDataNeverSwallowsARowEnd) {
   const auto sides = sidesOf("A\x1B*b500Wxy\r\nB\r\n");
   ASSERT_EQ(sides.size(), 1u);

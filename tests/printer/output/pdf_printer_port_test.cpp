@@ -108,6 +108,7 @@ class FakeRendering : public PdfRendering {
    public:
     Fake(Sink sink, bool fails) : sink_(std::move(sink)), fails_(fails) {}
     void take(std::string_view) override {}
+    void beginPrintout() override {}
     void endPass() override { sink_("%PDF-1.5 half a document"); }
     bool finish() override {
       if (fails_) throw std::runtime_error("drawing failed");
