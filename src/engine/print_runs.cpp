@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/page_text.h"
 #include "engine/sheet_layouts.h"
 #include "platform/text/field_text.h"
-#include "printer/pcl/printed_text.h"
 
 namespace seitwerk {
 

@@ -10,18 +10,12 @@
 #include <string_view>
 
 #include "printer/pcl/printer_profile.h"
-#include "printer/page_image.h"
 
 namespace seitwerk {
 
 inline constexpr std::string_view kTransparentByte = "\x1B&p1X";
 
 bool actsAsCommand(unsigned char byte);
-
-// AtPrint of a line of the text. The transparent print data is anchored at its byte's
-// cell; a NUL, which the page image takes for its control delimiter (the formatter
-// leaves none in a line), becomes '?' unless the bytes pass raw.
-void placeText(PageImage& image, int column, int row, std::string_view text, TextCommandBytes commandBytes);
 
 // The text's bytes as they go to the printer in a stream of their own.
 std::string printedText(std::string_view text, TextCommandBytes commandBytes);
