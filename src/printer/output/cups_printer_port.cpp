@@ -238,6 +238,7 @@ void CupsPrinterPort::beginJob() {
   renderer_ = rendering().renderer(pdf_.paper, [this](std::string_view document) {
     if (!job_.append(document)) spoolFault_ = true;
   });
+  if (printout_) renderer_->beginPrintout();
 }
 
 std::uint8_t CupsPrinterPort::send(std::uint8_t byte) {
@@ -340,6 +341,8 @@ void CupsPrinterPort::endJob() {
   Job complete;
   complete.title = title_;
   complete.content = gathered_;
+  complete.printout = printout_;
+  printout_ = false;
   bool printed = true;
   if (renderer_) {
     printed = renderer_->finish();
@@ -364,6 +367,7 @@ void CupsPrinterPort::endJob() {
 void CupsPrinterPort::abandonJob() {
   if (renderer_) renderer_->drop();
   renderer_.reset();
+  printout_ = false;
   job_ = JobSpool();
   jobBegun_ = false;
   jobHasPreamble_ = false;
@@ -395,6 +399,7 @@ bool CupsPrinterPort::draw(Job& job) {
     const auto renderer = rendering().renderer(pdf_.paper, [&](std::string_view bytes) {
       document.append(bytes);  // kept in memory while the disk is full
     });
+    if (job.printout) renderer->beginPrintout();
     job.bytes.forEachChunk([&](std::string_view bytes) {
       renderer->take(bytes);
       return true;
@@ -423,8 +428,9 @@ bool CupsPrinterPort::submit(Job& job) {
   ipp::Message create = question(ipp::operation::CreateJob);
   create.addString(Group::Operation, ValueTag::Name, "job-name", job.title);
   if (pdf) {
-    // A PDF job asks for its pages as they are drawn: landscape sides, unscaled, on the paper.
-    create.addInteger(Group::Job, ValueTag::Enum, "orientation-requested", 4);
+    // A PDF job asks for its pages as they are drawn: landscape sides (a printout's pages
+    // upright), unscaled, on the paper.
+    create.addInteger(Group::Job, ValueTag::Enum, "orientation-requested", job.printout ? 3 : 4);
     create.addString(Group::Job, ValueTag::Keyword, "print-scaling", "none");
     create.addString(Group::Job, ValueTag::Keyword, "media",
                      pdf_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in");

@@ -133,6 +133,8 @@ class CupsPrinterPort : public PrinterPort {
 
   // What the queue said of itself at start-up; nothing while its scheduler did not answer.
   PrinterFacts facts() const override { return facts_; }
+  // The job under way is the viewer's printout: a PDF job is drawn as its own pages.
+  void beginPrintout() override { printout_ = true; }
 
   const std::string& queue() const { return queue_; }
   // The language of the queue's jobs as it was last chosen (at start-up, then for each job).
@@ -148,6 +150,7 @@ class CupsPrinterPort : public PrinterPort {
     JobSpool bytes;
     Content content = Content::Undecided;
     bool preambleInFront = false;
+    bool printout = false;  // drawn as a printout's pages, upright
     std::string title;
   };
 
@@ -227,6 +230,7 @@ class CupsPrinterPort : public PrinterPort {
   std::string reset_;
   std::string title_ = "seitwerk";
   bool preambleSeen_ = false;
+  bool printout_ = false;  // the job under way is a printout
   std::string carry_;  // the job's last bytes, to find the preamble across pieces
   bool spoolFault_ = false;
 

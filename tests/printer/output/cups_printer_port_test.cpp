@@ -706,6 +706,30 @@ TEST_F(CupsPdfJobsTest, AQueueWhoseFilterTakesPdfGetsOneLandscapePageASideAskedF
                                                      {"media", "iso_a4_210x297mm"}}));
 }
 
+// The viewer's printout is drawn as its own pages, asked for upright; the next job is
+// sides again.
+TEST_F(CupsPdfJobsTest, APrintoutIsDrawnAsItsOwnPortraitPages) {
+  auto port = openQueue("P");
+  port->beginPrintout();
+  const std::string page = "\r\n\r\n          Erste Zeile\r\n          Zweite Zeile\r\n\x0C";
+  EXPECT_EQ(port->sendWhileReady(page + page), 2 * page.size());
+  port->endJob();
+  const std::string document = awaitDocument("P");
+  const testing::PdfInfo info = testing::pdfInfo(document);
+  EXPECT_EQ(info.pages, 2);
+  EXPECT_NEAR(info.width, 595, 1);
+  EXPECT_EQ(lastJob("P")["orientation-requested"], "portrait");
+  const std::vector<std::string> text = testing::pdfFixedText(document, 2, 72.0 / 12);
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
+    return line.find("          Zweite Zeile") != std::string::npos;
+  }));
+  port->sendWhileReady(textJob(1));
+  port->endJob();
+  ASSERT_EQ(cupsd->jobCount("P"), 2);
+  EXPECT_NEAR(testing::pdfInfo(awaitDocument("P")).width, 842, 1);
+  EXPECT_EQ(lastJob("P")["orientation-requested"], "landscape");
+}
+
 TEST_F(CupsPdfJobsTest, EachJobIsADocumentOfItsOwnAndTheResetAloneIsNone) {
   auto port = openQueue("P", OutputFormat::Auto, PaperSize::Letter);
   const std::string firstPass = textJob(2);
