@@ -1,8 +1,9 @@
 // The reader of the printer stream behind the PDF printer, on any bytes: fed in pieces
 // of any sizes it gives the sides the whole stream gives; every side but the job's last
-// has 67 rows and none more; no row holds a byte below 32; what the rows hold is taken
-// from the stream in its order; and a stream without ESC gives exactly its CR LF rows
-// with the other bytes below 32 dropped. Input: two piece sizes, then the stream.
+// has 67 rows and none more; a row holds a byte below 20 or ESC only where the stream
+// has ESC (transparent print data brings them); what the rows hold is taken from the
+// stream in its order; and a stream without ESC gives exactly its CR LF rows with the
+// other bytes below 20 dropped. Input: two piece sizes, then the stream.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,7 @@ Sides read(std::string_view stream, std::size_t small, std::size_t large) {
   return sides;
 }
 
-// The rows of a stream without ESC: CR LF ends a row, every other byte below 32 is
+// The rows of a stream without ESC: CR LF ends a row, every other byte below 20 is
 // dropped (a CR too unless LF follows it), the last row needs no end.
 std::vector<std::string> rowsWithoutCommands(std::string_view stream) {
   std::vector<std::string> rows;
@@ -43,7 +44,7 @@ std::vector<std::string> rowsWithoutCommands(std::string_view stream) {
       rows.push_back(row);
       row.clear();
       ++i;
-    } else if (byte >= 0x20) {
+    } else if (byte >= 0x14) {
       row.push_back(static_cast<char>(byte));
     }
   }
@@ -66,15 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s + 1 < sides.size() && count != SideReader::kRowsPerSide) std::abort();
     rows.insert(rows.end(), sides[s].begin(), sides[s].end());
   }
+  const bool commands = stream.find('\x1b') != std::string_view::npos;
   std::size_t at = 0;
   for (const std::string& row : rows) {
     for (const char c : row) {
-      if (static_cast<unsigned char>(c) < 0x20) std::abort();
+      if ((static_cast<unsigned char>(c) < 0x14 || c == '\x1b') && !commands) std::abort();
       at = stream.find(c, at);
       if (at == std::string_view::npos) std::abort();
       ++at;
     }
   }
-  if (stream.find('\x1b') == std::string_view::npos && rows != rowsWithoutCommands(stream)) std::abort();
+  if (!commands && rows != rowsWithoutCommands(stream)) std::abort();
   return 0;
 }

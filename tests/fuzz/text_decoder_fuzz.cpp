@@ -2,7 +2,7 @@
 // gives what the whole text at once gives; it makes up no control code (only the
 // section sign and the pilcrow have CP437 bytes below 32: 21 and 20); it never grows
 // the text; auto gives what UTF-8 or CP437 give; CP437 without a backspace passes
-// unchanged. Input: the encoding, a flag byte, two piece sizes, then the text. When the
+// unchanged up to its end mark (26), and UTF-8 says no end. Input: the encoding, a flag byte, two piece sizes, then the text. When the
 // flag's low three bits are 001, the text is put behind an umlaut and nearly a whole
 // detection window of ASCII (the flag's next bits say how nearly), so that the window
 // ends inside the fuzzer's bytes.
@@ -60,6 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (encoding == SourceEncoding::Auto && whole != seitwerk::decodeText(text, SourceEncoding::Utf8) &&
       whole != seitwerk::decodeText(text, SourceEncoding::Cp437))
     std::abort();
-  if (encoding == SourceEncoding::Cp437 && text.find('\b') == std::string::npos && whole != text) std::abort();
+  if (encoding == SourceEncoding::Cp437 && text.find('\b') == std::string::npos &&
+      whole != text.substr(0, text.find('\x1a')))
+    std::abort();
+  seitwerk::TextDecoder utf8(SourceEncoding::Utf8);
+  std::string ignored;
+  utf8.decode(text, ignored);
+  if (utf8.ended()) std::abort();
   return 0;
 }
