@@ -23,16 +23,6 @@ std::string pageName(int page) {
   return name;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // UTF-8 characters, so that a glyph is one cell.
 std::vector<std::string> charactersOf(const std::string& line) {
   std::vector<std::string> characters;

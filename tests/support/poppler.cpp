@@ -15,14 +15,17 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+}  // namespace
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
   return lines;
 }
-
-}  // namespace
 
 std::string commandOutput(const std::string& command, int* status) {
   std::string output;

@@ -29,6 +29,9 @@ std::vector<PdfFontRow> pdfFonts(const std::string& path);
 // The page's text as UTF-8 lines; a character cell of `pitch` points is one column.
 std::vector<std::string> pdfFixedText(const std::string& path, int page, double pitch);
 
+// The lines of a text, each without its LF or CR LF.
+std::vector<std::string> linesOf(const std::string& text);
+
 // The output of a shell command and its exit status.
 std::string commandOutput(const std::string& command, int* status = nullptr);
 
