@@ -30,7 +30,7 @@ struct PrinterProfile {
   std::vector<std::string> setupCommands;  // each sent as one write
   std::vector<std::string> resetCommands;
   // Both profiles print the glyphs: each prints the text in PC-8 (the laser selects it,
-  // the DeskJet's umlauts take it as the printer's own), which has CP437's glyph at
+  // the DeskJet's umlauts rely on it as the printer's own), which has CP437's glyph at
   // every such code, and takes transparent print data.
   TextCommandBytes commandBytes = TextCommandBytes::Glyph;
 
