@@ -226,7 +226,8 @@ void EditorSession::print() {
   const Key answer = MessageBox(kit_, kAsk, "JjNn\x1b");
   if (answer.ch != 'J' && answer.ch != 'j') return;
   EditorPrinter* printer = editor_.printer();
-  if (printer && !lines_.empty()) printer->printText(lines_, editor_.printSettings());  // an empty text is no print job
+  if (printer && !lines_.empty())
+    printer->printText(lines_, editor_.printSettings());  // an empty text is no print job
 }
 
 bool EditorSession::inBlock(std::size_t line, std::size_t column) const {

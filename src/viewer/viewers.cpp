@@ -15,8 +15,8 @@ constexpr std::string_view kHelpFile = "seitwerk.doc";
 
 }  // namespace
 
-Viewers::Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel,
-                 std::string installedHelpDirectory, TextCommandBytes commandBytes)
+Viewers::Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel, std::string installedHelpDirectory,
+                 TextCommandBytes commandBytes)
     : editor_(editor),
       settings_(settings),
       channel_(channel),

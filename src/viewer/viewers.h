@@ -19,8 +19,8 @@ class Viewers : private EditorPrinter {
   // installedHelpDirectory: where the help file installed with the program lives, for
   // a start-up directory that has none. The editor draws on the kit it was made with.
   // commandBytes: how the text's own printer commands print (the printer profile's).
-  Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel,
-          std::string installedHelpDirectory, TextCommandBytes commandBytes);
+  Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel, std::string installedHelpDirectory,
+          TextCommandBytes commandBytes);
   Viewers(const Viewers&) = delete;
   Viewers& operator=(const Viewers&) = delete;
 

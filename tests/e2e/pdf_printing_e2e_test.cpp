@@ -87,9 +87,9 @@ TEST(PdfPrintingE2e, LegalTextKeepsItsSectionAndParagraphSigns) {
   const std::string pdf = directory.file("druck.pdf");
   const auto printed = [&](const std::string& call) {
     int status = -1;
-    const std::string output = commandOutput("cd " + shellQuoted(directory.path().string()) + " && TEMP=. setsid -w " +
-                                                 shellQuoted(SEITWERK_BINARY) + " -p -d " + shellQuoted("pdf:" + pdf) +
-                                                 " " + call + " </dev/null 2>&1",
+    const std::string output = commandOutput("cd " + shellQuoted(directory.path().string()) +
+                                                 " && TEMP=. setsid -w " + shellQuoted(SEITWERK_BINARY) + " -p -d " +
+                                                 shellQuoted("pdf:" + pdf) + " " + call + " </dev/null 2>&1",
                                              &status);
     EXPECT_EQ(status, 0) << output;
     return commandOutput("pdftotext -layout " + shellQuoted(pdf) + " -");

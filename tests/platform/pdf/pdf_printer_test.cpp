@@ -91,8 +91,8 @@ TEST_F(PdfPrinterTest, APrintoutBreaksAtItsTextLengthAndKeepsEveryLineWhole) {
   EXPECT_EQ(info.pages, 4);
   EXPECT_DOUBLE_EQ(info.width, 612);
   const auto firstLine = [&](int page) {
-    std::string text = testing::commandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                              " -layout '" + path + "' -");
+    std::string text = testing::commandOutput("pdftotext -f " + std::to_string(page) + " -l " +
+                                              std::to_string(page) + " -layout '" + path + "' -");
     text.erase(0, text.find_first_not_of(" \n"));
     return text.substr(0, text.find('\n'));
   };
