@@ -170,10 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, PassesE2e,
                          ::testing::Values(TwoPassMode{"4", "four_up.pcl"}, TwoPassMode{"buch", "booklet.pcl"}),
                          [](const auto& mode) { return mode.param.option == "4" ? "FourUp" : "Booklet"; });
 
-// "Blatt" on a fresh start formats first, behind the setup, then prints the sheet as
-// the menu prints it after a whole-file job.
-// Character 26 is the DOS end of file: it ends a CP437 text, and the print says so when
-// more of the file follows; in a UTF-8 text it is a control code, printed as its glyph.
+// Character 26 is the DOS end of file: it ends a CP437 text, and the print says so in
+// front of its summary when more of the file follows; in a UTF-8 text it is a control
+// code, printed as its glyph.
 TEST_F(CommandLineE2e, CharacterTwentySixEndsOnlyADosTextAndThePrintSaysSo) {
   const std::string endedEarly =
       "seitwerk: der Text endet beim Zeichen 26 (Strg+Z, dem DOS-Dateiende) vor dem Ende der Datei; der Rest "
@@ -181,22 +180,24 @@ TEST_F(CommandLineE2e, CharacterTwentySixEndsOnlyADosTextAndThePrintSaysSo) {
   std::ofstream(work() / "utf8.txt", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F" "e\x1A mitten\r\nweiter\r\n";
   Outcome result = run({"-p", "utf8.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err.find("Zeichen 26"), std::string::npos) << result.err;
   EXPECT_NE(printed().find("  Gr\x81\xE1" "e\x1B&p1X\x1A mitten"), std::string::npos);
   EXPECT_NE(printed().find("\r\n  weiter\r\n"), std::string::npos);
 
   std::ofstream(work() / "dos.txt", std::ios::binary) << "Zeile\r\n\x1A" "Rest\r\n";
   result = run({"-p", "dos.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, endedEarly);
+  EXPECT_TRUE(result.err.starts_with(endedEarly + "seitwerk: dos.txt: 4 Seiten")) << result.err;
   EXPECT_EQ(printed().find("Rest"), std::string::npos);
 
   std::ofstream(work() / "dos.txt", std::ios::binary) << "Zeile\r\n\x1A";
   result = run({"-p", "--zeichen", "cp437", "dos.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "") << "the end mark where the file ends is no early end";
+  EXPECT_EQ(result.err.find("Zeichen 26"), std::string::npos) << "the end mark where the file ends is no early end";
 }
 
+// "Blatt" on a fresh start formats first, behind the setup, then prints the sheet as
+// the menu prints it after a whole-file job.
 TEST_F(CommandLineE2e, ASheetIsTheMenusSheet) {
   const std::string golden = readGolden("two_up_then_sheet_1.pcl");
   ASSERT_FALSE(golden.empty());
