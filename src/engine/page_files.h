@@ -161,6 +161,5 @@ class PageFiles {
 // "   Pfad  nicht gefunden ! " with status 2 (a missing source is no success), 4 to 199
 // "Disk Lese-/Schreibfehler ! " with status 0.
 void ReportIoError(int resultCode, const JobSettings& settings);
-constexpr int kMissingSourceStatus = 2;
 
 }  // namespace seitwerk

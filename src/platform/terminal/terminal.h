@@ -109,8 +109,6 @@ class Terminal {
 // program (EndAtOnce, status 1), through its own ending steps.
 class TtyKeyboard : public Keyboard {
  public:
-  static constexpr int kLeftTooSmallStatus = 1;
-
   TtyKeyboard(Terminal& terminal, Clock& clock);
   bool keyWaiting() override;
   Key readKey() override;

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal.h"
 
+#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 
 namespace seitwerk {
