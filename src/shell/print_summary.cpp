@@ -1,6 +1,7 @@
 #include "shell/print_summary.h"
 
 #include "engine/print_runs.h"
+#include "engine/sheet_layouts.h"
 
 namespace seitwerk {
 
@@ -12,16 +13,18 @@ std::string counted(int count, const char* one, const char* many) {
 
 }  // namespace
 
-PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_t> sheet, PassChoice passes) {
+PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_t> sheet, PassChoice passes,
+                          const PaperPath& path) {
   PrintSummary summary;
   summary.source = jobTitle(settings.FileName);
   summary.pages = settings.PageCount;
-  // Two pages a sheet side; two-up prints one side of each sheet, the others both sides
-  // in two passes.
-  const bool twoPasses = settings.PrintMode != print_mode::TwoUp;
-  const int pagesPerSheet = twoPasses ? 4 : 2;
-  summary.sheets = sheet ? 1 : settings.PageCount / pagesPerSheet;
-  summary.passes = !twoPasses || passes != PassChoice::Both ? 1 : 2;
+  const SheetLayout* layout = sheetLayout(settings.PrintMode);
+  if (summary.pages == 0 || layout == nullptr) return summary;
+  const std::optional<SheetPlan> plan =
+      sheet ? layout->oneSheet(settings.PageCount, *sheet) : layout->wholeFile(settings.PageCount);
+  if (!plan) return summary;
+  summary.sheets = static_cast<int>(plan->sheets.size());
+  summary.passes = passes == PassChoice::Both ? static_cast<int>(deliver(*plan, path).size()) : 1;
   return summary;
 }
 

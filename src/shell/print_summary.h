@@ -13,6 +13,7 @@
 
 #include "engine/job_settings.h"
 #include "engine/pass_choice.h"
+#include "engine/sheet_delivery.h"
 #include "printer/pcl/printer_profile.h"
 
 namespace seitwerk {
@@ -30,9 +31,11 @@ struct PrintSummary {
   std::string duplex;
 };
 
-// The sheets and passes of the job the settings describe: the whole file, or the one sheet
-// whose smallest page is given; only the passes chosen.
-PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_t> sheet, PassChoice passes);
+// The sheets and passes of the job the settings describe, as its sheet plan and the
+// delivery on the output's paper path give them: the whole file, or the one sheet whose
+// smallest page is given; only the passes chosen.
+PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_t> sheet, PassChoice passes,
+                          const PaperPath& path = {});
 
 // The line, with its line end.
 std::string summaryLine(const PrintSummary& summary);
