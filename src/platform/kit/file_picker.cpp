@@ -13,7 +13,8 @@ namespace seitwerk {
 namespace {
 
 constexpr int kWindowWidth = 16;
-constexpr std::size_t kShownCells = 12;
+// Besides the text shown a row holds a blank before it and one after it.
+constexpr int kRowMargin = 2;
 constexpr std::uint8_t kCutMark = 0xAF;  // »
 
 struct Offered {
@@ -45,11 +46,23 @@ std::string shownText(const DirectoryEntry& entry) {
     text.insert(text.begin(), '[');
     text.push_back(']');
   }
-  if (text.size() > kShownCells) {
-    text.resize(kShownCells);
-    text.back() = static_cast<char>(kCutMark);
-  }
   return " " + text;
+}
+
+// Ends a text longer than the cells of a row in the cut mark.
+void cutToRow(std::string& shown, std::size_t cells) {
+  if (shown.size() <= cells) return;
+  shown.resize(cells);
+  shown.back() = static_cast<char>(kCutMark);
+}
+
+// The window's right edge: wide enough for the longest text shown, never narrower than
+// the picker's 16 columns, and at most the screen's edge.
+int rightEdgeFor(const std::vector<Offered>& entries, int left) {
+  std::size_t longest = 0;
+  for (const Offered& offered : entries) longest = std::max(longest, offered.shown.size() + 1);
+  const int width = std::max(kWindowWidth, static_cast<int>(longest) + kRowMargin);
+  return std::min(left + width - 1, TextScreen::kColumns);
 }
 
 std::vector<Offered> listEntries(const std::string& mask, const Options& options) {
@@ -115,7 +128,9 @@ PickedEntry PickFile(Kit& kit, std::string_view maskAndOptions) {
     return {};
   }
   BoxPlace window = setUp;
-  window.right = window.left + kWindowWidth - 1;
+  window.right = rightEdgeFor(entries, window.left);
+  const std::size_t rowCells = static_cast<std::size_t>(window.right - window.left - kRowMargin);
+  for (Offered& offered : entries) cutToRow(offered.shown, rowCells);
   const int rows = window.bottom - window.top - 1;
   if (static_cast<int>(entries.size()) < rows) window.bottom = window.top + 1 + static_cast<int>(entries.size());
   kit.settings().pickWindow = window;

@@ -10,8 +10,9 @@
 // order of the text shown.
 //
 // The window takes the top-left corner, frame style and title of SetPickWindow, is 16
-// columns wide, and shrinks to the entries when they are fewer than its rows. A name
-// longer than the 12 cells shown ends in a "»" mark; the whole name is returned.
+// columns wide, and shrinks to the entries when they are fewer than its rows. It grows
+// to the right for the longest name it lists, up to the screen's edge; only a name that
+// does not fit there is cut, ending in a "»" mark. The whole name is returned.
 
 #include <cstdint>
 #include <string>

@@ -34,10 +34,10 @@ struct FilePickerTest : ::testing::Test {
   }
   void makeDirectory(const std::string& name) { std::filesystem::create_directory(directory.path() / name); }
   // The rows of the window's inside as shown (without the frame), until the bottom frame.
-  std::vector<std::string> shownRows() const {
+  std::vector<std::string> shownRows(int width = 14) const {
     std::vector<std::string> rows;
     for (int row = 4; row <= 25 && world.screen.at(2, row).ch == 0xB3; ++row)
-      rows.push_back(world.screen.text(3, row, 14));
+      rows.push_back(world.screen.text(3, row, width));
     return rows;
   }
   std::string row(const std::string& text) const { return (text + std::string(14, ' ')).substr(0, 14); }
@@ -119,23 +119,35 @@ TEST_F(FilePickerTest, ManyEntriesFillTheWindowAndScroll) {
   EXPECT_EQ(lastRows.back(), row(" [..]"));
 }
 
-TEST_F(FilePickerTest, LongAndNonTextNamesShowCutAndComeBackWhole) {
+// The window grows to the right for the longest name, so that names alike in their
+// first 12 characters can be told apart; names of 12 characters or fewer keep it 16 wide
+// (above).
+TEST_F(FilePickerTest, LongAndNonTextNamesShowWholeAndComeBackWhole) {
   const std::string raw = "caf\xE9.txt";  // not UTF-8
   const std::string umlauts = "Größenübersicht.txt";  // 19 characters, 22 bytes
-  directory.write(umlauts, "x");
-  directory.write("averylongname.txt", "x");
-  directory.write(raw, "x");
+  for (const std::string& name :
+       {umlauts, std::string("protokoll_2024_01.txt"), std::string("protokoll_2024_02.txt"), raw})
+    directory.write(name, "x");
   makeDirectory("averylongdirectory");
   std::vector<std::string> rows;
   world.keyboard.onRead([&](std::size_t read) {
-    if (read == 0) rows = shownRows();
+    if (read != 0) return;
+    // 1 + 21 + 1 columns inside: from column 2 to column 26.
+    EXPECT_EQ(world.screen.at(2, 3).ch, 0xDA);
+    EXPECT_EQ(world.screen.at(26, 3).ch, 0xBF);
+    EXPECT_EQ(world.attr(25, 4), makeAttr(14, 0)) << "the bar spans the whole inside";
+    EXPECT_EQ(world.attr(27, 4), makeAttr(8, 0)) << "the shadow";
+    rows = shownRows(23);
   });
-  world.keyboard.push({keys::Down, keys::Enter});
-  EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, "averylongname.txt");
-  // Cut by cells, one cell a character; bytes that are no UTF-8 show as '?'.
-  EXPECT_EQ(rows, (std::vector<std::string>{row(" Gr\x94\xE1""en\x81""bers\xAF"), row(" averylongna\xAF"),
-                                            row(" caf?.txt"), row(" [..]"), row(" [averylongd\xAF")}));
   world.keyboard.push({keys::Down, keys::Down, keys::Enter});
+  EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, "protokoll_2024_01.txt");
+  // One cell a character; bytes that are no UTF-8 show as '?'.
+  const auto wide = [](const std::string& text) { return (text + std::string(23, ' ')).substr(0, 23); };
+  EXPECT_EQ(rows, (std::vector<std::string>{wide(" Gr\x94\xE1""en\x81""bersicht.txt"), wide(" caf?.txt"),
+                                            wide(" protokoll_2024_01.txt"), wide(" protokoll_2024_02.txt"),
+                                            wide(" [..]"), wide(" [averylongdirectory]")}));
+  EXPECT_EQ(kit.settings().pickWindow.right, 22) << "the set-up is the same again";
+  world.keyboard.push({keys::Down, keys::Enter});
   EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, raw);
   world.keyboard.push({keys::Enter});
   EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, umlauts);
@@ -143,6 +155,21 @@ TEST_F(FilePickerTest, LongAndNonTextNamesShowCutAndComeBackWhole) {
   const PickedEntry directoryPicked = PickFile(kit, "*.* NORMAL+DIRECTORY");
   EXPECT_EQ(directoryPicked.name, "averylongdirectory");
   EXPECT_EQ(directoryPicked.attributes, 16);
+}
+
+// A name too long for the screen is cut at its edge with the mark.
+TEST_F(FilePickerTest, ANameLongerThanTheScreenIsCutAtItsEdge) {
+  const std::string name = std::string(90, 'x') + ".txt";
+  directory.write(name, "x");
+  std::string shown;
+  world.keyboard.onRead([&](std::size_t read) {
+    if (read != 0) return;
+    EXPECT_EQ(world.screen.at(80, 3).ch, 0xBF) << "the right edge on the screen's last column";
+    shown = world.screen.text(3, 4, 77);
+  });
+  world.keyboard.push(keys::Enter);
+  EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, name);
+  EXPECT_EQ(shown, " " + std::string(74, 'x') + "\xAF ");
 }
 
 TEST_F(FilePickerTest, OptionWordsChooseFilesOrDirectories) {
