@@ -34,6 +34,35 @@ int systemErrorCode(int errnoValue) {
   }
 }
 
+std::string systemErrorText(int errnoValue) {
+  switch (errnoValue) {
+    case EPERM: return "Vorgang nicht erlaubt";
+    case ENOENT: return "Datei oder Verzeichnis nicht gefunden";
+    case EIO: return "Ein-/Ausgabefehler";
+    case ENXIO: return "Gerät oder Adresse nicht vorhanden";
+    case EAGAIN: return "vorübergehend nicht verfügbar";
+    case ENOMEM: return "nicht genug Speicher";
+    case EACCES: return "Zugriff verweigert";
+    case EBUSY: return "Gerät oder Datei belegt";
+    case EEXIST: return "Datei existiert bereits";
+    case ENODEV: return "kein solches Gerät";
+    case ENOTDIR: return "ein Teil des Pfades ist kein Verzeichnis";
+    case EISDIR: return "ist ein Verzeichnis";
+    case ENFILE:
+    case EMFILE: return "zu viele offene Dateien";
+    case ETXTBSY: return "Datei wird gerade benutzt";
+    case EFBIG: return "Datei zu groß";
+    case ENOSPC: return "kein Platz mehr auf dem Datenträger";
+    case EROFS: return "Dateisystem nur lesbar";
+    case ENAMETOOLONG: return "Name zu lang";
+    case ELOOP: return "zu viele symbolische Verknüpfungen";
+    case EDQUOT: return "Speicherkontingent überschritten";
+    case ECONNREFUSED: return "Verbindung abgelehnt";
+    case ETIMEDOUT: return "Zeitüberschreitung";
+    default: return "Systemfehler " + std::to_string(errnoValue);
+  }
+}
+
 std::string runTimeErrorText(int code) {
   switch (code) {
     case 2: return "Datei nicht gefunden";

@@ -27,6 +27,10 @@ constexpr int GeneralFailure = 162;
 int systemErrorCode(int errnoValue);
 // The German text of a run-time error number.
 std::string runTimeErrorText(int code);
+// What the system's error number says, in German, for a message that gives the cause
+// itself (where strerror would give English): "Zugriff verweigert", ... A number without
+// a text of its own gives "Systemfehler N".
+std::string systemErrorText(int errnoValue);
 // The console text of a run-time error: "Laufzeitfehler 2: Datei nicht gefunden (PATH)".
 std::string runTimeErrorMessage(int code, std::string_view path);
 

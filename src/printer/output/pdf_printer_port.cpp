@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
+#include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
 
 namespace seitwerk {
@@ -57,7 +57,7 @@ PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::sh
     why = errno;
   if (why != 0)
     throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: PDF-Datei \"" + path_ +
-                                                 "\" kann nicht angelegt werden: " + std::strerror(why) + "\n");
+                                                 "\" kann nicht angelegt werden: " + systemErrorText(why) + "\n");
 }
 
 PdfPrinterPort::~PdfPrinterPort() {

@@ -23,6 +23,15 @@ TEST(RunTimeError, ErrnoMapsToTheSystemNumbers) {
   for (auto [err, code] : cases) EXPECT_EQ(systemErrorCode(err), code) << err;
 }
 
+TEST(RunTimeError, TheCommonErrorNumbersReadInGerman) {
+  const std::pair<int, std::string> cases[] = {
+      {EACCES, "Zugriff verweigert"}, {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+      {EROFS, "Dateisystem nur lesbar"}, {ENOSPC, "kein Platz mehr auf dem Datenträger"},
+      {EISDIR, "ist ein Verzeichnis"}, {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
+      {EPERM, "Vorgang nicht erlaubt"}, {EOWNERDEAD, "Systemfehler " + std::to_string(EOWNERDEAD)}};
+  for (const auto& [err, text] : cases) EXPECT_EQ(systemErrorText(err), text) << err;
+}
+
 TEST(RunTimeError, EndsTheProgramWithTheNumberAndNamesTheFile) {
   try {
     raiseRunTimeError(2, "/tmp/hf3.pge");

@@ -151,6 +151,22 @@ TEST(PdfPrinterPort, AFailingDrawingIsReportedAtTheRunsEndAndThePortGoesQuietly)
   EXPECT_EQ(filesIn(dir.path().string()), 0u);
 }
 
+// A file that cannot be made says why in German.
+TEST(PdfPrinterPort, APlaceWhereNoFileCanBeMadeIsRefusedWithTheCauseInGerman) {
+  testing::TemporaryDirectory dir;
+  const auto rendering = std::make_shared<FakeRendering>(false);
+  for (const auto& [path, why] : {std::pair<std::string, std::string>{dir.file("no/druck.pdf"),
+                                                                      "Datei oder Verzeichnis nicht gefunden"},
+                                  {dir.path().string(), "ist ein Verzeichnis"}}) {
+    try {
+      PdfPrinterPort port(path, PaperSize::A4, rendering);
+      ADD_FAILURE() << "took " << path;
+    } catch (const ProgramEnd& refused) {
+      EXPECT_EQ(refused.consoleText(), "seitwerk: PDF-Datei \"" + path + "\" kann nicht angelegt werden: " + why + "\n");
+    }
+  }
+}
+
 // Only a file is replaced by the run's document, or one made: a device node, a FIFO or
 // a socket under the name is refused at the start, and left as it is. A link is
 // replaced, not followed, whatever it leads to.
