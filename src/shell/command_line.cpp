@@ -7,6 +7,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/text/utf8.h"
+
 namespace seitwerk {
 
 namespace {
@@ -80,8 +82,18 @@ std::string joined(const std::vector<std::string>& words) {
 
 UsageError usage(const std::string& what) { return UsageError{"seitwerk: " + what + "\n" + kUsageHint}; }
 
+// A word of the call as a message quotes it: a long one cut after its first characters,
+// at a character's end, and marked so.
+std::string quoted(const std::string& word) {
+  constexpr std::size_t kLongestQuote = 60;
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < word.size() && characters < kLongestQuote; ++characters)
+    end += decodeUtf8Step(word, end).length;
+  return "\"" + (end < word.size() ? word.substr(0, end) + "…" : word) + "\"";
+}
+
 UsageError badValue(const std::string& option, const std::string& value, const std::string& allowed) {
-  return usage("ungültiger Wert \"" + value + "\" für " + option + " (erlaubt: " + allowed + ")");
+  return usage("ungültiger Wert " + quoted(value) + " für " + option + " (erlaubt: " + allowed + ")");
 }
 
 // A whole decimal number in [low, high], nothing else around it.
@@ -171,9 +183,19 @@ UsageError refusedLongOption(const std::string& written) {
   if (matches.size() > 1) {
     std::string names;
     for (const std::string& match : matches) names += (names.empty() ? "--" : ", --") + match;
-    return usage("die Option \"--" + name + "\" ist mehrdeutig (" + names + ")");
+    return usage("die Option " + quoted("--" + name) + " ist mehrdeutig (" + names + ")");
   }
-  return usage("unbekannte Option \"--" + name + "\"");
+  return usage("unbekannte Option " + quoted("--" + name));
+}
+
+// What getopt_long refused in a word of short options. An "=" is no option: it follows
+// one that takes no value ("-f=1"), as "--formfeed=1" would.
+UsageError refusedShortOption(int refused, const std::vector<std::string>& words) {
+  if (refused == '=')
+    for (const std::string& word : words)
+      if (word.size() > 2 && word[0] == '-' && word[1] != '-' && word.find('=') != std::string::npos)
+        return usage("die Option \"-" + std::string(1, word[word.find('=') - 1]) + "\" nimmt keinen Wert");
+  return usage("unbekannte Option \"-" + std::string(1, static_cast<char>(refused)) + "\"");
 }
 
 // What the options say together, once each is known to be good on its own.
@@ -215,14 +237,14 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
     if (id == '?') {
       const std::string written = argv[optind - 1];
       if (written.starts_with("--")) return refusedLongOption(written);
-      return usage("unbekannte Option \"-" + std::string(1, static_cast<char>(optopt)) + "\"");
+      return refusedShortOption(optopt, words);
     }
     if (id == ':') {
       const std::string written = argv[optind - 1];
       const std::string given = written.starts_with("--") || optopt <= 0 || optopt >= 256
                                     ? written
                                     : std::string("-") + static_cast<char>(optopt);
-      return usage("die Option \"" + given + "\" verlangt einen Wert");
+      return usage("die Option " + quoted(given) + " verlangt einen Wert");
     }
     if (id == 'p') {
       line.action = ProgramAction::Print;
@@ -239,8 +261,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
     if (auto error = takeOption(id, optarg != nullptr ? optarg : "", line)) return *error;
   }
   if (argc - optind > 1)
-    return usage("nur eine DATEI ist erlaubt, gegeben: \"" + std::string(argv[optind]) + "\", \"" +
-                 argv[optind + 1] + "\"");
+    return usage("nur eine DATEI ist erlaubt, gegeben: " + quoted(argv[optind]) + ", " + quoted(argv[optind + 1]));
   if (optind < argc) line.file = argv[optind];
   if (line.file && line.file->empty()) return usage("der Dateiname ist leer");
   if (auto error = checkTogether(line)) return *error;

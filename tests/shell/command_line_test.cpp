@@ -87,6 +87,21 @@ TEST(CommandLine, GoodCalls) {
   }
 }
 
+// A message quotes at most the first 60 characters of a word, cut at a character's end.
+TEST(CommandLine, ALongWordIsQuotedCut) {
+  const std::string huge = "\xC3\xA4" + std::string(128 * 1024, 'x');
+  const std::string quote = "\"\xC3\xA4" + std::string(59, 'x') + "…\"";
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"-t", huge}, {"--" + huge.substr(2)},
+                                                {"a", huge}}) {
+    const std::string message = refusal(words);
+    EXPECT_LT(message.size(), 300u) << message.substr(0, 100);
+    EXPECT_NE(message.find(words.size() == 1 ? "\"--" + std::string(58, 'x') + "…\"" : quote), std::string::npos)
+        << message.substr(0, 200);
+  }
+  EXPECT_NE(refusal({"-t", std::string(60, '9')}).find("\"" + std::string(60, '9') + "\""), std::string::npos)
+      << "60 characters stay whole";
+}
+
 TEST(CommandLine, BadCallsNameWhatIsWrong) {
   struct Case {
     std::vector<std::string> words;
@@ -102,6 +117,8 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"--druc=ja", "x"}, "die Option \"--druc\" ist mehrdeutig (--drucker, --drucken)"},
       {{"--form=ja"}, "die Option \"--form\" ist mehrdeutig (--formfeed, --format)"},
       {{"--formf=ja"}, "die Option \"--formfeed\" nimmt keinen Wert"},
+      {{"-f=1"}, "die Option \"-f\" nimmt keinen Wert"},
+      {{"-pf=1", "x"}, "die Option \"-f\" nimmt keinen Wert"},
       {{"--help=1"}, "die Option \"--help\" nimmt keinen Wert"},
       {{"-m"}, "die Option \"-m\" verlangt einen Wert"},
       {{"--tab"}, "die Option \"--tab\" verlangt einen Wert"},
