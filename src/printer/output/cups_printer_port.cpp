@@ -28,7 +28,6 @@ bool isOneOf(std::string_view keyword, std::initializer_list<std::string_view> w
   return std::find(words.begin(), words.end(), keyword) != words.end();
 }
 
-
 using ipp::Group;
 using ipp::ValueTag;
 
@@ -126,6 +125,7 @@ CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::st
   const bool waits = found.defaultMissing && missingDefault == MissingDefault::Await;
   if (!found.why.empty() && !waits) throw PrinterRefusal("cups:" + queue_, found.why);
   destinationKnown_ = !waits;
+  faultCause_ = found.why;
   facts_ = found.facts.value_or(PrinterFacts{});
   // What the jobs will need is there before the first of them, or the program is refused.
   if (formatFor(found.facts) == CupsJobFormat::Pdf) rendering();
@@ -272,7 +272,9 @@ std::uint8_t CupsPrinterPort::askQueue() {
   // No scheduler to talk to: not selected, with an I/O error, so the menu warns too.
   constexpr auto unreachable = printer_status::IoError;
   if (!destinationKnown_) {
-    if (!findDestination().facts) return unreachable;
+    const Lookup found = findDestination();
+    faultCause_ = found.why;
+    if (!found.facts) return unreachable;
     destinationKnown_ = true;
   }
   ipp::Message asked = question(ipp::operation::GetPrinterAttributes);

@@ -591,9 +591,11 @@ TEST_F(CupsPrinterPortTest, TheRequestThatFindsTheQueueTellsWhatThePrinterIs) {
 TEST_F(CupsPrinterPortTest, AnAwaitedDefaultQueueIsNotReadyUntilTheSchedulerHasOne) {
   CupsPrinterPort nowhere("", clock, kSetup, cupsd->deadSocket(), {}, MissingDefault::Await);
   EXPECT_EQ(nowhere.status(), kUnreachable);
+  EXPECT_EQ(nowhere.faultCause(), "kein CUPS-Dienst unter \"" + cupsd->deadSocket() + "\" erreichbar");
 
   CupsPrinterPort port("", clock, kSetup, cupsd->socket(), {}, MissingDefault::Await);
   EXPECT_EQ(port.status(), kUnreachable);
+  EXPECT_EQ(port.faultCause(), "kein Standarddrucker eingerichtet");
   sendAll(port, kSetup + "kept");
   port.endJob();
   EXPECT_EQ(cupsd->jobCount("Q"), 0);
