@@ -199,7 +199,8 @@ TEST_F(EndingsE2e, ASignalDropsTheQueuesJobThatIsNotHandedOn) {
     pane->session().type("P");
     awaitRefeedPrompt();
     ASSERT_EQ(cupsd.jobCount(queue), 1) << "the first pass is a job";
-    for (int i = 0; i < times; ++i) signal(SIGTERM);
+    signal(SIGTERM);
+    for (int i = 1; i < times; ++i) signalAgain(SIGTERM);
     pane->awaitExit();
     EXPECT_EQ(pane->session().exitStatus(), 128 + SIGTERM);
     EXPECT_EQ(filesIn(pane->temp()), 0u);
