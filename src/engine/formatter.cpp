@@ -42,6 +42,7 @@ Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& j
 bool Formatter::FormatPages() {
   ReportIoError(input_.open(settings_.FileName), settings_);
   settings_.PageCount = 0;
+  settings_.PaddingPages = 0;
   int page = 0;  // the pages of this run on disk, the last one perhaps in part
   try {
     // The pages go to their files on threads of their own while the next ones are
@@ -99,6 +100,7 @@ bool Formatter::formatSource(int& page) {
     pageFiles_.WritePage(static_cast<std::int16_t>(page));
   }
 
+  const int lastTextPage = page;
   while (page % 4 != 0) {
     input_.lookForEscape();
     ++page;
@@ -106,6 +108,7 @@ bool Formatter::formatSource(int& page) {
     for (int slot = 1; slot <= lines; ++slot) fillBlank(buffer.slot(slot));
     pageFiles_.WritePage(static_cast<std::int16_t>(page));
   }
+  settings_.PaddingPages = static_cast<std::int16_t>(page - lastTextPage);
   return true;
 }
 

@@ -23,6 +23,8 @@ struct JobSettings {
   std::uint8_t MarginTrim = 0;    // 0 to 9
   std::uint8_t LinesPerPage = 64;
   std::int16_t PageCount = 0;     // 0: the current file is not formatted
+  // The blank pages that pad the job to a multiple of 4 after its last page of text.
+  std::int16_t PaddingPages = 0;
   std::int16_t SheetNumber = 0;   // 0: no sheet chosen
   std::int16_t CurrentPage = 0;
   std::string StartDirectory;     // the current directory at start-up

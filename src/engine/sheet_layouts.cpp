@@ -72,9 +72,9 @@ std::optional<SheetPlan> bookletSheet(std::int16_t n, std::int16_t s) {
 }
 
 constexpr std::array kLayouts = {
-    SheetLayout{print_mode::TwoUp, twoUp, twoUpSheet},
-    SheetLayout{print_mode::FourUp, fourUp, fourUpSheet},
-    SheetLayout{print_mode::Booklet, booklet, bookletSheet},
+    SheetLayout{print_mode::TwoUp, false, twoUp, twoUpSheet},
+    SheetLayout{print_mode::FourUp, true, fourUp, fourUpSheet},
+    SheetLayout{print_mode::Booklet, true, booklet, bookletSheet},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace seitwerk {
 
 struct SheetLayout {
   char printMode;
+  bool twoSided;  // its sheets have a front and a back
   // The sheets of pages 1 to n, n a positive multiple of 4 as the formatter leaves it.
   SheetPlan (*wholeFile)(std::int16_t pageCount);
   // The sheet whose smallest page is `sheet`, in the reprint's columns; none when the

@@ -69,6 +69,7 @@ void Viewers::printText(const std::vector<std::string>& lines, const EditorPrint
   channel_.setPrintingOn(true);
   channel_.port().setJobTitle(jobTitle(viewed_));
   channel_.port().beginPrintout();
+  channel_.port().setJobRequest({});  // one side a sheet
   channel_.write(formatPrintout(printed, settings));
   channel_.setPrintingOn(wasOn);
   channel_.endRun();

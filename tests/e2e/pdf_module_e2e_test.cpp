@@ -52,7 +52,7 @@ TEST_F(PdfModuleE2e, TheProgramLinksNoneOfThePdfStackAndLoadsItForAPdfPrinterAlo
   EXPECT_EQ(loadedBy("pdf:" + dir.file("out.pdf")), std::set<std::string>(std::begin(kPdfStack), std::end(kPdfStack)));
   EXPECT_EQ(status, 0);
   if (popplerMissing().empty()) {
-    EXPECT_EQ(pdfInfo(dir.file("out.pdf")).pages, 2);
+    EXPECT_EQ(pdfInfo(dir.file("out.pdf")).pages, 1) << "one line: one side, no blank one";
   }
 }
 

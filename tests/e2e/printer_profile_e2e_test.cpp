@@ -20,9 +20,10 @@ namespace seitwerk::testing {
 namespace {
 
 const std::string kLaserFont = "\x1b(10U\x1b(s0P\x1b(s16.67H\x1b(s8.5V\x1b(s3T";
-const std::string kLaserSetupA4 = "\x1b" "E\x1b&l26A\x1b&l1O\x1b&l5.3333C\x1b&l67F" + kLaserFont;
+// Reset, simplex, paper, landscape, lines, font.
+const std::string kLaserSetupA4 = "\x1b" "E\x1b&l0S\x1b&l26A\x1b&l1O\x1b&l5.3333C\x1b&l67F" + kLaserFont;
 const std::string kLaserSetupLetter =
-    "\x1b" "E\x1b&l2A\x1b&l1O\x1b&l5.3333C\x1b&l67F" + kLaserFont + "\x1b&k7H";
+    "\x1b" "E\x1b&l0S\x1b&l2A\x1b&l1O\x1b&l5.3333C\x1b&l67F" + kLaserFont + "\x1b&k7H";
 const std::string kLaserReset = "\x1b" "E";
 
 // The sheet sides of a golden job, without the DeskJet's setup and reset around them.

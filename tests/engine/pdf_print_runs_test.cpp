@@ -196,7 +196,7 @@ TEST_F(PdfPrintRunsTest, ControlCodesAndPrinterCommandsOfTheTextAreDrawnAsGlyphs
   temp.write("source.txt", line + "\r\nzwei\r\n");
   runs.PrintFile();
   ASSERT_EQ(pageFileLines(1).at(0), line);
-  const std::vector<std::string> text = testing::pdfFixedText(pdfPath(), 2, kPitch);  // pages 1 and 2
+  const std::vector<std::string> text = testing::pdfFixedText(pdfPath(), 1, kPitch);  // pages 1 and 2
   ASSERT_GE(text.size(), 3u);
   EXPECT_EQ(trimRight(text[1]), std::string(kA4Margin + 2, ' ') + "A←(s3BB¶C▼D←E|←&l0O←*p0X←←∟↔Z");
   EXPECT_EQ(trimRight(cp437(text[2])), std::string(kA4Margin + 2, ' ') + "zwei");

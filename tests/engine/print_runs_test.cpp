@@ -520,3 +520,109 @@ TEST_F(PrintRunsTest, RunsSayWhetherAnythingWentOut) {
 
 }  // namespace
 }  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+constexpr PaperPath kFaceUp{false, SheetOrder::LastSheetFirst};
+constexpr PaperPath kFaceDown{false, SheetOrder::FirstSheetFirst};
+constexpr PaperPath kDuplex{true, SheetOrder::FirstSheetFirst};
+constexpr PaperPath kDuplexFaceUp{true, SheetOrder::LastSheetFirst};
+
+struct Delivery {
+  const char* name;
+  char mode;
+  int textPages;  // the job is padded to a multiple of 4 after them
+  PaperPath path;
+  const char* sides;
+};
+
+class DeliveryTest : public PrintRunsTest, public ::testing::WithParamInterface<Delivery> {};
+
+// One-sided and duplex runs leave out the sides of padding alone where the sheets stay
+// as the layout has them; a run by hand keeps them for its stack.
+TEST_P(DeliveryTest, PrintsTheLayoutsSheetsInTheOrderOfThePaperPath) {
+  const Delivery& job = GetParam();
+  settings.PrintMode = job.mode;
+  writeSource(job.textPages);
+  runs.setPaperPath(job.path);
+  const bool byHand = job.mode != print_mode::TwoUp && !job.path.duplex;
+  answerPrompts(byHand ? 1 : 0);
+  runs.PrintFile();
+
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
+  EXPECT_EQ(io.keyboard.keysLeft(), 0u);
+  EXPECT_EQ(printer.jobEnds.size(), byHand ? 2u : 1u);
+  const JobSides sides = job.path.duplex && job.mode != print_mode::TwoUp ? JobSides::TwoSidedShortEdge
+                                                                           : JobSides::OneSided;
+  EXPECT_EQ(printer.sides, std::vector<JobSides>{sides});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaperPaths, DeliveryTest,
+    ::testing::Values(
+        Delivery{"TwoUpOneLine", '2', 1, kFaceUp, "[1 | 2]"},
+        Delivery{"TwoUpFaceUp", '2', 5, kFaceUp, "[5 | 6], [3 | 4], [1 | 2]"},
+        Delivery{"TwoUpFaceDown", '2', 5, kFaceDown, "[1 | 2], [3 | 4], [5 | 6]"},
+        Delivery{"TwoUpPaddingWithText", '2', 7, kFaceUp, "[7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
+        Delivery{"FourUpByHandKeepsPadding", '4', 5, kFaceDown, "[5 | 6], [1 | 2] / [3 | 4], [7 | 8]"},
+        Delivery{"BookletByHandKeepsPadding", 'B', 1, kFaceDown, "[2 | 4] / [3 | 1]"},
+        Delivery{"FourUpDuplex", '4', 8, kDuplex, "[1 | 2], [3 | 4], [5 | 6], [7 | 8]"},
+        Delivery{"FourUpDuplexLastBackPadding", '4', 5, kDuplex, "[1 | 2], [3 | 4], [5 | 6]"},
+        Delivery{"FourUpDuplexFaceUp", '4', 5, kDuplexFaceUp, "[5 | 6], [7 | 8], [1 | 2], [3 | 4]"},
+        Delivery{"BookletDuplex", 'B', 8, kDuplex, "[2 | 6], [5 | 1], [4 | 8], [7 | 3]"},
+        Delivery{"BookletDuplexTwelve", 'B', 12, kDuplex,
+                 "[2 | 8], [7 | 1], [4 | 10], [9 | 3], [6 | 12], [11 | 5]"},
+        Delivery{"BookletDuplexKeepsAFrontOfPaddingBeforeItsBack", 'B', 1, kDuplex, "[2 | 4], [3 | 1]"},
+        Delivery{"TwoUpUnderDuplex", '2', 3, kDuplex, "[1 | 2], [3 | 4]"}),
+    [](const ::testing::TestParamInfo<Delivery>& job) { return std::string(job.param.name); });
+
+TEST_F(PrintRunsTest, ADuplexSheetKeepsTheHalvesAndColumnsOfTheLayout) {
+  settings.PrintMode = print_mode::Booklet;
+  writeSource(4);
+  runs.setPaperPath(kDuplex);
+  runs.PrintFile();
+  const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
+  ASSERT_EQ(printedSides.size(), 2u);
+  EXPECT_TRUE(sameColumns(printedSides[0], BookletFirstPass));
+  EXPECT_TRUE(sameColumns(printedSides[1], WholeFile));
+}
+
+struct DuplexSheet {
+  char mode;
+  std::int16_t sheet;
+  const char* sides;
+  SideColumns front;
+};
+
+class DuplexSheetTest : public PrintRunsTest, public ::testing::WithParamInterface<DuplexSheet> {};
+
+// A reprinted sheet is one job of its front and back, in the reprint's columns.
+TEST_P(DuplexSheetTest, IsOneJobOfItsFrontAndBack) {
+  const DuplexSheet& sheet = GetParam();
+  settings.PrintMode = sheet.mode;
+  writeSource(8);
+  runs.setPaperPath(kDuplex);
+  runs.PrintSheet([&] { settings.SheetNumber = sheet.sheet; });
+
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), sheet.sides);
+  EXPECT_EQ(printer.jobEnds, (std::vector<std::size_t>{printer.taken.size()}));
+  EXPECT_EQ(io.keyboard.keysRead(), 0u);
+  const bool twoSided = sheet.mode != print_mode::TwoUp;
+  EXPECT_EQ(printer.sides, std::vector<JobSides>{twoSided ? JobSides::TwoSidedShortEdge : JobSides::OneSided});
+  const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
+  ASSERT_FALSE(printedSides.empty());
+  EXPECT_TRUE(sameColumns(printedSides.front(), sheet.front));
+  EXPECT_TRUE(sameColumns(printedSides.back(), SingleSheet));
+}
+
+INSTANTIATE_TEST_SUITE_P(PaperPaths, DuplexSheetTest,
+                         ::testing::Values(DuplexSheet{'4', 5, "[5 | 6], [7 | 8]", SingleSheet},
+                                           DuplexSheet{'B', 3, "[4 | 8], [7 | 3]", BookletSheetFirstSide},
+                                           DuplexSheet{'2', 5, "[5 | 6]", SingleSheet}),
+                         [](const ::testing::TestParamInfo<DuplexSheet>& sheet) {
+                           return std::string(1, sheet.param.mode);
+                         });
+
+}  // namespace
+}  // namespace seitwerk

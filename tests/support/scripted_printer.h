@@ -35,6 +35,7 @@ class ScriptedPrinter : public PrinterPort {
   void endJob() override { jobEnds.push_back(taken.size()); }
   void abandonJob() override { jobsAbandoned.push_back(taken.size()); }
   void setJobTitle(std::string_view title) override { titles.push_back({taken.size(), std::string(title)}); }
+  void setJobRequest(const JobRequest& request) override { sides.push_back(request.sides); }
 
   std::string text() const { return std::string(taken.begin(), taken.end()); }
 
@@ -47,6 +48,7 @@ class ScriptedPrinter : public PrinterPort {
     bool operator==(const Title&) const = default;
   };
   std::vector<Title> titles;
+  std::vector<JobSides> sides;  // of every request given
   int statusQueries = 0;
   int sends = 0;
   int flushes = 0;

@@ -33,6 +33,15 @@ constexpr std::uint8_t Ready = Selected | NotBusy;
 constexpr bool isReady(std::uint8_t status) { return (status & 0x38) == Selected; }
 }  // namespace printer_status
 
+// How a job's sheets are printed: on one side, or on both with the binding at the short
+// edge, so that the back of a landscape sheet lies behind its front as a book page's.
+enum class JobSides { OneSided, TwoSidedShortEdge };
+
+// What the jobs of a run ask of the printer besides their bytes.
+struct JobRequest {
+  JobSides sides = JobSides::OneSided;
+};
+
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
@@ -97,6 +106,8 @@ class PrinterPort {
   // setup in front of a job that lacks it and sends no job that holds the reset alone
   // (it starts every job fresh); a device or a file takes every byte as it comes.
   virtual void setJobCommands(std::string_view /*setup*/, std::string_view /*reset*/) {}
+  // What the jobs from now on ask of the printer; a spooler's queue says it with each job.
+  virtual void setJobRequest(const JobRequest& /*request*/) {}
 };
 
 }  // namespace seitwerk

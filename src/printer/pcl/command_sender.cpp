@@ -25,9 +25,9 @@ PrinterDevice::PrinterDevice(PrinterPort& port)
 PrinterDevice::PrinterDevice(PrinterPort& port, PrinterProfile profile)
     : port_(port), profile_(std::move(profile)) {}
 
-void PrinterDevice::PrinterSetup() {
+void PrinterDevice::PrinterSetup(JobSides sides) {
   setUp_ = true;
-  for (const std::string& command : profile_.setupCommands) sendCommand(command);
+  for (const std::string& command : profile_.setupFor(sides)) sendCommand(command);
 }
 
 void PrinterDevice::PrinterReset() {

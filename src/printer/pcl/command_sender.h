@@ -36,7 +36,8 @@ class PrinterDevice {
   explicit PrinterDevice(PrinterPort& port);
   PrinterDevice(PrinterPort& port, PrinterProfile profile);
 
-  void PrinterSetup();
+  // The setup for jobs of the given sides (the DeskJet's does not depend on them).
+  void PrinterSetup(JobSides sides = JobSides::OneSided);
   void PrinterReset();
   // Whether the printer has been set up since it was last reset: a job is under way
   // on it, and an ending program owes it the reset.

@@ -1,5 +1,7 @@
 #include "printer/pcl/printer_profile.h"
 
+#include <algorithm>
+
 #include "printer/pcl/command_sender.h"
 
 namespace seitwerk {
@@ -14,6 +16,8 @@ std::string pageSizeCommand(PaperSize paper) {
 // Every command is a separate write, in this order, because each later one depends on
 // what the earlier ones reset:
 // - ESC E first: the printer's own defaults, and any page it still holds printed;
+// - simplex (or duplex bound at the short edge): a job-control command, which goes
+//   before the page commands for the first page to take it;
 // - page size, then orientation: each sets margins and text length back to defaults;
 // - the vertical motion index of 48/9 = 5.3333 (in 1/48 inch) gives 9 lines per inch,
 //   which the line-spacing command cannot (it takes only divisors of 48), and the text
@@ -28,13 +32,15 @@ std::string pageSizeCommand(PaperSize paper) {
 PrinterProfile laserProfile(PaperSize paper) {
   PrinterProfile profile;
   profile.setupCommands = {
-      "\x1B" "E",        pageSizeCommand(paper), "\x1B&l1O",      "\x1B&l5.3333C", "\x1B&l67F",
-      "\x1B(10U",        "\x1B(s0P",            "\x1B(s16.67H", "\x1B(s8.5V",    "\x1B(s3T",
+      "\x1B" "E",       "\x1B&l0S",   pageSizeCommand(paper), "\x1B&l1O",    "\x1B&l5.3333C", "\x1B&l67F",
+      "\x1B(10U",       "\x1B(s0P",   "\x1B(s16.67H",        "\x1B(s8.5V", "\x1B(s3T",
   };
   if (paper == PaperSize::Letter) profile.setupCommands.push_back("\x1B&k7H");
   // ESC E prints the page under way and returns the printer to its defaults; a page
   // that the text length has already ejected is not fed again as a blank one.
   profile.resetCommands = {"\x1B" "E"};
+  profile.oneSidedCommand = "\x1B&l0S";
+  profile.twoSidedCommand = "\x1B&l2S";
   return profile;
 }
 
@@ -67,7 +73,14 @@ std::string inOnePiece(const std::vector<std::string>& commands) {
 
 }  // namespace
 
-std::string PrinterProfile::setupBytes() const { return inOnePiece(setupCommands); }
+std::vector<std::string> PrinterProfile::setupFor(JobSides sides) const {
+  std::vector<std::string> commands = setupCommands;
+  if (sides == JobSides::TwoSidedShortEdge && duplexes())
+    std::replace(commands.begin(), commands.end(), oneSidedCommand, twoSidedCommand);
+  return commands;
+}
+
+std::string PrinterProfile::setupBytes(JobSides sides) const { return inOnePiece(setupFor(sides)); }
 std::string PrinterProfile::resetBytes() const { return inOnePiece(resetCommands); }
 
 PrinterProfile printerProfile(PclProfile profile, PaperSize paper) {

@@ -3,7 +3,8 @@
 // layouts are built for (one side of 183 columns by 67 rows, landscape), and the ones
 // that end a run. `deskjet` is the DeskJet's six commands and its eject and reset;
 // `laser` is PCL 5 for LaserJet-class printers, which take neither the DeskJet's 9 lines
-// per inch nor its character set, and need the paper's size.
+// per inch nor its character set, and need the paper's size; its setup also says
+// whether the job is printed on one side or on both.
 
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/pdf/paper_size.h"
+#include "printer/output/printer_port.h"
 
 namespace seitwerk {
 
@@ -27,16 +29,24 @@ std::optional<PclProfile> parsePclProfile(std::string_view name);
 std::string_view pclProfileName(PclProfile profile);
 
 struct PrinterProfile {
-  std::vector<std::string> setupCommands;  // each sent as one write
+  std::vector<std::string> setupCommands;  // each sent as one write; for one-sided jobs
   std::vector<std::string> resetCommands;
   // Both profiles print the glyphs: each prints the text in PC-8 (the laser selects it,
   // the DeskJet's umlauts rely on it as the printer's own), which has CP437's glyph at
   // every such code, and takes transparent print data.
   TextCommandBytes commandBytes = TextCommandBytes::Glyph;
+  // The setup's command that selects one-sided printing, and the one that takes its
+  // place for two-sided jobs; empty for a printer that is not told.
+  std::string oneSidedCommand;
+  std::string twoSidedCommand;
 
+  // The setup for jobs of the given sides.
+  std::vector<std::string> setupFor(JobSides sides) const;
   // The setup in one piece: what a spooled job begins with; the reset likewise.
-  std::string setupBytes() const;
+  std::string setupBytes(JobSides sides = JobSides::OneSided) const;
   std::string resetBytes() const;
+  // Whether the profile can ask the printer for both sides of a sheet.
+  bool duplexes() const { return !twoSidedCommand.empty(); }
 };
 
 // The commands of a profile on a paper. The DeskJet's do not depend on the paper.

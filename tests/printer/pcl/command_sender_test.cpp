@@ -90,10 +90,10 @@ TEST(DeskJet, EverySetupSendsTheWholeSequenceAgain) {
 TEST(DeskJet, AnotherProfileGoesOutWithTheSameDiscipline) {
   LoggingPort port;
   PrinterDevice device(port, printerProfile(PclProfile::Laser, PaperSize::Letter));
-  device.PrinterSetup();
+  device.PrinterSetup(JobSides::TwoSidedShortEdge);
   device.PrinterReset();
   EXPECT_EQ(port.log,
-            "?\x1B" "E|?\x1B&l2A|?\x1B&l1O|?\x1B&l5.3333C|?\x1B&l67F|?\x1B(10U|?\x1B(s0P|"
+            "?\x1B" "E|?\x1B&l2S|?\x1B&l2A|?\x1B&l1O|?\x1B&l5.3333C|?\x1B&l67F|?\x1B(10U|?\x1B(s0P|"
             "?\x1B(s16.67H|?\x1B(s8.5V|?\x1B(s3T|?\x1B&k7H|"
             "?\x1B" "E|");
 }
