@@ -342,6 +342,7 @@ void CupsPrinterPort::endJob() {
   if (!jobBegun_) return;  // nothing was sent: no job
   Job complete;
   complete.title = title_;
+  complete.request = request_;
   complete.content = gathered_;
   complete.printout = printout_;
   printout_ = false;
@@ -429,6 +430,8 @@ bool CupsPrinterPort::submit(Job& job) {
   const std::string resource = ipp::queueResource(queue_);
   ipp::Message create = question(ipp::operation::CreateJob);
   create.addString(Group::Operation, ValueTag::Name, "job-name", job.title);
+  create.addString(Group::Job, ValueTag::Keyword, "sides",
+                   job.request.sides == JobSides::TwoSidedShortEdge ? "two-sided-short-edge" : "one-sided");
   if (pdf) {
     // A PDF job asks for its pages as they are drawn: landscape sides (a printout's pages
     // upright), unscaled, on the paper.

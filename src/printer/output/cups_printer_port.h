@@ -12,7 +12,8 @@
 // landscape, print-scaling none and the paper as media; a job without a page is not sent,
 // nor one that holds the profile's reset alone (setJobCommands). The language is chosen
 // at a job's first byte, or, when the scheduler cannot say then, as the job is submitted
-// (its bytes drawn then).
+// (its bytes drawn then). Every job states its sides, so that none takes the queue's
+// default.
 //
 // The status comes from the queue's printer-state, printer-state-reasons and
 // printer-is-accepting-jobs: a ready answer is kept for a quarter second, any other is
@@ -135,6 +136,8 @@ class CupsPrinterPort : public PrinterPort {
   PrinterFacts facts() const override { return facts_; }
   // The job under way is the viewer's printout: a PDF job is drawn as its own pages.
   void beginPrintout() override { printout_ = true; }
+  // The sides the jobs ended from now on ask for; one-sided until told otherwise.
+  void setJobRequest(const JobRequest& request) override { request_ = request; }
 
   const std::string& queue() const { return queue_; }
   // The language of the queue's jobs as it was last chosen (at start-up, then for each job).
@@ -152,6 +155,7 @@ class CupsPrinterPort : public PrinterPort {
     bool preambleInFront = false;
     bool printout = false;  // drawn as a printout's pages, upright
     std::string title;
+    JobRequest request;
   };
 
   // The scheduler that CUPS_SERVER or the client configuration names (or the server
@@ -229,6 +233,7 @@ class CupsPrinterPort : public PrinterPort {
   std::string preamble_;
   std::string reset_;
   std::string title_ = "seitwerk";
+  JobRequest request_;
   bool preambleSeen_ = false;
   bool printout_ = false;  // the job under way is a printout
   std::string carry_;  // the job's last bytes, to find the preamble across pieces
