@@ -27,6 +27,8 @@ App::App(const World& world)
   settings_.Encoding = world.encoding;
   if (!world.screenSeen) kit_.setScreenUnseen();
   pageFiles_.setPageNamed(world.pageFileNamed);
+  printRuns_.setPaperPath(world.paperPath);
+  menu_.setDuplex(world.paperPath.duplex);
   exitSteps_.add([this] { channel_.close(); });
   SyncTickCount(world.clock, ticks_);
 }

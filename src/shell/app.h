@@ -56,6 +56,8 @@ struct World {
   PageFiles::PageNamed pageFileNamed = {};
   // Whether anybody looks at the screen; a print without the menu shows none of it.
   bool screenSeen = true;
+  // What the output does with the paper: duplex, and the order of one-pass runs.
+  PaperPath paperPath = {};
 };
 
 // A print without the menu: what to print, and the prompts that stand in for the

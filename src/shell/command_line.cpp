@@ -26,6 +26,8 @@ enum LongOnly : int {
   kPass,
   kWait,
   kControlCodes,
+  kDuplex,
+  kStack,
 };
 
 const option kOptions[] = {
@@ -45,6 +47,8 @@ const option kOptions[] = {
     {"zeichen", required_argument, nullptr, kCharacters},
     {"format", required_argument, nullptr, kFormat},
     {"steuerzeichen", no_argument, nullptr, kControlCodes},
+    {"duplex", required_argument, nullptr, kDuplex},
+    {"ablage", required_argument, nullptr, kStack},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing value its own answer.
@@ -64,6 +68,8 @@ const std::vector<WordOption>& wordOptions() {
       {kPaper, "--papier", "SEITWERK_PAPIER", {"a4", "letter"}},
       {kCharacters, "--zeichen", "SEITWERK_ZEICHEN", {"auto", "utf-8", "latin1", "cp850", "cp437"}},
       {kFormat, "--format", "SEITWERK_FORMAT", {"pcl", "pdf", "auto"}},
+      {kDuplex, "--duplex", "SEITWERK_DUPLEX", {"auto", "ja", "nein"}},
+      {kStack, "--ablage", "SEITWERK_ABLAGE", {"auto", "oben", "unten"}},
   };
   return options;
 }
@@ -206,6 +212,9 @@ std::optional<UsageError> checkTogether(const CommandLine& line) {
     return usage("--warten gilt nur beim Drucken ohne Menü (-p oder -b)");
   if (line.passes != PassChoice::Both && !line.twoPassMode())
     return usage("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4 oder -m buch)");
+  const auto duplex = line.environment.find("SEITWERK_DUPLEX");
+  if (line.passes != PassChoice::Both && duplex != line.environment.end() && duplex->second == "ja")
+    return usage("--durchgang druckt einen Durchgang von Hand, --duplex ja beide Seiten in einem Auftrag");
   return std::nullopt;
 }
 
@@ -310,6 +319,12 @@ Einstellungen:
       --steuerzeichen              Steuerzeichen der Datei unverändert senden
                                    (SEITWERK_STEUERZEICHEN=roh); sonst druckt
                                    der Drucker ihr Zeichen, kein Druckerbefehl
+      --duplex auto|ja|nein        4 S/Blatt und Buchmodus beidseitig in einem
+                                   Auftrag, wie SEITWERK_DUPLEX; auto: auf
+                                   einer CUPS-Warteschlange, die es an der
+                                   kurzen Kante kann, und in eine PDF-Datei
+      --ablage auto|oben|unten     Schrift oben: das letzte Blatt zuerst,
+                                   unten: das erste; wie SEITWERK_ABLAGE
 
 Drucken ohne Menü:
   -p, --drucken          DATEI (oder die Standardeingabe) ganz drucken
@@ -321,11 +336,12 @@ Drucken ohne Menü:
                          Laufzeitfehler enden; 0 = gar nicht; Vorgabe: 60
   Zwischen zwei Durchgängen fragt seitwerk auf dem Terminal und wartet auf die
   Eingabetaste. Ohne Terminal wird ein solcher Auftrag nur mit --durchgang
-  gedruckt. Meldet der Drucker einen Fehler, wiederholt die Eingabetaste den
-  Versuch, "q" gibt auf (Status 160). Eine angehaltene CUPS-Warteschlange, die
-  Aufträge annimmt, nimmt ohne Terminal den Auftrag, wie bei lp. Nach dem
-  Druck nennt eine Zeile auf der Standardfehlerausgabe Seiten, Blätter,
-  Durchgänge, Drucker, Sprache und Profil.
+  gedruckt, es sei denn, der Drucker druckt beidseitig (--duplex). Meldet der
+  Drucker einen Fehler, wiederholt die Eingabetaste den Versuch, "q" gibt auf
+  (Status 160). Eine angehaltene CUPS-Warteschlange, die Aufträge annimmt,
+  nimmt ohne Terminal den Auftrag, wie bei lp. Nach dem Druck nennt eine Zeile
+  auf der Standardfehlerausgabe Seiten, Blätter, Durchgänge, Drucker, Sprache
+  und Profil.
 
   -h, --help             diese Hilfe
   -V, --version          die Version
@@ -339,7 +355,7 @@ Umgebung:
   PRINTER, LPDEST   die CUPS-Warteschlange, wenn SEITWERK_PRINTER fehlt
   CUPS_SERVER       der CUPS-Server
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
-  SEITWERK_STEUERZEICHEN (zeichen oder roh)
+  SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst das aktuelle)
 

@@ -73,8 +73,8 @@ void MainMenu::ShowMenuHelp() {
 void MainMenu::buildLabels() {
   switch (settings_.PrintMode) {
     case print_mode::TwoUp: modeLabel_ = "2 S/Blatt"; break;
-    case print_mode::FourUp: modeLabel_ = "4 S/Blatt"; break;
-    case print_mode::Booklet: modeLabel_ = "Buchmodus"; break;
+    case print_mode::FourUp: modeLabel_ = duplex_ ? "4 S/Duplex" : "4 S/Blatt"; break;
+    case print_mode::Booklet: modeLabel_ = duplex_ ? "Buch/Duplex" : "Buchmodus"; break;
     default: break;  // keeps the label it had
   }
   formFeedLabel_ = settings_.FormFeed ? " Ja " : "Nein";

@@ -46,6 +46,9 @@ class MainMenu {
   char cycle();
   // Writes the help line of the highlighted item at column 15 of row 16, 11 on 1.
   void ShowMenuHelp();
+  // The printer prints both sides of two-sided sheets itself: row 3 says so for the
+  // modes that have them, in place of their mode's label.
+  void setDuplex(bool duplex) { duplex_ = duplex; }
 
  private:
   void buildLabels();
@@ -59,6 +62,7 @@ class MainMenu {
   MenuActions actions_;
   std::string modeLabel_;
   std::string formFeedLabel_;
+  bool duplex_ = false;
 };
 
 }  // namespace seitwerk

@@ -28,8 +28,10 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     terminal.attach(screen);
     TtyKeyboard keyboard(terminal, clock);
     TerminalSpeaker speaker(terminal);
-    App app(World{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
-                  place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce});
+    World world{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
+                place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce};
+    world.paperPath = chosen->paperPath;
+    App app(world);
     applyCommandLine(commandLine, isSourceDescriptor(STDIN_FILENO), app.settings());
     outcome = runToOutcome([&app] { return ProgramOutcome{app.run(), ""}; });
     app.runExitSteps();

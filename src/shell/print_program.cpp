@@ -85,7 +85,7 @@ int refuse(const std::string& why) {
 
 // A call that cannot be printed as it stands, found before anything is opened: its
 // exit status, or 0.
-int refusedBeforeStart(const CommandLine& commandLine, bool haveTerminal) {
+int refusedBeforeStart(const CommandLine& commandLine) {
   if (commandLine.readsStandardInput() && ::isatty(STDIN_FILENO))
     return refuse("die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
                   "Pipe geben.");
@@ -97,7 +97,14 @@ int refusedBeforeStart(const CommandLine& commandLine, bool haveTerminal) {
       return error;
     }
   }
-  const bool asksBetweenPasses = commandLine.twoPassMode() && commandLine.passes == PassChoice::Both;
+  return 0;
+}
+
+// A run by hand of two passes asks between them: without a terminal it is refused,
+// once the start-up has found that the printer does not print both sides itself.
+int refusedWithoutTerminal(const CommandLine& commandLine, const PaperPath& paperPath, bool haveTerminal) {
+  const bool asksBetweenPasses =
+      commandLine.twoPassMode() && commandLine.passes == PassChoice::Both && !paperPath.duplex;
   if (asksBetweenPasses && !haveTerminal)
     return refuse("ein Modus mit zwei Durchgängen braucht ein Terminal für die Frage zwischen den "
                   "Durchgängen; ohne Terminal jeden Durchgang für sich drucken: erst --durchgang 1, "
@@ -133,21 +140,26 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
 
 int runPrint(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
   const FileDescriptor terminal(LinePrompts::openTerminal());
-  if (const int refused = refusedBeforeStart(commandLine, static_cast<bool>(terminal))) return refused;
+  if (const int refused = refusedBeforeStart(commandLine)) return refused;
 
   // A termination signal asks for the end; it is taken at the next look at the keys or
   // while a prompt waits, and the job ends through its own steps. No tty is handed back.
   TerminalSignals signals(TerminalHandover{});
   SystemClock clock;
   int refusedStatus = 0;
-  const StartCall call{MissingDefault::Refuse, commandLine.namesPrinter()};
+  StartCall call{MissingDefault::Refuse, commandLine.namesPrinter()};
+  call.passByPass = commandLine.passes != PassChoice::Both;
   std::optional<StartChoices> chosen = chooseAtStart(environment, clock, call, refusedStatus);
   if (!chosen) return refusedStatus;
+  if (const int refused = refusedWithoutTerminal(commandLine, chosen->paperPath, static_cast<bool>(terminal)))
+    return refused;
   PrinterPort& printer = *chosen->printer;
   if (!terminal) printer.setUnwatched();
 
   TextScreen screen;
-  ProgressLine progress(screen, STDERR_FILENO);
+  // A run that the printer prints on both sides says so in front of its progress.
+  const bool duplexRun = commandLine.twoPassMode() && chosen->paperPath.duplex;
+  ProgressLine progress(screen, STDERR_FILENO, duplexRun ? "Duplex" : "");
   if (::isatty(STDERR_FILENO)) screen.setChangeListener([&progress](bool) { progress.update(); });
   LinePrompts prompts(clock, terminal.get(), terminal.get(), STDERR_FILENO);
   prompts.setBeforePrompt([&progress] { progress.finish(); });
@@ -158,6 +170,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   World world{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
               place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce};
   world.screenSeen = false;
+  world.paperPath = chosen->paperPath;
   App app(world);
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 

@@ -52,7 +52,7 @@ void ProgressLine::update() {
   // The screen is cleared at the end; the line keeps the last progress it showed.
   if (text.empty() || text == shown_) return;
   shown_ = text;
-  write("\r" + text + "\x1b[K");
+  write("\r" + joined(lead_, text, " | ") + "\x1b[K");
   open_ = true;
 }
 

@@ -4,6 +4,7 @@
 // on standard error, written again in place whenever it changes.
 
 #include <string>
+#include <utility>
 
 #include "platform/screen/text_screen.h"
 
@@ -15,8 +16,10 @@ std::string progressText(const TextScreen& screen);
 
 class ProgressLine {
  public:
-  // Writes to `fd`, which stays the caller's.
-  ProgressLine(const TextScreen& screen, int fd) : screen_(screen), fd_(fd) {}
+  // Writes to `fd`, which stays the caller's; a lead ("Duplex") stands in front of the
+  // progress.
+  ProgressLine(const TextScreen& screen, int fd, std::string lead = {})
+      : screen_(screen), fd_(fd), lead_(std::move(lead)) {}
   // Shows the screen's progress when it differs from what the line shows.
   void update();
   // Ends the line, so that what follows starts on a line of its own.
@@ -27,6 +30,7 @@ class ProgressLine {
 
   const TextScreen& screen_;
   int fd_;
+  std::string lead_;
   std::string shown_;
   bool open_ = false;  // a line is shown and not ended
 };

@@ -6,6 +6,7 @@
 #include "platform/os/visible_text.h"
 #include "printer/output/open_printer_port.h"
 #include "printer/output/printer_refusal.h"
+#include "shell/paper_path_choice.h"
 #include "shell/printer_choice.h"
 #include "shell/source_encoding_choice.h"
 
@@ -21,6 +22,16 @@ std::unique_ptr<PrinterPort> openNamedPrinter(const PrinterTarget& target, const
   } catch (const PrinterRefusal& refused) {
     throw ProgramEnd(refused.status(), refused.textFrom(call.printerOption ? "-d" : target.origin));
   }
+}
+
+// What the paper path needs to know of the opened output.
+PaperPathOutput paperPathOutput(const PrinterTarget& target, const PrinterPort& printer, const PrinterFacts& facts) {
+  PaperPathOutput output;
+  output.target = printerTargetKind(target.value);
+  output.pdfJobs = printer.drawsPdf();
+  output.sidesSupported = facts.sidesSupported;
+  if (facts.delivery != PaperDelivery::Unknown) output.stacksFaceDown = facts.delivery == PaperDelivery::FaceDown;
+  return output;
 }
 
 }  // namespace
@@ -42,6 +53,8 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     chosen.profile = printerProfile(chosen.pcl, paper);
     if (controlCodesRaw) chosen.profile.commandBytes = TextCommandBytes::Raw;
     chosen.printer->setJobCommands(chosen.profile.setupBytes(), chosen.profile.resetBytes());
+    chosen.paperPath = choosePaperPath(environment, paperPathOutput(target, *chosen.printer, chosen.facts),
+                                       chosen.profile, call.passByPass);
     return chosen;
   } catch (const ProgramEnd& refused) {
     std::cerr << visibleConsoleText(refused.consoleText());

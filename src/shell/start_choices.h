@@ -11,6 +11,7 @@
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"
 #include "platform/text/source_encoding.h"
+#include "engine/sheet_delivery.h"
 #include "printer/output/cups_printer_port.h"
 #include "printer/output/printer_port.h"
 #include "printer/pcl/printer_profile.h"
@@ -24,6 +25,7 @@ struct StartChoices {
   std::unique_ptr<PrinterPort> printer;
   PrinterFacts facts;  // asked once, as the printer was opened
   std::string printerName;  // as it was given, or "CUPS-Standarddrucker"
+  PaperPath paperPath;
 };
 
 // How the program was called, as far as the start-up choices go.
@@ -32,6 +34,7 @@ struct StartCall {
   // refuses it.
   MissingDefault missingDefault = MissingDefault::Refuse;
   bool printerOption = false;  // -d named the printer (a refusal says so)
+  bool passByPass = false;     // one pass of a two-pass layout is printed by hand
 };
 
 // The choices, or nothing when one was refused: its text is then on standard error and

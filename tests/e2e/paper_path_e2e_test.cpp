@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,10 +22,38 @@ namespace {
 // A print without the menu and without a terminal, in the work directory; its status.
 int printWithoutMenu(const TemporaryDirectory& work, const std::string& environment, const std::string& arguments) {
   int status = -1;
-  commandOutput("cd '" + work.path().string() + "' && " + environment + " TEMP='" + work.path().string() + "' '" +
-                    SEITWERK_BINARY + "' -p " + arguments + " </dev/null >/dev/null 2>>err.txt",
+  commandOutput("cd '" + work.path().string() + "' && " + environment + " TEMP='" + work.path().string() +
+                    "' setsid -w '" + SEITWERK_BINARY + "' -p " + arguments + " </dev/null >/dev/null 2>>err.txt",
                 &status);
   return status;
+}
+
+// A text of so many pages of 64 lines, each line saying its page.
+std::string pagesOfText(int pages) {
+  std::string text;
+  for (int page = 1; page <= pages; ++page)
+    for (int line = 1; line <= 64; ++line) text += "Seite " + std::to_string(page) + "\n";
+  return text;
+}
+
+// The page numbers of the headers of each side in the printer bytes from `from` on,
+// "[1 | 2], [3 | 4]", up to the first byte that is no side's.
+std::string sidesIn(const std::string& bytes, std::size_t from) {
+  static const std::regex kHeader("-- +([0-9]+) --");
+  std::string sides;
+  for (std::size_t at = from; at < bytes.size();) {
+    const std::size_t end = afterSides(bytes, at, 1);
+    if (end == std::string::npos) break;
+    // Row 3 of the side holds the headers.
+    const std::size_t third = at + 4;  // after the two empty rows
+    const std::string row = bytes.substr(third, bytes.find("\r\n", third) - third);
+    std::string numbers;
+    for (auto it = std::sregex_iterator(row.begin(), row.end(), kHeader); it != std::sregex_iterator(); ++it)
+      numbers += (numbers.empty() ? "" : " | ") + (*it)[1].str();
+    sides += (sides.empty() ? "[" : ", [") + numbers + "]";
+    at = end;
+  }
+  return sides;
 }
 
 // The queue's jobs' sides once it has had `jobs` of them.
@@ -60,6 +89,70 @@ TEST(JobSidesE2e, EveryJobOfAOneSidedRunSaysSoOnAQueueThatDefaultsToTwoSided) {
     EXPECT_GE(sides.size(), 3u) << queue;
     EXPECT_EQ(sides, std::vector<std::string>(sides.size(), "one-sided")) << queue;
   }
+}
+
+const std::string kLaserSetupStart = "\x1b" "E";
+const std::string kLaserRest = "\x1b&l26A\x1b&l1O\x1b&l5.3333C\x1b&l67F\x1b(10U\x1b(s0P\x1b(s16.67H\x1b(s8.5V\x1b(s3T";
+
+struct LaserRun {
+  const char* arguments;
+  const char* sides;  // ESC & l 2 S or 0 S
+  const char* printed;
+};
+
+// Nine pages of text, padded to twelve: a duplex run is one pass in sheet order without
+// its last back of padding; a pass by hand stays as specified.
+TEST(LaserPaperPathE2e, DuplexIntoAFileIsOnePassInSheetOrderAfterTheDuplexCommand) {
+  const LaserRun runs[] = {
+      {"-m 4 --duplex ja", "\x1b&l2S", "[1 | 2], [3 | 4], [5 | 6], [7 | 8], [9 | 10]"},
+      {"-m buch --duplex ja", "\x1b&l2S", "[2 | 8], [7 | 1], [4 | 10], [9 | 3], [6 | 12], [11 | 5]"},
+      {"-m 4 --duplex nein --durchgang 1", "\x1b&l0S", "[9 | 10], [5 | 6], [1 | 2]"},
+      {"-m 4 --durchgang 2", "\x1b&l0S", "[3 | 4], [7 | 8], [11 | 12]"},
+  };
+  for (const LaserRun& run : runs) {
+    TemporaryDirectory work;
+    work.write("lang.txt", pagesOfText(9));
+    EXPECT_EQ(printWithoutMenu(work, "", std::string("--pcl laser -d file:out.prn ") + run.arguments + " lang.txt"), 0)
+        << run.arguments << ": " << work.read("err.txt");
+    const std::string bytes = work.read("out.prn");
+    const std::string setup = kLaserSetupStart + run.sides + kLaserRest;
+    ASSERT_TRUE(bytes.starts_with(setup)) << run.arguments;
+    EXPECT_EQ(sidesIn(bytes, setup.size()), run.printed) << run.arguments;
+    EXPECT_TRUE(bytes.ends_with("\r\n\x1b" "E")) << run.arguments;
+  }
+}
+
+// Without a terminal and without --durchgang, a two-sided layout goes to a pdf: file as
+// the duplex document: one page a side, the sheets from the first.
+TEST(PdfPaperPathE2e, APdfFileIsTheDuplexDocumentBySheets) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::pair<const char*, const char*> runs[] = {
+      {"-m 4", "[1 | 2], [3 | 4], [5 | 6], [7 | 8], [9 | 10]"},
+      {"-m buch", "[2 | 8], [7 | 1], [4 | 10], [9 | 3], [6 | 12], [11 | 5]"},
+      {"-m 2", "[1 | 2], [3 | 4], [5 | 6], [7 | 8], [9 | 10]"},
+  };
+  for (const auto& [mode, printed] : runs) {
+    TemporaryDirectory work;
+    work.write("lang.txt", pagesOfText(9));
+    EXPECT_EQ(printWithoutMenu(work, "", std::string("-d pdf:out.pdf ") + mode + " lang.txt"), 0)
+        << mode << ": " << work.read("err.txt");
+    EXPECT_EQ(pdfSides(work.file("out.pdf")), printed) << mode;
+  }
+}
+
+// A one-line file is one side: no side of blank padding pages goes out.
+TEST(PaperPathE2e, AOneLineFileInTwoPagesASheetIsOneSide) {
+  TemporaryDirectory work;
+  work.write("zeile.txt", "Eine Zeile.\n");
+  EXPECT_EQ(printWithoutMenu(work, "", "-d file:out.prn zeile.txt"), 0) << work.read("err.txt");
+  const std::string bytes = work.read("out.prn");
+  ASSERT_TRUE(bytes.starts_with(kGoldenSetup));
+  EXPECT_EQ(afterSides(bytes, kGoldenSetup.size(), 1), bytes.size() - kGoldenReset.size());
+  EXPECT_EQ(sidesIn(bytes, kGoldenSetup.size()), "[1 | 2]");
+  EXPECT_TRUE(bytes.ends_with(kGoldenReset));
+  if (!popplerMissing().empty()) return;
+  EXPECT_EQ(printWithoutMenu(work, "", "-d pdf:out.pdf zeile.txt"), 0) << work.read("err.txt");
+  EXPECT_EQ(pdfSides(work.file("out.pdf")), "[1 | 2]");
 }
 
 }  // namespace

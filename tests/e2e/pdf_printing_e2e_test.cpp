@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "support/golden_job.h"
@@ -19,21 +18,6 @@
 namespace seitwerk::testing {
 namespace {
 
-// The page numbers of each PDF page's two headers: "[2 | 4], [3 | 1]".
-std::string sidesOf(const std::string& pdf) {
-  static const std::regex kHeader("-- +([0-9]+) --");
-  std::string sides;
-  for (int page = 1; page <= pdfInfo(pdf).pages; ++page) {
-    const std::string text = commandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " +
-                                           std::to_string(page) + " '" + pdf + "' -");
-    std::string numbers;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kHeader); it != std::sregex_iterator(); ++it)
-      numbers += (numbers.empty() ? "" : " | ") + (*it)[1].str();
-    sides += (sides.empty() ? "[" : ", [") + numbers + "]";
-  }
-  return sides;
-}
-
 ino_t inodeOf(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
@@ -44,7 +28,8 @@ TEST(PdfPrintingE2e, ABookletRunAsksForTheRefeedAndIsOneFileAtFertigAndASheetIts
   SeitwerkPane pane{SEITWERK_BINARY};
   const std::string pdf = (pane.root() / "druck.pdf").string();
   pane.writeFile("bericht.txt", reportText());
-  pane.start({{"SEITWERK_PRINTER", "pdf:" + pdf}});
+  // Not the duplex document: the passes by hand, as the sheets go through a printer.
+  pane.start({{"SEITWERK_PRINTER", "pdf:" + pdf}, {"SEITWERK_DUPLEX", "nein"}});
   pane.awaitMainMenu();
   pane.chooseFile("bericht.txt");
   pane.chooseMode("b", "Buchmodus");
@@ -57,7 +42,7 @@ TEST(PdfPrintingE2e, ABookletRunAsksForTheRefeedAndIsOneFileAtFertigAndASheetIts
   const PdfInfo info = pdfInfo(pdf);
   EXPECT_EQ(info.width, 842);
   EXPECT_EQ(info.height, 595);
-  EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]");
+  EXPECT_EQ(pdfSides(pdf), "[2 | 4], [3 | 1]");
   const ino_t wholeRun = inodeOf(pdf);
 
   pane.session().type("B");
@@ -69,10 +54,10 @@ TEST(PdfPrintingE2e, ABookletRunAsksForTheRefeedAndIsOneFileAtFertigAndASheetIts
   pane.session().sendKeys({"Escape"});
   pane.awaitText(55, 6, "  fertig  ");
   EXPECT_NE(inodeOf(pdf), wholeRun);
-  EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]");
+  EXPECT_EQ(pdfSides(pdf), "[2 | 4], [3 | 1]");
 
   EXPECT_EQ(pane.quit(), 0);
-  EXPECT_EQ(sidesOf(pdf), "[2 | 4], [3 | 1]") << "the reset at the end is no run";
+  EXPECT_EQ(pdfSides(pdf), "[2 | 4], [3 | 1]") << "the reset at the end is no run";
   for (const PdfFontRow& font : pdfFonts(pdf)) EXPECT_TRUE(font.embedded && font.subset) << font.name;
 }
 

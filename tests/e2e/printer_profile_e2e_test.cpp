@@ -32,6 +32,19 @@ std::string goldenSides(const std::string& name) {
   return golden.substr(kGoldenSetup.size(), golden.size() - kGoldenSetup.size() - kGoldenReset.size());
 }
 
+// The sides of a one-pass golden job as a printer that stacks face down gets them, the
+// laser profile's: the first sheet first.
+std::string goldenSidesFirstSheetFirst(const std::string& name) {
+  const std::string sides = goldenSides(name);
+  std::string reordered;
+  for (std::size_t at = 0; at < sides.size();) {
+    const std::size_t end = afterSides(sides, at, 1);
+    reordered.insert(0, sides.substr(at, end - at));
+    at = end;
+  }
+  return reordered;
+}
+
 struct Paper {
   std::string name;
   std::string setup;
@@ -61,7 +74,7 @@ TEST_P(LaserPrintingE2e, AWholeFileJobGoesOutBetweenTheLaserCommands) {
   pane.session().type("P");
   pane.awaitText(55, 6, "  fertig  ");
   end();
-  EXPECT_EQ(pane.printerOutput(), GetParam().setup + goldenSides("two_up.pcl") + kLaserReset);
+  EXPECT_EQ(pane.printerOutput(), GetParam().setup + goldenSidesFirstSheetFirst("two_up.pcl") + kLaserReset);
 }
 
 // A spooler's job that lacks the setup gets the laser setup in front: the second pass
@@ -139,7 +152,7 @@ TEST(PrinterProfileE2e, AutoTakesTheProfileFromWhatTheQueueSaysItIs) {
   };
   const std::string sides = goldenSides("two_up.pcl");
   print("cups:Laser");
-  const std::string laserJob = kLaserSetupA4 + sides;
+  const std::string laserJob = kLaserSetupA4 + goldenSidesFirstSheetFirst("two_up.pcl");
   EXPECT_EQ(cupsd.awaitOutput("Laser", laserJob), laserJob);
   const int laserSides = 2;  // the report fills two sheet sides
   ASSERT_FALSE(pclInterpreter().empty()) << "no gpcl6 in the shared test tools";
@@ -163,7 +176,7 @@ TEST(PrinterProfileE2e, APrintWithoutTheMenuTakesTheProfileFromItsOptions) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << directory.read("output.txt");
-  EXPECT_EQ(directory.read("printer.out"), kLaserSetupLetter + goldenSides("two_up.pcl") + kLaserReset);
+  EXPECT_EQ(directory.read("printer.out"), kLaserSetupLetter + goldenSidesFirstSheetFirst("two_up.pcl") + kLaserReset);
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ TEST(CommandLine, GoodCalls) {
       {{"--drucker", ""}, "menu SEITWERK_PRINTER="},
       {{"--zeichen=cp850"}, "menu SEITWERK_ZEICHEN=cp850"},
       {{"-p", "--steuerzeichen"}, "print SEITWERK_STEUERZEICHEN=roh"},
+      {{"-p", "-m", "4", "--duplex", "JA", "--ablage", "unten", "x"},
+       "print file=x mode=4 SEITWERK_ABLAGE=unten SEITWERK_DUPLEX=ja"},
+      {{"-p", "-m", "4", "--duplex", "nein", "--durchgang", "1", "x"}, "print file=x mode=4 pass=1 SEITWERK_DUPLEX=nein"},
       {{"-h", "--bogus"}, "help"},
       {{"--version"}, "version"},
       {{"--mod", "4"}, "menu mode=4"},  // an unambiguous beginning of a long option
@@ -112,7 +115,10 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"-x"}, "unbekannte Option \"-x\""},
       {{"--bogus=1"}, "unbekannte Option \"--bogus\""},
       {{"-pq"}, "unbekannte Option \"-q\""},
-      {{"--d", "x"}, "die Option \"--d\" ist mehrdeutig (--drucker, --drucken, --durchgang)"},
+      {{"--duplex", "vielleicht"}, "ungültiger Wert \"vielleicht\" für --duplex (erlaubt: auto, ja, nein)"},
+      {{"--ablage", "links"}, "ungültiger Wert \"links\" für --ablage (erlaubt: auto, oben, unten)"},
+      {{"-p", "-m", "4", "--duplex", "ja", "--durchgang", "2", "x"}, "--durchgang druckt einen Durchgang von Hand"},
+      {{"--d", "x"}, "die Option \"--d\" ist mehrdeutig (--drucker, --drucken, --durchgang, --duplex)"},
       {{"--drucken=ja", "x"}, "die Option \"--drucken\" nimmt keinen Wert"},
       {{"--druc=ja", "x"}, "die Option \"--druc\" ist mehrdeutig (--drucker, --drucken)"},
       {{"--form=ja"}, "die Option \"--form\" ist mehrdeutig (--formfeed, --format)"},
@@ -207,8 +213,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
        {"--modus", "-m,", "--tab", "-t,", "--rand", "-r,", "--formfeed", "-f,", "--drucker", "-d,", "--pcl",
         "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--warten", "--help",
         "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
-        "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "TEMP", "160", "cups:NAME", "device:PFAD",
-        "pdf:PFAD", "file:PFAD", "--steuerzeichen", "SEITWERK_STEUERZEICHEN"})
+        "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "--duplex", "SEITWERK_DUPLEX", "--ablage",
+        "SEITWERK_ABLAGE", "TEMP", "160", "cups:NAME", "device:PFAD", "pdf:PFAD", "file:PFAD", "--steuerzeichen",
+        "SEITWERK_STEUERZEICHEN"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   std::size_t start = 0;
   while (start < help.size()) {

@@ -203,5 +203,17 @@ TEST(ProgressLine, ShowsTheProgressRowsInPlaceAndKeepsTheLastAtTheEnd) {
             "\rFormatieren 12. Seite | Zum Drucker 3. Seite\x1b[K\n");
 }
 
+TEST(ProgressLine, ALeadStandsInFrontOfTheProgress) {
+  TextScreen screen;
+  Pipe out;
+  ProgressLine line(screen, out.writeEnd(), "Duplex");
+  line.update();  // nothing to show yet
+  const std::string word = "Formatieren";
+  for (std::size_t i = 0; i < word.size(); ++i) screen.setChar(2 + static_cast<int>(i), 5, word[i]);
+  line.update();
+  line.finish();
+  EXPECT_EQ(out.drain(), "\rDuplex | Formatieren\x1b[K\n");
+}
+
 }  // namespace
 }  // namespace seitwerk

@@ -150,6 +150,32 @@ TEST_F(MainMenuTest, FileNameOnRowThreeStopsBeforeTheModeLabel) {
   }
 }
 
+// A printer that prints both sides itself shows on row 3 for the modes of two-sided
+// sheets; the specified labels stay everywhere else.
+TEST_F(MainMenuTest, ModeLabelSaysWhenTheSheetsGoDuplex) {
+  struct Case {
+    char mode;
+    bool duplex;
+    const char* label;  // 11 cells from column 16
+  };
+  const Case cases[] = {
+      {'2', false, "2 S/Blatt  "}, {'4', false, "4 S/Blatt  "}, {'B', false, "Buchmodus  "},
+      {'2', true, "2 S/Blatt  "},  {'4', true, "4 S/Duplex "}, {'B', true, "Buch/Duplex"},
+  };
+  for (const Case& c : cases) {
+    AppWorld one;
+    one.paperPath.duplex = c.duplex;
+    one.io.keyboard.push({keys::character('E')});
+    one.io.keyboard.onRead([&](std::size_t read) {
+      if (read != 0) return;
+      EXPECT_EQ(one.io.text(16, 3, 11), c.label) << c.mode << " duplex " << c.duplex;
+    });
+    one.build();
+    one.app->settings().PrintMode = c.mode;
+    EXPECT_EQ(one.app->run(), 0);
+  }
+}
+
 TEST_F(MainMenuTest, EndeBeforePrintingSendsNothingAndClearsTheScreen) {
   world.directory.write("notes.pge", "x");
   runWith({keys::character('e')}, 99, [] {});

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 namespace seitwerk::testing {
@@ -79,6 +80,20 @@ std::vector<std::string> pdfFixedText(const std::string& path, int page, double 
   // The page break (a form feed) that ends the page.
   while (!lines.empty() && (lines.back().empty() || lines.back() == "\f")) lines.pop_back();
   return lines;
+}
+
+std::string pdfSides(const std::string& path) {
+  static const std::regex kHeader("-- +([0-9]+) --");
+  std::string sides;
+  for (int page = 1; page <= pdfInfo(path).pages; ++page) {
+    const std::string text = commandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                           std::to_string(page) + " '" + path + "' -");
+    std::string numbers;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kHeader); it != std::sregex_iterator(); ++it)
+      numbers += (numbers.empty() ? "" : " | ") + (*it)[1].str();
+    sides += (sides.empty() ? "[" : ", [") + numbers + "]";
+  }
+  return sides;
 }
 
 }  // namespace seitwerk::testing

@@ -32,6 +32,9 @@ std::vector<std::string> pdfFixedText(const std::string& path, int page, double 
 // The lines of a text, each without its LF or CR LF.
 std::vector<std::string> linesOf(const std::string& text);
 
+// The page numbers in the headers of each page, a printed side a page: "[2 | 4], [3 | 1]".
+std::string pdfSides(const std::string& path);
+
 // The output of a shell command and its exit status.
 std::string commandOutput(const std::string& command, int* status = nullptr);
 

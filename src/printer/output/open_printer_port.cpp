@@ -36,29 +36,38 @@ PrinterTarget printerTarget(const Environment& environment) {
   return {"", kDefault};
 }
 
+PrinterTargetKind printerTargetKind(std::string_view value) {
+  if (value.empty() || value.starts_with("cups:") || isBareWord(value)) return PrinterTargetKind::CupsQueue;
+  if (value.starts_with("device:") || value.starts_with("/dev/")) return PrinterTargetKind::Device;
+  if (value.starts_with("pdf:")) return PrinterTargetKind::PdfFile;
+  return PrinterTargetKind::File;
+}
+
 std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock, PaperSize paper,
                                              OutputFormat format, MissingDefault missingDefault) {
   const std::string_view v = value;
-  const CupsPdfJobs pdf{format, paper, {}};
-  if (v.empty() || v.starts_with("cups:"))
-    return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock, "", "",
-                                             pdf, missingDefault);
-  if (isBareWord(v)) {
-    try {
-      return std::make_unique<CupsPrinterPort>(value, clock, "", "", pdf);
-    } catch (const PrinterRefusal& refused) {
-      // Before, such a word named a file: say how to ask for one now.
-      throw refused.withHint("seitwerk: eine Datei als Drucker: \"file:" + value + "\" oder \"./" + value + "\".\n");
+  switch (printerTargetKind(v)) {
+    case PrinterTargetKind::CupsQueue: {
+      const CupsPdfJobs pdf{format, paper, {}};
+      if (v.empty() || v.starts_with("cups:"))
+        return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock, "", "",
+                                                 pdf, missingDefault);
+      try {
+        return std::make_unique<CupsPrinterPort>(value, clock, "", "", pdf);
+      } catch (const PrinterRefusal& refused) {
+        // Before, such a word named a file: say how to ask for one now.
+        throw refused.withHint("seitwerk: eine Datei als Drucker: \"file:" + value + "\" oder \"./" + value +
+                               "\".\n");
+      }
     }
-  }
-  if (v.starts_with("device:")) {
-    if (v.size() == 7) refuse(value, "kein Gerät angegeben");
-    return std::make_unique<DevicePrinterPort>(std::string(after(v, "device:")), clock);
-  }
-  if (v.starts_with("/dev/")) return std::make_unique<DevicePrinterPort>(value, clock);
-  if (v.starts_with("pdf:")) {
-    if (v.size() == 4) refuse(value, "keine Datei angegeben");
-    return std::make_unique<PdfPrinterPort>(std::string(after(v, "pdf:")), paper, loadPdfRendering());
+    case PrinterTargetKind::Device:
+      if (v == "device:") refuse(value, "kein Gerät angegeben");
+      return std::make_unique<DevicePrinterPort>(std::string(v.starts_with("device:") ? after(v, "device:") : v),
+                                                 clock);
+    case PrinterTargetKind::PdfFile:
+      if (v.size() == 4) refuse(value, "keine Datei angegeben");
+      return std::make_unique<PdfPrinterPort>(std::string(after(v, "pdf:")), paper, loadPdfRendering());
+    case PrinterTargetKind::File: break;
   }
   if (v.starts_with("file:")) {
     if (v.size() == 5) refuse(value, "keine Datei angegeben");

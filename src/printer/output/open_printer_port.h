@@ -38,6 +38,10 @@ struct PrinterTarget {
 };
 PrinterTarget printerTarget(const Environment& environment);
 
+// What kind of target the value chooses.
+enum class PrinterTargetKind { CupsQueue, Device, PdfFile, File };
+PrinterTargetKind printerTargetKind(std::string_view value);
+
 // The menu awaits a CUPS default destination that cannot be found at start-up (no
 // scheduler, or no default queue): it reads as a printer that is not ready until it is
 // there. A print without the menu refuses it.

@@ -41,6 +41,7 @@ PrinterProfile laserProfile(PaperSize paper) {
   profile.resetCommands = {"\x1B" "E"};
   profile.oneSidedCommand = "\x1B&l0S";
   profile.twoSidedCommand = "\x1B&l2S";
+  profile.stacksFaceDown = true;
   return profile;
 }
 

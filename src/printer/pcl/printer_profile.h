@@ -39,6 +39,9 @@ struct PrinterProfile {
   // place for two-sided jobs; empty for a printer that is not told.
   std::string oneSidedCommand;
   std::string twoSidedCommand;
+  // The printers of the profile lay the printed sheets face down, the first at the
+  // bottom of the stack.
+  bool stacksFaceDown = false;
 
   // The setup for jobs of the given sides.
   std::vector<std::string> setupFor(JobSides sides) const;

@@ -6,9 +6,10 @@ AppWorld::AppWorld() { environment.set("TEMP", directory.path().string()); }
 
 App& AppWorld::build() {
   std::filesystem::current_path(directory.path());
-  app = std::make_unique<App>(World{io.screen, io.keyboard, io.clock, io.speaker, printer,
-                                    environment, directory.path().string(),
-                                    directory.path().string()});
+  World world{io.screen, io.keyboard, io.clock, io.speaker, printer, environment, directory.path().string(),
+              directory.path().string()};
+  world.paperPath = paperPath;
+  app = std::make_unique<App>(world);
   return *app;
 }
 

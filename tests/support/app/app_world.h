@@ -23,6 +23,7 @@ struct AppWorld {
   MapEnvironment environment;
   CurrentDirectoryGuard cwdGuard;
   std::unique_ptr<App> app;
+  PaperPath paperPath;  // what the printer does with the paper
 
   // Builds the system (call after scripting keys and printer).
   App& build();
