@@ -114,7 +114,9 @@ TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
   const Output warnings = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + shellQuoted(kManPage) + " 2>&1 >/dev/null");
   ASSERT_EQ(warnings.status, 0) << warnings.text;
   EXPECT_EQ(warnings.text, "");
-  const Output page = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(kManPage));
+  // Blanks squeezed: a justified line spreads its words by whatever the lines before leave.
+  const Output page = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(kManPage) +
+                            " | tr -s ' '");
   for (const char* part : {"BEZEICHNUNG", "OPTIONEN", "UMGEBUNG", "EXIT-STATUS", "DATEIEN", "BEISPIELE",
                            "--durchgang", "--warten", "--drucker", "--zeichen", "SEITWERK_PRINTER", "LPDEST", "pdf:PFAD", "160",
                            "nicht gefunden !", "Schreibfehler", "seitwerk-pdf.so"})

@@ -243,7 +243,8 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
   for (const char* word : {"--modus", "--tab", "--rand", "--formfeed", "--drucker", "--pcl", "--papier",
                            "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--durchgang",
                            "--warten", "--help", "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
-                           "rechten Hälften unter die linken"})
+                           "rechten Hälften unter die linken", "--duplex", "SEITWERK_DUPLEX", "--ablage",
+                           "SEITWERK_ABLAGE", "an der kurzen Kante"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   EXPECT_EQ(help.find("gefaltete"), std::string::npos) << "the sheets are cut, not folded";
 }
