@@ -83,5 +83,22 @@ TEST(PdfPrintingE2e, LegalTextKeepsItsSectionAndParagraphSigns) {
   EXPECT_NE(printed("--steuerzeichen pfeile.txt").find("↑↓∟↔▲▼⌂ Pfeile\n"), std::string::npos);
 }
 
+// By default the file is the duplex document: the menu says so in place of the mode, and
+// Print asks for no re-feed.
+TEST(PdfPrintingE2e, TheMenuShowsTheDuplexRunAndPrintsItWithoutAPrompt) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  SeitwerkPane pane{SEITWERK_BINARY};
+  const std::string pdf = (pane.root() / "druck.pdf").string();
+  pane.writeFile("bericht.txt", reportText());
+  pane.start({{"SEITWERK_PRINTER", "pdf:" + pdf}});
+  pane.awaitMainMenu();
+  pane.chooseFile("bericht.txt");
+  pane.chooseMode("b", "Buch/Duplex");
+  pane.session().type("P");
+  pane.awaitText(55, 6, "  fertig  ");
+  EXPECT_EQ(pdfSides(pdf), "[2 | 4], [3 | 1]");
+  EXPECT_EQ(pane.quit(), 0);
+}
+
 }  // namespace
 }  // namespace seitwerk::testing
