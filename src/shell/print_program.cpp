@@ -102,14 +102,14 @@ int refusedBeforeStart(const CommandLine& commandLine) {
 
 // A run by hand of two passes asks between them: without a terminal it is refused,
 // once the start-up has found that the printer does not print both sides itself.
-int refusedWithoutTerminal(const CommandLine& commandLine, const PaperPath& paperPath, bool haveTerminal) {
-  const bool asksBetweenPasses =
-      commandLine.twoPassMode() && commandLine.passes == PassChoice::Both && !paperPath.duplex;
+void refuseWithoutTerminal(const CommandLine& commandLine, const PaperPath& paperPath, bool haveTerminal) {
+  const bool asksBetweenPasses = commandLine.twoPassMode() && commandLine.passes == PassChoice::Both &&
+                                 !paperPath.duplex;
   if (asksBetweenPasses && !haveTerminal)
-    return refuse("ein Modus mit zwei Durchgängen braucht ein Terminal für die Frage zwischen den "
-                  "Durchgängen; ohne Terminal jeden Durchgang für sich drucken: erst --durchgang 1, "
-                  "dann --durchgang 2.");
-  return 0;
+    throw ProgramEnd(kUsageStatus,
+                     "seitwerk: ein Modus mit zwei Durchgängen braucht ein Terminal für die Frage zwischen den "
+                     "Durchgängen; ohne Terminal jeden Durchgang für sich drucken: erst --durchgang 1, "
+                     "dann --durchgang 2.\n");
 }
 
 // How the job ended: for one that went out (or had nothing to print) the summary line,
@@ -149,10 +149,11 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   int refusedStatus = 0;
   StartCall call{MissingDefault::Refuse, commandLine.namesPrinter()};
   call.passByPass = commandLine.passes != PassChoice::Both;
+  call.checkPaperPath = [&](const PaperPath& path) {
+    refuseWithoutTerminal(commandLine, path, static_cast<bool>(terminal));
+  };
   std::optional<StartChoices> chosen = chooseAtStart(environment, clock, call, refusedStatus);
   if (!chosen) return refusedStatus;
-  if (const int refused = refusedWithoutTerminal(commandLine, chosen->paperPath, static_cast<bool>(terminal)))
-    return refused;
   PrinterPort& printer = *chosen->printer;
   if (!terminal) printer.setUnwatched();
 

@@ -24,11 +24,11 @@ std::unique_ptr<PrinterPort> openNamedPrinter(const PrinterTarget& target, const
   }
 }
 
-// What the paper path needs to know of the opened output.
-PaperPathOutput paperPathOutput(const PrinterTarget& target, const PrinterPort& printer, const PrinterFacts& facts) {
+// What the paper path needs to know of the output.
+PaperPathOutput paperPathOutput(PrinterTargetKind target, bool drawsPdf, const PrinterFacts& facts) {
   PaperPathOutput output;
-  output.target = printerTargetKind(target.value);
-  output.pdfJobs = printer.drawsPdf();
+  output.target = target;
+  output.pdfJobs = drawsPdf;
   output.sidesSupported = facts.sidesSupported;
   if (facts.delivery != PaperDelivery::Unknown) output.stacksFaceDown = facts.delivery == PaperDelivery::FaceDown;
   return output;
@@ -46,15 +46,24 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     const PaperSize paper = choosePaper(environment);
     const OutputFormat format = chooseOutputFormat(environment);
     const PrinterTarget target = printerTarget(environment);
+    const PrinterTargetKind kind = printerTargetKind(target.value);
+    // The profile and the paper path follow what the printer says of itself.
+    auto chooseFor = [&](const PrinterFacts& facts, bool drawsPdf) {
+      chosen.facts = facts;
+      chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
+      chosen.profile = printerProfile(chosen.pcl, paper);
+      if (controlCodesRaw) chosen.profile.commandBytes = TextCommandBytes::Raw;
+      chosen.paperPath =
+          choosePaperPath(environment, paperPathOutput(kind, drawsPdf, facts), chosen.profile, call.passByPass);
+      if (call.checkPaperPath) call.checkPaperPath(chosen.paperPath);
+    };
+    // A printer file says nothing of itself: its run is chosen, and refused, before the
+    // file is made.
+    if (kind == PrinterTargetKind::File) chooseFor({}, false);
     chosen.printer = openNamedPrinter(target, call, clock, paper, format);
     chosen.printerName = target.value.empty() ? target.origin : target.value;
-    chosen.facts = chosen.printer->facts();
-    chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
-    chosen.profile = printerProfile(chosen.pcl, paper);
-    if (controlCodesRaw) chosen.profile.commandBytes = TextCommandBytes::Raw;
+    if (kind != PrinterTargetKind::File) chooseFor(chosen.printer->facts(), chosen.printer->drawsPdf());
     chosen.printer->setJobCommands(chosen.profile.setupBytes(), chosen.profile.resetBytes());
-    chosen.paperPath = choosePaperPath(environment, paperPathOutput(target, *chosen.printer, chosen.facts),
-                                       chosen.profile, call.passByPass);
     return chosen;
   } catch (const ProgramEnd& refused) {
     std::cerr << visibleConsoleText(refused.consoleText());

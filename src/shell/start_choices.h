@@ -4,14 +4,15 @@
 // of itself as it was opened. A value that cannot be used ends here, before anything is
 // shown, with its message on standard error.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/sheet_delivery.h"
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"
 #include "platform/text/source_encoding.h"
-#include "engine/sheet_delivery.h"
 #include "printer/output/cups_printer_port.h"
 #include "printer/output/printer_port.h"
 #include "printer/pcl/printer_profile.h"
@@ -35,6 +36,9 @@ struct StartCall {
   MissingDefault missingDefault = MissingDefault::Refuse;
   bool printerOption = false;  // -d named the printer (a refusal says so)
   bool passByPass = false;     // one pass of a two-pass layout is printed by hand
+  // A look at the paper path that refuses a run it cannot print (throws ProgramEnd),
+  // taken before a printer file is made.
+  std::function<void(const PaperPath&)> checkPaperPath = {};
 };
 
 // The choices, or nothing when one was refused: its text is then on standard error and

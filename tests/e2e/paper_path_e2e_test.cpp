@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -138,6 +139,20 @@ TEST(PdfPaperPathE2e, APdfFileIsTheDuplexDocumentBySheets) {
         << mode << ": " << work.read("err.txt");
     EXPECT_EQ(pdfSides(work.file("out.pdf")), printed) << mode;
   }
+}
+
+// Duplex asked of the DeskJet's profile is refused before anything is made.
+TEST(PaperPathE2e, DuplexAskedOfAnOutputThatCannotIsRefusedAtStartUp) {
+  TemporaryDirectory work;
+  work.write("lang.txt", pagesOfText(8));
+  EXPECT_EQ(printWithoutMenu(work, "", "--pcl deskjet --duplex ja -m 4 -d file:out.prn lang.txt"), 2);
+  EXPECT_EQ(work.read("err.txt"),
+            "seitwerk: SEITWERK_DUPLEX=\"ja\" ist nicht verwendbar: das Druckerprofil deskjet druckt nur einseitig "
+            "(beidseitig: --pcl laser).\n");
+  EXPECT_FALSE(std::filesystem::exists(work.file("out.prn")));
+  // Nor is a run by hand of two passes without a terminal to ask on.
+  EXPECT_EQ(printWithoutMenu(work, "", "-m 4 -d file:out.prn lang.txt"), 2);
+  EXPECT_FALSE(std::filesystem::exists(work.file("out.prn")));
 }
 
 // A one-line file is one side: no side of blank padding pages goes out.

@@ -39,8 +39,8 @@ struct PrinterProfile {
   // place for two-sided jobs; empty for a printer that is not told.
   std::string oneSidedCommand;
   std::string twoSidedCommand;
-  // The printers of the profile lay the printed sheets face down, the first at the
-  // bottom of the stack.
+  // The printers of the profile lay the printed sheets face down: the stack, turned
+  // over, reads from the sheet printed first.
   bool stacksFaceDown = false;
 
   // The setup for jobs of the given sides.
