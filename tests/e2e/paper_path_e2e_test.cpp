@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/golden_job.h"
+#include "support/ipp_everywhere_printer.h"
 #include "support/poppler.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
@@ -90,6 +91,44 @@ TEST(JobSidesE2e, EveryJobOfAOneSidedRunSaysSoOnAQueueThatDefaultsToTwoSided) {
     EXPECT_GE(sides.size(), 3u) << queue;
     EXPECT_EQ(sides, std::vector<std::string>(sides.size(), "one-sided")) << queue;
   }
+}
+
+// A printer that prints both sides, behind the scheduler: four pages a sheet and the
+// booklet are each one job that asks for the short edge, with no prompt (there is no
+// terminal), its document the sheets' sides in sheet order.
+TEST(DuplexPrinterE2e, ATwoSidedLayoutIsOneJobInSheetOrder) {
+  for (const std::string& reason :
+       {PrivateCupsd::unavailableReason(), IppEverywherePrinter::unavailableReason(), popplerMissing()})
+    if (!reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  IppEverywherePrinter printer({.twoSided = true});
+  cupsd.addDriverlessQueue("D", printer.uri());
+  TemporaryDirectory work;
+  work.write("lang.txt", pagesOfText(8));
+  const std::pair<const char*, const char*> runs[] = {
+      {"-m 4", "[1 | 2], [3 | 4], [5 | 6], [7 | 8]"},
+      {"-m buch", "[2 | 6], [5 | 1], [4 | 8], [7 | 3]"},
+  };
+  const std::string scheduler = "CUPS_SERVER='" + cupsd.socket() + "'";
+  std::size_t jobs = 0;
+  for (const auto& [mode, printed] : runs) {
+    EXPECT_EQ(printWithoutMenu(work, scheduler, std::string("-d cups:D ") + mode + " lang.txt"), 0)
+        << mode << ": " << work.read("err.txt");
+    ++jobs;
+    std::vector<std::string> documents;
+    for (int attempt = 0; attempt < 400 && documents.size() < jobs; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      documents = printer.documents();
+    }
+    ASSERT_EQ(documents.size(), jobs) << mode << ": " << printer.log();
+    PdfInfo info;
+    for (int attempt = 0; attempt < 100 && info.pages < 4; ++attempt) {
+      info = pdfInfo(documents.back());
+      if (info.pages < 4) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(pdfSides(documents.back()), printed) << mode;
+  }
+  EXPECT_EQ(sidesOfJobs(cupsd, "D", 2), (std::vector<std::string>(2, "two-sided-short-edge")));
 }
 
 const std::string kLaserSetupStart = "\x1b" "E";

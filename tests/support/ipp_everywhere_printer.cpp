@@ -88,7 +88,7 @@ std::string IppEverywherePrinter::unavailableReason() {
   return {};
 }
 
-IppEverywherePrinter::IppEverywherePrinter() : port_(freePort()) {
+IppEverywherePrinter::IppEverywherePrinter(Options options) : port_(freePort()) {
   const std::string bus = "unix:path=" + directory_.file("bus.sock");
   bus_ = spawn({kBus, "--session", "--nofork", "--nopidfile", "--address=" + bus}, {}, directory_.file("bus.log"));
   for (int attempt = 0; attempt < 200 && !fs::exists(directory_.file("bus.sock")); ++attempt)
@@ -100,9 +100,12 @@ IppEverywherePrinter::IppEverywherePrinter() : port_(freePort()) {
   fs::permissions(directory_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(spool, fs::perms::all);
-  printer_ = spawn({kPrinter, "-v", "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-d", spool, "-k",
-                    "-s", "6000", "-f", "application/pdf,image/pwg-raster", "-m", "Seitwerk Test", "Test Printer"},
-                   {"DBUS_SYSTEM_BUS_ADDRESS=" + bus}, directory_.file("printer.log"));
+  std::vector<std::string> arguments = {kPrinter, "-v", "-r", "off", "-n", "localhost", "-p", std::to_string(port_),
+                                       "-d", spool, "-k", "-s", "6000", "-f", "application/pdf,image/pwg-raster",
+                                       "-m", "Seitwerk Test"};
+  if (options.twoSided) arguments.push_back("-2");
+  arguments.push_back("Test Printer");
+  printer_ = spawn(arguments, {"DBUS_SYSTEM_BUS_ADDRESS=" + bus}, directory_.file("printer.log"));
   for (int attempt = 0; attempt < 300; ++attempt) {
     if (answers(port_)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -20,8 +20,14 @@ class IppEverywherePrinter {
   // Why no such printer can run here, or empty when one can.
   static std::string unavailableReason();
 
+  struct Options {
+    // It prints both sides of a sheet (ippeveprinter -2): sides-supported lists the
+    // two-sided keywords.
+    bool twoSided = false;
+  };
   // Starts it and waits until it answers; throws std::runtime_error when it does not.
-  IppEverywherePrinter();
+  IppEverywherePrinter() : IppEverywherePrinter(Options{}) {}
+  explicit IppEverywherePrinter(Options options);
   ~IppEverywherePrinter();
   IppEverywherePrinter(const IppEverywherePrinter&) = delete;
   IppEverywherePrinter& operator=(const IppEverywherePrinter&) = delete;
