@@ -40,8 +40,8 @@ PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& for
       operator_(jobOperator) {}
 
 bool PrintRuns::PrintFile() {
-  const JobSides sides = describeJobs();
-  device_.PrinterSetup(sides);
+  describeJobs();
+  device_.PrinterSetup();
   if (!formatter_.FormatPages()) return false;  // refused: the formatter has told the operator
   // An empty source has no page to put on a side: the runs would ask for pages outside
   // 1 to n, so none is composed.
@@ -53,9 +53,9 @@ bool PrintRuns::PrintFile() {
 bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
   askSheetNumber();
   if (settings_.SheetNumber <= 0) return false;
-  const JobSides sides = describeJobs();
+  describeJobs();
   if (settings_.PageCount == 0) {
-    device_.PrinterSetup(sides);
+    device_.PrinterSetup();
     if (!formatter_.FormatPages()) return false;
   }
   const bool printed = printOneSheet(settings_.PrintMode);
@@ -63,13 +63,13 @@ bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
   return printed;
 }
 
-JobSides PrintRuns::describeJobs() {
+void PrintRuns::describeJobs() {
   const SheetLayout* layout = sheetLayout(settings_.PrintMode);
   const bool duplex = paperPath_.duplex && layout && layout->twoSided;
   const JobSides sides = duplex ? JobSides::TwoSidedShortEdge : JobSides::OneSided;
   channel_.port().setJobTitle(jobTitle(settings_.FileName));
   channel_.port().setJobRequest({sides});
-  return sides;
+  device_.setJobSides(sides);
 }
 
 // The blank pages that pad the job after its last page of text are marked: the

@@ -63,8 +63,8 @@ class PrintRuns {
   void setPaperPath(PaperPath path) { paperPath_ = path; }
 
  private:
-  // Titles the jobs of the run and says their sides; the sides.
-  JobSides describeJobs();
+  // Titles the jobs of the run and says their sides, to the port and for the setup.
+  void describeJobs();
   void printWholeFile(char printMode);
   bool printOneSheet(char printMode);
   void print(const SheetPlan& plan, RefeedPaper paper);

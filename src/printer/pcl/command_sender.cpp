@@ -25,9 +25,14 @@ PrinterDevice::PrinterDevice(PrinterPort& port)
 PrinterDevice::PrinterDevice(PrinterPort& port, PrinterProfile profile)
     : port_(port), profile_(std::move(profile)) {}
 
-void PrinterDevice::PrinterSetup(JobSides sides) {
+void PrinterDevice::setJobSides(JobSides sides) {
+  sides_ = sides;
+  port_.setJobCommands(profile_.setupBytes(sides), profile_.resetBytes());
+}
+
+void PrinterDevice::PrinterSetup() {
   setUp_ = true;
-  for (const std::string& command : profile_.setupFor(sides)) sendCommand(command);
+  for (const std::string& command : profile_.setupFor(sides_)) sendCommand(command);
 }
 
 void PrinterDevice::PrinterReset() {

@@ -36,8 +36,10 @@ class PrinterDevice {
   explicit PrinterDevice(PrinterPort& port);
   PrinterDevice(PrinterPort& port, PrinterProfile profile);
 
-  // The setup for jobs of the given sides (the DeskJet's does not depend on them).
-  void PrinterSetup(JobSides sides = JobSides::OneSided);
+  // The sides of the jobs from now on, for the setup (the DeskJet's does not depend on
+  // them). The port is told the setup and the reset that such a job begins and ends with.
+  void setJobSides(JobSides sides);
+  void PrinterSetup();
   void PrinterReset();
   // Whether the printer has been set up since it was last reset: a job is under way
   // on it, and an ending program owes it the reset.
@@ -50,6 +52,7 @@ class PrinterDevice {
 
   PrinterPort& port_;
   PrinterProfile profile_;
+  JobSides sides_ = JobSides::OneSided;
   bool setUp_ = false;
 };
 

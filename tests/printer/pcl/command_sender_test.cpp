@@ -37,8 +37,12 @@ class LoggingPort : public PrinterPort {
     return flushAnswer ? *flushAnswer : status_;
   }
   void endJob() override { log += '#'; }
+  void setJobCommands(std::string_view setup, std::string_view reset) override {
+    jobCommands = std::string(setup) + "/" + std::string(reset);
+  }
 
   std::string log;
+  std::string jobCommands;  // the setup and reset a spooled job was last told, parted by '/'
   std::string bytes;
   std::optional<std::uint8_t> flushAnswer;  // what a flush reports, if not the status
 
@@ -90,12 +94,27 @@ TEST(DeskJet, EverySetupSendsTheWholeSequenceAgain) {
 TEST(DeskJet, AnotherProfileGoesOutWithTheSameDiscipline) {
   LoggingPort port;
   PrinterDevice device(port, printerProfile(PclProfile::Laser, PaperSize::Letter));
-  device.PrinterSetup(JobSides::TwoSidedShortEdge);
+  device.setJobSides(JobSides::TwoSidedShortEdge);
+  device.PrinterSetup();
   device.PrinterReset();
   EXPECT_EQ(port.log,
             "?\x1B" "E|?\x1B&l2S|?\x1B&l2A|?\x1B&l1O|?\x1B&l5.3333C|?\x1B&l67F|?\x1B(10U|?\x1B(s0P|"
             "?\x1B(s16.67H|?\x1B(s8.5V|?\x1B(s3T|?\x1B&k7H|"
             "?\x1B" "E|");
+}
+
+// A spooler's queue puts the setup in front of a job that lacks it (a reprinted sheet):
+// it is told the one for the sides of the jobs to come.
+TEST(DeskJet, ThePortIsToldTheSetupOfTheJobsSides) {
+  LoggingPort port;
+  const PrinterProfile laser = printerProfile(PclProfile::Laser, PaperSize::A4);
+  PrinterDevice device(port, laser);
+  device.setJobSides(JobSides::TwoSidedShortEdge);
+  EXPECT_EQ(port.jobCommands, laser.setupBytes(JobSides::TwoSidedShortEdge) + "/\x1B" "E");
+  EXPECT_NE(port.jobCommands.find("\x1B&l2S"), std::string::npos);
+  device.setJobSides(JobSides::OneSided);
+  EXPECT_EQ(port.jobCommands, laser.setupBytes() + "/\x1B" "E");
+  EXPECT_TRUE(port.log.empty()) << "nothing is sent for it";
 }
 
 struct Fault {
