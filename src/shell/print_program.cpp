@@ -119,7 +119,7 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
                          const StartChoices& chosen, bool textEndedEarly) {
   switch (outcome) {
     case PrintOutcome::Printed: {
-      PrintSummary summary = summaryOfJob(settings, commandLine.sheet, commandLine.passes);
+      PrintSummary summary = summaryOfJob(settings, commandLine.sheet, commandLine.passes, chosen.paperPath);
       summary.printer = chosen.printerName;
       summary.pdf = chosen.printer->drawsPdf();
       summary.profile = chosen.pcl;

@@ -1,5 +1,7 @@
 #include "shell/print_summary.h"
 
+#include <algorithm>
+
 #include "engine/print_runs.h"
 #include "engine/sheet_layouts.h"
 
@@ -20,11 +22,17 @@ PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_
   summary.pages = settings.PageCount;
   const SheetLayout* layout = sheetLayout(settings.PrintMode);
   if (summary.pages == 0 || layout == nullptr) return summary;
-  const std::optional<SheetPlan> plan =
-      sheet ? layout->oneSheet(settings.PageCount, *sheet) : layout->wholeFile(settings.PageCount);
+  std::optional<SheetPlan> plan = sheet ? layout->oneSheet(settings.PageCount, *sheet)
+                                        : layout->wholeFile(settings.PageCount);
   if (!plan) return summary;
-  summary.sheets = static_cast<int>(plan->sheets.size());
+  // A two-up sheet of blank padding alone is not printed, as the run leaves it out.
+  if (!sheet) plan->markPadding(static_cast<std::int16_t>(settings.PageCount - settings.PaddingPages));
+  summary.sheets =
+      static_cast<int>(std::count_if(plan->sheets.begin(), plan->sheets.end(), [](const PlannedSheet& s) {
+        return !s.front.padding || (s.back && !s.back->padding);
+      }));
   summary.passes = passes == PassChoice::Both ? static_cast<int>(deliver(*plan, path).size()) : 1;
+  if (path.duplex && plan->twoSided()) summary.duplex = "beidseitig, kurze Kante";
   return summary;
 }
 

@@ -13,6 +13,8 @@ TEST(PrintSummary, CountsTheSheetsAndPassesOfEachMode) {
     PassChoice passes;
     int sheets;
     int passCount;
+    bool duplex = false;
+    std::int16_t padding = 0;
   };
   const Case cases[] = {
       {print_mode::TwoUp, 8, std::nullopt, PassChoice::Both, 4, 1},
@@ -21,17 +23,24 @@ TEST(PrintSummary, CountsTheSheetsAndPassesOfEachMode) {
       {print_mode::FourUp, 8, std::nullopt, PassChoice::SecondOnly, 2, 1},
       {print_mode::TwoUp, 8, std::int16_t{3}, PassChoice::Both, 1, 1},
       {print_mode::Booklet, 8, std::int16_t{1}, PassChoice::Both, 1, 2},
+      {print_mode::TwoUp, 8, std::nullopt, PassChoice::Both, 3, 1, false, 3},  // [7 | 8] is not printed
+      {print_mode::TwoUp, 8, std::nullopt, PassChoice::Both, 4, 1, true, 1},
+      {print_mode::FourUp, 8, std::nullopt, PassChoice::Both, 2, 1, true, 3},
+      {print_mode::Booklet, 8, std::int16_t{1}, PassChoice::Both, 1, 1, true},
   };
   for (const Case& c : cases) {
     JobSettings settings;
     settings.FileName = "/home/a/bericht.txt";
     settings.PrintMode = c.mode;
     settings.PageCount = c.pages;
-    const PrintSummary summary = summaryOfJob(settings, c.sheet, c.passes);
+    settings.PaddingPages = c.padding;
+    const PrintSummary summary = summaryOfJob(settings, c.sheet, c.passes, PaperPath{c.duplex});
     EXPECT_EQ(summary.source, "bericht.txt");
     EXPECT_EQ(summary.pages, c.pages);
     EXPECT_EQ(summary.sheets, c.sheets) << c.mode << " " << c.pages;
     EXPECT_EQ(summary.passes, c.passCount) << c.mode << " " << c.pages;
+    const bool saysDuplex = c.duplex && c.mode != print_mode::TwoUp;
+    EXPECT_EQ(summary.duplex, saysDuplex ? "beidseitig, kurze Kante" : "") << c.mode << " " << c.pages;
   }
 }
 
