@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -19,12 +18,6 @@ namespace {
 
 constexpr const char* kLocalSocket = "/run/cups/cups.sock";
 constexpr int kIppPort = 631;
-
-bool sameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A port number 1..65535, or none.
 std::optional<int> portNumber(std::string_view text) {

@@ -9,6 +9,8 @@ std::string lowered(std::string_view text) {
   return lower;
 }
 
+bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && lowered(a) == lowered(b); }
+
 std::string_view trimmed(std::string_view text, std::string_view blanks) {
   const std::size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};

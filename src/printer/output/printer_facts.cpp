@@ -3,31 +3,25 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text/ascii_text.h"
+
 namespace seitwerk {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.remove_suffix(1);
-  return text;
-}
-
-bool sameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// The value of "key=value" among the fields of an output tray, split at ';'.
-std::string_view trayField(std::string_view tray, std::string_view key) {
-  while (!tray.empty()) {
-    const std::size_t end = std::min(tray.find(';'), tray.size());
-    const std::string_view field = tray.substr(0, end);
-    const std::size_t equals = field.find('=');
-    if (equals != std::string_view::npos && sameWord(field.substr(0, equals), key))
-      return field.substr(equals + 1);
-    tray.remove_prefix(std::min(end + 1, tray.size()));
+// The value of the field named by one of `names` among the fields split at ';', each
+// a name, the separator and a value; blanks around either are not part of it.
+std::string_view namedField(std::string_view fields, char separator, std::initializer_list<std::string_view> names) {
+  while (!fields.empty()) {
+    const std::size_t end = std::min(fields.find(';'), fields.size());
+    const std::string_view field = fields.substr(0, end);
+    const std::size_t at = field.find(separator);
+    if (at != std::string_view::npos) {
+      const std::string_view key = trimmed(field.substr(0, at));
+      for (std::string_view name : names)
+        if (sameWord(key, name)) return trimmed(field.substr(at + 1));
+    }
+    fields.remove_prefix(std::min(end + 1, fields.size()));
   }
   return {};
 }
@@ -47,18 +41,7 @@ std::vector<std::string> modelWords(std::string_view model) {
 }
 
 std::string deviceIdField(std::string_view deviceId, std::initializer_list<std::string_view> names) {
-  while (!deviceId.empty()) {
-    const std::size_t end = std::min(deviceId.find(';'), deviceId.size());
-    const std::string_view field = deviceId.substr(0, end);
-    const std::size_t colon = field.find(':');
-    if (colon != std::string_view::npos) {
-      const std::string_view key = trimmed(field.substr(0, colon));
-      for (std::string_view name : names)
-        if (sameWord(key, name)) return std::string(trimmed(field.substr(colon + 1)));
-    }
-    deviceId.remove_prefix(std::min(end + 1, deviceId.size()));
-  }
-  return {};
+  return std::string(namedField(deviceId, ':', names));
 }
 
 std::string makeAndModelOfDeviceId(std::string_view deviceId) {
@@ -69,7 +52,7 @@ std::string makeAndModelOfDeviceId(std::string_view deviceId) {
 }
 
 PaperDelivery deliveryOfOutputTray(std::string_view tray) {
-  const std::string_view delivery = trayField(tray, "pagedelivery");
+  const std::string_view delivery = namedField(tray, '=', {"pagedelivery"});
   if (sameWord(delivery, "faceUp")) return PaperDelivery::FaceUp;
   if (sameWord(delivery, "faceDown")) return PaperDelivery::FaceDown;
   return PaperDelivery::Unknown;

@@ -10,6 +10,14 @@ TEST(AsciiText, LowersOnlyTheAsciiLetters) {
   EXPECT_EQ(lowered("\xC4\xD6\xDC@[`{"), "\xC4\xD6\xDC@[`{") << "bytes beside A to Z and above 127 stay";
 }
 
+TEST(AsciiText, SameWordIgnoresOnlyTheCaseOfAsciiLetters) {
+  EXPECT_TRUE(sameWord("MFG", "mfg"));
+  EXPECT_TRUE(sameWord("Required", "REQUIRED"));
+  EXPECT_FALSE(sameWord("MDL", "MDL ")) << "a blank more is another word";
+  EXPECT_FALSE(sameWord("\xC4", "\xE4")) << "bytes above 127 are compared as they are";
+  EXPECT_FALSE(sameWord("a", "b"));
+}
+
 TEST(AsciiText, TrimsTheBlanksAtBothEnds) {
   struct Case {
     const char* text;
