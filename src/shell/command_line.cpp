@@ -357,7 +357,7 @@ Umgebung:
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE
                     wie die Optionen oben; eine Option geht vor
-  TEMP              Verzeichnis der Seitendateien (sonst das aktuelle)
+  TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 
 Exit-Status: 0 erfolgreich, 1 kein Terminal oder eines, das zu klein war
 (Esc, q oder Strg+C verlassen es), 2 fehlerhafter Aufruf oder abgelehnter

@@ -244,7 +244,7 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
                            "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--durchgang",
                            "--warten", "--help", "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
                            "rechten Hälften unter die linken", "--duplex", "SEITWERK_DUPLEX", "--ablage",
-                           "SEITWERK_ABLAGE", "an der kurzen Kante"})
+                           "SEITWERK_ABLAGE", "an der kurzen Kante", "eigenen Verzeichnis des Laufs"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   EXPECT_EQ(help.find("gefaltete"), std::string::npos) << "the sheets are cut, not folded";
 }
