@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace seitwerk {
@@ -25,9 +26,14 @@ class FileDescriptor {
   explicit operator bool() const { return fd_ >= 0; }
   // Gives the descriptor up without closing it.
   int release() { return std::exchange(fd_, -1); }
-  // Closes the one held, if any, and holds fd.
+  // Closes the one held, if any, and holds fd. errno stays as it was, so that a failure
+  // before a descriptor goes can still be read after it.
   void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+      const int error = errno;
+      ::close(fd_);
+      errno = error;
+    }
     fd_ = fd;
   }
   // Closes it now, for an owner to whom a failing close matters: close()'s result, 0

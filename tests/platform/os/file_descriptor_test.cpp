@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace seitwerk {
@@ -34,6 +35,24 @@ TEST(FileDescriptor, ClosesOnceByItsLastOwner) {
   EXPECT_EQ(last.close(), 0);
   EXPECT_FALSE(isOpen(ends[1]));
   EXPECT_EQ(last.close(), 0) << "nothing held: nothing to close";
+}
+
+// An owner that goes on the way out of a failure leaves that failure's errno to be
+// read, even where its own close fails.
+TEST(FileDescriptor, GoingLeavesErrnoAsItWas) {
+  constexpr int kNoSuchDescriptor = 1 << 20;  // above any limit: its close fails with EBADF
+  {
+    FileDescriptor gone(kNoSuchDescriptor);
+    errno = ENOSPC;
+  }
+  EXPECT_EQ(errno, ENOSPC);
+  FileDescriptor reset(kNoSuchDescriptor);
+  errno = EWOULDBLOCK;
+  reset.reset();
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  FileDescriptor closed(kNoSuchDescriptor);
+  EXPECT_EQ(closed.close(), -1) << "close() says how its own close went";
+  EXPECT_EQ(errno, EBADF);
 }
 
 }  // namespace
