@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/source_input.h"
+#include "platform/os/file_descriptor.h"
 #include "platform/os/own_entry.h"
 #include "platform/os/private_directory.h"
 #include "platform/os/exit_status.h"
@@ -71,20 +72,6 @@ bool isReusablePage(const struct stat& info, std::size_t size) {
   raiseRunTimeErrorFromErrno(path);
 }
 
-// Closes the descriptor; a failing close ends the program like any other file error.
-void closeOrRaise(int fd, const std::string& path) {
-  if (::close(fd) != 0) raiseRunTimeErrorFromErrno(path);
-}
-
-// Writes every byte; false with errno set (and the descriptor closed) when a write fails.
-bool writeAllOrClose(int fd, std::string_view bytes) {
-  if (writeAll(fd, bytes)) return true;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return false;
-}
-
 bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // Reads the lines of a page file into the slots: a line runs up to its CR, at most
@@ -122,12 +109,7 @@ class PageFileReader {
     do {
       got = ::read(fd_, chunk_, sizeof chunk_);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd_);
-      errno = error;
-      raiseRunTimeErrorFromErrno(path_);
-    }
+    if (got < 0) raiseRunTimeErrorFromErrno(path_);
     position_ = 0;
     length_ = static_cast<std::size_t>(got);
     atEnd_ = got == 0;
@@ -161,7 +143,11 @@ const std::string& placeHeldLine() {
 
 PageFiles::PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
                      const Environment& environment)
-    : settings_(settings), buffer_(buffer), operator_(jobOperator), environment_(environment), pending_(kPagesUnderWay, kPagesAtATime, kLinger) {}
+    : settings_(settings),
+      buffer_(buffer),
+      operator_(jobOperator),
+      environment_(environment),
+      pending_(kPagesUnderWay, kPagesAtATime, kLinger) {}
 
 PageFiles::~PageFiles() {
   stopWriters();
@@ -199,7 +185,7 @@ void PageFiles::claimPlace() {
   };
   if (take()) return;
   const bool taken = placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take)
-                               : operator_.waitOnTopLine(placeHeldLine(), kPlacePollMs, take);
+                                : operator_.waitOnTopLine(placeHeldLine(), kPlacePollMs, take);
   if (!taken) throw FormattingCancelled();
 }
 
@@ -256,7 +242,7 @@ void PageFiles::raiseOpenError(const std::string& path) const {
   raiseForLinkOrErrno(path);
 }
 
-int PageFiles::openForWriting(const std::string& path, std::size_t size) const {
+FileDescriptor PageFiles::openForWriting(const std::string& path, std::size_t size) const {
   // A name that changes between the look and the open is looked at again; a few rounds
   // are plenty unless someone keeps putting entries under it.
   for (int round = 0; round < 4; ++round) {
@@ -264,22 +250,21 @@ int PageFiles::openForWriting(const std::string& path, std::size_t size) const {
     if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
       if (!isOwnRegularFile(info)) refuseName(path, info);
       if (isReusablePage(info, size)) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT && errno != ELOOP) raiseOpenError(path);
-        if (fd < 0) continue;
+        FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd && errno != ENOENT && errno != ELOOP) raiseOpenError(path);
+        if (!fd) continue;
         struct stat opened {};
-        if (::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
+        if (::fstat(fd.get(), &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
             isReusablePage(opened, size))
           return fd;
-        ::close(fd);
         continue;
       }
       if (::unlink(path.c_str()) != 0 && errno != ENOENT) raiseRunTimeErrorFromErrno(path);
     } else if (errno != ENOENT) {
       raiseOpenError(path);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPageMode);
-    if (fd >= 0) return fd;
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPageMode));
+    if (fd) return fd;
     if (errno != EEXIST) raiseOpenError(path);
   }
   raiseRunTimeError(error_code::AccessDenied, path,
@@ -294,32 +279,22 @@ void PageFiles::ReadPage(std::int16_t page) {
   PageBuffer& lines = buffer();
   if (readAhead_.take(page, path, readBytes_)) {
     PageFileReader reader(readBytes_, path);
-    for (int i = 1; i <= settings_.LinesPerPage; ++i)
-      reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
+    for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
   } else {
     // Not blocking and not taking a terminal: whatever is under the name is looked at
     // before a byte of it is read. Reading a page back leaves its access time alone (no
     // inode to write for each page); only a file of the user's own can be opened so, and
     // any other is opened as before, to be refused below with its own message.
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(path.c_str(), kFlags | O_NOATIME);
-    if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), kFlags);
-    if (fd < 0) raiseOpenError(path);
+    FileDescriptor fd(::open(path.c_str(), kFlags | O_NOATIME));
+    if (!fd && errno == EPERM) fd.reset(::open(path.c_str(), kFlags));
+    if (!fd) raiseOpenError(path);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      raiseRunTimeErrorFromErrno(path);
-    }
-    if (!isOwnRegularFile(info)) {
-      ::close(fd);
-      refuseName(path, info);
-    }
-    PageFileReader reader(fd, path);
-    for (int i = 1; i <= settings_.LinesPerPage; ++i)
-      reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
-    closeOrRaise(fd, path);
+    if (::fstat(fd.get(), &info) != 0) raiseRunTimeErrorFromErrno(path);
+    if (!isOwnRegularFile(info)) refuseName(path, info);
+    PageFileReader reader(fd.get(), path);
+    for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
+    if (fd.close() != 0) raiseRunTimeErrorFromErrno(path);
   }
   readAhead_.follow(page, [this](std::int16_t next) { return PageFileName(next); });
 
@@ -348,9 +323,8 @@ void PageFiles::WritePage(std::int16_t page) {
 }
 
 void PageFiles::writePageFile(const std::string& path, std::string_view bytes) const {
-  const int fd = openForWriting(path, bytes.size());
-  if (!writeAllOrClose(fd, bytes)) raiseWriteError(path);
-  if (::close(fd) != 0) raiseWriteError(path);
+  FileDescriptor fd = openForWriting(path, bytes.size());
+  if (!writeAll(fd.get(), bytes) || fd.close() != 0) raiseWriteError(path);
 }
 
 void PageFiles::beginWriting() {
@@ -440,10 +414,10 @@ void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
 }
 
 std::pair<std::string, int> PageFiles::deleteWrittenPages(std::int16_t lastPage,
-                                                           const std::function<void()>& meanwhile) {
+                                                          const std::function<void()>& meanwhile) {
   const std::string directory = temporaryDirectory();
-  const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directoryFd < 0) {  // no directory, nothing in it to delete
+  const FileDescriptor directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directoryFd) {  // no directory, nothing in it to delete
     if (meanwhile) meanwhile();
     return {};
   }
@@ -456,9 +430,9 @@ std::pair<std::string, int> PageFiles::deleteWrittenPages(std::int16_t lastPage,
   std::pair<std::string, int> failure;
   auto deleteOne = [&](const std::string& name) {
     struct stat info {};
-    if (::fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (::fstatat(directoryFd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (!isOwnRegularFile(info)) return;
-    if (::unlinkat(directoryFd, name.c_str(), 0) != 0 && errno != ENOENT) {
+    if (::unlinkat(directoryFd.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
       const int error = errno;
       std::lock_guard lock(failureMutex);
       if (!failed.exchange(true)) failure = {name, error};
@@ -478,7 +452,6 @@ std::pair<std::string, int> PageFiles::deleteWrittenPages(std::int16_t lastPage,
     if (meanwhile) meanwhile();
     deletePages();
   }  // every page is dealt with here
-  ::close(directoryFd);
   return failure;
 }
 

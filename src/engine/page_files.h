@@ -35,6 +35,7 @@
 #include "engine/page_read_ahead.h"
 #include "platform/os/background_threads.h"
 #include "platform/os/environment.h"
+#include "platform/os/file_descriptor.h"
 #include "platform/os/hand_over_queue.h"
 #include "platform/os/lock_file.h"
 
@@ -105,7 +106,7 @@ class PageFiles {
   const Environment& environment_;
   PageNamed pageNamed_;
   PlaceWait placeWait_;
-  mutable std::string runDirectory_;  // without TEMP: made at the first need
+  mutable std::string runDirectory_;    // without TEMP: made at the first need
   std::unique_ptr<LockFile> tempLock_;  // with TEMP: held from the first page on
   std::int16_t highestWritten_ = 0;     // pages 1 to this were written in this run
 
@@ -144,7 +145,7 @@ class PageFiles {
   std::string temporaryDirectory() const;
   std::string temporaryPath(const std::string& name) const;
   // A descriptor open for writing the page's bytes from the start.
-  int openForWriting(const std::string& path, std::size_t size) const;
+  FileDescriptor openForWriting(const std::string& path, std::size_t size) const;
   // Ends the program for a failed open or create of a page file, naming TEMP when the
   // directory is what is missing.
   [[noreturn]] void raiseOpenError(const std::string& path) const;

@@ -52,19 +52,18 @@ bool quietlyOpen(int fd) {
   return ::poll(&entry, 1, 0) == 0;
 }
 
-int connectedSocket(int family, const sockaddr* address, socklen_t length, Clock::time_point deadline) {
-  const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  if (::connect(fd, address, length) == 0) return fd;
+FileDescriptor connectedSocket(int family, const sockaddr* address, socklen_t length, Clock::time_point deadline) {
+  FileDescriptor fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) return fd;
+  if (::connect(fd.get(), address, length) == 0) return fd;
   if (errno == EINPROGRESS || errno == EINTR) {
     int error = 0;
     socklen_t size = sizeof error;
-    if (await(fd, POLLOUT, millisecondsLeft(deadline)) &&
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+    if (await(fd.get(), POLLOUT, millisecondsLeft(deadline)) &&
+        ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
       return fd;
   }
-  ::close(fd);
-  return -1;
+  return {};
 }
 
 enum class Sent { Whole, Broken, Failed };
@@ -80,8 +79,7 @@ Sent sendAll(int fd, std::vector<std::string_view> pieces, int timeoutMs) {
     iovec vectors[8];
     int count = 0;
     for (std::size_t i = first; i < pieces.size() && count < 8; ++i)
-      if (!pieces[i].empty())
-        vectors[count++] = {const_cast<char*>(pieces[i].data()), pieces[i].size()};
+      if (!pieces[i].empty()) vectors[count++] = {const_cast<char*>(pieces[i].data()), pieces[i].size()};
     msghdr message{};
     message.msg_iov = vectors;
     message.msg_iovlen = static_cast<std::size_t>(count);
@@ -391,7 +389,8 @@ bool isPlainResource(std::string_view resource) {
 // user as a header value, as a German sentence; empty when they can.
 std::string addressFault(const SchedulerAddress& address, const std::string& user) {
   if (hasControlCharacter(user))
-    return "der Benutzername \"" + visibleName(user) + "\" (CUPS_USER oder User in client.conf) enthält Steuerzeichen";
+    return "der Benutzername \"" + visibleName(user) +
+           "\" (CUPS_USER oder User in client.conf) enthält Steuerzeichen";
   if (hasControlCharacter(address.host))
     return "der Name des CUPS-Dienstes \"" + visibleName(address.text()) + "\" enthält Steuerzeichen";
   if (!address.invalidPort.empty())
@@ -433,7 +432,7 @@ bool HttpTransport::connect() {
     local.sun_family = AF_UNIX;
     if (address_.host.size() >= sizeof local.sun_path) return false;
     std::memcpy(local.sun_path, address_.host.data(), address_.host.size());
-    fd_.reset(connectedSocket(AF_UNIX, reinterpret_cast<const sockaddr*>(&local), sizeof local, deadline));
+    fd_ = connectedSocket(AF_UNIX, reinterpret_cast<const sockaddr*>(&local), sizeof local, deadline);
     if (fd_) lastFault_.clear();
     return static_cast<bool>(fd_);
   }
@@ -444,7 +443,7 @@ bool HttpTransport::connect() {
   for (const Endpoint& each : endpoints) {
     if (fd_ || (&each != &endpoints.front() && millisecondsLeft(deadline) == 0)) break;
     const auto* address = reinterpret_cast<const sockaddr*>(&each.address);
-    fd_.reset(connectedSocket(each.family, address, each.length, deadline));
+    fd_ = connectedSocket(each.family, address, each.length, deadline);
   }
   if (!fd_) return false;
   // The head and the body go in separate writes: no waiting for the first one's ACK.

@@ -18,13 +18,6 @@ constexpr int kRounds = 4;
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Closes the descriptor and keeps errno as it was.
-void closeKeepingErrno(int fd) {
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-}
-
 }  // namespace
 
 LockFile::Attempt LockFile::tryTake() {
@@ -32,9 +25,10 @@ LockFile::Attempt LockFile::tryTake() {
   // A name that changes under every look is as good as held by another.
   for (int round = 0; round < kRounds; ++round) {
     // A lock needs no more than reading.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                             0600));
     struct stat info {};
-    if (fd < 0) {
+    if (!fd) {
       // A name that is not the user's own file is refused as such, not as the open's error.
       const int error = errno;
       if (::lstat(path_.c_str(), &info) == 0 && !isOwnRegularFile(info))
@@ -42,34 +36,24 @@ LockFile::Attempt LockFile::tryTake() {
       errno = error;
       return Attempt::Failed;
     }
-    if (::fstat(fd, &info) != 0) {
-      closeKeepingErrno(fd);
-      return Attempt::Failed;
-    }
-    if (!isOwnRegularFile(info)) {
-      ::close(fd);
-      refuseEntry(path_, kEntry, foreignFileText(info));
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const bool elsewhere = errno == EWOULDBLOCK;
-      closeKeepingErrno(fd);
-      if (elsewhere) return Attempt::HeldElsewhere;
-      return Attempt::Failed;
-    }
+    if (::fstat(fd.get(), &info) != 0) return Attempt::Failed;
+    if (!isOwnRegularFile(info)) refuseEntry(path_, kEntry, foreignFileText(info));
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+      return errno == EWOULDBLOCK ? Attempt::HeldElsewhere : Attempt::Failed;
     // The run before may have removed the name between our open and our lock.
     struct stat now {};
     if (::lstat(path_.c_str(), &now) == 0 && sameFile(now, info)) {
-      fd_.reset(fd);
+      fd_ = std::move(fd);
       return Attempt::Taken;
     }
-    ::close(fd);
   }
   return Attempt::HeldElsewhere;
 }
 
 void LockFile::release() noexcept {
   if (!held()) return;
-  struct stat mine {}, now {};
+  struct stat mine {
+  }, now{};
   // Only the file this object locked goes, never one that took its name since.
   if (::fstat(fd_.get(), &mine) == 0 && ::lstat(path_.c_str(), &now) == 0 && sameFile(mine, now))
     ::unlink(path_.c_str());

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/os/file_descriptor.h"
 #include "platform/os/own_entry.h"
 #include "platform/os/run_time_error.h"
 
@@ -50,18 +51,18 @@ std::string makeRunDirectory(const Environment& environment) {
   const std::string base = privateDirectoryPath(environment);
   const bool made = ::mkdir(base.c_str(), 0700) == 0;
   if (!made && errno != EEXIST) raiseMakeError(base);
-  const int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  FileDescriptor fd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
-  if (fd < 0) {
+  if (!fd) {
     const int error = errno;
     if (::lstat(base.c_str(), &info) == 0) refuseDirectory(base, info);
     errno = error;
     raiseMakeError(base);
   }
-  const bool checked = ::fstat(fd, &info) == 0;
+  const bool checked = ::fstat(fd.get(), &info) == 0;
   // The umask may have taken bits from a directory just made: it is the user's alone.
-  if (checked && made && (info.st_mode & 07777) != 0700) ::fchmod(fd, 0700);
-  ::close(fd);
+  if (checked && made && (info.st_mode & 07777) != 0700) ::fchmod(fd.get(), 0700);
+  fd.reset();
   if (!checked) raiseRunTimeErrorFromErrno(base);
   if (!isPrivate(info)) refuseDirectory(base, info);
 
