@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/os/file_descriptor.h"
+
 namespace seitwerk {
 
 namespace {
@@ -146,16 +148,17 @@ void PageReadAhead::readAsked() {
 // The whole file, if it is a regular file of the user's own that stayed as it was
 // while it was read and fits the buffer.
 bool PageReadAhead::readWhole(Slot& slot) const {
-  const int fd = ::open(slot.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOATIME);
-  if (fd < 0) return false;
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOATIME;
+  FileDescriptor fd(::open(slot.path.c_str(), kFlags));
+  if (!fd) return false;
   struct stat before {};
-  bool good = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) && before.st_uid == user_ &&
+  bool good = ::fstat(fd.get(), &before) == 0 && S_ISREG(before.st_mode) && before.st_uid == user_ &&
               static_cast<std::size_t>(before.st_size) <= kMaxBytes;
   std::size_t length = 0;
   if (good) {
     slot.bytes.resize(kMaxBytes + 1);
     while (length <= kMaxBytes) {
-      const ssize_t got = ::read(fd, slot.bytes.data() + length, slot.bytes.size() - length);
+      const ssize_t got = ::read(fd.get(), slot.bytes.data() + length, slot.bytes.size() - length);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         good = got == 0;
@@ -163,9 +166,9 @@ bool PageReadAhead::readWhole(Slot& slot) const {
       }
       length += static_cast<std::size_t>(got);
     }
-    good = good && length <= kMaxBytes && ::fstat(fd, &slot.info) == 0 && sameFile(slot.info, before, user_);
+    good = good && length <= kMaxBytes && ::fstat(fd.get(), &slot.info) == 0 && sameFile(slot.info, before, user_);
   }
-  if (::close(fd) != 0) good = false;
+  if (fd.close() != 0) good = false;
   if (good) slot.bytes.resize(length);
   return good;
 }

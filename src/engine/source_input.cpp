@@ -52,16 +52,13 @@ int SystemSourceInput::open(const std::string& fileName) {
   // A name cut short at a NUL byte would open some other file.
   if (fileName.find('\0') != std::string::npos) return error_code::FileNotFound;
   // Without O_NONBLOCK the open of a FIFO waits for a writer, with no way out.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return openFailureCode(fileName, errno);
+  FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return openFailureCode(fileName, errno);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return systemErrorCode(error);
-  }
-  opened_.reset(fd);
-  fd_ = fd;
+  if (::fstat(fd.get(), &info) != 0) return systemErrorCode(errno);
+  if (S_ISDIR(info.st_mode)) return systemErrorCode(EISDIR);
+  fd_ = fd.get();
+  opened_ = std::move(fd);
   regular_ = S_ISREG(info.st_mode);
   return 0;
 }

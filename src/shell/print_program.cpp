@@ -62,10 +62,8 @@ class SilentSpeaker : public Speaker {
 // error number otherwise. Opened without waiting, so that a FIFO with no writer yet
 // does not hold the check.
 int sourceOpenError(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return systemErrorCode(errno);
-  ::close(fd);
-  return 0;
+  const FileDescriptor source(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  return source ? 0 : systemErrorCode(errno);
 }
 
 bool isDirectory(const std::string& name) {

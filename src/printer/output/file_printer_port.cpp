@@ -45,7 +45,7 @@ bool plantedByAnother(const struct stat& entry, const struct stat& dir) {
   return isSharedDirectory(dir) && entry.st_uid != ::geteuid() && entry.st_uid != dir.st_uid;
 }
 
-int openPrinterFile(const std::string& path) {
+FileDescriptor openPrinterFile(const std::string& path) {
   struct stat dir {};
   const bool dirKnown = ::stat(directoryOf(path).c_str(), &dir) == 0;
   // A name that changes between the look and the open is looked at again; a few rounds
@@ -56,8 +56,8 @@ int openPrinterFile(const std::string& path) {
       if (errno != ENOENT) refuse(path, whyNotCreated(errno));
       // A new file is made by this open alone: whatever appeared since the look (a
       // link, a FIFO that would wait for a reader, a file of another user) is not taken.
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-      if (fd >= 0) return fd;
+      FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+      if (fd) return fd;
       if (errno == EEXIST) continue;
       refuse(path, whyNotCreated(errno));
     }
@@ -68,14 +68,13 @@ int openPrinterFile(const std::string& path) {
     // A trusted link cannot be swapped by another user, and may lead to a file still to
     // be made; anything else is opened as it was seen, without following a link.
     const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (isLink ? O_CREAT : O_NOFOLLOW);
-    const int fd = ::open(path.c_str(), flags, 0600);
-    if (fd < 0 && errno == ENOENT && !isLink) continue;  // gone since the look
-    if (fd < 0) refuse(path, whyNotCreated(errno));
+    FileDescriptor fd(::open(path.c_str(), flags, 0600));
+    if (!fd && errno == ENOENT && !isLink) continue;  // gone since the look
+    if (!fd) refuse(path, whyNotCreated(errno));
     struct stat opened {};
-    if (!isLink && (::fstat(fd, &opened) != 0 || opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino)) {
-      ::close(fd);
-      continue;
-    }
+    const bool same = isLink || (::fstat(fd.get(), &opened) == 0 && opened.st_dev == entry.st_dev &&
+                                 opened.st_ino == entry.st_ino);
+    if (!same) continue;
     return fd;
   }
   refuse(path, "unter dem Namen entsteht immer wieder ein anderer Eintrag");
