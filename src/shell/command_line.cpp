@@ -7,7 +7,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "platform/text/utf8.h"
+#include "platform/os/visible_text.h"
 
 namespace seitwerk {
 
@@ -88,18 +88,8 @@ std::string joined(const std::vector<std::string>& words) {
 
 UsageError usage(const std::string& what) { return UsageError{"seitwerk: " + what + "\n" + kUsageHint}; }
 
-// A word of the call as a message quotes it: a long one cut after its first characters,
-// at a character's end, and marked so.
-std::string quoted(const std::string& word) {
-  constexpr std::size_t kLongestQuote = 60;
-  std::size_t end = 0;
-  for (std::size_t characters = 0; end < word.size() && characters < kLongestQuote; ++characters)
-    end += decodeUtf8Step(word, end).length;
-  return "\"" + (end < word.size() ? word.substr(0, end) + "…" : word) + "\"";
-}
-
 UsageError badValue(const std::string& option, const std::string& value, const std::string& allowed) {
-  return usage("ungültiger Wert " + quoted(value) + " für " + option + " (erlaubt: " + allowed + ")");
+  return usage("ungültiger Wert " + quotedWord(value) + " für " + option + " (erlaubt: " + allowed + ")");
 }
 
 // A whole decimal number in [low, high], nothing else around it.
@@ -189,9 +179,9 @@ UsageError refusedLongOption(const std::string& written) {
   if (matches.size() > 1) {
     std::string names;
     for (const std::string& match : matches) names += (names.empty() ? "--" : ", --") + match;
-    return usage("die Option " + quoted("--" + name) + " ist mehrdeutig (" + names + ")");
+    return usage("die Option " + quotedWord("--" + name) + " ist mehrdeutig (" + names + ")");
   }
-  return usage("unbekannte Option " + quoted("--" + name));
+  return usage("unbekannte Option " + quotedWord("--" + name));
 }
 
 // What getopt_long refused in a word of short options. An "=" is no option: it follows
@@ -253,7 +243,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
       const std::string given = written.starts_with("--") || optopt <= 0 || optopt >= 256
                                     ? written
                                     : std::string("-") + static_cast<char>(optopt);
-      return usage("die Option " + quoted(given) + " verlangt einen Wert");
+      return usage("die Option " + quotedWord(given) + " verlangt einen Wert");
     }
     if (id == 'p') {
       line.action = ProgramAction::Print;
@@ -270,7 +260,8 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
     if (auto error = takeOption(id, optarg != nullptr ? optarg : "", line)) return *error;
   }
   if (argc - optind > 1)
-    return usage("nur eine DATEI ist erlaubt, gegeben: " + quoted(argv[optind]) + ", " + quoted(argv[optind + 1]));
+    return usage("nur eine DATEI ist erlaubt, gegeben: " + quotedWord(argv[optind]) + ", " +
+                 quotedWord(argv[optind + 1]));
   if (optind < argc) line.file = argv[optind];
   if (line.file && line.file->empty()) return usage("der Dateiname ist leer");
   if (auto error = checkTogether(line)) return *error;

@@ -7,6 +7,7 @@
 
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
+#include "platform/os/visible_text.h"
 #include "platform/pdf/paper_size.h"
 
 namespace seitwerk {
@@ -14,9 +15,8 @@ namespace seitwerk {
 namespace {
 
 [[noreturn]] void refuse(const std::string& name, const std::string& value, const char* allowed) {
-  throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: " + name + "=\"" + value +
-                                               "\" ist nicht verwendbar: erlaubt sind " + allowed +
-                                               ".\n");
+  throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: " + name + "=" + quotedWord(value) +
+                                               " ist nicht verwendbar: erlaubt sind " + allowed + ".\n");
 }
 
 bool isPcl5(std::string_view word) { return word == "5" || word == "5e" || word == "5c"; }

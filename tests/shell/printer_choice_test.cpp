@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
+#include "shell/source_encoding_choice.h"
 #include "support/doubles/map_environment.h"
 #include "support/program_end_capture.h"
 
@@ -82,6 +84,28 @@ TEST(PrinterChoice, AnyOtherValueIsRefusedWithStatusTwo) {
     ASSERT_TRUE(end) << texts[k];
     EXPECT_EQ(end->status(), 2);
     EXPECT_EQ(end->consoleText(), texts[k]);
+  }
+}
+
+// A variable's value is named as the call's words are: a long one cut after its first 60
+// characters, so that a value of 128 KiB does not come back whole.
+TEST(PrinterChoice, ALongValueIsQuotedCut) {
+  const std::string huge = "\xC3\xA4" + std::string(128 * 1024, 'x');
+  const std::string quote = "=\"\xC3\xA4" + std::string(59, 'x') + "…\" ist nicht verwendbar";
+  const std::pair<const char*, std::function<void(const Environment&)>> choices[] = {
+      {"SEITWERK_PCL", [](const Environment& e) { requestedPclProfile(e); }},
+      {"SEITWERK_PAPIER", [](const Environment& e) { choosePaper(e); }},
+      {"SEITWERK_FORMAT", [](const Environment& e) { chooseOutputFormat(e); }},
+      {"SEITWERK_STEUERZEICHEN", [](const Environment& e) { passesControlCodesRaw(e); }},
+      {"SEITWERK_ZEICHEN", [](const Environment& e) { chooseSourceEncoding(e); }},
+  };
+  for (const auto& [name, choose] : choices) {
+    const MapEnvironment environment({{name, huge}});
+    const auto end = testing::endOf([&] { choose(environment); });
+    ASSERT_TRUE(end) << name;
+    EXPECT_LT(end->consoleText().size(), 300u) << name;
+    EXPECT_NE(end->consoleText().find(std::string(name) + quote), std::string::npos)
+        << end->consoleText().substr(0, 200);
   }
 }
 

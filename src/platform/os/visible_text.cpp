@@ -43,4 +43,12 @@ std::string visibleName(std::string_view bytes) { return visible(bytes, false); 
 
 std::string visibleConsoleText(std::string_view text) { return visible(text, true); }
 
+std::string quotedWord(std::string_view word) {
+  constexpr std::size_t kLongestQuote = 60;
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < word.size() && characters < kLongestQuote; ++characters)
+    end += decodeUtf8Step(word, end).length;
+  return "\"" + std::string(word.substr(0, end)) + (end < word.size() ? "…" : "") + "\"";
+}
+
 }  // namespace seitwerk

@@ -17,5 +17,9 @@ namespace seitwerk {
 std::string visibleName(std::string_view bytes);
 // A whole console text: the same, with its line feeds kept as line ends.
 std::string visibleConsoleText(std::string_view text);
+// A word of the user's (a word of the call, a variable's value) in double quotes, as a
+// message names it: one longer than 60 characters cut after them, at a character's end,
+// and marked so with "…".
+std::string quotedWord(std::string_view word);
 
 }  // namespace seitwerk
