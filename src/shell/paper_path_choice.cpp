@@ -55,7 +55,7 @@ bool chooseDuplex(const Environment& environment, const PaperPathOutput& output,
   return offered && whyNoDuplex(output, profile).empty();
 }
 
-// The DeskJet's PCL keeps its specified order whatever a queue says: the scheduler
+// The DeskJet's PCL keeps its own order (face up) whatever a queue says: the scheduler
 // reports face-down for every queue whose driver names no output bin.
 bool stacksFaceDown(const PaperPathOutput& output, const PrinterProfile& profile) {
   if (!output.pdfJobs && !profile.stacksFaceDown) return false;

@@ -141,7 +141,7 @@ struct LaserRun {
 };
 
 // Nine pages of text, padded to twelve: a duplex run is one pass in sheet order without
-// its last back of padding; a pass by hand stays as specified.
+// its last back of padding; a pass by hand stays as it always was.
 TEST(LaserPaperPathE2e, DuplexIntoAFileIsOnePassInSheetOrderAfterTheDuplexCommand) {
   const LaserRun runs[] = {
       {"-m 4 --duplex ja", "\x1b&l2S", "[1 | 2], [3 | 4], [5 | 6], [7 | 8], [9 | 10]"},

@@ -151,7 +151,7 @@ TEST_F(MainMenuTest, FileNameOnRowThreeStopsBeforeTheModeLabel) {
 }
 
 // A printer that prints both sides itself shows on row 3 for the modes of two-sided
-// sheets; the specified labels stay everywhere else.
+// sheets; the usual labels stay everywhere else.
 TEST_F(MainMenuTest, ModeLabelSaysWhenTheSheetsGoDuplex) {
   struct Case {
     char mode;
