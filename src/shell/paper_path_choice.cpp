@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/os/program_end.h"
+#include "shell/setting_refusal.h"
 
 namespace seitwerk {
 
 namespace {
 
 constexpr const char* kShortEdge = "two-sided-short-edge";
-
-[[noreturn]] void refuse(const std::string& name, const std::string& value, const std::string& why) {
-  throw ProgramEnd(kUnusablePrinterStatus,
-                   "seitwerk: " + name + "=\"" + value + "\" ist nicht verwendbar: " + why + ".\n");
-}
 
 std::string listed(const std::vector<std::string>& words) {
   std::string text;
@@ -45,11 +40,12 @@ bool chooseDuplex(const Environment& environment, const PaperPathOutput& output,
   const std::string value = environment.value("SEITWERK_DUPLEX");
   if (value == "nein") return false;
   if (value == "ja") {
-    if (passByPass) refuse("SEITWERK_DUPLEX", value, "--durchgang druckt einen Durchgang von Hand");
-    if (const std::string why = whyNoDuplex(output, profile); !why.empty()) refuse("SEITWERK_DUPLEX", value, why);
+    if (passByPass) refuseSetting("SEITWERK_DUPLEX", value, "--durchgang druckt einen Durchgang von Hand");
+    if (const std::string why = whyNoDuplex(output, profile); !why.empty())
+      refuseSetting("SEITWERK_DUPLEX", value, why);
     return true;
   }
-  if (!value.empty() && value != "auto") refuse("SEITWERK_DUPLEX", value, "erlaubt sind auto, ja und nein");
+  if (!value.empty() && value != "auto") refuseSetting("SEITWERK_DUPLEX", value, "erlaubt sind auto, ja und nein");
   if (passByPass) return false;
   const bool offered = output.target == PrinterTargetKind::PdfFile || output.target == PrinterTargetKind::CupsQueue;
   return offered && whyNoDuplex(output, profile).empty();
@@ -67,7 +63,8 @@ SheetOrder chooseOrder(const Environment& environment, const PaperPathOutput& ou
   const std::string value = environment.value("SEITWERK_ABLAGE");
   if (value == "oben") return SheetOrder::LastSheetFirst;
   if (value == "unten") return SheetOrder::FirstSheetFirst;
-  if (!value.empty() && value != "auto") refuse("SEITWERK_ABLAGE", value, "erlaubt sind auto, oben und unten");
+  if (!value.empty() && value != "auto")
+    refuseSetting("SEITWERK_ABLAGE", value, "erlaubt sind auto, oben und unten");
   return stacksFaceDown(output, profile) ? SheetOrder::FirstSheetFirst : SheetOrder::LastSheetFirst;
 }
 

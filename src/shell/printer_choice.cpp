@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/exit_status.h"
-#include "platform/os/program_end.h"
-#include "platform/os/visible_text.h"
 #include "platform/pdf/paper_size.h"
+#include "shell/setting_refusal.h"
 
 namespace seitwerk {
 
 namespace {
-
-[[noreturn]] void refuse(const std::string& name, const std::string& value, const char* allowed) {
-  throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: " + name + "=" + quotedWord(value) +
-                                               " ist nicht verwendbar: erlaubt sind " + allowed + ".\n");
-}
 
 bool isPcl5(std::string_view word) { return word == "5" || word == "5e" || word == "5c"; }
 
@@ -43,28 +36,28 @@ bool passesControlCodesRaw(const Environment& environment) {
   const std::string value = environment.value("SEITWERK_STEUERZEICHEN");
   if (value.empty() || value == "zeichen") return false;
   if (value == "roh") return true;
-  refuse("SEITWERK_STEUERZEICHEN", value, "zeichen und roh");
+  refuseSetting("SEITWERK_STEUERZEICHEN", value, "erlaubt sind zeichen und roh");
 }
 
 PaperSize choosePaper(const Environment& environment) {
   const std::string value = environment.value("SEITWERK_PAPIER");
   if (value.empty()) return PaperSize::A4;
   if (const auto paper = parsePaperSize(value)) return *paper;
-  refuse("SEITWERK_PAPIER", value, "a4 und letter");
+  refuseSetting("SEITWERK_PAPIER", value, "erlaubt sind a4 und letter");
 }
 
 OutputFormat chooseOutputFormat(const Environment& environment) {
   const std::string value = environment.value("SEITWERK_FORMAT");
   if (value.empty()) return OutputFormat::Auto;
   if (const auto format = parseOutputFormat(value)) return *format;
-  refuse("SEITWERK_FORMAT", value, "pcl, pdf und auto");
+  refuseSetting("SEITWERK_FORMAT", value, "erlaubt sind pcl, pdf und auto");
 }
 
 std::optional<PclProfile> requestedPclProfile(const Environment& environment) {
   const std::string value = environment.value("SEITWERK_PCL");
   if (value.empty() || value == "auto") return std::nullopt;
   if (const auto profile = parsePclProfile(value)) return *profile;
-  refuse("SEITWERK_PCL", value, "auto, deskjet und laser");
+  refuseSetting("SEITWERK_PCL", value, "erlaubt sind auto, deskjet und laser");
 }
 
 PclProfile pclProfileFor(const PrinterFacts& printer) {

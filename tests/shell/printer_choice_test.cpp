@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "shell/paper_path_choice.h"
 #include "shell/source_encoding_choice.h"
 #include "support/doubles/map_environment.h"
 #include "support/program_end_capture.h"
@@ -90,6 +91,7 @@ TEST(PrinterChoice, AnyOtherValueIsRefusedWithStatusTwo) {
 // A variable's value is named as the call's words are: a long one cut after its first 60
 // characters, so that a value of 128 KiB does not come back whole.
 TEST(PrinterChoice, ALongValueIsQuotedCut) {
+  static const PrinterProfile kLaser = printerProfile(PclProfile::Laser, PaperSize::A4);
   const std::string huge = "\xC3\xA4" + std::string(128 * 1024, 'x');
   const std::string quote = "=\"\xC3\xA4" + std::string(59, 'x') + "…\" ist nicht verwendbar";
   const std::pair<const char*, std::function<void(const Environment&)>> choices[] = {
@@ -98,6 +100,8 @@ TEST(PrinterChoice, ALongValueIsQuotedCut) {
       {"SEITWERK_FORMAT", [](const Environment& e) { chooseOutputFormat(e); }},
       {"SEITWERK_STEUERZEICHEN", [](const Environment& e) { passesControlCodesRaw(e); }},
       {"SEITWERK_ZEICHEN", [](const Environment& e) { chooseSourceEncoding(e); }},
+      {"SEITWERK_DUPLEX", [](const Environment& e) { choosePaperPath(e, {}, kLaser); }},
+      {"SEITWERK_ABLAGE", [](const Environment& e) { choosePaperPath(e, {}, kLaser); }},
   };
   for (const auto& [name, choose] : choices) {
     const MapEnvironment environment({{name, huge}});
