@@ -497,8 +497,10 @@ bool CupsPrinterPort::settleHalfSubmitted() {
   const bool ours = job->found && (halfSubmitted_.uuid.empty() ? job->documents == 0 : job->uuid == halfSubmitted_.uuid);
   // The scheduler counts a document's size in KiB, rounded up.
   const int sentKiloOctets = static_cast<int>((halfSubmitted_.documentSize + 1023) / 1024);
-  const bool whole = job->documents > 0 && job->state != kJobHeld &&
-                     (!job->kiloOctets || *job->kiloOctets == sentKiloOctets);
+  // A queue may hold every job by its policy, so a held job counts as taken when the
+  // scheduler holds its whole size; one that restarted after a crash holds less of it.
+  const bool whole = job->documents > 0 &&
+                     (job->kiloOctets ? *job->kiloOctets == sentKiloOctets : job->state != kJobHeld);
   if (ours && whole) {
     // Taken whole: it prints as it is and is not offered again.
     if (halfSubmitted_.queued) unsent_.pop_front();

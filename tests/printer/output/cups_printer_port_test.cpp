@@ -470,6 +470,30 @@ TEST_F(CupsPrinterPortTest, AJobWhoseSubmissionWasCutByARestartIsPrintedOnceWhen
   }
 }
 
+TEST_F(CupsPrinterPortTest, AJobHeldByTheQueuesPolicyWhoseAnswerWasLostIsNotSentAgain) {
+  // The queue holds every job until it is released; the job's document arrived whole,
+  // only the answer did not. Held with its whole size it is taken, not cancelled.
+  PrivateCupsd scheduler;
+  scheduler.addRawQueue("Q");
+  scheduler.tool("lpadmin -p Q -o job-hold-until-default=indefinite");
+  const testing::TemporaryDirectory directory;
+  testing::AnswerLosingRelay relay(scheduler.socket(), directory.file("relay.sock"), "cut here",
+                                   testing::AnswerLosingRelay::Loss::Answer);
+  CupsPrinterPort port("Q", clock, kSetup, relay.socket());
+  sendAll(port, kSetup + "cut here");
+  port.endJob();
+  ASSERT_TRUE(relay.lost());
+  relay.back();
+  for (int attempt = 0; attempt < 20 && port.holdsUndelivered(); ++attempt) {
+    later();
+    port.status();
+  }
+  EXPECT_FALSE(port.holdsUndelivered());
+  const auto jobs = scheduler.jobAttributes("Q", "job-state");
+  ASSERT_EQ(jobs.size(), 1u) << "sent once";
+  EXPECT_EQ(jobs.front().at("job-state"), "pending-held");
+}
+
 TEST_F(CupsPrinterPortTest, AJobTheSchedulerLostInACrashIsPrintedOnce) {
   // The scheduler crashes (SIGKILL) the moment it has spooled the document, before its
   // answer leaves, or while the document comes. Restarted, it may hold the job whole,
