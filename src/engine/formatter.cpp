@@ -1,9 +1,13 @@
 #include "engine/formatter.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
+#include "engine/page_header.h"
 #include "engine/source_text.h"
+#include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
 
 namespace seitwerk {
@@ -11,13 +15,29 @@ namespace seitwerk {
 namespace {
 
 constexpr std::size_t kWidth = PageBuffer::kLineWidth;
-constexpr std::size_t kPrintedLimit = 2 * kWidth;  // a source line fills two page lines at most
 constexpr unsigned char kFirstOrdinaryCode = 20;  // 0 to 19 are the control characters
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kFormFeed = 12;
 constexpr int kProgressColumn = 2;
+constexpr std::size_t kNumberWidth = 6;  // 5 digits and a blank
+constexpr int kNumberDigits = 5;
 
 void fillBlank(std::string& slot) { slot.assign(kWidth, ' '); }
+
+// A line number right-aligned in 5 columns and a blank; of a longer one its last 5 digits.
+std::string lineNumber(int number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() > kNumberDigits) digits.erase(0, digits.size() - kNumberDigits);
+  return std::string(kNumberDigits - digits.size(), ' ') + digits + " ";
+}
+
+// When the named source was last changed; the standard input (no name), or a source
+// the system cannot say it of, counts from `otherwise`.
+std::time_t modifiedTime(const std::string& name, std::time_t otherwise) {
+  struct stat info {};
+  if (name.empty() || ::stat(name.c_str(), &info) != 0) return otherwise;
+  return info.st_mtime;
+}
 
 }  // namespace
 
@@ -40,126 +60,174 @@ Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& j
       pageLimit_(std::min(pageLimit, kPageLimit)) {}
 
 bool Formatter::FormatPages() {
-  ReportIoError(input_.open(settings_.FileName), settings_);
+  std::vector<std::string> names{settings_.FileName};
+  names.insert(names.end(), settings_.FurtherFiles.begin(), settings_.FurtherFiles.end());
+  openSource(names.front());
   settings_.PageCount = 0;
   settings_.PaddingPages = 0;
-  int page = 0;  // the pages of this run on disk, the last one perhaps in part
+  settings_.Files.clear();
+  page_ = 0;
+  filled_ = 0;
+  cutLines_ = 0;
+  endedBeforeSource_ = false;
   try {
     // The pages go to their files on threads of their own while the next ones are
     // formatted; every one of them is written before the count is set.
     pageFiles_.beginWriting();
-    const bool withinLimit = formatSource(page);
+    const bool withinLimit = formatSources(names);
     pageFiles_.finishWriting();
     input_.close();
     if (!withinLimit) {
       // Nothing of a refused job is printed, and PageCount 0 keeps the shutdown from
       // deleting its pages: they go now, not to fill the temporary directory.
-      pageFiles_.removePages(static_cast<std::int16_t>(page));
+      pageFiles_.removePages(static_cast<std::int16_t>(page_));
       refuseTooManyPages();
       return false;
     }
   } catch (const FormattingCancelled&) {
-    abandon(page);
+    abandon();
     operator_.tell("Formatieren abgebrochen.");
     return false;
   } catch (...) {
     // A formatting that failed (TEMP full) leaves no pages behind to fill the disk.
-    abandon(page);
+    abandon();
     throw;
   }
-  settings_.PageCount = static_cast<std::int16_t>(page);
+  settings_.PageCount = static_cast<std::int16_t>(page_);
+  if (cutLines_ > 0) reportCutLines();
   return true;
 }
 
-bool Formatter::formatSource(int& page) {
-  PageBuffer& buffer = pageFiles_.buffer();
-  buffer.clearAll();
+void Formatter::openSource(const std::string& name) { ReportIoError(input_.open(name), name); }
+
+bool Formatter::formatSources(const std::vector<std::string>& names) {
+  pageFiles_.buffer().clearAll();
   operator_.showProgress(kProgressColumn, 5, "Formatieren");
-
-  const int lines = settings_.LinesPerPage;
-  SourceText text(input_);
-  // The second part of a line split at the last line waits in the spare slot and
-  // becomes line 1 of the next page.
-  bool carried = false;
-  while (carried || !text.ended()) {
-    if (page >= pageLimit_) return false;
-    input_.lookForEscape();
-    ++page;
-    showPageNumber(page);
-    int i = 1;
-    if (carried) {
-      std::swap(buffer.slot(1), buffer.slot(lines + 1));
-      i = 2;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) {
+      input_.close();
+      openSource(names[k]);
     }
-    while (true) {
-      text.readLine(line_);
-      carried = formatLine(line_, i);
-      if (i >= lines) break;
-      ++i;
-    }
-    pageFiles_.WritePage(static_cast<std::int16_t>(page));
+    if (!formatSource(names[k])) return false;
   }
 
-  const int lastTextPage = page;
-  while (page % 4 != 0) {
+  PageBuffer& buffer = pageFiles_.buffer();
+  const int lastTextPage = page_;
+  while (page_ % 4 != 0) {
     input_.lookForEscape();
-    ++page;
-    showPageNumber(page);
-    for (int slot = 1; slot <= lines; ++slot) fillBlank(buffer.slot(slot));
-    pageFiles_.WritePage(static_cast<std::int16_t>(page));
+    ++page_;
+    showPageNumber(page_);
+    for (int slot = 1; slot <= settings_.LinesPerPage; ++slot) fillBlank(buffer.slot(slot));
+    pageFiles_.WritePage(static_cast<std::int16_t>(page_));
   }
-  settings_.PaddingPages = static_cast<std::int16_t>(page - lastTextPage);
+  settings_.PaddingPages = static_cast<std::int16_t>(page_ - lastTextPage);
+  return true;
+}
+
+// One source from a new page on; its last page is filled with blank lines.
+bool Formatter::formatSource(const std::string& name) {
+  FormattedFile file{name, headerTime(modifiedTime(name, settings_.RunStarted)), page_ + 1, 0};
+  SourceText text(input_, settings_.Listing.WrapAll ? SourceText::kAnyLength : SourceText::kMaxLineLength);
+  for (int number = 1; !text.ended(); ++number) {
+    text.readLine(line_);
+    lineCut_ = text.lastLineCut();
+    if (!formatLine(line_, number)) return false;
+    if (lineCut_) ++cutLines_;
+  }
+  if (filled_ > 0) endPage();
+  endedBeforeSource_ = endedBeforeSource_ || input_.endedBeforeSource();
+  file.pageCount = page_ - file.firstPage + 1;
+  settings_.Files.push_back(std::move(file));
   return true;
 }
 
 // The source is closed and the pages of this run removed; a failure on the way changes
 // nothing about the end that is under way.
-void Formatter::abandon(int page) {
+void Formatter::abandon() {
   try {
     input_.close();
   } catch (const std::exception&) {
   }
-  pageFiles_.removePages(static_cast<std::int16_t>(page));
+  pageFiles_.removePages(static_cast<std::int16_t>(page_));
 }
+
+std::size_t Formatter::textWidth() const { return settings_.Listing.LineNumbers ? kWidth - kNumberWidth : kWidth; }
 
 // Every source line goes on the page as it prints: no byte of it may move the printer's
 // position, or the right-hand page's line on the same printer row would move with it.
-bool Formatter::formatLine(std::string& line, int& i) {
-  PageBuffer& buffer = pageFiles_.buffer();
+// It goes on in parts of the text's width; a form feed in it ends the page on which it
+// began, once the line is there (a page that its parts filled has ended already).
+bool Formatter::formatLine(std::string& line, int number) {
   // A tab counts as one character here; it is expanded only later.
   line.erase(0, std::min<std::size_t>(settings_.MarginTrim, line.size()));
   const bool pageEnds = expandLine(line);
-  bool spare = false;
-  if (line.size() > kWidth) {
-    buffer.slot(i).assign(line, 0, kWidth);
-    spare = i == settings_.LinesPerPage;
-    ++i;
-    buffer.slot(i).assign(line, kWidth, kWidth);
-  } else {
-    buffer.slot(i).assign(line);
-  }
-  buffer.slot(i).resize(kWidth, ' ');
-  if (pageEnds) endPageAtFormFeed(i);
-  return spare;
+  const int firstPage = filled_ == 0 ? page_ + 1 : page_;
+  const std::size_t width = textWidth();
+  std::size_t at = 0;
+  do {
+    std::string* slot = nextSlot();
+    if (slot == nullptr) return false;
+    slot->clear();
+    if (settings_.Listing.LineNumbers) *slot = at == 0 ? lineNumber(number) : std::string(kNumberWidth, ' ');
+    slot->append(line, at, width);
+    slot->resize(kWidth, ' ');
+    slotFilled();
+    at += width;
+  } while (at < line.size());
+  if (pageEnds && page_ == firstPage && filled_ > 0) endPage();
+  return true;
 }
 
-// Every tab becomes TabWidth blanks and every other control character goes, each one
-// examined however many neighbours it has; the codes from 20 up stay. A form feed ends
-// the page when FormFeed is on: true then. Of the result, the first 160 printed columns
-// count, so a split falls at the 80th printed column and nothing a tab pushes across it
-// is lost.
+std::string* Formatter::nextSlot() {
+  if (filled_ == 0) {
+    if (page_ >= pageLimit_) return nullptr;
+    input_.lookForEscape();
+    ++page_;
+    showPageNumber(page_);
+  }
+  return &pageFiles_.buffer().slot(filled_ + 1);
+}
+
+void Formatter::slotFilled() {
+  if (++filled_ < settings_.LinesPerPage) return;
+  pageFiles_.WritePage(static_cast<std::int16_t>(page_));
+  filled_ = 0;
+}
+
+// The rest of the page begun is blank; the page is complete.
+void Formatter::endPage() {
+  PageBuffer& buffer = pageFiles_.buffer();
+  for (int later = filled_ + 1; later <= settings_.LinesPerPage; ++later) fillBlank(buffer.slot(later));
+  pageFiles_.WritePage(static_cast<std::int16_t>(page_));
+  filled_ = 0;
+}
+
+// Every tab becomes blanks (to the next tab stop, or TabWidth of them) and every other
+// control character goes, each one examined however many neighbours it has; the codes
+// from 20 up stay. A form feed ends the page when FormFeed is on: true then. Of the
+// result, two page lines' worth of printed columns count unless every line is wrapped
+// whole, so a split falls at a printed column and nothing a tab pushes across it is
+// lost. A line that loses printed text past that limit is marked cut.
 bool Formatter::expandLine(std::string& line) {
+  const std::size_t limit = settings_.Listing.WrapAll ? std::string::npos : 2 * textWidth();
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   const char* control = findByteBelow(begin, end, kFirstOrdinaryCode);
-  if (control == end) return false;
+  if (control == end) {
+    if (line.size() > limit) {
+      lineCut_ = lineCut_ || holdsPrintedText(begin + limit, end);
+      line.resize(limit);
+    }
+    return false;
+  }
 
   bool pageEnds = false;
   printed_.assign(begin, control);
-  while (control != end && printed_.size() < kPrintedLimit) {
+  while (control != end && printed_.size() < limit) {
     const auto c = static_cast<unsigned char>(*control);
     if (c == kTab) {
-      printed_.append(settings_.TabWidth, ' ');
+      const std::size_t width = settings_.TabWidth;
+      printed_.append(settings_.Listing.TabStops ? width - printed_.size() % width : width, ' ');
     } else if (c == kFormFeed && settings_.FormFeed) {
       pageEnds = true;
     }
@@ -167,20 +235,22 @@ bool Formatter::expandLine(std::string& line) {
     printed_.append(control + 1, next);
     control = next;
   }
-  if (printed_.size() > kPrintedLimit) printed_.resize(kPrintedLimit);
+  if (printed_.size() > limit) {
+    lineCut_ = lineCut_ || holdsPrintedText(printed_.data() + limit, printed_.data() + printed_.size());
+    printed_.resize(limit);
+  }
+  lineCut_ = lineCut_ || holdsPrintedText(control, end);
   line.swap(printed_);
   return pageEnds;
 }
 
-// The line that held the form feed is the page's last text line; the page is complete.
-void Formatter::endPageAtFormFeed(int& i) {
-  PageBuffer& buffer = pageFiles_.buffer();
-  for (int later = i + 1; later <= settings_.LinesPerPage; ++later) fillBlank(buffer.slot(later));
-  i = std::max<int>(i, settings_.LinesPerPage);
-}
-
 void Formatter::showPageNumber(int page) {
   operator_.showProgress(kProgressColumn, 6, rightAligned(page, 3) + ". Seite");
+}
+
+void Formatter::reportCutLines() {
+  const std::string lines = cutLines_ == 1 ? "1 Zeile ist" : std::to_string(cutLines_) + " Zeilen sind";
+  operator_.tell(cp437(lines + " gekürzt.;Ganz mit SEITWERK_UMBRUCH=1."));
 }
 
 void Formatter::refuseTooManyPages() {

@@ -1,14 +1,21 @@
 #pragma once
-// The page formatter: turns the source named by FileName, decoded from its character
-// set to CP437 (DecodedSourceInput), into page files 1 to N of
-// LinesPerPage lines of exactly 80 characters (margin trimmed, long lines split, tabs
-// expanded, control characters removed, form feeds ending pages when FormFeed is on),
-// pads N to a multiple of 4 with blank pages and sets PageCount to N. Progress shows
+// The page formatter: turns the source named by FileName, and after it each of
+// FurtherFiles from a new page, each decoded from its character set to CP437 on its
+// own (DecodedSourceInput), into page files 1 to N of LinesPerPage lines of exactly 80
+// characters (margin trimmed, tabs expanded, control characters removed, long lines
+// split, form feeds ending pages when FormFeed is on), pads N to a multiple of 4 with
+// blank pages and sets PageCount to N and Files to the sources' pages. Progress shows
 // at column 2 of rows 5 and 6.
+//
+// The listing options: a tab goes to the next multiple of TabWidth in the line's
+// printed columns (or is TabWidth blanks); line numbers take 6 columns in front of the
+// text, 74 columns of text a page line; a line gives two page lines at most (160
+// source characters, 160 or 148 printed columns), or with WrapAll as many as it needs.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/job_operator.h"
 #include "engine/job_settings.h"
@@ -36,23 +43,33 @@ class Formatter {
   // read of the source) gives the formatting up the same way, with the message
   // "Formatieren abgebrochen.". A source that cannot be opened, and every file error, end the
   // program. Whenever it does not return true, the pages this run wrote are removed.
+  // Lines that lost text past the limit are counted and told to the operator.
   bool FormatPages();
   // The last formatting stopped at a DOS text's end mark, character 26, with more of
-  // the source after it.
-  bool endedBeforeSource() const { return input_.endedBeforeSource(); }
+  // a source after it.
+  bool endedBeforeSource() const { return endedBeforeSource_; }
+
+  // The lines of the last formatting that lost text past the limit.
+  int cutLines() const { return cutLines_; }
 
  private:
-  // Writes the pages; false when the source has more than the page limit. `page`
-  // counts the pages begun.
-  bool formatSource(int& page);
-  void abandon(int page);
-  // Puts one source line on the page from slot i on; true when its second part went
-  // to the spare slot behind the page.
-  bool formatLine(std::string& line, int& i);
+  // Writes the pages of every source and pads them; false when they come to more
+  // than the page limit.
+  bool formatSources(const std::vector<std::string>& names);
+  bool formatSource(const std::string& name);
+  void openSource(const std::string& name);
+  void abandon();
+  // Puts one source line on the pages; false at the page limit.
+  bool formatLine(std::string& line, int number);
   bool expandLine(std::string& line);
-  void endPageAtFormFeed(int& i);
+  // The next page line's slot, a page begun for it when none is; none at the limit.
+  std::string* nextSlot();
+  void slotFilled();
+  void endPage();
   void showPageNumber(int page);
   void refuseTooManyPages();
+  void reportCutLines();
+  std::size_t textWidth() const;
 
   JobSettings& settings_;
   PageFiles& pageFiles_;
@@ -61,6 +78,11 @@ class Formatter {
   SourceInput& source_;
   DecodedSourceInput input_;  // source_ as CP437
   int pageLimit_;
+  int page_ = 0;    // the pages of this run begun, the last one perhaps in part
+  int filled_ = 0;  // the lines of the page begun that are filled; 0: none is begun
+  bool lineCut_ = false;
+  int cutLines_ = 0;
+  bool endedBeforeSource_ = false;
   std::string line_;     // the source line being formatted, reused from line to line
   std::string printed_;  // the line as it prints, while tabs and control codes are expanded
 };

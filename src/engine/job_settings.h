@@ -3,7 +3,9 @@
 // defaults at start-up, never saved.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/text/source_encoding.h"
 
@@ -14,6 +16,27 @@ constexpr char TwoUp = '2';
 constexpr char FourUp = '4';
 constexpr char Booklet = 'B';
 }  // namespace print_mode
+
+// What row 3 says over a page: its number as "-- n --", or its file, the file's time
+// and "Seite p/q".
+enum class HeaderStyle { Number, File };
+
+// How a listing is laid out (SEITWERK_TABS, SEITWERK_NUMMERN, SEITWERK_UMBRUCH,
+// SEITWERK_KOPF).
+struct ListingOptions {
+  bool TabStops = true;      // a tab goes to the next multiple of TabWidth; else TabWidth blanks
+  bool LineNumbers = false;  // each source line's number in front of it
+  bool WrapAll = false;      // a line of any length goes on over as many lines as it needs
+  HeaderStyle Header = HeaderStyle::Number;
+};
+
+// One source of the last formatting and the pages it gave.
+struct FormattedFile {
+  std::string name;      // as given; empty: the standard input
+  std::string modified;  // "TT.MM.JJJJ HH:MM"
+  int firstPage = 0;
+  int pageCount = 0;
+};
 
 struct JobSettings {
   std::string FileName = std::string(80, ' ');  // raw bytes; empty: standard input
@@ -31,6 +54,14 @@ struct JobSettings {
   // The character set of the source (SEITWERK_ZEICHEN): how its bytes become the CP437
   // that is formatted and shown.
   SourceEncoding Encoding = SourceEncoding::Auto;
+  ListingOptions Listing;
+  // The sources after FileName that the same run formats in turn (empty: the
+  // standard input), each from a new page.
+  std::vector<std::string> FurtherFiles;
+  // When the run began: the time a header gives the standard input.
+  std::time_t RunStarted = 0;
+  // Set by the formatter: its sources in order, with their pages.
+  std::vector<FormattedFile> Files;
 };
 
 }  // namespace seitwerk

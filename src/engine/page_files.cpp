@@ -460,11 +460,13 @@ PageBuffer& PageFiles::buffer() {
   return *buffer_;
 }
 
-void ReportIoError(int resultCode, const JobSettings& settings) {
+void ReportIoError(int resultCode, const JobSettings& settings) { ReportIoError(resultCode, settings.FileName); }
+
+void ReportIoError(int resultCode, const std::string& fileName) {
   if (resultCode == error_code::FileNotFound)
-    throw ProgramEnd(kMissingSourceStatus, visibleName(settings.FileName) + "   nicht    gefunden ! \n");
+    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + "   nicht    gefunden ! \n");
   if (resultCode == error_code::PathNotFound)
-    throw ProgramEnd(kMissingSourceStatus, visibleName(settings.FileName) + "   Pfad  nicht gefunden ! \n");
+    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + "   Pfad  nicht gefunden ! \n");
   if (resultCode >= 4 && resultCode <= 199) throw ProgramEnd(0, "Disk Lese-/Schreibfehler ! \n");
 }
 

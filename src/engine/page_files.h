@@ -162,5 +162,7 @@ class PageFiles {
 // "   Pfad  nicht gefunden ! " with status 2 (a missing source is no success), 4 to 199
 // "Disk Lese-/Schreibfehler ! " with status 0.
 void ReportIoError(int resultCode, const JobSettings& settings);
+// The same for the source of that name (one of several a run formats).
+void ReportIoError(int resultCode, const std::string& fileName);
 
 }  // namespace seitwerk

@@ -18,8 +18,6 @@ constexpr int kDoneRow = 6;
 
 }  // namespace
 
-std::string PageHeader(std::int16_t page) { return "-- " + rightAligned(page, 3) + " --"; }
-
 std::string jobTitle(std::string_view fileName) {
   const std::string name = TrimRight(fileName);
   if (name.empty()) return "(stdin)";

@@ -17,6 +17,7 @@
 #include "engine/job_operator.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
+#include "engine/page_header.h"
 #include "engine/pass_choice.h"
 #include "engine/refeed_prompt.h"
 #include "engine/sheet_delivery.h"
@@ -26,8 +27,6 @@
 
 namespace seitwerk {
 
-// "-- " + the page number right-aligned in 3 + " --".
-std::string PageHeader(std::int16_t page);
 // The title of a job for the source: the file's own name, without its directories and
 // trailing blanks; "(stdin)" when the source is standard input (no name).
 std::string jobTitle(std::string_view fileName);

@@ -36,12 +36,15 @@ bool SourceText::ended() { return !fill(); }
 
 void SourceText::readLine(std::string& line) {
   line.clear();
+  lastLineCut_ = false;
   while (fill()) {
     const char* begin = chunk_.data() + position_;
     const char* end = chunk_.data() + length_;
     const char* stop = findLineEnd(begin, end);
-    const std::size_t room = kMaxLineLength - line.size();
-    line.append(begin, std::min(room, static_cast<std::size_t>(stop - begin)));
+    const std::size_t room = maxLineLength_ - line.size();
+    const std::size_t taken = std::min(room, static_cast<std::size_t>(stop - begin));
+    line.append(begin, taken);
+    if (!lastLineCut_ && holdsPrintedText(begin + taken, stop)) lastLineCut_ = true;
     position_ += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;
 

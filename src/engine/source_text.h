@@ -1,10 +1,11 @@
 #pragma once
-// The source text as the formatter reads it: lines of at most 160 characters. A line
-// ends at CR, at LF, or at CR LF (an LF directly after a CR belongs to that line end);
-// characters past the 160th are skipped up to the line end. The input's end ends the
-// text (a DOS text's end mark, character 26, ends its decoding); a line read after the
-// end is empty.
+// The source text as the formatter reads it: lines of at most 160 characters (or of any
+// length). A line ends at CR, at LF, or at CR LF (an LF directly after a CR belongs to
+// that line end); characters past the limit are skipped up to the line end. The input's
+// end ends the text (a DOS text's end mark, character 26, ends its decoding); a line
+// read after the end is empty.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,22 +35,34 @@ inline const char* findByteBelow(const char* begin, const char* end, unsigned ch
   return begin;
 }
 
+// Whether [begin, end) holds text that prints: a byte from 20 up that is not a blank
+// (the codes below 20 are removed or become blanks).
+inline bool holdsPrintedText(const char* begin, const char* end) {
+  return std::any_of(begin, end, [](char c) { return static_cast<unsigned char>(c) >= 20 && c != ' '; });
+}
+
 class SourceText {
  public:
   static constexpr std::size_t kMaxLineLength = 160;
+  static constexpr std::size_t kAnyLength = static_cast<std::size_t>(-1);
 
-  explicit SourceText(SourceInput& input) : input_(input) {}
+  explicit SourceText(SourceInput& input, std::size_t maxLineLength = kMaxLineLength)
+      : input_(input), maxLineLength_(maxLineLength) {}
   SourceText(const SourceText&) = delete;
   SourceText& operator=(const SourceText&) = delete;
 
   // True once nothing but the end of the text is left.
   bool ended();
   void readLine(std::string& line);
+  // Whether the last line read lost printed text past the limit.
+  bool lastLineCut() const { return lastLineCut_; }
 
  private:
   bool fill();  // false at the physical end
 
   SourceInput& input_;
+  std::size_t maxLineLength_;
+  bool lastLineCut_ = false;
   std::array<char, 65536> chunk_{};
   std::size_t position_ = 0;
   std::size_t length_ = 0;

@@ -2,6 +2,7 @@
 
 #include "shell/start_up.h"
 
+#include <ctime>
 #include <functional>
 
 #include "platform/os/program_end.h"
@@ -25,6 +26,8 @@ App::App(const World& world)
       viewers_(editor_, settings_, channel_, world.helpDirectory, world.profile.commandBytes),
       menu_(kit_, settings_, menuActions()) {
   settings_.Encoding = world.encoding;
+  settings_.Listing = world.listing;
+  settings_.RunStarted = std::time(nullptr);
   if (!world.screenSeen) kit_.setScreenUnseen();
   pageFiles_.setPageNamed(world.pageFileNamed);
   printRuns_.setPaperPath(world.paperPath);

@@ -58,6 +58,8 @@ struct World {
   bool screenSeen = true;
   // What the output does with the paper: duplex, and the order of one-pass runs.
   PaperPath paperPath = {};
+  // How listings are laid out.
+  ListingOptions listing = {};
 };
 
 // A print without the menu: what to print, and the prompts that stand in for the
@@ -97,6 +99,8 @@ class App {
   int printerStatusClass() { return channel_.PrinterStatus(); }
   // The last job's text stopped at a DOS end mark before its source did.
   bool textEndedEarly() const { return formatter_.endedBeforeSource(); }
+  // The lines of the last formatting that lost text past the limit.
+  int cutLines() const { return formatter_.cutLines(); }
 
   Kit& kit() { return kit_; }
   JobSettings& settings() { return settings_; }

@@ -28,6 +28,10 @@ enum LongOnly : int {
   kControlCodes,
   kDuplex,
   kStack,
+  kTabs,
+  kHeader,
+  kLineNumbers,
+  kWrapAll,
 };
 
 const option kOptions[] = {
@@ -49,6 +53,10 @@ const option kOptions[] = {
     {"steuerzeichen", no_argument, nullptr, kControlCodes},
     {"duplex", required_argument, nullptr, kDuplex},
     {"ablage", required_argument, nullptr, kStack},
+    {"tabs", required_argument, nullptr, kTabs},
+    {"kopf", required_argument, nullptr, kHeader},
+    {"nummern", no_argument, nullptr, kLineNumbers},
+    {"umbruch", no_argument, nullptr, kWrapAll},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing value its own answer.
@@ -70,6 +78,8 @@ const std::vector<WordOption>& wordOptions() {
       {kFormat, "--format", "SEITWERK_FORMAT", {"pcl", "pdf", "auto"}},
       {kDuplex, "--duplex", "SEITWERK_DUPLEX", {"auto", "ja", "nein"}},
       {kStack, "--ablage", "SEITWERK_ABLAGE", {"auto", "oben", "unten"}},
+      {kTabs, "--tabs", "SEITWERK_TABS", {"stopp", "fest"}},
+      {kHeader, "--kopf", "SEITWERK_KOPF", {"nummer", "datei"}},
   };
   return options;
 }
@@ -146,6 +156,12 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
     }
     case 'd':
       line.environment["SEITWERK_PRINTER"] = value;
+      return std::nullopt;
+    case kLineNumbers:
+      line.environment["SEITWERK_NUMMERN"] = "1";
+      return std::nullopt;
+    case kWrapAll:
+      line.environment["SEITWERK_UMBRUCH"] = "1";
       return std::nullopt;
     default: break;
   }
@@ -287,6 +303,7 @@ std::string versionText() { return std::string("seitwerk ") + SEITWERK_VERSION +
 
 std::string helpText() {
   return R"(Aufruf: seitwerk [OPTIONEN] [DATEI]
+        seitwerk -p|-b N [OPTIONEN] DATEI...
 
 Druckt Textdateien im Querformat, zwei Seiten zu 64 Zeilen mit 80 Zeichen
 nebeneinander auf jeder Blattseite. Ohne -p und -b öffnet sich das Menü; DATEI
@@ -316,9 +333,18 @@ Einstellungen:
                                    kurzen Kante kann, und in eine PDF-Datei
       --ablage auto|oben|unten     Schrift oben: das letzte Blatt zuerst,
                                    unten: das erste; wie SEITWERK_ABLAGE
+      --tabs stopp|fest            ein Tabulator geht zum nächsten Tabstopp
+                                   (Vorgabe) oder ist fest N Leerzeichen
+      --nummern                    jede Zeile mit ihrer Nummer in 5 Stellen
+      --umbruch                    lange Zeilen ganz umbrechen; sonst zählen
+                                   nur 160 Zeichen einer Zeile
+      --kopf nummer|datei          Seitenkopf "-- n --" (Vorgabe) oder Datei,
+                                   Datum und "Seite p/q" der Datei
 
 Drucken ohne Menü:
-  -p, --drucken          DATEI (oder die Standardeingabe) ganz drucken
+  -p, --drucken          DATEI (oder die Standardeingabe) ganz drucken; mehrere
+                         Dateien ("-" einmal) sind ein Auftrag, jede ab einer
+                         neuen Seite
   -b, --blatt N          nur das Blatt drucken, dessen kleinste Seite N ist
       --durchgang 1|2    nur den ersten oder nur den zweiten Durchgang eines
                          Modus mit zwei Durchgängen drucken, jeden für sich
@@ -334,6 +360,9 @@ Drucken ohne Menü:
   auf der Standardfehlerausgabe Seiten, Blätter, Durchgänge, Drucker, Sprache
   und Profil.
 
+  Beispiel, ein Listing mit Dateikopf und Zeilennummern:
+    seitwerk -p --kopf datei --nummern src/*.c
+
   -h, --help             diese Hilfe
   -V, --version          die Version
 
@@ -346,7 +375,8 @@ Umgebung:
   PRINTER, LPDEST   die CUPS-Warteschlange, wenn SEITWERK_PRINTER fehlt
   CUPS_SERVER       der CUPS-Server
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
-  SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE
+  SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
+  SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH=1
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 

@@ -31,6 +31,7 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     World world{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
                 place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce};
     world.paperPath = chosen->paperPath;
+    world.listing = chosen->listing;
     App app(world);
     applyCommandLine(commandLine, isSourceDescriptor(STDIN_FILENO), app.settings());
     outcome = runToOutcome([&app] { return ProgramOutcome{app.run(), ""}; });

@@ -36,8 +36,8 @@ void takeEndRequest() {
 }
 
 // Nobody types at a print without the menu: any widget that asks for a key is
-// answered with Esc at once (the page-limit notice, the only one a job can show, then
-// closes and its text goes to standard error instead).
+// answered with Esc at once (the notices a job can show, of the page limit and of cut
+// lines, then close and their text goes to standard error instead).
 // Its looks between sides and pages are also where a termination signal's request to
 // end is taken, as the terminal's keyboard takes it in the menu.
 class NoOperatorKeyboard : public Keyboard {
@@ -134,6 +134,13 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
   return {};
 }
 
+// What a job says on standard error of the lines that lost text past the limit.
+std::string cutLinesText(int cutLines) {
+  if (cutLines == 0) return "";
+  const std::string lines = cutLines == 1 ? "1 Zeile ist" : std::to_string(cutLines) + " Zeilen sind";
+  return "seitwerk: " + lines + " zu lang und gekürzt; --umbruch druckt sie ganz.\n";
+}
+
 }  // namespace
 
 int runPrint(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
@@ -170,6 +177,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
               place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce};
   world.screenSeen = false;
   world.paperPath = chosen->paperPath;
+  world.listing = chosen->listing;
   App app(world);
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 
@@ -193,7 +201,9 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   request.runOver = endProgress;
   const ProgramOutcome outcome = runToOutcome([&] {
     const PrintOutcome printed = app.print(request);
-    return outcomeOf(printed, commandLine, app.settings(), *chosen, app.textEndedEarly());
+    ProgramOutcome ended = outcomeOf(printed, commandLine, app.settings(), *chosen, app.textEndedEarly());
+    ended.consoleText.insert(0, cutLinesText(app.cutLines()));
+    return ended;
   });
   endProgress();
   app.runExitSteps();

@@ -7,6 +7,7 @@
 #include "printer/output/open_printer_port.h"
 #include "printer/output/printer_refusal.h"
 #include "shell/paper_path_choice.h"
+#include "shell/listing_choice.h"
 #include "shell/printer_choice.h"
 #include "shell/source_encoding_choice.h"
 
@@ -41,6 +42,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
   try {
     StartChoices chosen;
     chosen.encoding = chooseSourceEncoding(environment);
+    chosen.listing = chooseListingOptions(environment);
     const std::optional<PclProfile> requested = requestedPclProfile(environment);
     const bool controlCodesRaw = passesControlCodesRaw(environment);
     const PaperSize paper = choosePaper(environment);

@@ -1,14 +1,15 @@
 #pragma once
 // What the call and the environment choose before the screen is taken: the sources'
-// character set, the printer profile and the opened printer, with what the printer said
-// of itself as it was opened. A value that cannot be used ends here, before anything is
-// shown, with its message on standard error.
+// character set, the listing's layout, the printer profile and the opened printer, with
+// what the printer said of itself as it was opened. A value that cannot be used ends
+// here, before anything is shown, with its message on standard error.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/job_settings.h"
 #include "engine/sheet_delivery.h"
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"
@@ -22,6 +23,7 @@ namespace seitwerk {
 struct StartChoices {
   SourceEncoding encoding = SourceEncoding::Auto;
   PclProfile pcl = PclProfile::DeskJet;  // the profile's name: asked for, or auto's choice
+  ListingOptions listing;
   PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;
   PrinterFacts facts;  // asked once, as the printer was opened

@@ -619,3 +619,34 @@ TEST_F(CommandLineE2e, ATerminationSignalWithoutATerminalEndsWithItsStatus) {
 
 }  // namespace
 }  // namespace seitwerk::testing
+
+namespace seitwerk::testing {
+namespace {
+
+void copyFixture(const std::string& name, const std::filesystem::path& to) {
+  std::filesystem::copy_file(std::filesystem::path(SEITWERK_SOURCE_DIR) / "tests" / "engine" / "fixtures" / name, to,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+// A source without tabs prints the bytes it printed before the listing options, under
+// either tab rule; lines cut at 160 are counted on standard error, naming the option
+// that prints them whole.
+TEST_F(CommandLineE2e, ASourceWithoutTabsPrintsAsBeforeAndTheCutLinesAreCounted) {
+  copyFixture("listing_without_tabs.txt", work() / "liste.txt");
+  const std::string cut = "seitwerk: 59 Zeilen sind zu lang und gekürzt; --umbruch druckt sie ganz.\n";
+  const std::vector<std::vector<std::string>> calls = {
+      {"-p", "liste.txt"}, {"-p", "--tabs", "fest", "liste.txt"}, {"-p", "--kopf=nummer", "liste.txt"}};
+  for (const std::vector<std::string>& call : calls) {
+    const Outcome result = run(call);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.rfind(cut, 0), 0u) << result.err;
+    expectGolden(printed(), "listing_without_tabs.pcl");
+  }
+  const Outcome wrapped = run({"-p", "liste.txt"}, "< /dev/null", {{"SEITWERK_UMBRUCH", "1"}});
+  EXPECT_EQ(wrapped.status, 0) << wrapped.err;
+  EXPECT_EQ(wrapped.err.find("gekürzt"), std::string::npos) << wrapped.err;
+  EXPECT_GT(printed().size(), readGolden("listing_without_tabs.pcl").size());
+}
+
+}  // namespace
+}  // namespace seitwerk::testing

@@ -79,6 +79,7 @@ TEST_F(FormatterCancelTest, LooksForEscAtLeastEvery64KiBAndAtEveryPage) {
     Formatter formatter(settings, pageFiles, io.kit, input);
     useSource(c.source);
     const std::size_t before = io.keyboard.escapeLooks();
+    if (c.source.size() > 160) io.keyboard.push(keys::Enter);  // closes the box of the cut line
     EXPECT_TRUE(formatter.FormatPages());
     EXPECT_GE(io.keyboard.escapeLooks() - before, c.leastLooks);
   }

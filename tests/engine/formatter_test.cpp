@@ -78,6 +78,7 @@ struct Case {
   Settings settings;
   std::vector<PageLines> pages;  // the pages with text; the others up to the count are blank
   int pageCount;
+  int cutLines = 0;  // the lines that lost text past the limit
 };
 
 const std::string k80(80, 'a');
@@ -132,7 +133,8 @@ const Case kCases[] = {
      std::string(150, 'a') + "\txyz\r\nn",
      {},
      {{{1, std::string(80, 'a')}, {2, std::string(70, 'a') + std::string(8, ' ') + "xy"}, {3, "n"}}},
-     4},
+     4,
+     1},
     {"controls do not count towards the split",
      std::string(40, '\a') + std::string(80, 'a') + "\r\n",
      {},
@@ -142,12 +144,14 @@ const Case kCases[] = {
      std::string(80, 'a') + std::string(80, 'b') + std::string(40, 'c') + "\r\nz",
      {},
      {{{1, std::string(80, 'a')}, {2, std::string(80, 'b')}, {3, "z"}}},
-     4},
+     4,
+     1},
     {"trim after the 160 cut",
      std::string(161, 'a') + "\r\n",
      {.marginTrim = 3},
      {{{1, std::string(80, 'a')}, {2, std::string(77, 'a')}}},
-     4},
+     4,
+     1},
     {"tabs are blanks, not tab stops",
      "\tabc\r\na\tb\r\n",
      {},
@@ -239,7 +243,10 @@ TEST_F(FormatterTest, PagesFromSources) {
     settings.FormFeed = c.settings.formFeed;
     settings.TabWidth = c.settings.tabWidth;
     settings.MarginTrim = c.settings.marginTrim;
+    settings.Listing.TabStops = false;  // the tab rule as first built: TabWidth blanks
+    if (c.cutLines > 0) io.keyboard.push(keys::Enter);  // closes the box that counts them
     ASSERT_TRUE(format(c.source));
+    EXPECT_EQ(formatter.cutLines(), c.cutLines);
     EXPECT_EQ(settings.PageCount, c.pageCount);
     for (int n = 1; n <= c.pageCount; ++n)
       EXPECT_EQ(page(n),
@@ -264,6 +271,7 @@ TEST_F(FormatterTest, NoControlCharacterReachesAPage) {
   for (bool formFeed : {false, true}) {
     SCOPED_TRACE(formFeed ? "FormFeed on" : "FormFeed off");
     settings.FormFeed = formFeed;
+    io.keyboard.push(keys::Enter);  // closes the box that counts the cut lines
     ASSERT_TRUE(format(source));
     for (int n = 1; n <= settings.PageCount; ++n) {
       const std::string bytes = page(n);
@@ -505,6 +513,159 @@ TEST_F(FormatterTest, OverstrikedManOutputPrintsItsTextOnce) {
   settings.Encoding = SourceEncoding::Cp437;
   ASSERT_TRUE(format("N\bNA\bAM\bME\bE _\bx\r\n"));
   EXPECT_EQ(page(1), pageBytes({{1, "NAME x"}}));
+}
+
+
+// What `expand -t width` makes of a line.
+std::string expanded(const std::string& line, int width) {
+  testing::TemporaryDirectory directory;
+  directory.write("line", line + "\n");
+  const std::string command = "expand -t " + std::to_string(width) + " " + directory.file("line");
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char chunk[512];
+    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, got);
+    ::pclose(pipe);
+  }
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// The page lines of one printed line: parts of the text's width, the first under its
+// number (or none) and the others under 6 blanks.
+PageLines pageLinesOf(const std::string& printed, std::optional<std::string> number) {
+  const std::size_t width = number ? 74 : 80;
+  PageLines lines;
+  for (std::size_t at = 0; at == 0 || at < printed.size(); at += width)
+    lines[static_cast<int>(at / width) + 1] =
+        (number ? (at == 0 ? *number : std::string(6, ' ')) : "") + printed.substr(at, width);
+  return lines;
+}
+
+// A tab goes to the next tab stop of the line's printed columns, as `expand -t` puts it.
+TEST_F(FormatterTest, TabsGoToTheNextTabStopAsExpandDoes) {
+  struct TabCase {
+    const char* name;
+    std::string line;
+    int tabWidth;
+    int marginTrim;
+    bool lineNumbers;
+  };
+  const TabCase cases[] = {
+      {"after 1 column", "a\tb", 8, 0, false},
+      {"after 7 columns", "abcdefg\tb", 8, 0, false},
+      {"after 8 columns", "abcdefgh\tb", 8, 0, false},
+      {"at the start and in a row", "\t\tx\ty", 8, 0, false},
+      {"the waagerecht comment", "\tint\tx;\t/* waagerecht */", 8, 0, false},
+      {"tab width 3", "a\tbcd\tef\t\tg", 3, 0, false},
+      {"tab width 12", "abc\tdefghijklmnop\tq", 12, 0, false},
+      {"after a margin trim", "1234ab\tc\td", 8, 4, false},
+      {"across column 80", std::string(77, 'x') + "\tnext\tend", 8, 0, false},
+      {"with line numbers", "ab\tc" + std::string(66, 'd') + "\tz\tw", 8, 0, true},
+  };
+  for (const TabCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.TabWidth = static_cast<std::uint8_t>(c.tabWidth);
+    settings.MarginTrim = static_cast<std::uint8_t>(c.marginTrim);
+    settings.Listing.LineNumbers = c.lineNumbers;
+    ASSERT_TRUE(format(c.line + "\r\n"));
+    const std::string printed = expanded(c.line.substr(static_cast<std::size_t>(c.marginTrim)), c.tabWidth);
+    EXPECT_EQ(page(1), pageBytes(pageLinesOf(printed, c.lineNumbers ? std::optional("    1 ") : std::nullopt)));
+  }
+  EXPECT_EQ(expanded("\tint\tx;\t/* waagerecht */", 8), "        int     x;      /* waagerecht */");
+}
+
+// Each source line's number, right-aligned in 5 and a blank; the text in the other 74
+// columns, a split line going on under 6 blanks.
+TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
+  settings.Listing.LineNumbers = true;
+  const std::string d74(74, 'd');
+  struct NumberCase {
+    const char* name;
+    std::string source;
+    bool formFeed;
+    std::vector<PageLines> pages;
+    int pageCount;
+    int cutLines = 0;
+  };
+  const NumberCase cases[] = {
+      {"short lines, an empty one counted", "eins\r\n\r\ndrei\r\n", false,
+       {{{1, "    1 eins"}, {2, "    2 "}, {3, "    3 drei"}}}, 4},
+      {"a line split at 74", d74 + "rest\r\nnext", false,
+       {{{1, "    1 " + d74}, {2, "      rest"}, {3, "    2 next"}}}, 4},
+      {"148 columns fill two lines, the rest is cut", d74 + d74 + "cut\r\n", false,
+       {{{1, "    1 " + d74}, {2, "      " + d74}}}, 4, 1},
+      {"a tab near column 74 goes on to 80", std::string(72, 'a') + "\tb\r\n", false,
+       {{{1, "    1 " + std::string(72, 'a') + "  "}, {2, "            b"}}}, 4},
+      {"a form feed ends the page after its numbered line", "a\fb\r\nnext\r\n", true,
+       {{{1, "    1 ab"}}, {{1, "    2 next"}}}, 4},
+      {"line 100000 shows its last 5 digits", repeated("\r\n", 99999) + "x\r\n", false, {}, 1564},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.FormFeed = c.formFeed;
+    if (c.cutLines > 0) io.keyboard.push(keys::Enter);  // closes the box that counts them
+    ASSERT_TRUE(format(c.source));
+    EXPECT_EQ(formatter.cutLines(), c.cutLines);
+    EXPECT_EQ(settings.PageCount, c.pageCount);
+    for (std::size_t n = 0; n < c.pages.size(); ++n) EXPECT_EQ(page(static_cast<int>(n) + 1), pageBytes(c.pages[n]));
+  }
+  // 1562 pages hold lines 1 to 99968; lines 99999 and 100000 are lines 31 and 32 of the next.
+  EXPECT_EQ(page(1563).substr(30 * 82, 2 * 82),
+            "99999 " + std::string(74, ' ') + "\r\n00000 x" + std::string(73, ' ') + "\r\n");
+
+  // Without numbers the pages are as they were.
+  settings.Listing.LineNumbers = false;
+  ASSERT_TRUE(format("eins\r\n"));
+  EXPECT_EQ(page(1), pageBytes({{1, "eins"}}));
+}
+
+// With WrapAll a line of any length goes on over as many page lines as it needs; without
+// it, a line that loses text past the limit is counted, and the operator is told.
+TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
+  std::string thousand;
+  for (int k = 0; k < 1000; ++k) thousand += static_cast<char>('a' + k % 26);
+  const std::string source = thousand + "\r\n" + std::string(161, 'b') + "\r\n" +
+                             std::string(160, 'c') + "     \r\nlast\r\n";
+
+  settings.Listing.WrapAll = true;
+  ASSERT_TRUE(format(source));
+  EXPECT_EQ(formatter.cutLines(), 0);
+  PageLines wrapped;
+  for (int part = 0; part < 13; ++part) wrapped[part + 1] = thousand.substr(static_cast<std::size_t>(part) * 80, 80);
+  wrapped[14] = std::string(80, 'b');
+  wrapped[15] = std::string(80, 'b');
+  wrapped[16] = "b";
+  wrapped[17] = std::string(80, 'c');
+  wrapped[18] = std::string(80, 'c');
+  wrapped[19] = "";
+  wrapped[20] = "last";
+  EXPECT_EQ(page(1), pageBytes(wrapped));
+
+  // A wrapped line runs on over the end of its page.
+  ASSERT_TRUE(format(repeated("x\r\n", 60) + thousand + "\r\nnext\r\n"));
+  EXPECT_EQ(page(2).substr(0, 82 * 10), pageBytes({{1, thousand.substr(320, 80)}}).substr(0, 82) +
+                                            page(2).substr(82, 82 * 9));
+  EXPECT_EQ(page(2).substr(82 * 9, 82), "next" + std::string(76, ' ') + "\r\n");
+
+  settings.Listing.WrapAll = false;
+  std::string shown;
+  io.keyboard.onRead([&](std::size_t) {
+    for (int row = 1; row <= 25; ++row) shown += io.screen.rowText(row) + "\n";
+  });
+  io.keyboard.push(keys::Enter);
+  ASSERT_TRUE(format(source));
+  EXPECT_EQ(formatter.cutLines(), 2) << "trailing blanks past the limit are no text";
+  EXPECT_EQ(page(1), pageBytes({{1, thousand.substr(0, 80)},
+                                {2, thousand.substr(80, 80)},
+                                {3, std::string(80, 'b')},
+                                {4, std::string(80, 'b')},
+                                {5, std::string(80, 'c')},
+                                {6, std::string(80, 'c')},
+                                {7, "last"}}));
+  EXPECT_NE(shown.find("2 Zeilen sind gek\x81rzt."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Ganz mit SEITWERK_UMBRUCH=1."), std::string::npos) << shown;
+  EXPECT_EQ(io.keyboard.keysLeft(), 0u);
 }
 
 }  // namespace

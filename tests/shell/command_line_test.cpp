@@ -79,6 +79,9 @@ TEST(CommandLine, GoodCalls) {
       {{"-p", "-m", "4", "--duplex", "JA", "--ablage", "unten", "x"},
        "print file=x mode=4 SEITWERK_ABLAGE=unten SEITWERK_DUPLEX=ja"},
       {{"-p", "-m", "4", "--duplex", "nein", "--durchgang", "1", "x"}, "print file=x mode=4 pass=1 SEITWERK_DUPLEX=nein"},
+      {{"-p", "--tabs", "FEST", "--kopf", "datei", "--nummern", "--umbruch", "a.c"},
+       "print file=a.c SEITWERK_KOPF=datei SEITWERK_NUMMERN=1 SEITWERK_TABS=fest SEITWERK_UMBRUCH=1"},
+      {{"--tab", "4", "--tabs=stopp"}, "menu tab=4 SEITWERK_TABS=stopp"},
       {{"-h", "--bogus"}, "help"},
       {{"--version"}, "version"},
       {{"--mod", "4"}, "menu mode=4"},  // an unambiguous beginning of a long option
@@ -144,6 +147,9 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"--papier", "a3"}, "(erlaubt: a4, letter)"},
       {{"--zeichen", "utf8"}, "(erlaubt: auto, utf-8, latin1, cp850, cp437)"},
       {{"--format", "ps"}, "(erlaubt: pcl, pdf, auto)"},
+      {{"--tabs", "weich"}, "ungültiger Wert \"weich\" für --tabs (erlaubt: stopp, fest)"},
+      {{"--kopf", "name"}, "(erlaubt: nummer, datei)"},
+      {{"--nummern=1"}, "die Option \"--nummern\" nimmt keinen Wert"},
       {{"a", "b"}, "nur eine DATEI ist erlaubt"},
       {{""}, "der Dateiname ist leer"},
       {{"-m", "4", "--durchgang", "1", "x"}, "--durchgang gilt nur beim Drucken"},
@@ -215,7 +221,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
         "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
         "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "--duplex", "SEITWERK_DUPLEX", "--ablage",
         "SEITWERK_ABLAGE", "TEMP", "160", "cups:NAME", "device:PFAD", "pdf:PFAD", "file:PFAD", "--steuerzeichen",
-        "SEITWERK_STEUERZEICHEN"})
+        "SEITWERK_STEUERZEICHEN", "--tabs", "--nummern", "--umbruch", "--kopf", "SEITWERK_TABS", "SEITWERK_NUMMERN",
+        "SEITWERK_UMBRUCH", "SEITWERK_KOPF"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   std::size_t start = 0;
   while (start < help.size()) {

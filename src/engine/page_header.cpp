@@ -1,0 +1,66 @@
+#include "engine/page_header.h"
+
+#include <algorithm>
+
+#include "engine/page_buffer.h"
+#include "platform/os/visible_text.h"
+#include "platform/text/cp437.h"
+
+namespace seitwerk {
+
+namespace {
+
+constexpr std::size_t kWidth = PageBuffer::kLineWidth;
+constexpr std::size_t kNameGap = 2;  // the least room between the name and the time
+const std::string kCutMark = "...";
+
+// The name as it fits in `room` columns: its end, behind "...", when it is too long.
+std::string fitted(const std::string& name, std::size_t room) {
+  if (name.size() <= room) return name;
+  if (room < kCutMark.size()) return kCutMark.substr(0, room);
+  return kCutMark + name.substr(name.size() - (room - kCutMark.size()));
+}
+
+std::string withoutTrailingBlanks(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+}
+
+}  // namespace
+
+std::string PageHeader(std::int16_t page) {
+  std::string number = std::to_string(page);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+  return "-- " + number + " --";
+}
+
+std::string headerTime(std::time_t time) {
+  std::tm local{};
+  ::localtime_r(&time, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
+  return text;
+}
+
+std::string fileHeader(std::string_view fileName, std::string_view modified, int page, int pages) {
+  const std::string trimmed = withoutTrailingBlanks(fileName);
+  const std::string name = trimmed.empty() ? std::string("(Standardeingabe)") : cp437(visibleName(trimmed));
+  const std::string right =
+      std::string(modified) + "  Seite " + std::to_string(page) + "/" + std::to_string(pages);
+  const std::size_t room = kWidth - std::min(kWidth, right.size() + kNameGap);
+  std::string header = fitted(name, room);
+  header.resize(kWidth - std::min(kWidth, right.size()), ' ');
+  return (header + right).substr(0, kWidth);
+}
+
+std::optional<PlacedHeader> headerOver(const JobSettings& settings, std::int16_t page, HalfColumns columns) {
+  if (settings.Listing.Header == HeaderStyle::Number) return PlacedHeader{columns.header, PageHeader(page)};
+  for (const FormattedFile& file : settings.Files) {
+    const int within = page - file.firstPage + 1;
+    if (within >= 1 && within <= file.pageCount)
+      return PlacedHeader{columns.line, fileHeader(file.name, file.modified, within, file.pageCount)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,15 @@
+#pragma once
+// How listings are laid out, from the environment (set by the options as well):
+// SEITWERK_TABS stopp (the default, also for unset or empty) or fest, SEITWERK_NUMMERN
+// and SEITWERK_UMBRUCH 1 or 0 (unset or empty: 0), SEITWERK_KOPF nummer (the default)
+// or datei. Any other value is refused at start-up as a bad character set is: ProgramEnd
+// with exit status 2 and a German message.
+
+#include "engine/job_settings.h"
+#include "platform/os/environment.h"
+
+namespace seitwerk {
+
+ListingOptions chooseListingOptions(const Environment& environment);
+
+}  // namespace seitwerk
