@@ -18,12 +18,13 @@ constexpr int kDoneRow = 6;
 
 }  // namespace
 
-std::string jobTitle(std::string_view fileName) {
+std::string jobTitle(std::string_view fileName, std::size_t furtherFiles) {
+  const std::string others = furtherFiles > 0 ? " + " + std::to_string(furtherFiles) : "";
   const std::string name = TrimRight(fileName);
-  if (name.empty()) return "(stdin)";
+  if (name.empty()) return "(stdin)" + others;
   const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos || slash + 1 == name.size()) return name;
-  return name.substr(slash + 1);
+  if (slash == std::string::npos || slash + 1 == name.size()) return name + others;
+  return name.substr(slash + 1) + others;
 }
 
 PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter,
@@ -65,7 +66,7 @@ void PrintRuns::describeJobs() {
   const SheetLayout* layout = sheetLayout(settings_.PrintMode);
   const bool duplex = paperPath_.duplex && layout && layout->twoSided;
   const JobSides sides = duplex ? JobSides::TwoSidedShortEdge : JobSides::OneSided;
-  channel_.port().setJobTitle(jobTitle(settings_.FileName));
+  channel_.port().setJobTitle(jobTitle(settings_.FileName, settings_.FurtherFiles.size()));
   channel_.port().setJobRequest({sides});
   device_.setJobSides(sides);
 }
@@ -101,7 +102,8 @@ void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
 
 void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
   settings_.CurrentPage = page;
-  pageImage_.AtPrint(columns.header, kHeaderRow, PageHeader(page));
+  if (const auto header = headerOver(settings_, page, columns))
+    pageImage_.AtPrint(header->column, kHeaderRow, header->text);
   pageFiles_.ReadPage(settings_.CurrentPage);
   const PageBuffer& lines = pageFiles_.buffer();
   for (int i = 1; i <= settings_.LinesPerPage; ++i)

@@ -28,8 +28,9 @@
 namespace seitwerk {
 
 // The title of a job for the source: the file's own name, without its directories and
-// trailing blanks; "(stdin)" when the source is standard input (no name).
-std::string jobTitle(std::string_view fileName);
+// trailing blanks; "(stdin)" when the source is standard input (no name). A job of
+// several sources is titled with the first and " + N" for the others.
+std::string jobTitle(std::string_view fileName, std::size_t furtherFiles = 0);
 
 class PrintRuns {
  public:

@@ -275,11 +275,16 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
     }
     if (auto error = takeOption(id, optarg != nullptr ? optarg : "", line)) return *error;
   }
-  if (argc - optind > 1)
-    return usage("nur eine DATEI ist erlaubt, gegeben: " + quotedWord(argv[optind]) + ", " +
-                 quotedWord(argv[optind + 1]));
+  if (argc - optind > 1 && line.action != ProgramAction::Print)
+    return usage("mehrere Dateien werden nur ohne Menü gedruckt: bitte -p angeben (gegeben: " +
+                 quotedWord(argv[optind]) + ", " + quotedWord(argv[optind + 1]) + ")");
   if (optind < argc) line.file = argv[optind];
+  for (int k = optind + 1; k < argc; ++k) line.moreFiles.emplace_back(argv[k]);
   if (line.file && line.file->empty()) return usage("der Dateiname ist leer");
+  if (std::find(line.moreFiles.begin(), line.moreFiles.end(), "") != line.moreFiles.end())
+    return usage("der Dateiname ist leer");
+  if (line.file && std::count(line.moreFiles.begin(), line.moreFiles.end(), "-") + (*line.file == "-") > 1)
+    return usage("\"-\" (die Standardeingabe) steht nur einmal");
   if (auto error = checkTogether(line)) return *error;
   return line;
 }
@@ -291,6 +296,8 @@ void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource
   if (commandLine.formFeed) settings.FormFeed = true;
   if (commandLine.file && *commandLine.file != "-") settings.FileName = *commandLine.file;
   else if (commandLine.file || standardInputIsSource) settings.FileName.clear();  // the standard input
+  settings.FurtherFiles.clear();
+  for (const std::string& file : commandLine.moreFiles) settings.FurtherFiles.push_back(file == "-" ? "" : file);
 }
 
 bool isSourceDescriptor(int fd) {

@@ -1,11 +1,12 @@
 #pragma once
-// The program's call: `seitwerk [OPTIONEN] [DATEI]`. parseCommandLine turns the
+// The program's call: `seitwerk [OPTIONEN] [DATEI]`, or with -p or -b several files. parseCommandLine turns the
 // arguments into what to do (the menu, a print without it, the help or the version),
 // the job settings that the options choose and the environment values that they set
 // in place of the process's own. It reads and changes nothing outside its arguments,
 // so a bad call is found before anything is opened; a bad call gives a UsageError with
 // the German message for standard error.
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ enum class ProgramAction { Menu, Print, Help, Version };
 struct CommandLine {
   ProgramAction action = ProgramAction::Menu;
   std::optional<std::string> file;  // DATEI; "-" stands for the standard input
+  std::vector<std::string> moreFiles;  // the files after it, printed in the same run
   std::optional<char> printMode;    // print_mode::
   std::optional<std::uint8_t> tabWidth;
   std::optional<std::uint8_t> marginTrim;
@@ -32,7 +34,9 @@ struct CommandLine {
   // Values that stand in front of the process environment (SEITWERK_PRINTER, ...).
   std::map<std::string, std::string> environment;
 
-  bool readsStandardInput() const { return !file || *file == "-"; }
+  bool readsStandardInput() const {
+    return !file || *file == "-" || std::find(moreFiles.begin(), moreFiles.end(), "-") != moreFiles.end();
+  }
   bool namesPrinter() const { return environment.contains("SEITWERK_PRINTER"); }  // -d
   bool twoPassMode() const {
     return printMode == print_mode::FourUp || printMode == print_mode::Booklet;

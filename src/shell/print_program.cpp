@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/formatter.h"
 #include "platform/os/exit_status.h"
@@ -87,11 +89,15 @@ int refusedBeforeStart(const CommandLine& commandLine) {
   if (commandLine.readsStandardInput() && ::isatty(STDIN_FILENO))
     return refuse("die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
                   "Pipe geben.");
-  if (!commandLine.readsStandardInput()) {
-    if (isDirectory(*commandLine.file))
-      return refuse("\"" + visibleName(*commandLine.file) + "\" ist ein Verzeichnis und keine Datei.");
-    if (const int error = sourceOpenError(*commandLine.file)) {
-      std::cerr << "seitwerk: " << runTimeErrorMessage(error, *commandLine.file) << "\n";
+  // Every file is opened before anything is formatted or printed: one that cannot be
+  // refuses the whole run.
+  std::vector<std::string> files = commandLine.moreFiles;
+  if (commandLine.file) files.insert(files.begin(), *commandLine.file);
+  for (const std::string& file : files) {
+    if (file == "-") continue;
+    if (isDirectory(file)) return refuse("\"" + visibleName(file) + "\" ist ein Verzeichnis und keine Datei.");
+    if (const int error = sourceOpenError(file)) {
+      std::cerr << "seitwerk: " << runTimeErrorMessage(error, file) << "\n";
       return error;
     }
   }

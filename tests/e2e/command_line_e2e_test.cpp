@@ -225,7 +225,8 @@ TEST_F(CommandLineE2e, BadCallsOpenNothing) {
       {{"-p", "-m", "5", "bericht.txt"}, 2, "ungültiger Wert \"5\" für -m/--modus"},
       {{"-p", "-t", "20", "bericht.txt"}, 2, "-t/--tab"},
       {{"-p", "--papier", "a3", "bericht.txt"}, 2, "--papier"},
-      {{"-p", "bericht.txt", "zwei.txt"}, 2, "nur eine DATEI"},
+      {{"-p", "bericht.txt", "zwei.txt"}, 2, "zwei.txt"},  // a second file that is missing
+      {{"bericht.txt", "zwei.txt"}, 2, "bitte -p angeben"},
       {{"-p", "fehlt.txt"}, 2, "fehlt.txt"},
       {{"-p", "-m", "buch", "bericht.txt"}, 2, "--durchgang"},
       {{"-p", "-d", "file:" + (std::filesystem::path("/nonexistent") / "x").string(), "bericht.txt"}, 2,
@@ -646,6 +647,68 @@ TEST_F(CommandLineE2e, ASourceWithoutTabsPrintsAsBeforeAndTheCutLinesAreCounted)
   EXPECT_EQ(wrapped.status, 0) << wrapped.err;
   EXPECT_EQ(wrapped.err.find("gekürzt"), std::string::npos) << wrapped.err;
   EXPECT_GT(printed().size(), readGolden("listing_without_tabs.pcl").size());
+}
+
+
+// Several files print as one job: each under its own File header, its lines numbered
+// from 1; the menu takes one file only.
+TEST_F(CommandLineE2e, SeveralFilesPrintAsOneJobEachUnderItsOwnHeader) {
+  std::ofstream(work() / "a.c", std::ios::binary) << "int a;\n";
+  std::ofstream(work() / "b.c", std::ios::binary) << "\tint b;\t/* b */\n";
+  const Outcome result = run({"-p", "--kopf", "datei", "--nummern", "a.c", "b.c"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string bytes = printed();
+  EXPECT_EQ(bytes.find(kGoldenSetup), 0u);
+  EXPECT_EQ(bytes.find(kGoldenSetup, 1), std::string::npos) << "one job";
+  const std::size_t row3 = bytes.find("  a.c ");
+  ASSERT_NE(row3, std::string::npos) << bytes;
+  const std::string headers = bytes.substr(row3, bytes.find("\r\n", row3) - row3);
+  EXPECT_EQ(headers.substr(73, 9), "Seite 1/1");
+  EXPECT_EQ(headers.substr(99, 4), "b.c ");
+  EXPECT_EQ(headers.substr(168), "  Seite 1/1");
+  const std::size_t row4 = row3 + headers.size() + 2;
+  EXPECT_EQ(bytes.substr(row4, bytes.find("\r\n", row4) - row4),
+            "      1 int a;" + std::string(85, ' ') + "    1         int b;  /* b */");
+  EXPECT_TRUE(tempIsEmpty());
+
+  std::ofstream(printerFile()) << "voriger Auftrag";
+  const Outcome menu = run({"a.c", "b.c"});
+  EXPECT_EQ(menu.status, 2);
+  EXPECT_NE(menu.err.find("bitte -p angeben"), std::string::npos) << menu.err;
+  const Outcome twice = run({"-p", "-", "a.c", "-"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.err.find("nur einmal"), std::string::npos) << twice.err;
+  EXPECT_EQ(printed(), "voriger Auftrag");
+}
+
+// A file that cannot be opened refuses the whole run before anything is formatted or
+// sent, with its name.
+TEST_F(CommandLineE2e, AMissingSecondFileRefusesTheRun) {
+  std::ofstream(printerFile()) << "voriger Auftrag";
+  const Outcome result = run({"-p", "bericht.txt", "fehlt.txt", "-"}, "< bericht.txt");
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("fehlt.txt"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("bericht.txt"), std::string::npos) << result.err;
+  EXPECT_EQ(printed(), "voriger Auftrag");
+  EXPECT_TRUE(tempIsEmpty());
+}
+
+// A PDF draws the File headers as a printer prints them.
+TEST_F(CommandLineE2e, APdfCarriesTheFileHeaders) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string pdf = (root.path() / "liste.pdf").string();
+  const Outcome result =
+      run({"-p", "bericht.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "pdf:" + pdf}, {"SEITWERK_KOPF", "datei"}});
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(pdfInfo(pdf).pages, 2);
+  std::string headers;
+  for (int page : {1, 2})
+    for (const std::string& line : pdfFixedText(pdf, page, 72 / 16.67))
+      if (line.find("Seite") != std::string::npos) headers += line + "\n";
+  EXPECT_NE(headers.find("bericht.txt"), std::string::npos) << headers;
+  EXPECT_NE(headers.find("Seite 1/3"), std::string::npos) << headers;
+  EXPECT_NE(headers.find("Seite 2/3"), std::string::npos) << headers;
+  EXPECT_NE(headers.find("Seite 3/3"), std::string::npos) << headers;
 }
 
 }  // namespace

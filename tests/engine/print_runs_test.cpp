@@ -364,6 +364,8 @@ TEST(JobTitle, IsTheSourceFilesOwnName) {
       {"   ", "(stdin)"},
   };
   for (const auto& [fileName, title] : cases) EXPECT_EQ(jobTitle(fileName), title) << fileName;
+  EXPECT_EQ(jobTitle("src/a.c", 2), "a.c + 2") << "a job of several files";
+  EXPECT_EQ(jobTitle("", 1), "(stdin) + 1");
 }
 
 TEST_F(PrintRunsTest, EveryJobIsTitledWithTheSourceBeforeItsFirstByte) {

@@ -38,6 +38,7 @@ std::string summary(const CommandLine& line) {
   const char* actions[] = {"menu", "print", "help", "version"};
   text += actions[static_cast<int>(line.action)];
   if (line.file) text += " file=" + *line.file;
+  for (const std::string& more : line.moreFiles) text += " +" + more;
   if (line.printMode) text += std::string(" mode=") + *line.printMode;
   if (line.tabWidth) text += " tab=" + std::to_string(*line.tabWidth);
   if (line.marginTrim) text += " trim=" + std::to_string(*line.marginTrim);
@@ -65,6 +66,8 @@ TEST(CommandLine, GoodCalls) {
       {{"a.txt", "-p", "-m", "BUCH"}, "print file=a.txt mode=B"},  // options after DATEI
       {{"-pm2"}, "print mode=2"},
       {{"-b", "5", "x"}, "print file=x sheet=5"},
+      {{"-p", "a.c", "-", "b.c"}, "print file=a.c +- +b.c"},
+      {{"a.c", "b.c", "-b", "3"}, "print file=a.c +b.c sheet=3"},
       {{"--blatt", "32767", "x"}, "print file=x sheet=32767"},
       {{"-p", "-m", "4", "--durchgang", "1", "x"}, "print file=x mode=4 pass=1"},
       {{"-b1", "-mbuch", "--durchgang=2", "x"}, "print file=x mode=B sheet=1 pass=2"},
@@ -150,7 +153,9 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"--tabs", "weich"}, "ungültiger Wert \"weich\" für --tabs (erlaubt: stopp, fest)"},
       {{"--kopf", "name"}, "(erlaubt: nummer, datei)"},
       {{"--nummern=1"}, "die Option \"--nummern\" nimmt keinen Wert"},
-      {{"a", "b"}, "nur eine DATEI ist erlaubt"},
+      {{"a", "b"}, "mehrere Dateien werden nur ohne Menü gedruckt: bitte -p angeben (gegeben: \"a\", \"b\")"},
+      {{"-p", "-", "a", "-"}, "\"-\" (die Standardeingabe) steht nur einmal"},
+      {{"-p", "a", ""}, "der Dateiname ist leer"},
       {{""}, "der Dateiname ist leer"},
       {{"-m", "4", "--durchgang", "1", "x"}, "--durchgang gilt nur beim Drucken"},
       {{"-p", "--durchgang", "1", "x"}, "--durchgang verlangt einen Modus mit zwei Durchgängen"},
@@ -203,6 +208,13 @@ TEST(CommandLine, SettingsGoIntoTheJobOverItsDefaults) {
   JobSettings other;
   applyCommandLine(parsed({"-m", "buch", "-t", "4", "-r", "2", "-f", "a b.txt"}), true, other);
   EXPECT_EQ(other.FileName, "a b.txt");
+  EXPECT_TRUE(other.FurtherFiles.empty());
+  applyCommandLine(parsed({"-p", "-", "b.c", "c.c"}), true, other);
+  EXPECT_EQ(other.FileName, "");
+  EXPECT_EQ(other.FurtherFiles, (std::vector<std::string>{"b.c", "c.c"}));
+  applyCommandLine(parsed({"-p", "a.c", "-"}), true, other);
+  EXPECT_EQ(other.FileName, "a.c");
+  EXPECT_EQ(other.FurtherFiles, (std::vector<std::string>{""})) << "the standard input";
   EXPECT_EQ(other.PrintMode, print_mode::Booklet);
   EXPECT_EQ(other.TabWidth, 4);
   EXPECT_EQ(other.MarginTrim, 2);
