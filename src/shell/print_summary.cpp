@@ -18,7 +18,7 @@ std::string counted(int count, const char* one, const char* many) {
 PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_t> sheet, PassChoice passes,
                           const PaperPath& path) {
   PrintSummary summary;
-  summary.source = jobTitle(settings.FileName);
+  summary.source = jobTitle(settings.FileName, settings.FurtherFiles.size());
   summary.pages = settings.PageCount;
   const SheetLayout* layout = sheetLayout(settings.PrintMode);
   if (summary.pages == 0 || layout == nullptr) return summary;

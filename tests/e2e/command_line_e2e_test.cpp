@@ -657,6 +657,7 @@ TEST_F(CommandLineE2e, SeveralFilesPrintAsOneJobEachUnderItsOwnHeader) {
   std::ofstream(work() / "b.c", std::ios::binary) << "\tint b;\t/* b */\n";
   const Outcome result = run({"-p", "--kopf", "datei", "--nummern", "a.c", "b.c"});
   EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.rfind("seitwerk: a.c + 1: 4 Seiten", 0), 0u) << result.err;
   const std::string bytes = printed();
   EXPECT_EQ(bytes.find(kGoldenSetup), 0u);
   EXPECT_EQ(bytes.find(kGoldenSetup, 1), std::string::npos) << "one job";
