@@ -119,7 +119,8 @@ TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
                             " | tr -s ' '");
   for (const char* part : {"BEZEICHNUNG", "OPTIONEN", "UMGEBUNG", "EXIT-STATUS", "DATEIEN", "BEISPIELE",
                            "--durchgang", "--warten", "--drucker", "--zeichen", "SEITWERK_PRINTER", "LPDEST", "pdf:PFAD", "160",
-                           "nicht gefunden !", "Schreibfehler", "seitwerk-pdf.so"})
+                           "nicht gefunden !", "Schreibfehler", "seitwerk-pdf.so", "--tabs", "--nummern",
+                           "--umbruch", "--kopf", "SEITWERK_KOPF", "seitwerk -p --kopf datei --nummern src/*.c"})
     EXPECT_NE(page.text.find(part), std::string::npos) << part;
 }
 

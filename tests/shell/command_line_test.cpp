@@ -234,7 +234,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
         "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "--duplex", "SEITWERK_DUPLEX", "--ablage",
         "SEITWERK_ABLAGE", "TEMP", "160", "cups:NAME", "device:PFAD", "pdf:PFAD", "file:PFAD", "--steuerzeichen",
         "SEITWERK_STEUERZEICHEN", "--tabs", "--nummern", "--umbruch", "--kopf", "SEITWERK_TABS", "SEITWERK_NUMMERN",
-        "SEITWERK_UMBRUCH", "SEITWERK_KOPF"})
+        "SEITWERK_UMBRUCH", "SEITWERK_KOPF", "seitwerk -p --kopf datei --nummern src/*.c"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   std::size_t start = 0;
   while (start < help.size()) {
@@ -263,7 +263,8 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
                            "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--durchgang",
                            "--warten", "--help", "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
                            "rechten Hälften unter die linken", "--duplex", "SEITWERK_DUPLEX", "--ablage",
-                           "SEITWERK_ABLAGE", "an der kurzen Kante", "eigenen Verzeichnis des Laufs"})
+                           "SEITWERK_ABLAGE", "an der kurzen Kante", "eigenen Verzeichnis des Laufs", "--tabs",
+                           "--nummern", "--umbruch", "--kopf", "seitwerk -p --kopf datei --nummern src/*.c"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   EXPECT_EQ(help.find("gefaltete"), std::string::npos) << "the sheets are cut, not folded";
 }
