@@ -204,5 +204,27 @@ TEST_F(PrintingE2e, TheMenuPrintsFileHeadersThroughTheVariable) {
   EXPECT_EQ(pane.quit(), 0);
 }
 
+// Lines cut at 160 characters are counted in a message after formatting, which the
+// operator closes before the pages go out.
+TEST_F(PrintingE2e, TheMenuSaysHowManyLinesWereCut) {
+  pane.writeFile("a_lang.txt", std::string(200, 'a') + "\r\nkurz\r\n" + std::string(161, 'b') + "\r\n");
+  pane.chooseFile("a_lang.txt");  // first in the list
+  pane.session().type("P");
+  const auto shows = [](const CapturedScreen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (screen.rowText(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  pane.await([&](const CapturedScreen& screen) { return shows(screen, "2 Zeilen sind gekürzt."); },
+             "the count of cut lines");
+  pane.await([&](const CapturedScreen& screen) { return shows(screen, "Ganz mit SEITWERK_UMBRUCH=1."); },
+             "the option");
+  EXPECT_EQ(pane.printerOutput(), kSetup) << "nothing of the pages goes out while the message is up";
+  pane.session().type("x");
+  pane.awaitText(55, 6, "  fertig  ");
+  EXPECT_FALSE(shows(pane.session().capture(), "gekürzt"));
+  EXPECT_EQ(pane.quit(), 0);
+}
+
 }  // namespace
 }  // namespace seitwerk::testing
