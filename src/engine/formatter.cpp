@@ -248,9 +248,10 @@ void Formatter::showPageNumber(int page) {
   operator_.showProgress(kProgressColumn, 6, rightAligned(page, 3) + ". Seite");
 }
 
+std::string cutLinesPhrase(int lines) { return lines == 1 ? "1 Zeile ist" : std::to_string(lines) + " Zeilen sind"; }
+
 void Formatter::reportCutLines() {
-  const std::string lines = cutLines_ == 1 ? "1 Zeile ist" : std::to_string(cutLines_) + " Zeilen sind";
-  operator_.tell(cp437(lines + " gekürzt.;Ganz mit SEITWERK_UMBRUCH=1."));
+  operator_.tell(cp437(cutLinesPhrase(cutLines_) + " gekürzt.;Ganz mit SEITWERK_UMBRUCH=1."));
 }
 
 void Formatter::refuseTooManyPages() {

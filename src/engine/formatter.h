@@ -24,6 +24,9 @@
 
 namespace seitwerk {
 
+// "1 Zeile ist" or "N Zeilen sind": how many lines lost text past the limit.
+std::string cutLinesPhrase(int lines);
+
 class Formatter {
  public:
   // The most pages a job can have: page numbers are signed 16 bits, and the count a

@@ -5,6 +5,7 @@
 #include "engine/page_buffer.h"
 #include "platform/os/visible_text.h"
 #include "platform/text/cp437.h"
+#include "platform/text/field_text.h"
 
 namespace seitwerk {
 
@@ -21,18 +22,9 @@ std::string fitted(const std::string& name, std::size_t room) {
   return kCutMark + name.substr(name.size() - (room - kCutMark.size()));
 }
 
-std::string withoutTrailingBlanks(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
-}
-
 }  // namespace
 
-std::string PageHeader(std::int16_t page) {
-  std::string number = std::to_string(page);
-  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
-  return "-- " + number + " --";
-}
+std::string PageHeader(std::int16_t page) { return "-- " + rightAligned(page, 3) + " --"; }
 
 std::string headerTime(std::time_t time) {
   std::tm local{};
@@ -43,10 +35,9 @@ std::string headerTime(std::time_t time) {
 }
 
 std::string fileHeader(std::string_view fileName, std::string_view modified, int page, int pages) {
-  const std::string trimmed = withoutTrailingBlanks(fileName);
-  const std::string name = trimmed.empty() ? std::string("(Standardeingabe)") : cp437(visibleName(trimmed));
-  const std::string right =
-      std::string(modified) + "  Seite " + std::to_string(page) + "/" + std::to_string(pages);
+  const std::string given = TrimRight(fileName);
+  const std::string name = given.empty() ? std::string("(Standardeingabe)") : cp437(visibleName(given));
+  const std::string right = std::string(modified) + "  Seite " + std::to_string(page) + "/" + std::to_string(pages);
   const std::size_t room = kWidth - std::min(kWidth, right.size() + kNameGap);
   std::string header = fitted(name, room);
   header.resize(kWidth - std::min(kWidth, right.size()), ' ');

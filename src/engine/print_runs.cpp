@@ -20,11 +20,11 @@ constexpr int kDoneRow = 6;
 
 std::string jobTitle(std::string_view fileName, std::size_t furtherFiles) {
   const std::string others = furtherFiles > 0 ? " + " + std::to_string(furtherFiles) : "";
-  const std::string name = TrimRight(fileName);
+  std::string name = TrimRight(fileName);
   if (name.empty()) return "(stdin)" + others;
   const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos || slash + 1 == name.size()) return name + others;
-  return name.substr(slash + 1) + others;
+  if (slash != std::string::npos && slash + 1 < name.size()) name.erase(0, slash + 1);
+  return name + others;
 }
 
 PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter,

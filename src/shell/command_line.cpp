@@ -157,12 +157,8 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
     case 'd':
       line.environment["SEITWERK_PRINTER"] = value;
       return std::nullopt;
-    case kLineNumbers:
-      line.environment["SEITWERK_NUMMERN"] = "1";
-      return std::nullopt;
-    case kWrapAll:
-      line.environment["SEITWERK_UMBRUCH"] = "1";
-      return std::nullopt;
+    case kLineNumbers: line.environment["SEITWERK_NUMMERN"] = "1"; return std::nullopt;
+    case kWrapAll: line.environment["SEITWERK_UMBRUCH"] = "1"; return std::nullopt;
     default: break;
   }
   for (const WordOption& word : wordOptions()) {

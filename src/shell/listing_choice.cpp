@@ -1,11 +1,11 @@
 #include "shell/listing_choice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "platform/os/program_end.h"
+#include "platform/text/ascii_text.h"
 #include "printer/output/open_printer_port.h"
 
 namespace seitwerk {
@@ -17,10 +17,7 @@ std::size_t chosenWord(const Environment& environment, const std::string& variab
                        const std::vector<std::string>& words) {
   const std::string value = environment.value(variable);
   if (value.empty()) return 0;
-  std::string lower = value;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const auto found = std::find(words.begin(), words.end(), lower);
+  const auto found = std::find(words.begin(), words.end(), lowered(value));
   if (found != words.end()) return static_cast<std::size_t>(found - words.begin());
   std::string allowed;
   for (std::size_t k = 0; k < words.size(); ++k)
@@ -37,7 +34,7 @@ ListingOptions chooseListingOptions(const Environment& environment) {
   options.LineNumbers = chosenWord(environment, "SEITWERK_NUMMERN", {"0", "1"}) == 1;
   options.WrapAll = chosenWord(environment, "SEITWERK_UMBRUCH", {"0", "1"}) == 1;
   options.Header = chosenWord(environment, "SEITWERK_KOPF", {"nummer", "datei"}) == 1 ? HeaderStyle::File
-                                                                                       : HeaderStyle::Number;
+                                                                                      : HeaderStyle::Number;
   return options;
 }
 

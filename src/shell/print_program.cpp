@@ -143,8 +143,7 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
 // What a job says on standard error of the lines that lost text past the limit.
 std::string cutLinesText(int cutLines) {
   if (cutLines == 0) return "";
-  const std::string lines = cutLines == 1 ? "1 Zeile ist" : std::to_string(cutLines) + " Zeilen sind";
-  return "seitwerk: " + lines + " zu lang und gekürzt; --umbruch druckt sie ganz.\n";
+  return "seitwerk: " + cutLinesPhrase(cutLines) + " zu lang und gekürzt; --umbruch druckt sie ganz.\n";
 }
 
 }  // namespace
