@@ -227,7 +227,7 @@ bool Formatter::expandLine(std::string& line) {
     const auto c = static_cast<unsigned char>(*control);
     if (c == kTab) {
       const std::size_t width = settings_.TabWidth;
-      printed_.append(settings_.Listing.TabStops ? width - printed_.size() % width : width, ' ');
+      printed_.append(settings_.Listing.TabStops && width > 0 ? width - printed_.size() % width : width, ' ');
     } else if (c == kFormFeed && settings_.FormFeed) {
       pageEnds = true;
     }

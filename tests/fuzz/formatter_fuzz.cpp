@@ -1,8 +1,8 @@
 // The formatter on any source and settings: the page count is a multiple of 4, every
 // page file is 64 lines of 80 characters each ended by CR LF, no further page file is
-// written, and reading a page back gives its lines, in every source encoding. Input:
-// FormFeed and the encoding, tab width and margin trim from the first three bytes, the
-// source after them.
+// written, and reading a page back gives its lines, in every source encoding and with
+// every listing option. Input: FormFeed, the encoding and the listing options, tab
+// width and margin trim from the first three bytes, the source after them.
 #include <unistd.h>
 
 #include <cstddef>
@@ -23,6 +23,7 @@
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"
 #include "platform/screen/keyboard.h"
+#include "platform/screen/keys.h"
 #include "platform/screen/speaker.h"
 #include "platform/screen/text_screen.h"
 #include "shell/screen_operator.h"
@@ -85,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.Encoding = kEncodings[(data[0] >> 1) % 5];
   settings.TabWidth = static_cast<std::uint8_t>(data[1] % 17);
   settings.MarginTrim = static_cast<std::uint8_t>(data[2] % 100);
+  settings.Listing.TabStops = (data[0] & 0x20) == 0;
+  settings.Listing.LineNumbers = (data[0] & 0x40) != 0;
+  settings.Listing.WrapAll = (data[0] & 0x80) != 0;
+  keyboard.push(keys::Enter);  // closes the message that counts cut lines
   settings.FileName = source.string();
   std::unique_ptr<PageBuffer> buffer;
   PageFiles files(settings, buffer, screenOperator, environment);
