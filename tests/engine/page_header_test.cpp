@@ -156,6 +156,17 @@ TEST_F(ListingRunTest, ThreeFilesInOneFourUpRun) {
   EXPECT_EQ(firstLines[2], "  M\x81nchen 1" + std::string(88, ' ') + "c 1");
   EXPECT_EQ(rowOfEverySide(9, sides)[1], "  Gr\x81\xE1" "e 6" + std::string(90, ' ') + "Gr\x81\xE1" "e 70");
   EXPECT_EQ(rowOfEverySide(10, sides)[1], "  Gr\x81\xE1" "e 7");
+
+  // Under the number header the page numbers run through the files.
+  settings.Listing.Header = HeaderStyle::Number;
+  const std::size_t before = printer.taken.size();
+  io.keyboard.push(keys::Esc);
+  ASSERT_TRUE(runs.PrintFile());
+  const std::vector<std::string> numbers = rowOfEverySide(3, before + kPrinterSetupBytes.size());
+  ASSERT_EQ(numbers.size(), 4u);
+  EXPECT_EQ(numbers[2], std::string(64, ' ') + "--   3 --" + std::string(91, ' ') + "--   4 --");
+  EXPECT_EQ(rowOfEverySide(4, before + kPrinterSetupBytes.size())[2],
+            "  M\x81nchen 1" + std::string(88, ' ') + "c 1");
 }
 
 
