@@ -668,5 +668,34 @@ TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
   EXPECT_EQ(io.keyboard.keysLeft(), 0u);
 }
 
+// Several sources are one run: each begins a new page, an empty one gives none, and
+// a DOS text's end mark in any of them is told.
+TEST_F(FormatterTest, SeveralSourcesEachBeginANewPage) {
+  sources.write("eins.txt", repeated("e\r\n", 65));
+  sources.write("leer.txt", "");
+  sources.write("dos.txt", "Zeile\r\n\x1A" "Rest\r\n");
+  settings.FileName = sources.file("eins.txt");
+  settings.FurtherFiles = {sources.file("leer.txt"), sources.file("dos.txt")};
+  settings.Encoding = SourceEncoding::Cp437;
+  ASSERT_TRUE(formatter.FormatPages());
+  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(page(2), pageBytes({{1, "e"}}));
+  EXPECT_EQ(page(3), pageBytes({{1, "Zeile"}}));
+  ASSERT_EQ(settings.Files.size(), 3u);
+  EXPECT_EQ(settings.Files[0].firstPage, 1);
+  EXPECT_EQ(settings.Files[0].pageCount, 2);
+  EXPECT_EQ(settings.Files[1].pageCount, 0);
+  EXPECT_EQ(settings.Files[2].firstPage, 3);
+  EXPECT_EQ(settings.Files[2].pageCount, 1);
+  EXPECT_TRUE(formatter.endedBeforeSource());
+
+  // A source that cannot be opened ends the run with its name, and its pages go.
+  settings.FurtherFiles = {sources.file("fehlt.txt")};
+  const auto end = endOf([&] { formatter.FormatPages(); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->consoleText(), sources.file("fehlt.txt") + "   nicht    gefunden ! \n");
+  EXPECT_FALSE(pageExists(1));
+}
+
 }  // namespace
 }  // namespace seitwerk
