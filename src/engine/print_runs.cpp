@@ -102,8 +102,9 @@ void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
 
 void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
   settings_.CurrentPage = page;
+  // A file's name may hold a character that the printer would take for a command.
   if (const auto header = headerOver(settings_, page, columns))
-    pageImage_.AtPrint(header->column, kHeaderRow, header->text);
+    placeText(pageImage_, header->column, kHeaderRow, header->text, device_.profile().commandBytes);
   pageFiles_.ReadPage(settings_.CurrentPage);
   const PageBuffer& lines = pageFiles_.buffer();
   for (int i = 1; i <= settings_.LinesPerPage; ++i)

@@ -217,5 +217,15 @@ TEST_F(ListingRunTest, TheStandardInputShowsTheTimeTheRunBegan) {
             headers(3, fileHeader("", kTime, 1, 1), 100, ""));
 }
 
+// A name's character that a printer would take for a command (the heart is CP437 3)
+// goes out as transparent print data, as it does in the text.
+TEST_F(ListingRunTest, ANamesCommandByteIsPrintedAsItsCharacter) {
+  writeSource("\xE2\x99\xA5" "1.txt", "x\r\n");
+  settings.FileName = "\xE2\x99\xA5" "1.txt";
+  ASSERT_TRUE(runs.PrintFile());
+  const std::string row = rowOfEverySide(3, kPrinterSetupBytes.size()).back();
+  EXPECT_EQ(row.substr(0, 14), "  \x1B&p1X\x03" "1.txt ") << row;
+}
+
 }  // namespace
 }  // namespace seitwerk
