@@ -207,7 +207,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   const ProgramOutcome outcome = runToOutcome([&] {
     const PrintOutcome printed = app.print(request);
     ProgramOutcome ended = outcomeOf(printed, commandLine, app.settings(), *chosen, app.textEndedEarly());
-    ended.consoleText.insert(0, cutLinesText(app.cutLines()));
+    if (printed == PrintOutcome::Printed) ended.consoleText.insert(0, cutLinesText(app.cutLines()));
     return ended;
   });
   endProgress();
