@@ -21,6 +21,7 @@ constexpr unsigned char kFormFeed = 12;
 constexpr int kProgressColumn = 2;
 constexpr std::size_t kNumberWidth = 6;  // 5 digits and a blank
 constexpr int kNumberDigits = 5;
+constexpr std::size_t kPieceLength = 4096;  // of a line wrapped whole, read at a time
 
 void fillBlank(std::string& slot) { slot.assign(kWidth, ' '); }
 
@@ -127,11 +128,19 @@ bool Formatter::formatSources(const std::vector<std::string>& names) {
 // One source from a new page on; its last page is filled with blank lines.
 bool Formatter::formatSource(const std::string& name) {
   FormattedFile file{name, headerTime(modifiedTime(name, settings_.RunStarted)), page_ + 1, 0};
-  SourceText text(input_, settings_.Listing.WrapAll ? SourceText::kAnyLength : SourceText::kMaxLineLength);
+  // A line wrapped whole is read in pieces, so that no line of the source need fit in
+  // memory.
+  const bool inPieces = settings_.Listing.WrapAll;
+  SourceText text(input_, inPieces ? kPieceLength : SourceText::kMaxLineLength,
+                  inPieces ? SourceText::Overlong::InPieces : SourceText::Overlong::Skipped);
   for (int number = 1; !text.ended(); ++number) {
-    text.readLine(line_);
-    lineCut_ = text.lastLineCut();
-    if (!formatLine(line_, number)) return false;
+    bool first = true;
+    do {
+      text.readLine(line_);
+      lineCut_ = text.lastLineCut();
+      if (!formatLine(line_, number, first, !text.lineGoesOn())) return false;
+      first = false;
+    } while (text.lineGoesOn());
     if (lineCut_) ++cutLines_;
   }
   if (filled_ > 0) endPage();
@@ -156,25 +165,34 @@ std::size_t Formatter::textWidth() const { return settings_.Listing.LineNumbers 
 // Every source line goes on the page as it prints: no byte of it may move the printer's
 // position, or the right-hand page's line on the same printer row would move with it.
 // It goes on in parts of the text's width; a form feed in it ends the page on which it
-// began, once the line is there (a page that its parts filled has ended already).
-bool Formatter::formatLine(std::string& line, int number) {
-  // A tab counts as one character here; it is expanded only later.
-  line.erase(0, std::min<std::size_t>(settings_.MarginTrim, line.size()));
-  const bool pageEnds = expandLine(line);
-  const int firstPage = filled_ == 0 ? page_ + 1 : page_;
+// began, once the line is there (a page that its parts filled has ended already). A
+// line read in pieces keeps what is left of a part for its next piece.
+bool Formatter::formatLine(std::string& piece, int number, bool first, bool last) {
+  if (first) {
+    // A tab counts as one character here; it is expanded only later.
+    piece.erase(0, std::min<std::size_t>(settings_.MarginTrim, piece.size()));
+    placing_.start(filled_ == 0 ? page_ + 1 : page_);
+  }
+  placing_.pageEnds = expandLine(piece, placing_.columns + placing_.rest.size()) || placing_.pageEnds;
+  piece.insert(0, placing_.rest);
   const std::size_t width = textWidth();
   std::size_t at = 0;
-  do {
+  for (;;) {
+    const std::size_t left = at < piece.size() ? piece.size() - at : 0;
+    if (left < width && !(last && (left > 0 || placing_.parts == 0))) break;
     std::string* slot = nextSlot();
     if (slot == nullptr) return false;
     slot->clear();
-    if (settings_.Listing.LineNumbers) *slot = at == 0 ? lineNumber(number) : std::string(kNumberWidth, ' ');
-    slot->append(line, at, width);
+    if (settings_.Listing.LineNumbers) *slot = placing_.parts == 0 ? lineNumber(number) : std::string(kNumberWidth, ' ');
+    slot->append(piece, at, width);
     slot->resize(kWidth, ' ');
     slotFilled();
+    ++placing_.parts;
     at += width;
-  } while (at < line.size());
-  if (pageEnds && page_ == firstPage && filled_ > 0) endPage();
+  }
+  placing_.rest.assign(piece, std::min(at, piece.size()));
+  placing_.columns += at;
+  if (last && placing_.pageEnds && page_ == placing_.firstPage && filled_ > 0) endPage();
   return true;
 }
 
@@ -208,7 +226,7 @@ void Formatter::endPage() {
 // result, two page lines' worth of printed columns count unless every line is wrapped
 // whole, so a split falls at a printed column and nothing a tab pushes across it is
 // lost. A line that loses printed text past that limit is marked cut.
-bool Formatter::expandLine(std::string& line) {
+bool Formatter::expandLine(std::string& line, std::size_t column) {
   const std::size_t limit = settings_.Listing.WrapAll ? std::string::npos : 2 * textWidth();
   const char* const begin = line.data();
   const char* const end = begin + line.size();
@@ -227,7 +245,8 @@ bool Formatter::expandLine(std::string& line) {
     const auto c = static_cast<unsigned char>(*control);
     if (c == kTab) {
       const std::size_t width = settings_.TabWidth;
-      printed_.append(settings_.Listing.TabStops && width > 0 ? width - printed_.size() % width : width, ' ');
+      const std::size_t printed = column + printed_.size();
+      printed_.append(settings_.Listing.TabStops && width > 0 ? width - printed % width : width, ' ');
     } else if (c == kFormFeed && settings_.FormFeed) {
       pageEnds = true;
     }

@@ -62,9 +62,11 @@ class Formatter {
   bool formatSource(const std::string& name);
   void openSource(const std::string& name);
   void abandon();
-  // Puts one source line on the pages; false at the page limit.
-  bool formatLine(std::string& line, int number);
-  bool expandLine(std::string& line);
+  // Puts one source line, or the next piece of one, on the pages; false at the page
+  // limit.
+  bool formatLine(std::string& piece, int number, bool first, bool last);
+  // Expands the line as it prints from the printed column `column` of its source line on.
+  bool expandLine(std::string& line, std::size_t column);
   // The next page line's slot, a page begun for it when none is; none at the limit.
   std::string* nextSlot();
   void slotFilled();
@@ -86,6 +88,19 @@ class Formatter {
   bool lineCut_ = false;
   int cutLines_ = 0;
   bool endedBeforeSource_ = false;
+  // The source line being placed, across the pieces it is read in.
+  struct PlacedLine {
+    int firstPage = 0;        // the page its first part goes on
+    int parts = 0;            // the page lines it has given
+    std::size_t columns = 0;  // the printed columns of those
+    std::string rest;         // printed columns short of a part, waiting for the next piece
+    bool pageEnds = false;    // a form feed in it ends the page
+    void start(int page) {
+      *this = PlacedLine{};
+      firstPage = page;
+    }
+  };
+  PlacedLine placing_;
   std::string line_;     // the source line being formatted, reused from line to line
   std::string printed_;  // the line as it prints, while tabs and control codes are expanded
 };

@@ -37,6 +37,7 @@ bool SourceText::ended() { return !fill(); }
 void SourceText::readLine(std::string& line) {
   line.clear();
   lastLineCut_ = false;
+  lineGoesOn_ = false;
   while (fill()) {
     const char* begin = chunk_.data() + position_;
     const char* end = chunk_.data() + length_;
@@ -44,6 +45,11 @@ void SourceText::readLine(std::string& line) {
     const std::size_t room = maxLineLength_ - line.size();
     const std::size_t taken = std::min(room, static_cast<std::size_t>(stop - begin));
     line.append(begin, taken);
+    if (overlong_ == Overlong::InPieces && begin + taken != stop) {
+      position_ += taken;
+      lineGoesOn_ = true;
+      return;
+    }
     if (!lastLineCut_ && holdsPrintedText(begin + taken, stop)) lastLineCut_ = true;
     position_ += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;

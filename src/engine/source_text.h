@@ -1,7 +1,8 @@
 #pragma once
-// The source text as the formatter reads it: lines of at most 160 characters (or of any
-// length). A line ends at CR, at LF, or at CR LF (an LF directly after a CR belongs to
-// that line end); characters past the limit are skipped up to the line end. The input's
+// The source text as the formatter reads it: lines of at most 160 characters, or lines
+// of any length in pieces. A line ends at CR, at LF, or at CR LF (an LF directly after
+// a CR belongs to that line end); characters past the limit are skipped up to the line
+// end, or, read in pieces, wait for the next read. The input's
 // end ends the text (a DOS text's end mark, character 26, ends its decoding); a line
 // read after the end is empty.
 
@@ -44,25 +45,31 @@ inline bool holdsPrintedText(const char* begin, const char* end) {
 class SourceText {
  public:
   static constexpr std::size_t kMaxLineLength = 160;
-  static constexpr std::size_t kAnyLength = static_cast<std::size_t>(-1);
+  enum class Overlong { Skipped, InPieces };
 
-  explicit SourceText(SourceInput& input, std::size_t maxLineLength = kMaxLineLength)
-      : input_(input), maxLineLength_(maxLineLength) {}
+  explicit SourceText(SourceInput& input, std::size_t maxLineLength = kMaxLineLength,
+                      Overlong overlong = Overlong::Skipped)
+      : input_(input), maxLineLength_(maxLineLength), overlong_(overlong) {}
   SourceText(const SourceText&) = delete;
   SourceText& operator=(const SourceText&) = delete;
 
   // True once nothing but the end of the text is left.
   bool ended();
+  // The next line, or the next piece of one.
   void readLine(std::string& line);
   // Whether the last line read lost printed text past the limit.
   bool lastLineCut() const { return lastLineCut_; }
+  // Read in pieces: whether the line of the last piece goes on in the next read.
+  bool lineGoesOn() const { return lineGoesOn_; }
 
  private:
   bool fill();  // false at the physical end
 
   SourceInput& input_;
   std::size_t maxLineLength_;
+  Overlong overlong_;
   bool lastLineCut_ = false;
+  bool lineGoesOn_ = false;
   std::array<char, 65536> chunk_{};
   std::size_t position_ = 0;
   std::size_t length_ = 0;

@@ -697,5 +697,38 @@ TEST_F(FormatterTest, SeveralSourcesEachBeginANewPage) {
   EXPECT_FALSE(pageExists(1));
 }
 
+// A line wrapped whole is read in pieces: its tab stops, its parts and a form feed in it
+// come out as for a line read at once, across the pieces' seams.
+TEST_F(FormatterTest, AWrappedLineReadInPiecesPrintsAsExpandPutsIt) {
+  std::string line;
+  for (int k = 0; line.size() < 10000; ++k)
+    line += std::string(static_cast<std::size_t>(k % 13 + 1), static_cast<char>('a' + k % 26)) + "\t";
+  settings.Listing.WrapAll = true;
+  settings.Listing.LineNumbers = true;
+  settings.MarginTrim = 2;
+  ASSERT_TRUE(format(line + "\r\nnext\r\n"));
+  const std::string printed = expanded(line.substr(2), 8);
+  std::vector<std::string> expected;
+  for (const auto& [number, text] : pageLinesOf(printed, "    1 ")) expected.push_back(text);
+  expected.push_back("    2 xt");  // trimmed as well
+  std::vector<std::string> lines;
+  for (int n = 1; n <= settings.PageCount; ++n)
+    for (int i = 0; i < 64; ++i) lines.push_back(page(n).substr(static_cast<std::size_t>(i) * 82, 80));
+  ASSERT_GE(lines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    expected[i].resize(80, ' ');
+    ASSERT_EQ(lines[i], expected[i]) << "page line " << i + 1;
+  }
+
+  // A form feed at the start of a line of 5000 columns ends the page after the line.
+  settings.Listing.LineNumbers = false;
+  settings.MarginTrim = 0;
+  settings.FormFeed = true;
+  ASSERT_TRUE(format("\f" + std::string(4999, 'x') + "y\r\nnext\r\n"));
+  EXPECT_EQ(page(1).substr(62 * 82, 2 * 82), std::string(39, 'x') + "y" + std::string(40, ' ') + "\r\n" +
+                                                 std::string(80, ' ') + "\r\n");
+  EXPECT_EQ(page(2).substr(0, 4), "next");
+}
+
 }  // namespace
 }  // namespace seitwerk
