@@ -183,7 +183,8 @@ bool Formatter::formatLine(std::string& piece, int number, bool first, bool last
     std::string* slot = nextSlot();
     if (slot == nullptr) return false;
     slot->clear();
-    if (settings_.Listing.LineNumbers) *slot = placing_.parts == 0 ? lineNumber(number) : std::string(kNumberWidth, ' ');
+    if (settings_.Listing.LineNumbers)
+      *slot = placing_.parts == 0 ? lineNumber(number) : std::string(kNumberWidth, ' ');
     slot->append(piece, at, width);
     slot->resize(kWidth, ' ');
     slotFilled();
