@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/page_list.h"
 #include "platform/text/source_encoding.h"
 
 namespace seitwerk {
@@ -49,6 +50,8 @@ struct JobSettings {
   // The blank pages that pad the job to a multiple of 4 after its last page of text.
   std::int16_t PaddingPages = 0;
   std::int16_t SheetNumber = 0;   // 0: no sheet chosen
+  // The pages whose sheets a whole-file run prints (--seiten); empty: every sheet.
+  PageList Pages;
   std::int16_t CurrentPage = 0;
   std::string StartDirectory;     // the current directory at start-up
   // The character set of the source (SEITWERK_ZEICHEN): how its bytes become the CP437

@@ -72,12 +72,14 @@ void PrintRuns::describeJobs() {
 }
 
 // The blank pages that pad the job after its last page of text are marked: the
-// deliveries leave out the sides that carry nothing else where they can.
+// deliveries leave out the sides that carry nothing else where they can. Only the
+// sheets that hold a listed page go out, in the layout's order and passes.
 void PrintRuns::printWholeFile(char printMode) {
   const SheetLayout* layout = sheetLayout(printMode);
   if (!layout) return;
   SheetPlan plan = layout->wholeFile(settings_.PageCount);
   plan.markPadding(static_cast<std::int16_t>(settings_.PageCount - settings_.PaddingPages));
+  plan.keepSheetsHolding(settings_.Pages);
   print(plan, RefeedPaper::Stack);
 }
 

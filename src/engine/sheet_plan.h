@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/page_list.h"
+
 namespace seitwerk {
 
 // Where a half of a side puts its header (row 3) and its lines (rows 4 on).
@@ -49,6 +51,8 @@ struct PlannedSheet {
 
   bool hasBack() const { return back.has_value(); }
   const PlannedSide& side(SheetSide which) const { return which == SheetSide::Front ? front : *back; }
+  // Whether one of the sheet's pages is in the list.
+  bool holdsAPageOf(const PageList& pages) const;
 };
 
 // A pass of a two-sided layout printed by hand: the same side of every sheet, in an
@@ -68,6 +72,8 @@ struct SheetPlan {
   bool twoSided() const { return !sheets.empty() && sheets.front().hasBack(); }
   // Marks every side whose two pages both lie after `lastTextPage`.
   void markPadding(std::int16_t lastTextPage);
+  // Keeps the sheets that hold a listed page, in their order.
+  void keepSheetsHolding(const PageList& pages);
 };
 
 }  // namespace seitwerk

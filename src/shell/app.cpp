@@ -9,6 +9,17 @@
 
 namespace seitwerk {
 
+namespace {
+
+// Pages were listed, and none of them is a page of the text: the blank pages that pad
+// the job count for none.
+bool listsNoPageOfTheText(const JobSettings& settings) {
+  const auto textPages = static_cast<std::int16_t>(settings.PageCount - settings.PaddingPages);
+  return !settings.Pages.empty() && !settings.Pages.holdsAPageUpTo(textPages);
+}
+
+}  // namespace
+
 App::App(const World& world)
     : world_(world),
       keyboard_(world.keyboard, world.printer),
@@ -110,6 +121,8 @@ PrintOutcome App::printJob(const PrintRequest& request) {
       outcome = PrintOutcome::NoSuchSheet;
   } else if (!printRuns_.PrintFile()) {
     outcome = PrintOutcome::Refused;
+  } else if (listsNoPageOfTheText(settings_)) {
+    outcome = PrintOutcome::NoListedPage;
   }
   if (request.runOver) request.runOver();
   Shutdown(kit_, settings_, shutdownSteps());

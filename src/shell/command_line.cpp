@@ -32,6 +32,7 @@ enum LongOnly : int {
   kHeader,
   kLineNumbers,
   kWrapAll,
+  kPages,
 };
 
 const option kOptions[] = {
@@ -46,6 +47,7 @@ const option kOptions[] = {
     {"blatt", required_argument, nullptr, 'b'},
     {"durchgang", required_argument, nullptr, kPass},
     {"warten", required_argument, nullptr, kWait},
+    {"seiten", required_argument, nullptr, kPages},
     {"pcl", required_argument, nullptr, kPcl},
     {"papier", required_argument, nullptr, kPaper},
     {"zeichen", required_argument, nullptr, kCharacters},
@@ -154,6 +156,12 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
       line.waitSeconds = *seconds;
       return std::nullopt;
     }
+    case kPages: {
+      auto pages = PageList::parse(value);
+      if (!pages) return badValue("--seiten", value, "Seiten und Bereiche wie 9-24, 1-4,17 oder 30-");
+      line.pages = std::move(pages);
+      return std::nullopt;
+    }
     case 'd':
       line.environment["SEITWERK_PRINTER"] = value;
       return std::nullopt;
@@ -217,6 +225,9 @@ std::optional<UsageError> checkTogether(const CommandLine& line) {
   const auto duplex = line.environment.find("SEITWERK_DUPLEX");
   if (line.passes != PassChoice::Both && duplex != line.environment.end() && duplex->second == "ja")
     return usage("--durchgang druckt einen Durchgang von Hand, --duplex ja beide Seiten in einem Auftrag");
+  if (line.pages && line.action != ProgramAction::Print)
+    return usage("--seiten gilt nur beim Drucken ohne Menü (-p)");
+  if (line.pages && line.sheet) return usage("--seiten und -b/--blatt schließen einander aus");
   return std::nullopt;
 }
 
@@ -290,6 +301,7 @@ void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource
   if (commandLine.tabWidth) settings.TabWidth = *commandLine.tabWidth;
   if (commandLine.marginTrim) settings.MarginTrim = *commandLine.marginTrim;
   if (commandLine.formFeed) settings.FormFeed = true;
+  if (commandLine.pages) settings.Pages = *commandLine.pages;
   if (commandLine.file && *commandLine.file != "-") settings.FileName = *commandLine.file;
   else if (commandLine.file || standardInputIsSource) settings.FileName.clear();  // the standard input
   settings.FurtherFiles.clear();
@@ -349,6 +361,8 @@ Drucken ohne Menü:
                          Dateien ("-" einmal) sind ein Auftrag, jede ab einer
                          neuen Seite
   -b, --blatt N          nur das Blatt drucken, dessen kleinste Seite N ist
+      --seiten LISTE     nur die Blätter drucken, die eine der Seiten tragen,
+                         etwa 9-24, 1-4,17 oder 30- (ganze Blätter, im Modus)
       --durchgang 1|2    nur den ersten oder nur den zweiten Durchgang eines
                          Modus mit zwei Durchgängen drucken, jeden für sich
       --warten SEKUNDEN  ohne Terminal höchstens so lange auf einen Drucker

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/job_settings.h"
+#include "engine/page_list.h"
 #include "engine/pass_choice.h"
 
 namespace seitwerk {
@@ -29,6 +30,7 @@ struct CommandLine {
   std::optional<std::uint8_t> marginTrim;
   bool formFeed = false;
   std::optional<std::int16_t> sheet;  // -b: the smallest page number of the sheet
+  std::optional<PageList> pages;      // --seiten: the sheets that hold these pages
   PassChoice passes = PassChoice::Both;
   std::optional<int> waitSeconds;  // --warten: how long a print without a terminal waits for the printer
   // Values that stand in front of the process environment (SEITWERK_PRINTER, ...).

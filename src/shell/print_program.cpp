@@ -136,6 +136,9 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
       return {kUsageStatus, "seitwerk: der Auftrag hat " + std::to_string(settings.PageCount) +
                                 " Seiten und kein Blatt mit der kleinsten Seite " +
                                 std::to_string(commandLine.sheet.value_or(0)) + "; es wird nichts gedruckt.\n"};
+    case PrintOutcome::NoListedPage:
+      return {kUsageStatus, "seitwerk: der Auftrag hat " + std::to_string(settings.PageCount) +
+                                " Seiten, und keine davon steht in der Liste von --seiten; es wird nichts gedruckt.\n"};
   }
   return {};
 }

@@ -212,6 +212,24 @@ TEST_F(CommandLineE2e, ASheetIsTheMenusSheet) {
       << missing.err;
 }
 
+// A list of pages prints the menu's sheets that hold one of them, between the setup and
+// the reset; a list that holds no page of the job prints nothing and says so.
+TEST_F(CommandLineE2e, PagesListedPrintTheMenusSheetsThatHoldThem) {
+  const std::string golden = readGolden("two_up.pcl");
+  ASSERT_FALSE(golden.empty());
+  const std::size_t firstSideEnd = afterSides(golden, kGoldenSetup.size(), 1);
+  Outcome result = run({"-p", "--seiten", "3", "bericht.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(printed(), golden.substr(0, firstSideEnd) + kGoldenReset);
+  EXPECT_TRUE(tempIsEmpty());
+
+  result = run({"-p", "--seiten", "5-9", "bericht.txt"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "seitwerk: der Auftrag hat 4 Seiten, und keine davon steht in der Liste von --seiten; "
+                        "es wird nichts gedruckt.\n");
+  EXPECT_TRUE(tempIsEmpty());
+}
+
 // A bad call says why on standard error and leaves everything as it was: the printer
 // file keeps its bytes and no page file is written.
 TEST_F(CommandLineE2e, BadCallsOpenNothing) {
@@ -232,6 +250,7 @@ TEST_F(CommandLineE2e, BadCallsOpenNothing) {
       {{"-p", "-d", "file:" + (std::filesystem::path("/nonexistent") / "x").string(), "bericht.txt"}, 2,
        "/nonexistent/x"},
       {{"-b", "0", "bericht.txt"}, 2, "-b/--blatt"},
+      {{"-p", "--seiten", "1,,2", "bericht.txt"}, 2, "--seiten"},
   };
   for (const Case& c : cases) {
     std::ofstream(printerFile()) << "voriger Auftrag";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -625,6 +626,80 @@ INSTANTIATE_TEST_SUITE_P(PaperPaths, DuplexSheetTest,
                          [](const ::testing::TestParamInfo<DuplexSheet>& sheet) {
                            return std::string(1, sheet.param.mode);
                          });
+
+}  // namespace
+}  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+struct Listed {
+  char mode;
+  int pages;
+  const char* list;
+  const char* sides;  // in the order printed, "/" where the operator re-feeds
+};
+
+class PageListTest : public PrintRunsTest, public ::testing::WithParamInterface<Listed> {};
+
+// Only the sheets that hold a listed page go out: the sides of two-up, whole sheets of
+// the two-sided modes, each in the whole-file run's order, passes and columns.
+TEST_P(PageListTest, PrintsTheSheetsThatHoldAListedPage) {
+  const Listed& job = GetParam();
+  settings.PrintMode = job.mode;
+  settings.Pages = *PageList::parse(job.list);
+  writeSource(job.pages);
+  const bool twoPasses = std::string(job.sides).find('/') != std::string::npos;
+  answerPrompts(twoPasses ? 1 : 0);
+  runs.PrintFile();
+
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
+  const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
+  if (!printedSides.empty()) {
+    EXPECT_TRUE(sameColumns(printedSides.front(), job.mode == 'B' ? BookletFirstPass : WholeFile));
+  }
+  EXPECT_EQ(io.keyboard.keysLeft(), 0u);
+  EXPECT_EQ(done(), "  fertig  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintRuns, PageListTest,
+    ::testing::Values(Listed{'2', 12, "3-6", "[5 | 6], [3 | 4]"},
+                      Listed{'2', 12, "12,1", "[11 | 12], [1 | 2]"},
+                      Listed{'2', 12, "4-5", "[5 | 6], [3 | 4]"},
+                      Listed{'2', 12, "11-", "[11 | 12]"},
+                      Listed{'4', 12, "6", "[5 | 6] / [7 | 8]"},
+                      Listed{'4', 16, "1-4,13", "[13 | 14], [1 | 2] / [3 | 4], [15 | 16]"},
+                      Listed{'4', 16, "-2,8", "[5 | 6], [1 | 2] / [3 | 4], [7 | 8]"},
+                      Listed{'B', 16, "3", "[4 | 12] / [11 | 3]"},
+                      Listed{'B', 16, "1,16", "[2 | 10], [8 | 16] / [15 | 7], [9 | 1]"},
+                      Listed{'B', 16, "10-11", "[2 | 10], [4 | 12] / [11 | 3], [9 | 1]"},
+                      Listed{'2', 12, "13-", ""},
+                      Listed{'4', 12, "20", ""}),
+    [](const ::testing::TestParamInfo<Listed>& job) {
+      std::string name = std::string(1, job.param.mode) + "_" + std::to_string(job.param.pages) + "_";
+      for (const char c : std::string(job.param.list)) name += std::isdigit(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+// Both passes of the chosen sheets are each one job, and a pass printed alone is the
+// chosen sheets' side of that pass.
+TEST_F(PrintRunsTest, ListedSheetsKeepThePassesOfTheRun) {
+  settings.PrintMode = print_mode::FourUp;
+  settings.Pages = *PageList::parse("5,13");
+  writeSource(16);
+  answerPrompts(1);
+  runs.PrintFile();
+  const std::vector<PrintedSide> both = sides(kPrinterSetupBytes.size());
+  ASSERT_EQ(both.size(), 4u);
+  EXPECT_EQ(printer.jobEnds, (std::vector<std::size_t>{both[2].start, printer.taken.size()}));
+
+  printer.taken.clear();
+  prompts.clear();
+  runs.setPasses(PassChoice::SecondOnly);
+  runs.PrintFile();
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), "[7 | 8], [15 | 16]");
+}
 
 }  // namespace
 }  // namespace seitwerk

@@ -44,6 +44,11 @@ std::string summary(const CommandLine& line) {
   if (line.marginTrim) text += " trim=" + std::to_string(*line.marginTrim);
   if (line.formFeed) text += " ff";
   if (line.sheet) text += " sheet=" + std::to_string(*line.sheet);
+  if (line.pages) {
+    text += " pages=";
+    for (const PageList::Range& range : line.pages->ranges())
+      text += std::to_string(range.first) + ".." + std::to_string(range.last) + ";";
+  }
   if (line.passes == PassChoice::FirstOnly) text += " pass=1";
   if (line.passes == PassChoice::SecondOnly) text += " pass=2";
   if (line.waitSeconds) text += " wait=" + std::to_string(*line.waitSeconds);
@@ -73,6 +78,8 @@ TEST(CommandLine, GoodCalls) {
       {{"-b1", "-mbuch", "--durchgang=2", "x"}, "print file=x mode=B sheet=1 pass=2"},
       {{"-p", "--warten", "0", "x"}, "print file=x wait=0"},
       {{"-b", "1", "--warten=86400", "x"}, "print file=x sheet=1 wait=86400"},
+      {{"-p", "--seiten", "1-4,17", "x"}, "print file=x pages=1..4;17..17;"},
+      {{"-p", "--seiten=30-", "-m", "4", "--durchgang", "2"}, "print mode=4 pages=30..32767; pass=2"},
       {{"-d", "cups:Q", "--pcl", "Laser", "--papier", "letter", "--zeichen", "utf-8", "--format", "pdf"},
        "menu SEITWERK_FORMAT=pdf SEITWERK_PAPIER=letter SEITWERK_PCL=laser SEITWERK_PRINTER=cups:Q "
        "SEITWERK_ZEICHEN=utf-8"},
@@ -162,6 +169,10 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"-p", "--warten", "-1", "x"}, "ungültiger Wert \"-1\" für --warten (erlaubt: 0 bis 86400)"},
       {{"-p", "--warten", "86401", "x"}, "ungültiger Wert \"86401\""},
       {{"--warten", "5", "x"}, "--warten gilt nur beim Drucken ohne Menü (-p oder -b)"},
+      {{"-p", "--seiten", "4-2", "x"}, "ungültiger Wert \"4-2\" für --seiten (erlaubt: Seiten und Bereiche"},
+      {{"-p", "--seiten", "", "x"}, "ungültiger Wert \"\" für --seiten"},
+      {{"--seiten", "3", "x"}, "--seiten gilt nur beim Drucken ohne Menü"},
+      {{"-b", "3", "--seiten", "3", "x"}, "--seiten und -b/--blatt schließen einander aus"},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -229,8 +240,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
   const std::string help = helpText();
   for (const char* word :
        {"--modus", "-m,", "--tab", "-t,", "--rand", "-r,", "--formfeed", "-f,", "--drucker", "-d,", "--pcl",
-        "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--warten", "--help",
-        "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
+        "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--warten",
+        "--seiten", "--help", "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
         "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "--duplex", "SEITWERK_DUPLEX", "--ablage",
         "SEITWERK_ABLAGE", "TEMP", "160", "cups:NAME", "device:PFAD", "pdf:PFAD", "file:PFAD", "--steuerzeichen",
         "SEITWERK_STEUERZEICHEN", "--tabs", "--nummern", "--umbruch", "--kopf", "SEITWERK_TABS", "SEITWERK_NUMMERN",
@@ -260,7 +271,7 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
   bytes << in.rdbuf();
   const std::string help = cp437ToUtf8(bytes.str());
   for (const char* word : {"--modus", "--tab", "--rand", "--formfeed", "--drucker", "--pcl", "--papier",
-                           "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--durchgang",
+                           "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--seiten", "--durchgang",
                            "--warten", "--help", "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
                            "rechten Hälften unter die linken", "--duplex", "SEITWERK_DUPLEX", "--ablage",
                            "SEITWERK_ABLAGE", "an der kurzen Kante", "eigenen Verzeichnis des Laufs", "--tabs",
