@@ -16,6 +16,7 @@ namespace print_mode {
 constexpr char TwoUp = '2';
 constexpr char FourUp = '4';
 constexpr char Booklet = 'B';
+constexpr char Folded = 'H';  // the booklet folded in the middle (Heft)
 }  // namespace print_mode
 
 // What row 3 says over a page: its number as "-- n --", or its file, the file's time

@@ -48,6 +48,19 @@ SheetPlan booklet(std::int16_t n) {
               {SheetSide::Back, SheetOrder::LastSheetFirst});
 }
 
+// Sheet j carries [n-2j+2 | 2j-1] on the front and [2j | n-2j+1] on the back: folded
+// once in the middle, sheet 1 outermost, the stack reads 1 to n. The halves and the
+// passes are the cut booklet's: the fronts from the first sheet to the last, the backs
+// from the last to the first.
+SheetPlan folded(std::int16_t n) {
+  std::vector<PlannedSheet> sheets;
+  for (int j = 1; 4 * j <= n; ++j)
+    sheets.push_back({{page(n - 2 * j + 2), page(2 * j - 1), side_columns::BookletFirstPass},
+                      PlannedSide{page(2 * j), page(n - 2 * j + 1), side_columns::WholeFile}});
+  return plan(std::move(sheets), {SheetSide::Front, SheetOrder::FirstSheetFirst},
+              {SheetSide::Back, SheetOrder::LastSheetFirst});
+}
+
 std::optional<SheetPlan> twoUpSheet(std::int16_t n, std::int16_t s) {
   if (add16(n, -1) < s) return std::nullopt;
   SheetPlan result;
@@ -71,10 +84,20 @@ std::optional<SheetPlan> bookletSheet(std::int16_t n, std::int16_t s) {
               {SheetSide::Front, SheetOrder::FirstSheetFirst}, {SheetSide::Back, SheetOrder::FirstSheetFirst});
 }
 
+// Only a sheet of the whole-file layout is taken: its smallest page is odd and in the
+// first half. Its halves are the cut booklet's reprint's.
+std::optional<SheetPlan> foldedSheet(std::int16_t n, std::int16_t s) {
+  if (s < 1 || s % 2 == 0 || s > n / 2 - 1) return std::nullopt;
+  return plan({{{page(n - s + 1), s, side_columns::BookletSheetFirstSide},
+                PlannedSide{page(s + 1), page(n - s), side_columns::SingleSheet}}},
+              {SheetSide::Front, SheetOrder::FirstSheetFirst}, {SheetSide::Back, SheetOrder::FirstSheetFirst});
+}
+
 constexpr std::array kLayouts = {
     SheetLayout{print_mode::TwoUp, false, twoUp, twoUpSheet},
     SheetLayout{print_mode::FourUp, true, fourUp, fourUpSheet},
     SheetLayout{print_mode::Booklet, true, booklet, bookletSheet},
+    SheetLayout{print_mode::Folded, true, folded, foldedSheet},
 };
 
 }  // namespace

@@ -122,7 +122,8 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
       if (mode == "2") line.printMode = print_mode::TwoUp;
       else if (mode == "4") line.printMode = print_mode::FourUp;
       else if (mode == "buch") line.printMode = print_mode::Booklet;
-      else return badValue("-m/--modus", value, "2, 4, buch");
+      else if (mode == "heft") line.printMode = print_mode::Folded;
+      else return badValue("-m/--modus", value, "2, 4, buch, heft");
       return std::nullopt;
     }
     case 't': {
@@ -221,7 +222,7 @@ std::optional<UsageError> checkTogether(const CommandLine& line) {
   if (line.action != ProgramAction::Print && line.waitSeconds)
     return usage("--warten gilt nur beim Drucken ohne Menü (-p oder -b)");
   if (line.passes != PassChoice::Both && !line.twoPassMode())
-    return usage("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4 oder -m buch)");
+    return usage("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4, -m buch oder -m heft)");
   const auto duplex = line.environment.find("SEITWERK_DUPLEX");
   if (line.passes != PassChoice::Both && duplex != line.environment.end() && duplex->second == "ja")
     return usage("--durchgang druckt einen Durchgang von Hand, --duplex ja beide Seiten in einem Auftrag");
@@ -326,8 +327,10 @@ ist dann schon gewählt. Ohne DATEI wird eine Pipe oder Datei auf der
 Standardeingabe gedruckt; "-" steht ausdrücklich für die Standardeingabe.
 
 Einstellungen:
-  -m, --modus 2|4|buch   2 Seiten/Blatt, 4 Seiten/Blatt (zwei Durchgänge) oder
-                         Buchmodus (zwei Durchgänge); Vorgabe: 2
+  -m, --modus 2|4|buch|heft
+                         2 Seiten/Blatt, 4 Seiten/Blatt, Buchmodus (zum
+                         Schneiden) oder Heftmodus (zum Falten in der Mitte),
+                         die drei letzten in zwei Durchgängen; Vorgabe: 2
   -t, --tab N            Zeichen pro Tabulator, 3 bis 12; Vorgabe: 8
   -r, --rand N           links abzuschneidende Zeichen, 0 bis 9; Vorgabe: 0
   -f, --formfeed         Seitenvorschübe der Datei beenden eine Seite

@@ -41,7 +41,8 @@ struct CommandLine {
   }
   bool namesPrinter() const { return environment.contains("SEITWERK_PRINTER"); }  // -d
   bool twoPassMode() const {
-    return printMode == print_mode::FourUp || printMode == print_mode::Booklet;
+    return printMode == print_mode::FourUp || printMode == print_mode::Booklet ||
+           printMode == print_mode::Folded;
   }
 };
 

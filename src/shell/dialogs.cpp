@@ -61,9 +61,12 @@ void Dialogs::SelectFile() {
 }
 
 void Dialogs::SelectPrintMode() {
-  static const ListDialog kDialog{16, 3, 34, 7, "Druckmodus", 3, 1};
-  static const std::string kItems[] = {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus"};
-  static constexpr char kModes[] = {print_mode::TwoUp, print_mode::FourUp, print_mode::Booklet};
+  // The folded booklet is the fourth entry, under the three of old; the window grows by
+  // its row.
+  static const ListDialog kDialog{16, 3, 34, 8, "Druckmodus", 4, 1};
+  static const std::string kItems[] = {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus", " Heftmodus"};
+  static constexpr char kModes[] = {print_mode::TwoUp, print_mode::FourUp, print_mode::Booklet,
+                                    print_mode::Folded};
   const std::int32_t item =
       runList(kit_, kDialog, [](std::int32_t i) { return kItems[static_cast<std::size_t>(i - 1)]; });
   if (inList(kDialog, item)) settings_.PrintMode = kModes[item - 1];

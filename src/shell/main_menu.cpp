@@ -75,6 +75,7 @@ void MainMenu::buildLabels() {
     case print_mode::TwoUp: modeLabel_ = "2 S/Blatt"; break;
     case print_mode::FourUp: modeLabel_ = duplex_ ? "4 S/Duplex" : "4 S/Blatt"; break;
     case print_mode::Booklet: modeLabel_ = duplex_ ? "Buch/Duplex" : "Buchmodus"; break;
+    case print_mode::Folded: modeLabel_ = duplex_ ? "Heft/Duplex" : "Heftmodus"; break;
     default: break;  // keeps the label it had
   }
   formFeedLabel_ = settings_.FormFeed ? " Ja " : "Nein";

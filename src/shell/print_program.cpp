@@ -91,8 +91,9 @@ int refusedBeforeStart(const CommandLine& commandLine) {
                   "Pipe geben.");
   // Every file is opened before anything is formatted or printed: one that cannot be
   // refuses the whole run.
-  std::vector<std::string> files = commandLine.moreFiles;
-  if (commandLine.file) files.insert(files.begin(), *commandLine.file);
+  std::vector<std::string> files;
+  if (commandLine.file) files.push_back(*commandLine.file);
+  files.insert(files.end(), commandLine.moreFiles.begin(), commandLine.moreFiles.end());
   for (const std::string& file : files) {
     if (file == "-") continue;
     if (isDirectory(file)) return refuse("\"" + visibleName(file) + "\" ist ein Verzeichnis und keine Datei.");

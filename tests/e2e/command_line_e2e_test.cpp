@@ -167,8 +167,11 @@ TEST_P(PassesE2e, WithoutATerminalBothPassesAreRefusedNamingTheOption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PassesE2e,
-                         ::testing::Values(TwoPassMode{"4", "four_up.pcl"}, TwoPassMode{"buch", "booklet.pcl"}),
-                         [](const auto& mode) { return mode.param.option == "4" ? "FourUp" : "Booklet"; });
+                         ::testing::Values(TwoPassMode{"4", "four_up.pcl"}, TwoPassMode{"buch", "booklet.pcl"},
+                                           TwoPassMode{"heft", "folded.pcl"}),
+                         [](const auto& mode) {
+                           return mode.param.option == "4" ? "FourUp" : mode.param.option == "buch" ? "Booklet" : "Folded";
+                         });
 
 // Character 26 is the DOS end of file: it ends a CP437 text, and the print says so in
 // front of its summary when more of the file follows; in a UTF-8 text it is a control

@@ -54,7 +54,7 @@ struct ListDialog {
 };
 
 const std::vector<ListDialog> kListDialogs = {
-    {"Modus", 1, {16, 3, 34, 7}, "Druckmodus", {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus"}, 1},
+    {"Modus", 1, {16, 3, 34, 8}, "Druckmodus", {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus", " Heftmodus"}, 1},
     {"Tab", 3, {35, 3, 60, 14}, "Zeichen pro TAB",
      {"        3", "        4", "        5", "        6", "        7", "        8", "        9", "       10",
       "       11", "       12"},

@@ -122,6 +122,8 @@ TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
                            "nicht gefunden !", "Schreibfehler", "seitwerk-pdf.so", "--tabs", "--nummern",
                            "--umbruch", "--kopf", "SEITWERK_KOPF", "seitwerk -p --kopf datei --nummern src/*.c"})
     EXPECT_NE(page.text.find(part), std::string::npos) << part;
+  for (const char* part : {"--seiten", "heft"})
+    EXPECT_NE(page.text.find(part), std::string::npos) << part;
 }
 
 TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {

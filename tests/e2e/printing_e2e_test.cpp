@@ -99,8 +99,11 @@ TEST_P(TwoPassPrintingE2e, PrintsTheFirstPassBeforeThePromptAndTheSecondAfterEsc
 
 INSTANTIATE_TEST_SUITE_P(Modes, TwoPassPrintingE2e,
                          ::testing::Values(TwoPassMode{"4", "4 S/Blatt", "four_up.pcl"},
-                                           TwoPassMode{"b", "Buchmodus", "booklet.pcl"}),
-                         [](const auto& mode) { return mode.param.key == "4" ? "FourUp" : "Booklet"; });
+                                           TwoPassMode{"b", "Buchmodus", "booklet.pcl"},
+                                           TwoPassMode{"h", "Heftmodus", "folded.pcl"}),
+                         [](const auto& mode) {
+                           return mode.param.key == "4" ? "FourUp" : mode.param.key == "b" ? "Booklet" : "Folded";
+                         });
 
 TEST_F(PrintingE2e, ASheetAfterAWholeFileJobGoesOutWithoutSetup) {
   pane.chooseFile("bericht.txt");

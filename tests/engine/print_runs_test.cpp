@@ -245,7 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
         Job{'B', 4, "[2 | 4] / [3 | 1]", BookletFirstPass, WholeFile},
         Job{'B', 8, "[2 | 6], [4 | 8] / [7 | 3], [5 | 1]", BookletFirstPass, WholeFile},
         Job{'B', 12, "[2 | 8], [4 | 10], [6 | 12] / [11 | 5], [9 | 3], [7 | 1]", BookletFirstPass,
-            WholeFile}),
+            WholeFile},
+        Job{'H', 4, "[4 | 1] / [2 | 3]", BookletFirstPass, WholeFile},
+        Job{'H', 8, "[8 | 1], [6 | 3] / [4 | 5], [2 | 7]", BookletFirstPass, WholeFile},
+        Job{'H', 12, "[12 | 1], [10 | 3], [8 | 5] / [6 | 7], [4 | 9], [2 | 11]", BookletFirstPass, WholeFile},
+        Job{'H', 16, "[16 | 1], [14 | 3], [12 | 5], [10 | 7] / [8 | 9], [6 | 11], [4 | 13], [2 | 15]",
+            BookletFirstPass, WholeFile}),
     [](const ::testing::TestParamInfo<Job>& job) {
       return std::string(1, job.param.mode) + "_" + std::to_string(job.param.pages);
     });
@@ -299,7 +304,13 @@ INSTANTIATE_TEST_SUITE_P(
         Sheet{'B', 8, 4, "", SingleSheet, SingleSheet},
         Sheet{'B', 12, 3, "[4 | 10] / [9 | 3]", BookletSheetFirstSide, SingleSheet},
         Sheet{'B', 12, 5, "[6 | 12] / [11 | 5]", BookletSheetFirstSide, SingleSheet},
-        Sheet{'B', 12, 6, "", SingleSheet, SingleSheet}),
+        Sheet{'B', 12, 6, "", SingleSheet, SingleSheet},
+        Sheet{'H', 8, 1, "[8 | 1] / [2 | 7]", BookletSheetFirstSide, SingleSheet},
+        Sheet{'H', 8, 3, "[6 | 3] / [4 | 5]", BookletSheetFirstSide, SingleSheet},
+        Sheet{'H', 16, 7, "[10 | 7] / [8 | 9]", BookletSheetFirstSide, SingleSheet},
+        Sheet{'H', 8, 2, "", SingleSheet, SingleSheet},
+        Sheet{'H', 8, 5, "", SingleSheet, SingleSheet},
+        Sheet{'H', 4, 3, "", SingleSheet, SingleSheet}),
     [](const ::testing::TestParamInfo<Sheet>& sheet) {
       return std::string(1, sheet.param.mode) + "_" + std::to_string(sheet.param.pages) + "_s" +
              std::to_string(sheet.param.sheet);
@@ -699,6 +710,68 @@ TEST_F(PrintRunsTest, ListedSheetsKeepThePassesOfTheRun) {
   runs.setPasses(PassChoice::SecondOnly);
   runs.PrintFile();
   EXPECT_EQ(printed(kPrinterSetupBytes.size()), "[7 | 8], [15 | 16]");
+}
+
+}  // namespace
+}  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+// A sheet as it lies in the operator's hands: the side printed on it in each pass.
+struct PaperSheet {
+  PrintedSide front;
+  PrintedSide back;
+};
+
+// The folded booklet as the operator makes it from a two-pass run: the first pass
+// prints the fronts on fresh sheets, each laid on the stack; the stack goes back into
+// the feeder as it lies, so the second pass prints its back on the sheet printed last
+// first, turned at the short edge (the back's left half behind the front's right). The
+// second pass lays its sheets face down, each on the last; the stack is folded in the
+// middle, its top sheet outermost. The pages in reading order: the right halves' leaves
+// from the outside in (front, then the back's left half behind it), the middle, then the
+// left halves' leaves from the inside out.
+std::vector<int> readFoldedStack(const std::vector<PrintedSide>& sides, std::size_t prompt) {
+  std::vector<PaperSheet> feeder;
+  std::size_t i = 0;
+  for (; i < sides.size() && sides[i].start < prompt; ++i) feeder.push_back({sides[i], {}});
+  std::vector<PaperSheet> tray;
+  for (; i < sides.size(); ++i) {
+    if (feeder.empty()) {
+      ADD_FAILURE() << "more backs than fronts";
+      return {};
+    }
+    tray.push_back(feeder.back());
+    feeder.pop_back();
+    tray.back().back = sides[i];
+  }
+  EXPECT_TRUE(feeder.empty()) << feeder.size() << " sheets without a back";
+  std::vector<int> pages;
+  for (auto sheet = tray.rbegin(); sheet != tray.rend(); ++sheet) {
+    pages.push_back(sheet->front.right.page);
+    pages.push_back(sheet->back.left.page);
+  }
+  for (const PaperSheet& sheet : tray) {
+    pages.push_back(sheet.back.right.page);
+    pages.push_back(sheet.front.left.page);
+  }
+  return pages;
+}
+
+TEST_F(PrintRunsTest, TheFoldedBookletReadsOneToNOnceItsStackIsFolded) {
+  settings.PrintMode = print_mode::Folded;
+  for (int n : {4, 8, 12, 16}) {
+    printer.taken.clear();
+    prompts.clear();
+    writeSource(n);
+    answerPrompts(1);
+    runs.PrintFile();
+    ASSERT_EQ(prompts.size(), 1u) << n;
+    std::vector<int> inOrder(static_cast<std::size_t>(n));
+    for (int page = 1; page <= n; ++page) inOrder[static_cast<std::size_t>(page - 1)] = page;
+    EXPECT_EQ(readFoldedStack(sides(kPrinterSetupBytes.size()), prompts[0]), inOrder) << "n = " << n;
+  }
 }
 
 }  // namespace

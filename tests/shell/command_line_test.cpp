@@ -69,6 +69,7 @@ TEST(CommandLine, GoodCalls) {
       {{"-p", "-m", "4", "-t", "12", "-r", "0", "-f", "a.txt"}, "print file=a.txt mode=4 tab=12 trim=0 ff"},
       {{"--drucken", "--modus=buch", "--tab=3", "--rand=9", "--formfeed"}, "print mode=B tab=3 trim=9 ff"},
       {{"a.txt", "-p", "-m", "BUCH"}, "print file=a.txt mode=B"},  // options after DATEI
+      {{"-p", "--modus=Heft", "--durchgang", "1", "a.txt"}, "print file=a.txt mode=H pass=1"},
       {{"-pm2"}, "print mode=2"},
       {{"-b", "5", "x"}, "print file=x sheet=5"},
       {{"-p", "a.c", "-", "b.c"}, "print file=a.c +- +b.c"},
@@ -141,7 +142,7 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"--help=1"}, "die Option \"--help\" nimmt keinen Wert"},
       {{"-m"}, "die Option \"-m\" verlangt einen Wert"},
       {{"--tab"}, "die Option \"--tab\" verlangt einen Wert"},
-      {{"-m", "3"}, "ungültiger Wert \"3\" für -m/--modus (erlaubt: 2, 4, buch)"},
+      {{"-m", "3"}, "ungültiger Wert \"3\" für -m/--modus (erlaubt: 2, 4, buch, heft)"},
       {{"-t", "2"}, "ungültiger Wert \"2\" für -t/--tab (erlaubt: 3 bis 12)"},
       {{"-t", "13"}, "ungültiger Wert \"13\""},
       {{"-t", "8x"}, "ungültiger Wert \"8x\""},
@@ -277,7 +278,14 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
                            "SEITWERK_ABLAGE", "an der kurzen Kante", "eigenen Verzeichnis des Laufs", "--tabs",
                            "--nummern", "--umbruch", "--kopf", "seitwerk -p --kopf datei --nummern src/*.c"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
-  EXPECT_EQ(help.find("gefaltete"), std::string::npos) << "the sheets are cut, not folded";
+  for (const char* word :
+       {"Heftmodus", "n-2j+2 und 2j-1", "einmal in der Mitte gefaltet", "mit den Seiten n und 1 kommt nach außen"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  const std::size_t booklet = help.find("  Buchmodus  ");
+  const std::size_t folded = help.find("  Heftmodus  ");
+  ASSERT_LT(booklet, folded);
+  EXPECT_EQ(help.substr(booklet, folded - booklet).find("falt"), std::string::npos)
+      << "the booklet's sheets are cut, not folded";
 }
 
 }  // namespace

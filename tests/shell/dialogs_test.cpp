@@ -101,11 +101,13 @@ TEST_F(DialogsTest, PrintModeListByTypedCharacter) {
   const TextScreen before = world.screen;
   std::vector<int> bars;
   world.keyboard.onRead([&](std::size_t read) {
-    bars.push_back(barRow(17, 33, 4, 6));
+    bars.push_back(barRow(17, 33, 4, 7));
     if (read != 0) return;
     EXPECT_EQ(world.text(17, 4, 17), " 2 Seiten/Blatt  ");
     EXPECT_EQ(world.text(17, 5, 17), " 4 Seiten/Blatt  ");
     EXPECT_EQ(world.text(17, 6, 17), " Buchmodus       ");
+    EXPECT_EQ(world.text(17, 7, 17), " Heftmodus       ");
+    EXPECT_EQ(world.text(16, 8, 19), "└─────────────────┘");
     EXPECT_EQ(world.text(20, 3, 12), "─Druckmodus─");
   });
   world.keyboard.push({keys::character('b'), keys::Enter});
@@ -114,7 +116,7 @@ TEST_F(DialogsTest, PrintModeListByTypedCharacter) {
   EXPECT_EQ(bars, (std::vector<int>{4, 6}));
   expectScreen(before);
 
-  const std::vector<std::pair<char, char>> cases = {{'4', '4'}, {'2', '2'}, {'B', 'B'}};
+  const std::vector<std::pair<char, char>> cases = {{'4', '4'}, {'2', '2'}, {'B', 'B'}, {'h', 'H'}};
   world.keyboard.onRead(nullptr);
   for (const auto& [typed, mode] : cases) {
     world.keyboard.push({keys::character(static_cast<std::uint8_t>(typed)), keys::Enter});

@@ -78,11 +78,13 @@ def main():
     two_up = side(book, whole_file(4, 3)) + side(book, whole_file(2, 1))
     four_up = side(book, whole_file(2, 1)) + side(book, whole_file(4, 3))
     booklet = side(book, [(4, 100, 95), (2, 5, 1)]) + side(book, whole_file(1, 3))
+    folded = side(book, [(1, 100, 95), (4, 5, 1)]) + side(book, whole_file(3, 2))
     sheet_1 = side(book, [(2, 171, 100), (1, 71, 3)])
     expected = {
         "two_up.pcl": SETUP + two_up + RESET,
         "four_up.pcl": SETUP + four_up + RESET,
         "booklet.pcl": SETUP + booklet + RESET,
+        "folded.pcl": SETUP + folded + RESET,
         "two_up_then_sheet_1.pcl": SETUP + two_up + sheet_1 + RESET,
     }
     here = pathlib.Path(__file__).parent
