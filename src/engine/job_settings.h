@@ -53,6 +53,8 @@ struct JobSettings {
   std::int16_t SheetNumber = 0;   // 0: no sheet chosen
   // The pages whose sheets a whole-file run prints (--seiten); empty: every sheet.
   PageList Pages;
+  // How many copies of a run (-n); a run of two passes by hand makes one.
+  std::int16_t Copies = 1;
   std::int16_t CurrentPage = 0;
   std::string StartDirectory;     // the current directory at start-up
   // The character set of the source (SEITWERK_ZEICHEN): how its bytes become the CP437

@@ -67,7 +67,7 @@ void PrintRuns::describeJobs() {
   const bool duplex = paperPath_.duplex && layout && layout->twoSided;
   const JobSides sides = duplex ? JobSides::TwoSidedShortEdge : JobSides::OneSided;
   channel_.port().setJobTitle(jobTitle(settings_.FileName, settings_.FurtherFiles.size()));
-  channel_.port().setJobRequest({sides});
+  channel_.port().setJobRequest({sides, settings_.Copies});
   device_.setJobSides(sides);
 }
 
@@ -93,7 +93,7 @@ bool PrintRuns::printOneSheet(char printMode) {
 }
 
 void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
-  const std::vector<PrintPass> passes = deliver(plan, paperPath_);
+  const std::vector<PrintPass> passes = deliver(plan, paperPath_, channel_.port().copiesToSend(settings_.Copies));
   for (std::size_t pass = 0; pass < passes.size(); ++pass) {
     if (pass > 0) refeed(paper);
     if (!passWanted(pass)) continue;

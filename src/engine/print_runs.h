@@ -63,7 +63,8 @@ class PrintRuns {
   void setPaperPath(PaperPath path) { paperPath_ = path; }
 
  private:
-  // Titles the jobs of the run and says their sides, to the port and for the setup.
+  // Titles the jobs of the run and says what they ask of the printer (their sides and
+  // copies), and the sides for the setup.
   void describeJobs();
   void printWholeFile(char printMode);
   bool printOneSheet(char printMode);

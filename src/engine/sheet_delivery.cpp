@@ -26,27 +26,35 @@ std::vector<PrintPass> manualTwoPass(const SheetPlan& plan) {
           sidesOf(plan, plan.secondPass.side, plan.secondPass.order)};
 }
 
-std::vector<PrintPass> oneSided(const SheetPlan& plan, SheetOrder order) {
+PrintPass oneSided(const SheetPlan& plan, SheetOrder order) {
   PrintPass pass = sidesOf(plan, SheetSide::Front, order);
   std::erase_if(pass.sides, [](const PlannedSide& side) { return side.padding; });
-  return {pass};
+  return pass;
 }
 
-std::vector<PrintPass> duplex(const SheetPlan& plan, SheetOrder order) {
+PrintPass duplex(const SheetPlan& plan, SheetOrder order) {
   PrintPass pass;
   forEachSheet(plan, order, [&](const PlannedSheet& sheet) {
     pass.sides.push_back(sheet.front);
     if (sheet.back) pass.sides.push_back(*sheet.back);
   });
   while (!pass.sides.empty() && pass.sides.back().padding) pass.sides.pop_back();
-  return {pass};
+  return pass;
+}
+
+// The sides of one copy, then those of the next.
+PrintPass copiesOf(const PrintPass& oneCopy, int copies) {
+  PrintPass pass;
+  for (int copy = 1; copy <= copies; ++copy)
+    pass.sides.insert(pass.sides.end(), oneCopy.sides.begin(), oneCopy.sides.end());
+  return pass;
 }
 
 }  // namespace
 
-std::vector<PrintPass> deliver(const SheetPlan& plan, const PaperPath& path) {
-  if (!plan.twoSided()) return oneSided(plan, path.order);
-  if (path.duplex) return duplex(plan, path.order);
+std::vector<PrintPass> deliver(const SheetPlan& plan, const PaperPath& path, int copies) {
+  if (!plan.twoSided()) return {copiesOf(oneSided(plan, path.order), copies)};
+  if (path.duplex) return {copiesOf(duplex(plan, path.order), copies)};
   return manualTwoPass(plan);
 }
 

@@ -9,6 +9,8 @@
 // - Two-sided sheets in duplex: one pass, each sheet's front then its back, the sheets
 //   in the order the output stacks them. The printer turns the sheet after every side,
 //   so only the padding sides at the end of the job are left out.
+// Copies: a run of one pass (duplex too) sends its sides once for every copy, copy after copy, in
+// the one job; a run by hand of two passes makes one copy.
 
 #include <vector>
 
@@ -28,6 +30,6 @@ struct PaperPath {
   SheetOrder order = SheetOrder::LastSheetFirst;
 };
 
-std::vector<PrintPass> deliver(const SheetPlan& plan, const PaperPath& path);
+std::vector<PrintPass> deliver(const SheetPlan& plan, const PaperPath& path, int copies = 1);
 
 }  // namespace seitwerk

@@ -48,6 +48,7 @@ const option kOptions[] = {
     {"durchgang", required_argument, nullptr, kPass},
     {"warten", required_argument, nullptr, kWait},
     {"seiten", required_argument, nullptr, kPages},
+    {"kopien", required_argument, nullptr, 'n'},
     {"pcl", required_argument, nullptr, kPcl},
     {"papier", required_argument, nullptr, kPaper},
     {"zeichen", required_argument, nullptr, kCharacters},
@@ -62,7 +63,7 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing value its own answer.
-constexpr const char* kShortOptions = ":hVm:t:r:fd:pb:";
+constexpr const char* kShortOptions = ":hVm:t:r:fd:pb:n:";
 
 // An option whose value picks one of a few words, passed on through the environment.
 struct WordOption {
@@ -143,6 +144,12 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
       if (!sheet) return badValue("-b/--blatt", value, "1 bis 32767");
       line.sheet = static_cast<std::int16_t>(*sheet);
       line.action = ProgramAction::Print;
+      return std::nullopt;
+    }
+    case 'n': {
+      const auto copies = numberIn(value, 1, 999);
+      if (!copies) return badValue("-n/--kopien", value, "1 bis 999");
+      line.copies = static_cast<std::int16_t>(*copies);
       return std::nullopt;
     }
     case kPass: {
@@ -229,6 +236,8 @@ std::optional<UsageError> checkTogether(const CommandLine& line) {
   if (line.pages && line.action != ProgramAction::Print)
     return usage("--seiten gilt nur beim Drucken ohne Menü (-p)");
   if (line.pages && line.sheet) return usage("--seiten und -b/--blatt schließen einander aus");
+  if (line.copies && line.action != ProgramAction::Print)
+    return usage("-n/--kopien gilt nur beim Drucken ohne Menü (-p oder -b)");
   return std::nullopt;
 }
 
@@ -303,6 +312,7 @@ void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource
   if (commandLine.marginTrim) settings.MarginTrim = *commandLine.marginTrim;
   if (commandLine.formFeed) settings.FormFeed = true;
   if (commandLine.pages) settings.Pages = *commandLine.pages;
+  if (commandLine.copies) settings.Copies = *commandLine.copies;
   if (commandLine.file && *commandLine.file != "-") settings.FileName = *commandLine.file;
   else if (commandLine.file || standardInputIsSource) settings.FileName.clear();  // the standard input
   settings.FurtherFiles.clear();
@@ -366,6 +376,8 @@ Drucken ohne Menü:
   -b, --blatt N          nur das Blatt drucken, dessen kleinste Seite N ist
       --seiten LISTE     nur die Blätter drucken, die eine der Seiten tragen,
                          etwa 9-24, 1-4,17 oder 30- (ganze Blätter, im Modus)
+  -n, --kopien N         N Kopien, 1 bis 999, jede ganz für sich; nicht in
+                         einem Modus mit zwei Durchgängen von Hand
       --durchgang 1|2    nur den ersten oder nur den zweiten Durchgang eines
                          Modus mit zwei Durchgängen drucken, jeden für sich
       --warten SEKUNDEN  ohne Terminal höchstens so lange auf einen Drucker

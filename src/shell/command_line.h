@@ -31,6 +31,7 @@ struct CommandLine {
   bool formFeed = false;
   std::optional<std::int16_t> sheet;  // -b: the smallest page number of the sheet
   std::optional<PageList> pages;      // --seiten: the sheets that hold these pages
+  std::optional<std::int16_t> copies;  // -n
   PassChoice passes = PassChoice::Both;
   std::optional<int> waitSeconds;  // --warten: how long a print without a terminal waits for the printer
   // Values that stand in front of the process environment (SEITWERK_PRINTER, ...).

@@ -105,6 +105,17 @@ int refusedBeforeStart(const CommandLine& commandLine) {
   return 0;
 }
 
+// N stacks cannot be fed back in one order: copies of a run of two passes by hand are
+// refused, once the start-up has found that the printer does not print both sides.
+void refuseCopiesByHand(const CommandLine& commandLine, const PaperPath& paperPath) {
+  if (commandLine.copies.value_or(1) > 1 && commandLine.twoPassMode() && !paperPath.duplex)
+    throw ProgramEnd(kUsageStatus,
+                     "seitwerk: -n/--kopien über 1 geht nicht in einem Modus mit zwei Durchgängen von Hand, denn "
+                     "mehrere Stapel lassen sich nicht in einer Reihenfolge wieder einlegen; auf einem Drucker, der "
+                     "beide Seiten bedruckt, mit Duplex drucken (--duplex ja) oder seitwerk für jede Kopie einmal "
+                     "aufrufen.\n");
+}
+
 // A run by hand of two passes asks between them: without a terminal it is refused,
 // once the start-up has found that the printer does not print both sides itself.
 void refuseWithoutTerminal(const CommandLine& commandLine, const PaperPath& paperPath, bool haveTerminal) {
@@ -164,6 +175,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   StartCall call{MissingDefault::Refuse, commandLine.namesPrinter()};
   call.passByPass = commandLine.passes != PassChoice::Both;
   call.checkPaperPath = [&](const PaperPath& path) {
+    refuseCopiesByHand(commandLine, path);
     refuseWithoutTerminal(commandLine, path, static_cast<bool>(terminal));
   };
   std::optional<StartChoices> chosen = chooseAtStart(environment, clock, call, refusedStatus);

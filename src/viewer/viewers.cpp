@@ -68,6 +68,7 @@ void Viewers::printText(const std::vector<std::string>& lines, const EditorPrint
   const bool wasOn = channel_.PrintingOn();
   channel_.setPrintingOn(true);
   channel_.port().setJobTitle(jobTitle(viewed_));
+  channel_.port().setJobRequest({});  // one copy
   channel_.port().beginPrintout();
   channel_.port().setJobRequest({});  // one side a sheet
   channel_.write(formatPrintout(printed, settings));

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -233,6 +234,69 @@ TEST_F(CommandLineE2e, PagesListedPrintTheMenusSheetsThatHoldThem) {
   EXPECT_TRUE(tempIsEmpty());
 }
 
+// Copies into a printer file are one job: the setup, the sides once for every copy,
+// the reset.
+TEST_F(CommandLineE2e, CopiesIntoAPrinterFileAreTheSidesCopyAfterCopy) {
+  const std::string golden = readGolden("two_up.pcl");
+  ASSERT_FALSE(golden.empty());
+  const std::string sides =
+      golden.substr(kGoldenSetup.size(), golden.size() - kGoldenSetup.size() - kGoldenReset.size());
+  Outcome result = run({"-p", "-n", "3", "bericht.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(printed(), kGoldenSetup + sides + sides + sides + kGoldenReset);
+
+  const std::string sheet = readGolden("two_up_then_sheet_1.pcl");
+  ASSERT_FALSE(sheet.empty());
+  const std::size_t sheetStart = afterSides(sheet, kGoldenSetup.size(), 2);
+  const std::string sheetSide = sheet.substr(sheetStart, afterSides(sheet, sheetStart, 1) - sheetStart);
+  result = run({"--kopien=2", "-b", "1", "bericht.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(printed(), kGoldenSetup + sheetSide + sheetSide + kGoldenReset);
+}
+
+// A PDF file holds one copy of the run, however many are asked.
+TEST_F(CommandLineE2e, APdfFileHoldsOneCopy) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string pdf = (root.path() / "out.pdf").string();
+  const Outcome result = run({"-p", "-n", "5", "-d", "pdf:" + pdf, "bericht.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(pdfInfo(pdf).pages, 2);
+}
+
+// The call the copies are made for: the sheets of pages 9 to 16 go to the queue once, as
+// one job that asks for two copies, collated.
+TEST_F(CommandLineE2e, ACupsQueueIsAskedForCollatedCopiesOfTheListedSheets) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  cupsd.addRawQueue("Q");
+  std::string text;
+  for (int page = 1; page <= 20; ++page)
+    for (int line = 1; line <= 64; ++line) text += "Seite " + std::to_string(page) + "\n";
+  std::ofstream(work() / "lang.txt", std::ios::binary) << text;
+  const Outcome result = run({"-p", "--seiten", "9-16", "-n", "2", "-d", "cups:Q", "lang.txt"}, "< /dev/null",
+                             {{"CUPS_SERVER", cupsd.socket()}});
+  EXPECT_EQ(result.status, 0) << result.err;
+
+  std::vector<std::map<std::string, std::string>> jobs;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    jobs = cupsd.jobAttributes("Q", "job-state,copies,multiple-document-handling");
+    if (!jobs.empty() && jobs.back()["job-state"] == "completed") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0]["copies"], "2");
+  EXPECT_EQ(jobs[0]["multiple-document-handling"], "separate-documents-collated-copies");
+
+  const std::string output = fileText(cupsd.outputFile("Q"));
+  ASSERT_TRUE(output.starts_with(kGoldenSetup));
+  EXPECT_EQ(afterSides(output, kGoldenSetup.size(), 4), output.size()) << "one copy of four sides";
+  static const std::regex kHeader("-- +([0-9]+) --");
+  std::string headers;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), kHeader); it != std::sregex_iterator(); ++it)
+    headers += (*it)[1].str() + " ";
+  EXPECT_EQ(headers, "15 16 13 14 11 12 9 10 ");
+}
+
 // A bad call says why on standard error and leaves everything as it was: the printer
 // file keeps its bytes and no page file is written.
 TEST_F(CommandLineE2e, BadCallsOpenNothing) {
@@ -254,6 +318,8 @@ TEST_F(CommandLineE2e, BadCallsOpenNothing) {
        "/nonexistent/x"},
       {{"-b", "0", "bericht.txt"}, 2, "-b/--blatt"},
       {{"-p", "--seiten", "1,,2", "bericht.txt"}, 2, "--seiten"},
+      {{"-p", "-m", "4", "-n", "2", "bericht.txt"}, 2, "Duplex"},
+      {{"-p", "-m", "heft", "--durchgang", "1", "-n", "2", "bericht.txt"}, 2, "für jede Kopie einmal aufrufen"},
   };
   for (const Case& c : cases) {
     std::ofstream(printerFile()) << "voriger Auftrag";

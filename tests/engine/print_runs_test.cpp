@@ -776,3 +776,52 @@ TEST_F(PrintRunsTest, TheFoldedBookletReadsOneToNOnceItsStackIsFolded) {
 
 }  // namespace
 }  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+struct Copies {
+  char mode;
+  const char* list;     // empty: the whole file
+  std::int16_t sheet;   // 0: the whole file
+  bool makesCopies;     // the printer makes the copies itself (a spooler)
+  const char* sides;
+};
+
+class CopiesTest : public PrintRunsTest, public ::testing::WithParamInterface<Copies> {};
+
+// Two copies of a run of one pass: a printer that makes no copies of its own gets the
+// sides twice, copy after copy, in one job; a spooler gets them once and is asked for
+// two. Either way the jobs ask for the copies before their first byte.
+TEST_P(CopiesTest, ARunOfOnePassGoesOutOnceForEveryCopyUnlessThePrinterMakesThem) {
+  const Copies& job = GetParam();
+  settings.PrintMode = job.mode;
+  settings.Copies = 2;
+  if (*job.list) settings.Pages = *PageList::parse(job.list);
+  printer.makesCopies = job.makesCopies;
+  writeSource(8);
+  if (job.sheet == 0) runs.PrintFile();
+  else runs.PrintSheet([this, &job] { settings.SheetNumber = job.sheet; });
+
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
+  EXPECT_EQ(printer.jobEnds, (std::vector<std::size_t>{printer.taken.size()}));
+  using Request = testing::ScriptedPrinter::Request;
+  EXPECT_EQ(printer.requests, (std::vector<Request>{{0, 2}}));
+  device.PrinterReset();
+  EXPECT_EQ(printer.requests.back().copies, 1) << "the reset is one job of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintRuns, CopiesTest,
+    ::testing::Values(Copies{'2', "", 0, false, "[7 | 8], [5 | 6], [3 | 4], [1 | 2], [7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
+                      Copies{'2', "", 0, true, "[7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
+                      Copies{'2', "3-5", 0, false, "[5 | 6], [3 | 4], [5 | 6], [3 | 4]"},
+                      Copies{'2', "", 3, false, "[3 | 4], [3 | 4]"},
+                      Copies{'2', "", 3, true, "[3 | 4]"}),
+    [](const ::testing::TestParamInfo<Copies>& job) {
+      return std::string(*job.param.list ? "listed" : job.param.sheet ? "sheet" : "file") +
+             (job.param.makesCopies ? "_spooler" : "_device");
+    });
+
+}  // namespace
+}  // namespace seitwerk

@@ -49,6 +49,7 @@ std::string summary(const CommandLine& line) {
     for (const PageList::Range& range : line.pages->ranges())
       text += std::to_string(range.first) + ".." + std::to_string(range.last) + ";";
   }
+  if (line.copies) text += " copies=" + std::to_string(*line.copies);
   if (line.passes == PassChoice::FirstOnly) text += " pass=1";
   if (line.passes == PassChoice::SecondOnly) text += " pass=2";
   if (line.waitSeconds) text += " wait=" + std::to_string(*line.waitSeconds);
@@ -80,6 +81,8 @@ TEST(CommandLine, GoodCalls) {
       {{"-p", "--warten", "0", "x"}, "print file=x wait=0"},
       {{"-b", "1", "--warten=86400", "x"}, "print file=x sheet=1 wait=86400"},
       {{"-p", "--seiten", "1-4,17", "x"}, "print file=x pages=1..4;17..17;"},
+      {{"-p", "-n", "999", "--seiten", "9-16", "x"}, "print file=x pages=9..16; copies=999"},
+      {{"--kopien=1", "-b", "3", "x"}, "print file=x sheet=3 copies=1"},
       {{"-p", "--seiten=30-", "-m", "4", "--durchgang", "2"}, "print mode=4 pages=30..32767; pass=2"},
       {{"-d", "cups:Q", "--pcl", "Laser", "--papier", "letter", "--zeichen", "utf-8", "--format", "pdf"},
        "menu SEITWERK_FORMAT=pdf SEITWERK_PAPIER=letter SEITWERK_PCL=laser SEITWERK_PRINTER=cups:Q "
@@ -174,6 +177,9 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"-p", "--seiten", "", "x"}, "ungültiger Wert \"\" für --seiten"},
       {{"--seiten", "3", "x"}, "--seiten gilt nur beim Drucken ohne Menü"},
       {{"-b", "3", "--seiten", "3", "x"}, "--seiten und -b/--blatt schließen einander aus"},
+      {{"-p", "-n", "0", "x"}, "ungültiger Wert \"0\" für -n/--kopien (erlaubt: 1 bis 999)"},
+      {{"-p", "--kopien", "1000", "x"}, "ungültiger Wert \"1000\" für -n/--kopien"},
+      {{"-n", "2", "x"}, "-n/--kopien gilt nur beim Drucken ohne Menü"},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -272,7 +278,7 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
   bytes << in.rdbuf();
   const std::string help = cp437ToUtf8(bytes.str());
   for (const char* word : {"--modus", "--tab", "--rand", "--formfeed", "--drucker", "--pcl", "--papier",
-                           "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--seiten", "--durchgang",
+                           "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--seiten", "--kopien", "--durchgang",
                            "--warten", "--help", "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
                            "rechten Hälften unter die linken", "--duplex", "SEITWERK_DUPLEX", "--ablage",
                            "SEITWERK_ABLAGE", "an der kurzen Kante", "eigenen Verzeichnis des Laufs", "--tabs",

@@ -35,7 +35,12 @@ class ScriptedPrinter : public PrinterPort {
   void endJob() override { jobEnds.push_back(taken.size()); }
   void abandonJob() override { jobsAbandoned.push_back(taken.size()); }
   void setJobTitle(std::string_view title) override { titles.push_back({taken.size(), std::string(title)}); }
-  void setJobRequest(const JobRequest& request) override { sides.push_back(request.sides); }
+  void setJobRequest(const JobRequest& request) override {
+    sides.push_back(request.sides);
+    requests.push_back({taken.size(), request.copies});
+  }
+  // As a spooler, when makesCopies: one copy sent whatever the request asks.
+  int copiesToSend(int copiesAsked) const override { return makesCopies ? 1 : copiesAsked; }
 
   std::string text() const { return std::string(taken.begin(), taken.end()); }
 
@@ -49,6 +54,13 @@ class ScriptedPrinter : public PrinterPort {
   };
   std::vector<Title> titles;
   std::vector<JobSides> sides;  // of every request given
+  struct Request {
+    std::size_t at;  // taken.size() when it was given
+    int copies;
+    bool operator==(const Request&) const = default;
+  };
+  std::vector<Request> requests;
+  bool makesCopies = false;
   int statusQueries = 0;
   int sends = 0;
   int flushes = 0;

@@ -432,6 +432,12 @@ bool CupsPrinterPort::submit(Job& job) {
   create.addString(Group::Operation, ValueTag::Name, "job-name", job.title);
   create.addString(Group::Job, ValueTag::Keyword, "sides",
                    job.request.sides == JobSides::TwoSidedShortEdge ? "two-sided-short-edge" : "one-sided");
+  if (job.request.copies > 1) {
+    // Each copy whole, one after the other, as the sheets of one copy lie together.
+    create.addInteger(Group::Job, ValueTag::Integer, "copies", job.request.copies);
+    create.addString(Group::Job, ValueTag::Keyword, "multiple-document-handling",
+                     "separate-documents-collated-copies");
+  }
   if (pdf) {
     // A PDF job asks for its pages as they are drawn: landscape sides (a printout's pages
     // upright), unscaled, on the paper.

@@ -136,8 +136,11 @@ class CupsPrinterPort : public PrinterPort {
   PrinterFacts facts() const override { return facts_; }
   // The job under way is the viewer's printout: a PDF job is drawn as its own pages.
   void beginPrintout() override { printout_ = true; }
-  // The sides the jobs ended from now on ask for; one-sided until told otherwise.
+  // What the jobs ended from now on ask for: their sides (one-sided until told
+  // otherwise), and more than one copy as copies, collated.
   void setJobRequest(const JobRequest& request) override { request_ = request; }
+  // The scheduler makes the copies from one.
+  int copiesToSend(int /*copiesAsked*/) const override { return 1; }
 
   const std::string& queue() const { return queue_; }
   // The language of the queue's jobs as it was last chosen (at start-up, then for each job).

@@ -40,6 +40,7 @@ enum class JobSides { OneSided, TwoSidedShortEdge };
 // What the jobs of a run ask of the printer besides their bytes.
 struct JobRequest {
   JobSides sides = JobSides::OneSided;
+  int copies = 1;  // each a whole job, collated
 };
 
 class PrinterPort {
@@ -108,6 +109,9 @@ class PrinterPort {
   virtual void setJobCommands(std::string_view /*setup*/, std::string_view /*reset*/) {}
   // What the jobs from now on ask of the printer; a spooler's queue says it with each job.
   virtual void setJobRequest(const JobRequest& /*request*/) {}
+  // How many times a run sends a job's bytes for the copies asked: a device or a file
+  // gets every copy, one after the other; a spooler makes the copies itself from one.
+  virtual int copiesToSend(int copiesAsked) const { return copiesAsked; }
 };
 
 }  // namespace seitwerk
