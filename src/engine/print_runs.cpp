@@ -93,7 +93,8 @@ bool PrintRuns::printOneSheet(char printMode) {
 }
 
 void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
-  const std::vector<PrintPass> passes = deliver(plan, paperPath_, channel_.port().copiesToSend(settings_.Copies));
+  const bool sendsCopies = channel_.port().copyMaking() == CopyMaking::Sent;
+  const std::vector<PrintPass> passes = deliver(plan, paperPath_, sendsCopies ? settings_.Copies : 1);
   for (std::size_t pass = 0; pass < passes.size(); ++pass) {
     if (pass > 0) refeed(paper);
     if (!passWanted(pass)) continue;

@@ -25,14 +25,19 @@ PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_
   std::optional<SheetPlan> plan = sheet ? layout->oneSheet(settings.PageCount, *sheet)
                                         : layout->wholeFile(settings.PageCount);
   if (!plan) return summary;
-  // A two-up sheet of blank padding alone is not printed, as the run leaves it out.
-  if (!sheet) plan->markPadding(static_cast<std::int16_t>(settings.PageCount - settings.PaddingPages));
+  // A two-up sheet of blank padding alone is not printed, as the run leaves it out, nor
+  // a sheet that holds no listed page.
+  if (!sheet) {
+    plan->markPadding(static_cast<std::int16_t>(settings.PageCount - settings.PaddingPages));
+    plan->keepSheetsHolding(settings.Pages);
+  }
   summary.sheets =
       static_cast<int>(std::count_if(plan->sheets.begin(), plan->sheets.end(), [](const PlannedSheet& s) {
         return !s.front.padding || (s.back && !s.back->padding);
       }));
   summary.passes = passes == PassChoice::Both ? static_cast<int>(deliver(*plan, path).size()) : 1;
   if (path.duplex && plan->twoSided()) summary.duplex = "beidseitig, kurze Kante";
+  summary.copies = settings.Copies;
   return summary;
 }
 
@@ -40,7 +45,9 @@ std::string summaryLine(const PrintSummary& summary) {
   std::string line = "seitwerk: " + summary.source + ": ";
   if (summary.pages == 0) return line + "leer, nichts gedruckt\n";
   line += counted(summary.pages, "Seite", "Seiten") + " auf " + counted(summary.sheets, "Blatt", "Blättern") +
-          " in " + counted(summary.passes, "Durchgang", "Durchgängen") + " an \"" + summary.printer + "\" (" +
+          " in " + counted(summary.passes, "Durchgang", "Durchgängen") +
+          (summary.copies > 1 ? ", " + counted(summary.copies, "Kopie", "Kopien") + "," : "") + " an \"" +
+          summary.printer + "\" (" +
           (summary.pdf ? "PDF" : "PCL") + ", Profil " + std::string(pclProfileName(summary.profile));
   if (!summary.duplex.empty()) line += ", " + summary.duplex;
   return line + ")\n";

@@ -5,6 +5,7 @@
 // printer profile, and how the sheets are printed on both sides where the output does it.
 //
 //   seitwerk: bericht.txt: 8 Seiten auf 4 Blättern in 1 Durchgang an "cups:Q" (PCL, Profil laser)
+//   seitwerk: bericht.txt: 20 Seiten auf 4 Blättern in 1 Durchgang, 2 Kopien, an "cups:Q" (PCL, ...)
 //   seitwerk: leer.txt: leer, nichts gedruckt
 
 #include <cstdint>
@@ -29,11 +30,13 @@ struct PrintSummary {
   // How the output prints the sheets on both sides itself ("beidseitig, lange Kante");
   // empty for sheets printed one side at a time.
   std::string duplex;
+  int copies = 1;  // as made: a PDF file holds one
 };
 
 // The sheets and passes of the job the settings describe, as its sheet plan and the
-// delivery on the output's paper path give them: the whole file, or the one sheet whose
-// smallest page is given; only the passes chosen.
+// delivery on the output's paper path give them: the whole file's sheets (those that
+// hold a listed page, when pages are listed), or the one sheet whose smallest page is
+// given; only the passes chosen; the copies asked.
 PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_t> sheet, PassChoice passes,
                           const PaperPath& path = {});
 

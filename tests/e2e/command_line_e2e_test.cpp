@@ -261,6 +261,7 @@ TEST_F(CommandLineE2e, APdfFileHoldsOneCopy) {
   const Outcome result = run({"-p", "-n", "5", "-d", "pdf:" + pdf, "bericht.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(pdfInfo(pdf).pages, 2);
+  EXPECT_NE(result.err.find(": 4 Seiten auf 2 Blättern in 1 Durchgang an \"pdf:"), std::string::npos) << result.err;
 }
 
 // The call the copies are made for: the sheets of pages 9 to 16 go to the queue once, as
@@ -276,6 +277,9 @@ TEST_F(CommandLineE2e, ACupsQueueIsAskedForCollatedCopiesOfTheListedSheets) {
   const Outcome result = run({"-p", "--seiten", "9-16", "-n", "2", "-d", "cups:Q", "lang.txt"}, "< /dev/null",
                              {{"CUPS_SERVER", cupsd.socket()}});
   EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("lang.txt: 20 Seiten auf 4 Blättern in 1 Durchgang, 2 Kopien, an \"cups:Q\""),
+            std::string::npos)
+      << result.err;
 
   std::vector<std::map<std::string, std::string>> jobs;
   for (int attempt = 0; attempt < 200; ++attempt) {

@@ -784,21 +784,21 @@ struct Copies {
   char mode;
   const char* list;     // empty: the whole file
   std::int16_t sheet;   // 0: the whole file
-  bool makesCopies;     // the printer makes the copies itself (a spooler)
+  CopyMaking making;
   const char* sides;
 };
 
 class CopiesTest : public PrintRunsTest, public ::testing::WithParamInterface<Copies> {};
 
 // Two copies of a run of one pass: a printer that makes no copies of its own gets the
-// sides twice, copy after copy, in one job; a spooler gets them once and is asked for
-// two. Either way the jobs ask for the copies before their first byte.
+// sides twice, copy after copy, in one job; a spooler, or a PDF file, gets them once.
+// Either way the jobs ask for the copies before their first byte.
 TEST_P(CopiesTest, ARunOfOnePassGoesOutOnceForEveryCopyUnlessThePrinterMakesThem) {
   const Copies& job = GetParam();
   settings.PrintMode = job.mode;
   settings.Copies = 2;
   if (*job.list) settings.Pages = *PageList::parse(job.list);
-  printer.makesCopies = job.makesCopies;
+  printer.copies = job.making;
   writeSource(8);
   if (job.sheet == 0) runs.PrintFile();
   else runs.PrintSheet([this, &job] { settings.SheetNumber = job.sheet; });
@@ -813,14 +813,16 @@ TEST_P(CopiesTest, ARunOfOnePassGoesOutOnceForEveryCopyUnlessThePrinterMakesThem
 
 INSTANTIATE_TEST_SUITE_P(
     PrintRuns, CopiesTest,
-    ::testing::Values(Copies{'2', "", 0, false, "[7 | 8], [5 | 6], [3 | 4], [1 | 2], [7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
-                      Copies{'2', "", 0, true, "[7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
-                      Copies{'2', "3-5", 0, false, "[5 | 6], [3 | 4], [5 | 6], [3 | 4]"},
-                      Copies{'2', "", 3, false, "[3 | 4], [3 | 4]"},
-                      Copies{'2', "", 3, true, "[3 | 4]"}),
+    ::testing::Values(Copies{'2', "", 0, CopyMaking::Sent, "[7 | 8], [5 | 6], [3 | 4], [1 | 2], [7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
+                      Copies{'2', "", 0, CopyMaking::Spooled, "[7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
+                      Copies{'2', "3-5", 0, CopyMaking::Sent, "[5 | 6], [3 | 4], [5 | 6], [3 | 4]"},
+                      Copies{'2', "", 3, CopyMaking::Sent, "[3 | 4], [3 | 4]"},
+                      Copies{'2', "", 3, CopyMaking::OneOnly, "[3 | 4]"}),
     [](const ::testing::TestParamInfo<Copies>& job) {
       return std::string(*job.param.list ? "listed" : job.param.sheet ? "sheet" : "file") +
-             (job.param.makesCopies ? "_spooler" : "_device");
+             (job.param.making == CopyMaking::Sent      ? "_sent"
+              : job.param.making == CopyMaking::Spooled ? "_spooled"
+                                                         : "_oneOnly");
     });
 
 }  // namespace

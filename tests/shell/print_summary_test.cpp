@@ -44,6 +44,22 @@ TEST(PrintSummary, CountsTheSheetsAndPassesOfEachMode) {
   }
 }
 
+// Listed pages leave the sheets that hold them, in every mode.
+TEST(PrintSummary, CountsTheSheetsThatHoldAListedPage) {
+  const std::pair<char, int> cases[] = {{print_mode::TwoUp, 4}, {print_mode::FourUp, 2}, {print_mode::Folded, 3}};
+  for (const auto& [mode, sheets] : cases) {
+    JobSettings settings;
+    settings.PrintMode = mode;
+    settings.PageCount = 20;
+    settings.Pages = *PageList::parse("9-16");
+    settings.Copies = 3;
+    const PrintSummary summary = summaryOfJob(settings, std::nullopt, PassChoice::Both);
+    EXPECT_EQ(summary.pages, 20);
+    EXPECT_EQ(summary.sheets, sheets) << mode;
+    EXPECT_EQ(summary.copies, 3);
+  }
+}
+
 TEST(PrintSummary, TheLineNamesTheJobThePrinterTheLanguageAndTheProfile) {
   PrintSummary summary{"bericht.txt", 8, 2, 2, "cups:Q", false, PclProfile::Laser, ""};
   EXPECT_EQ(summaryLine(summary),
@@ -51,6 +67,9 @@ TEST(PrintSummary, TheLineNamesTheJobThePrinterTheLanguageAndTheProfile) {
   summary = {"(stdin)", 4, 1, 1, "pdf:x.pdf", true, PclProfile::DeskJet, "beidseitig"};
   EXPECT_EQ(summaryLine(summary),
             "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang an \"pdf:x.pdf\" (PDF, Profil deskjet, beidseitig)\n");
+  summary.copies = 2;
+  EXPECT_EQ(summaryLine(summary), "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang, 2 Kopien, an \"pdf:x.pdf\" "
+                                  "(PDF, Profil deskjet, beidseitig)\n");
   summary.pages = 0;
   EXPECT_EQ(summaryLine(summary), "seitwerk: (stdin): leer, nichts gedruckt\n");
 }

@@ -39,8 +39,7 @@ class ScriptedPrinter : public PrinterPort {
     sides.push_back(request.sides);
     requests.push_back({taken.size(), request.copies});
   }
-  // As a spooler, when makesCopies: one copy sent whatever the request asks.
-  int copiesToSend(int copiesAsked) const override { return makesCopies ? 1 : copiesAsked; }
+  CopyMaking copyMaking() const override { return copies; }
 
   std::string text() const { return std::string(taken.begin(), taken.end()); }
 
@@ -60,7 +59,7 @@ class ScriptedPrinter : public PrinterPort {
     bool operator==(const Request&) const = default;
   };
   std::vector<Request> requests;
-  bool makesCopies = false;
+  CopyMaking copies = CopyMaking::Sent;
   int statusQueries = 0;
   int sends = 0;
   int flushes = 0;

@@ -139,8 +139,7 @@ class CupsPrinterPort : public PrinterPort {
   // What the jobs ended from now on ask for: their sides (one-sided until told
   // otherwise), and more than one copy as copies, collated.
   void setJobRequest(const JobRequest& request) override { request_ = request; }
-  // The scheduler makes the copies from one.
-  int copiesToSend(int /*copiesAsked*/) const override { return 1; }
+  CopyMaking copyMaking() const override { return CopyMaking::Spooled; }
 
   const std::string& queue() const { return queue_; }
   // The language of the queue's jobs as it was last chosen (at start-up, then for each job).

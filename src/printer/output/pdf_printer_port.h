@@ -48,7 +48,7 @@ class PdfPrinterPort : public PrinterPort {
   void endRun() override;
   void beginPrintout() override { printer_->beginPrintout(); }
   // A PDF file holds one copy of the run, however many are asked.
-  int copiesToSend(int /*copiesAsked*/) const override { return 1; }
+  CopyMaking copyMaking() const override { return CopyMaking::OneOnly; }
   // A run whose document could not be written whole yet, or not put in place.
   bool holdsUndelivered() const override { return finished_; }
   bool outOfSpace() const override { return (fault_ & printer_status::OutOfPaper) != 0; }

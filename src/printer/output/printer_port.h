@@ -37,6 +37,13 @@ constexpr bool isReady(std::uint8_t status) { return (status & 0x38) == Selected
 // edge, so that the back of a landscape sheet lies behind its front as a book page's.
 enum class JobSides { OneSided, TwoSidedShortEdge };
 
+// How an output makes the copies that a job asks for.
+enum class CopyMaking {
+  Sent,     // every copy's bytes are sent, one copy after the other (a device, a file)
+  Spooled,  // the job is sent once and the spooler makes the copies
+  OneOnly,  // the output holds one copy whatever is asked (a PDF file)
+};
+
 // What the jobs of a run ask of the printer besides their bytes.
 struct JobRequest {
   JobSides sides = JobSides::OneSided;
@@ -109,9 +116,7 @@ class PrinterPort {
   virtual void setJobCommands(std::string_view /*setup*/, std::string_view /*reset*/) {}
   // What the jobs from now on ask of the printer; a spooler's queue says it with each job.
   virtual void setJobRequest(const JobRequest& /*request*/) {}
-  // How many times a run sends a job's bytes for the copies asked: a device or a file
-  // gets every copy, one after the other; a spooler makes the copies itself from one.
-  virtual int copiesToSend(int copiesAsked) const { return copiesAsked; }
+  virtual CopyMaking copyMaking() const { return CopyMaking::Sent; }
 };
 
 }  // namespace seitwerk
