@@ -68,6 +68,9 @@ struct JobSettings {
   std::time_t RunStarted = 0;
   // Set by the formatter: its sources in order, with their pages.
   std::vector<FormattedFile> Files;
+
+  // The last page of the text, before the blank pages that pad the job.
+  std::int16_t lastTextPage() const { return static_cast<std::int16_t>(PageCount - PaddingPages); }
 };
 
 }  // namespace seitwerk

@@ -78,8 +78,8 @@ void PrintRuns::printWholeFile(char printMode) {
   const SheetLayout* layout = sheetLayout(printMode);
   if (!layout) return;
   SheetPlan plan = layout->wholeFile(settings_.PageCount);
-  plan.markPadding(static_cast<std::int16_t>(settings_.PageCount - settings_.PaddingPages));
-  plan.keepSheetsHolding(settings_.Pages);
+  plan.markPadding(settings_.lastTextPage());
+  plan.keepSheetsHolding(settings_.Pages, settings_.lastTextPage());
   print(plan, RefeedPaper::Stack);
 }
 

@@ -4,8 +4,9 @@
 
 namespace seitwerk {
 
-bool PlannedSheet::holdsAPageOf(const PageList& pages) const {
-  auto holds = [&pages](const PlannedSide& side) { return pages.holds(side.left) || pages.holds(side.right); };
+bool PlannedSheet::holdsAListedPage(const PageList& pages, std::int16_t lastTextPage) const {
+  auto listed = [&](std::int16_t page) { return page <= lastTextPage && pages.holds(page); };
+  auto holds = [&](const PlannedSide& side) { return listed(side.left) || listed(side.right); };
   return holds(front) || (back && holds(*back));
 }
 
@@ -19,8 +20,9 @@ void SheetPlan::markPadding(std::int16_t lastTextPage) {
   }
 }
 
-void SheetPlan::keepSheetsHolding(const PageList& pages) {
-  std::erase_if(sheets, [&pages](const PlannedSheet& sheet) { return !sheet.holdsAPageOf(pages); });
+void SheetPlan::keepSheetsHolding(const PageList& pages, std::int16_t lastTextPage) {
+  if (pages.empty()) return;  // every sheet
+  std::erase_if(sheets, [&](const PlannedSheet& sheet) { return !sheet.holdsAListedPage(pages, lastTextPage); });
 }
 
 }  // namespace seitwerk

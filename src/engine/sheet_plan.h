@@ -51,8 +51,8 @@ struct PlannedSheet {
 
   bool hasBack() const { return back.has_value(); }
   const PlannedSide& side(SheetSide which) const { return which == SheetSide::Front ? front : *back; }
-  // Whether one of the sheet's pages is in the list.
-  bool holdsAPageOf(const PageList& pages) const;
+  // Whether one of the sheet's pages up to `lastTextPage` is in the list.
+  bool holdsAListedPage(const PageList& pages, std::int16_t lastTextPage) const;
 };
 
 // A pass of a two-sided layout printed by hand: the same side of every sheet, in an
@@ -72,8 +72,9 @@ struct SheetPlan {
   bool twoSided() const { return !sheets.empty() && sheets.front().hasBack(); }
   // Marks every side whose two pages both lie after `lastTextPage`.
   void markPadding(std::int16_t lastTextPage);
-  // Keeps the sheets that hold a listed page, in their order.
-  void keepSheetsHolding(const PageList& pages);
+  // Keeps the sheets that hold a listed page of the text (up to `lastTextPage`, not the
+  // blank pages after it), in their order; an empty list keeps every sheet.
+  void keepSheetsHolding(const PageList& pages, std::int16_t lastTextPage);
 };
 
 }  // namespace seitwerk

@@ -14,8 +14,7 @@ namespace {
 // Pages were listed, and none of them is a page of the text: the blank pages that pad
 // the job count for none.
 bool listsNoPageOfTheText(const JobSettings& settings) {
-  const auto textPages = static_cast<std::int16_t>(settings.PageCount - settings.PaddingPages);
-  return !settings.Pages.empty() && !settings.Pages.holdsAPageUpTo(textPages);
+  return !settings.Pages.empty() && !settings.Pages.holdsAPageUpTo(settings.lastTextPage());
 }
 
 }  // namespace

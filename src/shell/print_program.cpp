@@ -150,7 +150,7 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
                                 " Seiten und kein Blatt mit der kleinsten Seite " +
                                 std::to_string(commandLine.sheet.value_or(0)) + "; es wird nichts gedruckt.\n"};
     case PrintOutcome::NoListedPage:
-      return {kUsageStatus, "seitwerk: der Auftrag hat " + std::to_string(settings.PageCount) +
+      return {kUsageStatus, "seitwerk: der Text hat " + std::to_string(settings.lastTextPage()) +
                                 " Seiten, und keine davon steht in der Liste von --seiten; es wird nichts gedruckt.\n"};
   }
   return {};

@@ -28,8 +28,8 @@ PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_
   // A two-up sheet of blank padding alone is not printed, as the run leaves it out, nor
   // a sheet that holds no listed page.
   if (!sheet) {
-    plan->markPadding(static_cast<std::int16_t>(settings.PageCount - settings.PaddingPages));
-    plan->keepSheetsHolding(settings.Pages);
+    plan->markPadding(settings.lastTextPage());
+    plan->keepSheetsHolding(settings.Pages, settings.lastTextPage());
   }
   summary.sheets =
       static_cast<int>(std::count_if(plan->sheets.begin(), plan->sheets.end(), [](const PlannedSheet& s) {

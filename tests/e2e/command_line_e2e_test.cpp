@@ -217,7 +217,7 @@ TEST_F(CommandLineE2e, ASheetIsTheMenusSheet) {
 }
 
 // A list of pages prints the menu's sheets that hold one of them, between the setup and
-// the reset; a list that holds no page of the job prints nothing and says so.
+// the reset; a list that holds no page of the text prints nothing and says so.
 TEST_F(CommandLineE2e, PagesListedPrintTheMenusSheetsThatHoldThem) {
   const std::string golden = readGolden("two_up.pcl");
   ASSERT_FALSE(golden.empty());
@@ -227,9 +227,10 @@ TEST_F(CommandLineE2e, PagesListedPrintTheMenusSheetsThatHoldThem) {
   EXPECT_EQ(printed(), golden.substr(0, firstSideEnd) + kGoldenReset);
   EXPECT_TRUE(tempIsEmpty());
 
-  result = run({"-p", "--seiten", "5-9", "bericht.txt"});
+  // Page 4 is the blank page that pads the text's three.
+  result = run({"-p", "--seiten", "4-9", "bericht.txt"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "seitwerk: der Auftrag hat 4 Seiten, und keine davon steht in der Liste von --seiten; "
+  EXPECT_EQ(result.err, "seitwerk: der Text hat 3 Seiten, und keine davon steht in der Liste von --seiten; "
                         "es wird nichts gedruckt.\n");
   EXPECT_TRUE(tempIsEmpty());
 }

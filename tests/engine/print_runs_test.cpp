@@ -646,7 +646,7 @@ namespace {
 
 struct Listed {
   char mode;
-  int pages;
+  int pages;  // of text
   const char* list;
   const char* sides;  // in the order printed, "/" where the operator re-feeds
 };
@@ -686,7 +686,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Listed{'B', 16, "1,16", "[2 | 10], [8 | 16] / [15 | 7], [9 | 1]"},
                       Listed{'B', 16, "10-11", "[2 | 10], [4 | 12] / [11 | 3], [9 | 1]"},
                       Listed{'2', 12, "13-", ""},
-                      Listed{'4', 12, "20", ""}),
+                      Listed{'4', 12, "20", ""},
+                      // Ten pages of text padded to twelve: a blank page is no page of the text.
+                      Listed{'4', 10, "10-", "[9 | 10] / [11 | 12]"},
+                      Listed{'4', 10, "11-", ""},
+                      Listed{'H', 10, "11", ""}),
     [](const ::testing::TestParamInfo<Listed>& job) {
       std::string name = std::string(1, job.param.mode) + "_" + std::to_string(job.param.pages) + "_";
       for (const char c : std::string(job.param.list)) name += std::isdigit(static_cast<unsigned char>(c)) ? c : '_';
