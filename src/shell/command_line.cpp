@@ -355,9 +355,9 @@ Einstellungen:
       --steuerzeichen              Steuerzeichen der Datei unverändert senden
                                    (SEITWERK_STEUERZEICHEN=roh); sonst druckt
                                    der Drucker ihr Zeichen, kein Druckerbefehl
-      --duplex auto|ja|nein        4 S/Blatt und Buchmodus beidseitig in einem
-                                   Auftrag, wie SEITWERK_DUPLEX; auto: auf
-                                   einer CUPS-Warteschlange, die es an der
+      --duplex auto|ja|nein        4 S/Blatt, Buch- und Heftmodus beidseitig in
+                                   einem Auftrag, wie SEITWERK_DUPLEX; auto:
+                                   auf einer CUPS-Warteschlange, die es an der
                                    kurzen Kante kann, und in eine PDF-Datei
       --ablage auto|oben|unten     Schrift oben: das letzte Blatt zuerst,
                                    unten: das erste; wie SEITWERK_ABLAGE

@@ -148,6 +148,12 @@ TEST(LaserPaperPathE2e, DuplexIntoAFileIsOnePassInSheetOrderAfterTheDuplexComman
       {"-m buch --duplex ja", "\x1b&l2S", "[2 | 8], [7 | 1], [4 | 10], [9 | 3], [6 | 12], [11 | 5]"},
       {"-m 4 --duplex nein --durchgang 1", "\x1b&l0S", "[9 | 10], [5 | 6], [1 | 2]"},
       {"-m 4 --durchgang 2", "\x1b&l0S", "[3 | 4], [7 | 8], [11 | 12]"},
+      {"-m heft --duplex ja", "\x1b&l2S", "[12 | 1], [2 | 11], [10 | 3], [4 | 9], [8 | 5], [6 | 7]"},
+      // Copies are the sides of the one job again, copy after copy: in duplex too.
+      {"-m heft --duplex ja -n 2", "\x1b&l2S",
+       "[12 | 1], [2 | 11], [10 | 3], [4 | 9], [8 | 5], [6 | 7], [12 | 1], [2 | 11], [10 | 3], [4 | 9], [8 | 5], [6 | 7]"},
+      {"-n 2", "\x1b&l0S",
+       "[1 | 2], [3 | 4], [5 | 6], [7 | 8], [9 | 10], [1 | 2], [3 | 4], [5 | 6], [7 | 8], [9 | 10]"},
   };
   for (const LaserRun& run : runs) {
     TemporaryDirectory work;

@@ -588,7 +588,8 @@ INSTANTIATE_TEST_SUITE_P(
         Delivery{"BookletDuplexTwelve", 'B', 12, kDuplex,
                  "[2 | 8], [7 | 1], [4 | 10], [9 | 3], [6 | 12], [11 | 5]"},
         Delivery{"BookletDuplexKeepsAFrontOfPaddingBeforeItsBack", 'B', 1, kDuplex, "[2 | 4], [3 | 1]"},
-        Delivery{"TwoUpUnderDuplex", '2', 3, kDuplex, "[1 | 2], [3 | 4]"}),
+        Delivery{"TwoUpUnderDuplex", '2', 3, kDuplex, "[1 | 2], [3 | 4]"},
+        Delivery{"FoldedDuplex", 'H', 8, kDuplex, "[8 | 1], [2 | 7], [6 | 3], [4 | 5]"}),
     [](const ::testing::TestParamInfo<Delivery>& job) { return std::string(job.param.name); });
 
 TEST_F(PrintRunsTest, ADuplexSheetKeepsTheHalvesAndColumnsOfTheLayout) {
@@ -633,6 +634,7 @@ TEST_P(DuplexSheetTest, IsOneJobOfItsFrontAndBack) {
 INSTANTIATE_TEST_SUITE_P(PaperPaths, DuplexSheetTest,
                          ::testing::Values(DuplexSheet{'4', 5, "[5 | 6], [7 | 8]", SingleSheet},
                                            DuplexSheet{'B', 3, "[4 | 8], [7 | 3]", BookletSheetFirstSide},
+                                           DuplexSheet{'H', 3, "[6 | 3], [4 | 5]", BookletSheetFirstSide},
                                            DuplexSheet{'2', 5, "[5 | 6]", SingleSheet}),
                          [](const ::testing::TestParamInfo<DuplexSheet>& sheet) {
                            return std::string(1, sheet.param.mode);

@@ -161,6 +161,7 @@ TEST_F(MainMenuTest, ModeLabelSaysWhenTheSheetsGoDuplex) {
   const Case cases[] = {
       {'2', false, "2 S/Blatt  "}, {'4', false, "4 S/Blatt  "}, {'B', false, "Buchmodus  "},
       {'2', true, "2 S/Blatt  "},  {'4', true, "4 S/Duplex "}, {'B', true, "Buch/Duplex"},
+      {'H', false, "Heftmodus  "}, {'H', true, "Heft/Duplex"},
   };
   for (const Case& c : cases) {
     AppWorld one;
