@@ -27,7 +27,7 @@ struct PrintSummary {
   std::string printer;  // as it was named, or "CUPS-Standarddrucker"
   bool pdf = false;
   PclProfile profile = PclProfile::DeskJet;
-  // How the output prints the sheets on both sides itself ("beidseitig, lange Kante");
+  // How the output prints the sheets on both sides itself ("beidseitig, kurze Kante");
   // empty for sheets printed one side at a time.
   std::string duplex;
   int copies = 1;  // as made: a PDF file holds one
