@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole-file print job in this process, headless: a generated text formatted into page
 // files, every sheet side composed and sent through the printer channel, by default to

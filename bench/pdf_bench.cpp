@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a whole job printed into a PDF file: `seitwerk -p -d pdf:FILE TEXT`, the whole
 // process from start to end (formatting, page files, every side drawn, the file in
 // place), beside CUPS's own text filter texttopdf on the same text, run as the

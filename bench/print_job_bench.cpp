@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a whole-file print job end to end, headless: formatting a generated text into
 // page files, composing every sheet side and sending it through the printer channel to
 // a printer that only counts bytes. Prints wall time, MB/s of source, the time of the

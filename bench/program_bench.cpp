@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the real program as the operator waits for it: `seitwerk FILE` in a terminal of
 // its own (a pty of 80 x 25), the file target as the printer, "P" typed once the menu
 // shows, and "E" once the job reports "fertig". Figures, for each source size and for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the benches share: the text they print, a command run as a process of its own
 // with its wall time and peak memory, a step run in a process of its own, a fresh

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The licence text at the top of the source tree, when there is one, is installed with
 # the documentation: share/doc/seitwerk/ under its own name.
 function(seitwerk_install_licence source_dir)

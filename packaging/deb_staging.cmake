@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack on the staged install before it packs it, so that the Debian package has
 # what Debian asks of one while `cmake --install` stays as it is: the manual pages
 # compressed, the changelog compressed, the copyright file in its machine-readable

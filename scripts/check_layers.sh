@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that no include under src/ runs back up the layers: every header of src/ that a
 # source file includes is in its own room or in a room that its room may use, and a
 # header in quotes is one of src/. tests/ and bench/ stand above it all. The rooms

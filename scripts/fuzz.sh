@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets of tests/fuzz/ with clang, libFuzzer and the sanitizers in
 # build-fuzz/ and runs each for a while on its seed corpus (tests/fuzz/corpus/NAME/);
 # a crash, a leak, a broken invariant or an input slower than the time-out fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what running needs, builds the program alone (its progress shown) and starts
 # it; arguments go to the program. Without SEITWERK_PRINTER it prints into the PDF file
 # druckausgabe.pdf in the current directory, so the sheets can be looked at without a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Seitwerk needs on Debian, with apt-get: `setup.sh run` what building and
 # running the program needs, `setup.sh` (or `setup.sh test`) also what the tests, the
 # benchmarks and the package build need, and clang with libFuzzer for the fuzz targets

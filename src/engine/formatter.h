@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page formatter: turns the source named by FileName, and after it each of
 // FurtherFiles from a new page, each decoded from its character set to CP437 on its

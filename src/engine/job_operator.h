@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operator as a print job reaches them: the job's progress at its places on the
 // screen, the messages they close, a wait they can give up, the question to put the

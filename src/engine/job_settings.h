@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one record of the run: the job's settings and counters. Created with its
 // defaults at start-up, never saved.

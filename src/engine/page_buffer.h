@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of one logical page in memory: 70 slots, numbered 1 to 70, each a text of
 // at most 80 characters. Slots 1 to 64 hold the page; 65 takes the second part of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page files: one logical page a file, "hf" + page number + ".pge", 64 lines of 80
 // characters each ended by CR LF, in the temporary directory:

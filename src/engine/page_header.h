@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What row 3 of a sheet side says over each page. The Number style is "-- n --" at the
 // half's header column. The File style fills the half's 80 line columns: the page's

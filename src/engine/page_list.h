@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pages a run is to print, as the operator lists them: "9-24", "1-4,17", "30-".
 // Each item is a page, a closed range of pages or an open one to the end of the job,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading page files ahead of the print run, on a thread of its own. The runs read the
 // pages of a job in an order with two steps that repeat (the right-hand and the

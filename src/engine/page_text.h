@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A line of the text placed into the page image as the printer profile prints it
 // (printed_text.h): the transparent print data of a byte that would act as a printer

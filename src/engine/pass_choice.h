@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which passes of a two-pass run go to the printer. A job printed one pass at a time
 // (the operator turns the stack between two calls of the program) prints each pass as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print runs: a whole-file job (PrintFile) or the reprint of one sheet of the
 // current job (PrintSheet). The print mode's layout gives the sheet plan, the paper

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/refeed_prompt.h"
 
 #include "platform/text/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operator prompt between the two passes of a job (or the two sides of a sheet):
 // the bell, then a message asking for the printed paper to go back into the feeder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The deliveries: how a sheet plan goes to the printer, as the passes of a run. A pass
 // is the sides of one job in the order they are printed; between two passes the

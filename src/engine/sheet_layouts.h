@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sheet layouts of the print modes: which pages each sheet of a whole-file job
 // carries, on which side and halves, and the one sheet that a reprint takes by its

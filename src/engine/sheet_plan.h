@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sheet plan: what goes on paper in a run, as data. A plan is the run's sheets in
 // sheet order (sheet 1 first); a sheet has one side (two pages a sheet) or a front and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the formatter's source text comes from. A file by name; the empty name stands
 // for the standard input, which is a pipe or a file when the program is started as

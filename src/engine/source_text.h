@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The source text as the formatter reads it: lines of at most 160 characters, or lines
 // of any length in pieces. A line ends at CR, at LF, or at CR LF (an LF directly after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page image: one side of a sheet composed in printer character cells before
 // anything is sent. A grid of width x height bytes (80 x 66 until AtPrintSize), created

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running system: every part created once and wired together by reference. main()
 // builds it on the real terminal and printer; tests build it on scripted ones.

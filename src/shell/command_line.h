@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's call: `seitwerk [OPTIONEN] [DATEI]`, or with -p or -b several files.
 // parseCommandLine turns the arguments into what to do (the menu, a print without it,

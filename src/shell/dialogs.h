@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings dialogs: four pick lists (the source file, the print mode, the tab
 // width, the margin trim) and the one-field sheet-number form. Each draws over the

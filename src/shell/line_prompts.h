@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operator's prompts of a print without the menu, as lines on the terminal instead
 // of boxes on the screen. The re-feed rings the bell and waits for Enter. While the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How listings are laid out, from the environment (set by the options as well):
 // SEITWERK_TABS stopp (the default, also for unset or empty) or fest, SEITWERK_NUMMERN

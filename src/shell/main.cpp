@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seitwerk: prints text files on a DeskJet in landscape, two pages a sheet side.
 // main() reads the call and runs the menu or a print without it; a bad call is
 // refused before anything is opened.

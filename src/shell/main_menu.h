@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main menu: the menu bar on row 1, the current settings on row 3, the help line
 // of the highlighted item on row 16 and the printer warning on row 17. Each cycle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The paper path of the runs, chosen once at start-up from what the output is and says
 // of itself, and from two settings:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print without the menu: the same system as the menu's, on a screen that nobody
 // sees, with the operator's prompts as lines on the terminal and the progress on
 // standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line a print without the menu leaves on standard error once its job went out, so
 // that a script can tell what reached the paper: the source, its pages (the formatted

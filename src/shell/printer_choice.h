@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer profile a run uses, from SEITWERK_PCL (auto, the default, deskjet or laser)
 // and SEITWERK_PAPIER (a4, the default, or letter); unset or empty is the default. Any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two ways the program runs once its call is understood: the menu on the terminal,
 // or a print without it. Each opens the printer, builds the system, runs it, and

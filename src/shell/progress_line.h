@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress of a print without the menu: what the screen's progress rows would show
 // (the formatter's at column 2, the printer's at column 55, rows 5 and 6) as one line

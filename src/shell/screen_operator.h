@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operator on the kit's screen, for the printer and the print job: the prompt on
 // the top line while the printer reports a fault, the error halt, the job's progress

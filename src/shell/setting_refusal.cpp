@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/setting_refusal.h"
 
 #include "platform/os/exit_status.h"

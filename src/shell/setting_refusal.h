@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A setting from the environment (or the option that stands in front of it) whose value
 // cannot be used: the program ends before anything is printed, as for a bad call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character set of the sources, from SEITWERK_ZEICHEN (set by --zeichen as well):
 // auto (the default, also for unset or empty), utf-8, latin1, cp850 or cp437. Any other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the call and the environment choose before the screen is taken: the sources'
 // character set, the listing's layout, the printer profile and the opened printer, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/start_up.h"
 
 #include "platform/text/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kit's full-screen text editor in its read-only form: shows a file in a framed
 // window, lets the operator move through it, find text, mark blocks and print it, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's binding of extended keys: a key's scan code to an editor command. The
 // component starts with its own nine function-key entries; a program may rebind them,

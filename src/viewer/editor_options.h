@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The argument of EditFile: a file name followed by option words, each after a blank.
 // Option words match in any case and are taken out; what is left, without leading and

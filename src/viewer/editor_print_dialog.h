@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's printer-settings dialog ("Druckerparameter"): a small form for the blank
 // lines at the top of a page, the left margin, the lines per page and the form feed

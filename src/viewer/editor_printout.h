@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's print command: its page layout, the bytes of a printed text, and the
 // printer they go to. The kit knows nothing of the program's printer, so the program

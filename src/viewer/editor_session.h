@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of the read-only editor on a loaded text: draws the visible part of the text
 // in the editor's window and follows the operator's keys until one of the ways out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text the editor shows: the lines of a file, decoded from its character set to
 // CP437 (TextDecoder, the same stage the formatter reads through), read up to a line

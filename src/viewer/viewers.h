@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two viewers of the main menu: "Lesen" shows the file chosen for printing, "Hilfe"
 // the program's help file, both in the kit's read-only editor on the whole screen. The

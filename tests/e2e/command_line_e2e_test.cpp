@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program called with options: printing without the menu, from a script with no
 // terminal and at a terminal, compared byte for byte with what the menu prints; bad
 // calls that open nothing; the help; standard input chosen at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CUPS client stack is loaded for a scheduler that asks for encryption, and for
 // nothing else: the program does not link it, a local scheduler is spoken to without it,
 // and one that needs it is refused with a message that says what is missing when it is

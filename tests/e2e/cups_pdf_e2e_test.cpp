@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a CUPS queue whose filter takes PDF: the jobs go as PDF documents,
 // one a pass, with the re-feed prompt and the printer's hold prompt as for any printer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialogs of the real program: where each list stands, its colours and
 // shadow, the screen under it given back cell for cell, and the sheet-number form.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A UTF-8 text file with a UTF-8 name, through the real program: its name in the file
 // dialog and on row 3, its text in "Lesen", and the CP437 bytes of its print.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program cut short: by a signal in the middle of a job, by Esc while a source
 // that never ends is formatted, by a TEMP that fills up, and keys typed while the
 // terminal is too small.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names as Linux has them: one made of terminal commands leaves the terminal as it
 // was and shows with its control bytes as \xHH; one that ends in a blank is printed as
 // itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the installation puts in place: `cmake --install` into a DESTDIR, the manual
 // page read by man with its warnings on, and the Debian package that cpack builds.
 

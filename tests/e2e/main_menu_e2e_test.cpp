@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up screen and the main menu of the real program in a real terminal.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paper path of the real program: every CUPS job states its sides, a printer that
 // prints both sides gets a two-sided layout as one job in sheet order, and a side of
 // blank padding alone is not printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF stack (cairo, FreeType, fontconfig) belongs to PDF printers alone: the
 // program does not link it, a file printer's run loads none of it, a PDF printer's run
 // loads the module; a missing font or a broken module is refused with what is missing.

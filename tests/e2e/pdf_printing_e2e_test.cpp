@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program printing into a PDF file from its menu: a two-pass run asks for the
 // re-feed as for any printer, and its file appears whole once "  fertig  " shows, one
 // landscape page a side in print order; a reprinted sheet writes its own file.

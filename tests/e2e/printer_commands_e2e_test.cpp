@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printer commands in a printed text, through the real program: by default none of
 // them reaches a printer as a command, whatever the printer is (a printer file, a CUPS
 // queue's raw job), and a PCL 5 interpreter prints them as text on the job's own pages;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The laser profile from the menu of the real program to the bytes at its printer: the
 // same sides as the DeskJet's, between PCL 5 commands for the chosen paper; and the
 // start-up that refuses a profile or a paper it does not know.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file jobs in each print mode and a single-sheet reprint, from the menu of the
 // real program to the bytes in its printer file, compared with golden files.
 

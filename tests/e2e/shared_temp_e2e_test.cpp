@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program with its page files in a directory that others share: a sticky
 // one of another user (as /tmp is), where what that user put under a page file's name
 // is left alone and the job ends with a message that says what to do; and one TEMP for

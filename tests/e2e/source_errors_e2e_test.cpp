@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source file that cannot be opened for printing: the program ends with status 0 and
 // leaves a one-line message on the normal screen.
 

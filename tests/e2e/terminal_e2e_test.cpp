@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a real terminal (tmux): what the tty shows, how the program
 // ends, and that the terminal is given back however it ends.
 

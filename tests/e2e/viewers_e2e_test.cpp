@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Lesen" and "Hilfe": the full-screen read-only viewer of the real program, and the
 // menu screen given back exactly when it is left.
 

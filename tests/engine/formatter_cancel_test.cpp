@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Giving a formatting up: Esc, sources that never end or never begin, a full TEMP.
 #include <fcntl.h>
 #include <gtest/gtest.h>

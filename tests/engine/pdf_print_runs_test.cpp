@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every print run through the PDF printer: one landscape page a printed side, in the
 // order printed, each half's text the lines of its page file, the font embedded.
 

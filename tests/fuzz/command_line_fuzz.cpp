@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option parser on any arguments (the input split at NUL bytes): it answers with a
 // call or a usage message, never a fault, and what it accepts stays in range.
 #include <cstddef>

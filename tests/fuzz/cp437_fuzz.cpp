@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CP437 and UTF-8: every CP437 byte string survives the trip to UTF-8 and back, any
 // byte string converts without fault and never grows, and a name that is UTF-8 of CP437
 // characters shows as its conversion.

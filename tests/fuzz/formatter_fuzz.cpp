@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formatter on any source and settings: the page count is a multiple of 4, every
 // page file is 64 lines of 80 characters each ended by CR LF, no further page file is
 // written, and reading a page back gives its lines, in every source encoding and with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding of an IPP message from the scheduler: whatever the octets, it never
 // reads past them; what it accepts ends inside them, encodes into octets that decode
 // to the same message and end just where they do, and its lookups hold.

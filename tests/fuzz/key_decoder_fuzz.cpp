@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes from a tty, in pieces at chosen times, through the key decoder: whatever they
 // are, the decoder never loses track. Input: one byte choosing the terminal, then
 // pairs of (milliseconds to wait, byte).

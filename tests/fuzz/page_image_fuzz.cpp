@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page image against a model of its cells and control strings: any sequence of
 // placements, sizes, flushes and frees sends exactly the rows the model predicts (the
 // rows without control strings cut after their last non-blank, the rows with one at

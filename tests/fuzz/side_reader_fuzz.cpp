@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of the printer stream behind the PDF printer, on any bytes: fed in pieces
 // of any sizes it gives the sides the whole stream gives; every side but the job's last
 // has 67 rows and none more; a row holds a byte below 20 or ESC only where the stream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding of a source into CP437, in every encoding: fed in pieces of any sizes it
 // gives what the whole text at once gives; it makes up no control code (only the
 // section sign and the pilcrow have CP437 bytes below 32: 21 and 20); it never grows

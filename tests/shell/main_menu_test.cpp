@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen and menu of the whole system, headless: start-up picture, menu keys,
 // the form-feed toggle, the printer warning, and "Ende".
 

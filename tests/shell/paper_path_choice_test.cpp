@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/paper_path_choice.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A termination signal taken while the system runs: the job under way ends cleanly.
 
 #include <gtest/gtest.h>

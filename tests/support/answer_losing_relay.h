@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Unix socket that relays every connection to a scheduler's socket, byte for byte, but
 // for one request, the first that carries a given marker: either its answer is lost (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scheduler in a thread, on a Unix socket in a temporary directory or on a TCP port of
 // 127.0.0.1, that answers the HTTP requests it gets as the replies say: one after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report that the printing tests print, and the golden printer files it gives in
 // each mode (tests/e2e/golden), with the sizes of the setup and the reset around them.

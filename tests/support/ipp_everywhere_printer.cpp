@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ipp_everywhere_printer.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A driverless (IPP Everywhere) printer for tests: ippeveprinter from cups-ipp-utils on a
 // free local port, taking PDF and PWG raster and keeping every document it receives in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A kit on an in-memory screen with scripted keys, a manual clock and a recording
 // speaker, and helpers to read cells back. The kit is the printer's and the job's

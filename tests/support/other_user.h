@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A second real user for the tests in which another user plants or pre-creates files:
 // `nobody`, reached through setpriv. Only root can become another user; a test that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a PCL 5 printer makes of a job's bytes, read by GhostPCL's gpcl6 from the shared
 // test tools (../shared/tools/gpcl6 from the project's root, or from the root of the

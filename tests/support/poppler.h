@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What poppler-utils read from a PDF file: the page count and size (pdfinfo), the fonts
 // (pdffonts) and the text of a page in fixed pitch, one text column a character cell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A print job's parts wired as the program wires them, for the engine's tests: the kit
 // world, the settings and the page files in a directory of their own (TEMP); the

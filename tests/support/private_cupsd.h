@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private CUPS scheduler for tests: its own configuration, spool and logs in a
 // temporary directory, listening only on a Unix socket there, with raw queues that

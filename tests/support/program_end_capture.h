@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs an action and gives back the ProgramEnd it ended the program with, if any.
 

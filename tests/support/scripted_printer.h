@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted printer for tests: answers status queries and sends from a script of
 // status bytes (then a steady status), and keeps every byte it was handed, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built program in an 80 x 25 tmux pane on a world of its own: a working directory
 // that the file dialog lists, a page-file directory (TEMP) and a printer file, the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small real filesystem (tmpfs of a given size, mounted on a fresh directory) that a
 // test can fill and free again; unmounted when it goes. Mounting needs root: where it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real program in a real terminal: a command in an 80 x 25 tmux pane on a tmux
 // server of its own (own socket, no user configuration, no status line), with keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libcups, loaded only when a scheduler asks for what the program's own client does not
 // speak (an encrypted connection, a password, Kerberos): a program that prints to a
@@ -12,10 +13,12 @@
 
 namespace seitwerk::ipp {
 
+// clang-format off
 #define SEITWERK_CUPS_FUNCTIONS(X)                                                          \
   X(httpConnect2) X(httpClose) X(ippNew) X(ippDelete) X(ippReadIO) X(ippWriteIO)            \
   X(ippSetState) X(cupsDoRequest) X(cupsSendRequest) X(cupsWriteRequestData)                \
   X(cupsGetResponse) X(cupsSetPasswordCB2) X(cupsLastError)
+// clang-format on
 
 class CupsLibrary {
  public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The addresses of a scheduler's host, found within a time. The system's lookup
 // (getaddrinfo) waits as long as its name servers take and cannot be given up on, so it

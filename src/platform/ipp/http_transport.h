@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // IPP over HTTP/1.1 to a scheduler on a Unix socket or a TCP port, unencrypted: the way
 // to a local scheduler without the CUPS client library and the TLS and Kerberos stack it

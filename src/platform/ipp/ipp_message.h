@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An IPP message as the scheduler's protocol carries it (IPP/2.0, RFC 8010): a request
 // or an answer, its code (the operation or the status), its request id and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A way to the CUPS scheduler: one request and its answer, a document streamed after the
 // request where there is one. The connection is the transport's: made when it is first

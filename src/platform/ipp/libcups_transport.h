@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // IPP through libcups, for a scheduler that asks for what the program's own client does
 // not speak: libcups upgrades the connection to TLS when the scheduler asks (or from the

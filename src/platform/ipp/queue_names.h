@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a queue is named to the scheduler: by its URI in a request, and by the resource
 // the request is posted to. The name is percent-encoded in both, as the CUPS tools do,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ipp/scheduler_address.h"
 
 #include <pwd.h>

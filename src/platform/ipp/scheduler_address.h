@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the CUPS scheduler is and who is asking it, found as the CUPS client tools find
 // them. The scheduler: CUPS_SERVER; else ServerName in ~/.cups/client.conf, else in

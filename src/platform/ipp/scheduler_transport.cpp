@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ipp/scheduler_transport.h"
 
 #include "platform/ipp/cups_library.h"

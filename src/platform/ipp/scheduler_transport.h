@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The way to the scheduler that a CUPS queue uses: the program's own client (HTTP, no
 // TLS) while the scheduler takes it, which a local one does; libcups, loaded then, for

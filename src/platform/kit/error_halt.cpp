@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/kit/error_halt.h"
 
 #include "platform/os/program_end.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kit's error halt: shows the current error at the top of the screen and ends the
 // program with the error code as exit status (throws ProgramEnd, whose console text

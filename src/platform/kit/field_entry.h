@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kit's field entry: SayGet shows a prompt and an entry field for a variable and
 // adds the field to the pending ones; PICTURE gives the field defined last a picture;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen kit: the text-mode window, menu, field-entry and editor toolkit that the
 // program draws with. This object holds the kit's state (colours, settings, window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kit's message box: a framed box of text lines, centred on the screen, that waits
 // for one of its closing keys and gives back the screen, the colours and the cursor.

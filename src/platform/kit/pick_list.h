@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kit's pick list: a framed window of items, one a row, with a bar the operator
 // moves and chooses with. The window (corners, frame style, title) is set beforehand

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kit's menu: a light bar over the labels that the caller has just drawn in a
 // screen rectangle. Each run of non-blank cells is one item, taken row by row from

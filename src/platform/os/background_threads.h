@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Threads for work beside the program's own thread. They take none of the signals the
 // program answers (termination, redraw, stop): those keep reaching the thread that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Directory search by name mask, with DOS attribute bytes for Linux entries:
 //   directory the user can enter            16 (Directory), plus Hidden for a dot name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's exit statuses. Besides these, the program's own end and an end for a
 // source file that cannot be read (a disk fault) give 0, an end through the error halt

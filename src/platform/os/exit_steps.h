@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The end-of-program steps that modules register (the printer channel's close); they
 // run once, newest first, however the program ends.

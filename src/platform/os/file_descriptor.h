@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file descriptor that is closed when its owner goes: moved, never copied. An empty
 // one holds -1.

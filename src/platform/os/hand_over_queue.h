@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bounded queue that hands items from one thread to a few others. Items are swapped in
 // and out, never copied, so the buffers they hold go round between the threads and a

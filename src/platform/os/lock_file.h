@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An advisory lock (flock) on a lock file, by which one run at a time holds a directory
 // for itself. The file is made 0600 when it is missing; only the user's own regular

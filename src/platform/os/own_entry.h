@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's files in a directory that others may share (TEMP, /tmp) are only ever
 // the user's own: an entry of the user's own kind is used, anything else under the name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's private directory for the program's temporary files, and a directory of a
 // run's own inside it. The private directory is $XDG_RUNTIME_DIR/seitwerk when that

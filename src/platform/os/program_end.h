@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every "the program ends at once" is this exception: it carries the exit status and
 // the text that is left on the console (UTF-8) once the terminal has been given back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Run-time errors: a failed file or device operation ends the program at once with
 // the system's error number as exit status and a German message naming the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text that names things (file names, paths, what a library reported) on its way to
 // the console, where a terminal would take a control byte in it for a command.

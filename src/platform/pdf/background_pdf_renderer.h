@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A PdfPrinter on a thread of its own: the bytes taken are queued and drawn while the
 // caller goes on making the next ones (reading page files, composing sides). The sink

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pdf/cairo_pdf_rendering.h"
 
 #include "platform/pdf/background_pdf_renderer.h"

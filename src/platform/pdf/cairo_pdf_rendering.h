@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PDF rendering with cairo and DejaVu Sans Mono: what the PDF module gives the
 // program, and what tests use directly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The paper a job is printed on, and its size. Sizes are given upright (portrait):
 // width is the short edge, height the long one. A landscape page swaps the two.

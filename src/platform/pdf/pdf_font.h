@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The font of the PDF pages: DejaVu Sans Mono (Debian's fonts-dejavu-core), found
 // through fontconfig. It is monospaced and has a glyph for every character of CP437.

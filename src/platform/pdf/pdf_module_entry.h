@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry point of the PDF module, shared by the module and the program that loads
 // it. Its name carries the version of the interfaces in platform/pdf/pdf_rendering.h,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pdf/pdf_printer.h"
 
 #include "platform/pdf/pdf_printout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A virtual printer that prints on PDF pages: it takes the bytes a PCL text printer is
 // sent and draws each side it would print as one page of a PDF document, which goes to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plain printout on PDF pages (the viewer's: lines ended by CR LF, pages by form
 // feeds, sent to a printer in its own mode): a portrait page for each of its pages, set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing a text job on PDF pages. A PdfRenderer takes the bytes a PCL text printer is
 // sent (the printer setup, 67 rows a side each ended by CR LF, the reset) and draws each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A PDF document of printed pages, each page's rows set in a grid of character cells
 // as a PCL text printer sets them, the grid centred on the paper: a print run's sides

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the byte stream a PCL text printer is sent (printer commands, rows of text
 // each ended by CR LF) and gives back the sides it would print: 67 rows a side, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clock seam: the time of day, a millisecond counter and sleeping. Tests use a
 // manual clock, so that a bell or a growing box costs no real time.

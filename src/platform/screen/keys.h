@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key as the PC keyboard BIOS reports it: the character (0 for a function or
 // cursor key) and the scan code. Named keys and builders for the rest.

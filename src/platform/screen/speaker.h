@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The speaker seam: one tone of a frequency and a length. The pauses between tones
 // are the caller's (through the Clock); tone() itself returns at once.

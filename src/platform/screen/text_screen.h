@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 80 x 25 text screen as the program sees it: one CP437 byte and one attribute
 // byte a cell (foreground in the low nibble, background in the high), a cursor and

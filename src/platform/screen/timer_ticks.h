@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system timer's tick count, 18.2 ticks a second since midnight, which the kit's
 // time-outs count in. SyncTickCount sets it from the time of day at start-up.

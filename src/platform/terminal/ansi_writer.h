@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the text screen into the bytes that bring a tty up to date. The writer keeps
 // a copy of what the tty shows and sends only the cells that differ: a cursor move

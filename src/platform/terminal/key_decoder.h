@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes the bytes a tty sends into keys as the PC keyboard BIOS reports them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tty the program runs on. Terminal takes the controlling terminal (so standard
 // input and output stay free for pipes): raw mode with ISIG and IXON off (Ctrl+C,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Signal handling for the terminal. HUP, INT, TERM and QUIT ask the program to end:
 // the request wakes a poll() and is taken at the next read of the keys, which ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ASCII texts as protocols and settings compare them: letters in any case, blanks
 // around a value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 437, the character set of the text screen, and its mapping to Unicode.
 // Program texts are written in UTF-8 in the source and turned into CP437 once with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One character of a source text as CP437 bytes for the formatter: the character's own
 // byte where CP437 has it, a plain look-alike for the typographic characters, and '?'

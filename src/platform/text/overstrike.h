@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Overstrike as typewriters and man pages write it: a character, a backspace and a
 // character become the second character, as `col -b` leaves them ("N BS N", bold, is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/text/single_byte_charset.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An 8-bit character set as a table from byte to code point, built once through the
 // system's iconv (glibc's gconv modules): ISO 8859-15 and CP850.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character sets a source text may be written in, by the names the operator gives
 // them (SEITWERK_ZEICHEN, --zeichen).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A source text, in the encoding chosen for it, as the CP437 bytes the formatter and
 // the viewer work on, one byte a character. Fed chunk by chunk, it holds only what a

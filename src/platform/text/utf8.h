@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Strict UTF-8: the well-formed sequences of the Unicode standard only. Overlong
 // forms (C0 80 for NUL, E0 80 9B for ESC), surrogates (ED A0 80) and code points past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <exception>
 
 #include "printer/channel/printer_channel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/channel/printer_channel.h"
 
 #include "platform/text/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer channel: byte output to the first printer in deliveries of at most 128
 // bytes (a write operation is cut into such pieces and the last one is handed to the

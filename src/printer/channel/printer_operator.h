@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operator as the printer channel and the page image reach them: asked to ready a
 // printer that reports a fault, and shown the error that ends the program. The shell

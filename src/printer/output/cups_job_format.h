@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which language a CUPS queue's jobs are sent in. SEITWERK_FORMAT forces it (pcl, pdf);
 // auto, the default, asks the queue:

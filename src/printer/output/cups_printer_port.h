@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A CUPS queue as the printer. A spooler prints a job only once it is complete, so the
 // bytes of one job are spooled (in little memory, the rest in a file) and submitted as

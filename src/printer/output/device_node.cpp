@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/output/device_node.h"
 
 #include <linux/lp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system calls a printer device port makes on its opened node, behind a seam so
 // that a device's answers can be scripted. Each reports as the call does: a result, and

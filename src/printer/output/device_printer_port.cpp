@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/output/device_printer_port.h"
 
 #include <fcntl.h>

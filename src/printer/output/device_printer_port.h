@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A printer character device (/dev/usb/lp0, /dev/lp0, or a link to one) as the printer,
 // opened once, non-blocking; a regular file or a directory is refused. The status comes

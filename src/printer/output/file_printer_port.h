@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file as the printer: always ready. Bytes are gathered in memory (up to 64 KiB) and
 // written out when that much has gathered, at flush() and at endJob(), and when the

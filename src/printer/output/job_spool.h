@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of one print job, however long, in little memory: they gather in memory and
 // go, 64 KiB at a time, to an unnamed file of the user's in the temporary directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Chooses the printer target from the value of SEITWERK_PRINTER:
 //   unset, empty, "cups:"      the CUPS default destination

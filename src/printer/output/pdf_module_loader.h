@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PDF module (cairo, FreeType, fontconfig and the font), loaded when a PDF target
 // is chosen and only then: a program that prints to a file, a device or a PCL queue

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A PDF file as the printer: the bytes a PCL text printer would be sent are drawn as
 // pages of a PDF document, one landscape page a printed side, and every print run

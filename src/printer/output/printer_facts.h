@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an output says of the printer behind it, asked once when it is opened: the make
 // and model, its IEEE 1284 device ID, the document formats it takes, the sides it can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard as the program waits on it: before it waits for a key, the printer is
 // handed what its target holds back, so that everything sent so far is on paper (or in

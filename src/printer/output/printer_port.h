@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer port seam, standing in for the BIOS printer service: hand one byte to
 // the printer and get the status byte back, read the status without sending, flush

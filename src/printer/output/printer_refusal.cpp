@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/output/printer_refusal.h"
 
 #include "platform/os/visible_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A printer that cannot be used: the program ends (status 2) with a German message that
 // names the printer as it was given and says why. Where the value came from (-d,

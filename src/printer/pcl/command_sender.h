@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The DeskJet control sequences and the printer device that carries them. The device
 // writes to the same printer port as the printer channel, so their bytes arrive in

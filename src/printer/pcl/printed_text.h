@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text's own bytes on their way to a PCL printer. A byte that the printer would
 // take as a command or a control code must not act as one, or ESC E in a text resets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer profiles: the commands that put a printer into the mode the sheet
 // layouts are built for (one side of 183 columns by 67 rows, landscape), and the ones

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the golden printer files against sheet sides built here from the report text
 of printing_e2e_test.cpp, independently of the program: the source cut into pages of
 64 lines of 80 characters, the sides laid out as the print runs lay them out, each row

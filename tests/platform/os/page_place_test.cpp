@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The places of a run's page files: the lock by which one run holds a directory, and
 // the user's private directory with a directory of the run's own in it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CUPS queue behind the channel while its scheduler is stopped and started again: the
 // operator sees the hold prompt, and the queue gets the job's bytes exactly once.
 

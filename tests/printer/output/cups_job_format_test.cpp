@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/output/cups_job_format.h"
 
 #include <gtest/gtest.h>

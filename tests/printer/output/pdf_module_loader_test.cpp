@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF module as the program loads it: found in the build tree, drawing real pages;
 // missing or broken, refused with a message that says what is missing.
 

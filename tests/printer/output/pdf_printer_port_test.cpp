@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF file as the printer on a real disk: a run that meets a full disk reports out
 // of paper, keeps every byte and puts the whole document in place once there is room;
 // an abandoned run leaves the last complete file as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer file in a directory that other users can write to: what they plant there
 // is neither followed nor written to; what the user makes is private.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole system on scripted parts: a KitWorld's screen, keys, clock and speaker, a
 // scripted printer, a map environment and a temporary directory that serves as TEMP,

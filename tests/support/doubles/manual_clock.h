@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A clock that moves only when it is slept on or advanced, so that a bell or a growing
 // box costs no real time; past its limit it throws, so that a test that waits for ever

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/doubles/scripted_keyboard.h"
 
 namespace seitwerk {

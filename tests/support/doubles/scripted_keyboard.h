@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys from a script, for the tests, the benchmarks and the fuzz targets.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF module: a shared object of its own, so that cairo, FreeType and fontconfig
 // are mapped only into a program that prints PDF. Its one entry point finds the font
 // and hands out the rendering; the program loads it in loadPdfRendering().
