@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     }
     fs::remove(source);
   }
-  std::printf("goals: wall <= texttopdf's; peak_rss <= 16 MiB, flat from 1 to 20 MB; file smaller than texttopdf's\n");
+  std::printf(
+      "goals: wall <= texttopdf's; peak_rss <= 16 MiB, flat from 1 to 20 MB; file smaller than texttopdf's\n");
   std::error_code error;
   fs::remove_all(dir, error);
   return 0;

@@ -74,7 +74,8 @@ double pageFileFloorSeconds(const fs::path& parent, int count) {
 // each; the larger source, none when a job failed.
 std::optional<fs::path> printJobLines(int megabytes, const fs::path& dir, const fs::path& pageDir,
                                       const fs::path& pages) {
-  std::printf("size_mb  pages  printer_mb  seconds  user_s  sys_s  source_mb_per_s  sides_only_s  peak_rss_kb  files_floor_s\n");
+  std::printf(
+      "size_mb  pages  printer_mb  seconds  user_s  sys_s  source_mb_per_s  sides_only_s  peak_rss_kb  files_floor_s\n");
   const int sizes[] = {std::max(1, megabytes / 4), megabytes};
   fs::path largest;
   for (int size : sizes) {
@@ -85,9 +86,9 @@ std::optional<fs::path> printJobLines(int megabytes, const fs::path& dir, const 
       const double sourceMb = double(fs::file_size(source)) / 1e6;
       const JobFigures job = runJob(source, pages);
       const double floor = pageFileFloorSeconds(pageDir, job.pages);
-      std::printf("%7.1f  %5d  %10.1f  %7.3f  %6.3f  %5.3f  %15.1f  %12.3f  %11ld  %13.3f\n", sourceMb,
-                  job.pages, double(job.printerBytes) / 1e6, job.seconds, job.userSeconds,
-                  job.systemSeconds, sourceMb / job.seconds, job.sidesSeconds, job.peakKbAfterJob, floor);
+      std::printf("%7.1f  %5d  %10.1f  %7.3f  %6.3f  %5.3f  %15.1f  %12.3f  %11ld  %13.3f\n", sourceMb, job.pages,
+                  double(job.printerBytes) / 1e6, job.seconds, job.userSeconds, job.systemSeconds,
+                  sourceMb / job.seconds, job.sidesSeconds, job.peakKbAfterJob, floor);
     });
     if (!ran) {
       std::fprintf(stderr, "the job for %d MB failed\n", size);
@@ -119,9 +120,9 @@ void printEnscriptLine(const fs::path& source, const fs::path& dir) {
     std::printf("enscript not installed: no comparison\n");
     return;
   }
-  const bench::ProcessRun enscript = bench::runProcessWatchingMemory(
-      {"enscript", "-q", "-2r", "-B", "-L64", "-s0.5", "-fCourier7.8", "-T4", "-o", (dir / "enscript.ps").string(),
-       source.string()});
+  const bench::ProcessRun enscript =
+      bench::runProcessWatchingMemory({"enscript", "-q", "-2r", "-B", "-L64", "-s0.5", "-fCourier7.8", "-T4", "-o",
+                                       (dir / "enscript.ps").string(), source.string()});
   if (enscript.exitedWell)
     std::printf("enscript on %.1f MB: %.3f s, peak_rss_kb %ld\n", double(fs::file_size(source)) / 1e6,
                 enscript.seconds, enscript.peakKb);

@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
     const char* name;
     fs::path parent;
   };
-  const Place places[] = {{"disk", diskParent ? diskParent : "/var/tmp"}, {"tmpfs", shmParent ? shmParent : "/dev/shm"}};
+  const Place places[] = {{"disk", diskParent ? diskParent : "/var/tmp"},
+                          {"tmpfs", shmParent ? shmParent : "/dev/shm"}};
 
   const fs::path work = fs::temp_directory_path() / ("seitwerk-program-bench-" + std::to_string(getpid()));
   fs::create_directories(work);
@@ -250,7 +251,8 @@ int main(int argc, char** argv) {
       const double printed = double(fs::file_size(work / "printer.out")) / 1e6;
       std::printf("%3d MB  TEMP %-5s  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB  printer %.1f MB", mb,
                   place.name, median(total), median(ende), double(median(peak)) / 1024, printed);
-      if (!enscriptSeconds.empty()) std::printf("  ratio to enscript %.2f x", median(total) / median(enscriptSeconds));
+      if (!enscriptSeconds.empty())
+        std::printf("  ratio to enscript %.2f x", median(total) / median(enscriptSeconds));
       std::printf("\n");
       if (!counting.empty()) {
         std::printf("%3d MB  TEMP %-5s  counting printer, engine alone  %.3f s", mb, place.name, median(counting));
@@ -259,8 +261,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
       }
       const std::string where = std::string("file, TEMP ") + place.name;
-      if (!enscriptSeconds.empty())
-        pToExitRatio.push_back({mb, where, median(total) / median(enscriptSeconds)});
+      if (!enscriptSeconds.empty()) pToExitRatio.push_back({mb, where, median(total) / median(enscriptSeconds)});
       endeSeconds.push_back({mb, where, median(ende)});
       fileRss.push_back({mb, where, double(median(peak)) / 1024});
     }
@@ -277,8 +278,7 @@ int main(int argc, char** argv) {
           std::printf("%3d MB  %s, TEMP disk  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB\n", mb, name,
                       run.printToExit, run.ende, double(run.peakKb) / 1024);
           (std::string(queue) == "P" ? cupsPdfRss : cupsRss).push_back({mb, name, double(run.peakKb) / 1024});
-        }
-        else
+        } else
           std::printf("%3d MB  %s  the program failed: %s\n", mb, name, run.failure.c_str());
       }
     }

@@ -52,8 +52,8 @@ Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& j
       input_(source_, settings),
       pageLimit_(kPageLimit) {}
 
-Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator,
-                     SourceInput& source, int pageLimit)
+Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
+                     int pageLimit)
     : settings_(settings),
       pageFiles_(pageFiles),
       operator_(jobOperator),

@@ -45,19 +45,19 @@ struct JobSettings {
   std::string FileName = std::string(80, ' ');  // raw bytes; empty: standard input
   char PrintMode = print_mode::TwoUp;
   bool FormFeed = false;
-  std::uint8_t TabWidth = 8;      // 3 to 12
-  std::uint8_t MarginTrim = 0;    // 0 to 9
+  std::uint8_t TabWidth = 8;    // 3 to 12
+  std::uint8_t MarginTrim = 0;  // 0 to 9
   std::uint8_t LinesPerPage = 64;
-  std::int16_t PageCount = 0;     // 0: the current file is not formatted
+  std::int16_t PageCount = 0;  // 0: the current file is not formatted
   // The blank pages that pad the job to a multiple of 4 after its last page of text.
   std::int16_t PaddingPages = 0;
-  std::int16_t SheetNumber = 0;   // 0: no sheet chosen
+  std::int16_t SheetNumber = 0;  // 0: no sheet chosen
   // The pages whose sheets a whole-file run prints (--seiten); empty: every sheet.
   PageList Pages;
   // How many copies of a run (-n); a run of two passes by hand makes one.
   std::int16_t Copies = 1;
   std::int16_t CurrentPage = 0;
-  std::string StartDirectory;     // the current directory at start-up
+  std::string StartDirectory;  // the current directory at start-up
   // The character set of the source (SEITWERK_ZEICHEN): how its bytes become the CP437
   // that is formatted and shown.
   SourceEncoding Encoding = SourceEncoding::Auto;

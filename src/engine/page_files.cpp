@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "engine/source_input.h"
+#include "platform/os/exit_status.h"
 #include "platform/os/file_descriptor.h"
 #include "platform/os/own_entry.h"
 #include "platform/os/private_directory.h"
-#include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"

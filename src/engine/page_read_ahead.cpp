@@ -19,8 +19,8 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 // The same regular file of the user's own, not changed in between.
 bool sameFile(const struct stat& a, const struct stat& b, uid_t user) {
   return S_ISREG(a.st_mode) && a.st_uid == user && a.st_mode == b.st_mode && a.st_uid == b.st_uid &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && sameTime(a.st_mtim, b.st_mtim) &&
+         sameTime(a.st_ctim, b.st_ctim);
 }
 
 }  // namespace
@@ -76,7 +76,9 @@ void PageReadAhead::follow(std::int16_t page, const std::function<std::string(st
     if (b < 1 || b > INT16_MAX) break;
     next[count++] = static_cast<std::int16_t>(b);
   }
-  const auto predicted = [&](std::int16_t p) { return std::find(next.begin(), next.begin() + count, p) != next.begin() + count; };
+  const auto predicted = [&](std::int16_t p) {
+    return std::find(next.begin(), next.begin() + count, p) != next.begin() + count;
+  };
 
   std::unique_lock lock(mutex_);
   // Slots that hold a page the order no longer names are free again, but only once
@@ -93,7 +95,8 @@ void PageReadAhead::follow(std::int16_t page, const std::function<std::string(st
       return slot.state != State::Empty && slot.page == next[i];
     });
     if (held != slots_.end()) continue;
-    const auto empty = std::find_if(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.state == State::Empty; });
+    const auto empty =
+        std::find_if(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.state == State::Empty; });
     if (empty == slots_.end()) break;
     empty->page = next[i];
     empty->path = pathOf(next[i]);

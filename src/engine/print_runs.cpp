@@ -28,9 +28,8 @@ std::string jobTitle(std::string_view fileName, std::size_t furtherFiles) {
   return name + others;
 }
 
-PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter,
-                     PageImage& pageImage, PrinterDevice& device, PrinterChannel& channel,
-                     JobOperator& jobOperator)
+PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
+                     PrinterDevice& device, PrinterChannel& channel, JobOperator& jobOperator)
     : settings_(settings),
       pageFiles_(pageFiles),
       formatter_(formatter),
@@ -129,8 +128,10 @@ void PrintRuns::refeed(RefeedPaper paper) {
   // A pass printed alone is a job of its own, ended with the run.
   if (passes_ == PassChoice::Both) {
     channel_.endJob();
-    if (refeedPrompt_) refeedPrompt_(paper);
-    else RefeedPrompt(operator_, paper);
+    if (refeedPrompt_)
+      refeedPrompt_(paper);
+    else
+      RefeedPrompt(operator_, paper);
   }
 }
 

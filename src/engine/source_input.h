@@ -99,9 +99,9 @@ class SystemSourceInput : public SourceInput {
   JobOperator& operator_;
   int standardInput_;
   SourceInput* typing_ = nullptr;  // the operator's typed source while they type it
-  int fd_ = -1;            // the source's descriptor: opened_'s, or the standard input
-  FileDescriptor opened_;  // a file this input opened
-  bool regular_ = false;  // a regular file: its reads never wait
+  int fd_ = -1;                    // the source's descriptor: opened_'s, or the standard input
+  FileDescriptor opened_;          // a file this input opened
+  bool regular_ = false;           // a regular file: its reads never wait
   std::string name_;
 };
 

@@ -145,8 +145,7 @@ void PageImage::sendPlainRow(std::string_view row) {
 
 // Every column goes out as one write of its control string (if any) and its byte; the
 // bytes beyond the trimmed length are the row's trailing blanks, sent all the same.
-void PageImage::sendRowWithControls(std::string_view row, const ControlEntry* first,
-                                    const ControlEntry* end) {
+void PageImage::sendRowWithControls(std::string_view row, const ControlEntry* first, const ControlEntry* end) {
   for (int c = 1; c <= width_; ++c) {
     while (first != end && first->column < c) ++first;  // column 0 is never sent
     cellWrite_.clear();

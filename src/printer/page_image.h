@@ -65,8 +65,7 @@ class PageImage {
   void createGrid();
   void writePrintable(std::uint16_t column, std::uint16_t row, std::string_view bytes);
   void sendPlainRow(std::string_view row);
-  void sendRowWithControls(std::string_view row, const ControlEntry* first,
-                           const ControlEntry* end);
+  void sendRowWithControls(std::string_view row, const ControlEntry* first, const ControlEntry* end);
 
   PrinterChannel& channel_;
   PrinterOperator& operator_;

@@ -77,10 +77,10 @@ struct PrintRequest {
 };
 
 enum class PrintOutcome {
-  Printed,        // the job went out (an empty source prints nothing and counts here)
-  Refused,        // the formatter refused the source (too many pages)
-  NoSuchSheet,    // the job has no sheet with that smallest page number
-  NoListedPage,   // the job has none of the pages listed for it
+  Printed,       // the job went out (an empty source prints nothing and counts here)
+  Refused,       // the formatter refused the source (too many pages)
+  NoSuchSheet,   // the job has no sheet with that smallest page number
+  NoListedPage,  // the job has none of the pages listed for it
 };
 
 class App {

@@ -111,8 +111,7 @@ std::optional<int> numberIn(const std::string& text, int low, int high) {
   int value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
-    return std::nullopt;
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
   return value;
 }
 
@@ -121,11 +120,16 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
   switch (id) {
     case 'm': {
       const std::string mode = lowerCase(value);
-      if (mode == "2") line.printMode = print_mode::TwoUp;
-      else if (mode == "4") line.printMode = print_mode::FourUp;
-      else if (mode == "buch") line.printMode = print_mode::Booklet;
-      else if (mode == "heft") line.printMode = print_mode::Folded;
-      else return badValue("-m/--modus", value, "2, 4, buch, heft");
+      if (mode == "2")
+        line.printMode = print_mode::TwoUp;
+      else if (mode == "4")
+        line.printMode = print_mode::FourUp;
+      else if (mode == "buch")
+        line.printMode = print_mode::Booklet;
+      else if (mode == "heft")
+        line.printMode = print_mode::Folded;
+      else
+        return badValue("-m/--modus", value, "2, 4, buch, heft");
       return std::nullopt;
     }
     case 't': {
@@ -171,9 +175,7 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
       line.pages = std::move(pages);
       return std::nullopt;
     }
-    case 'd':
-      line.environment["SEITWERK_PRINTER"] = value;
-      return std::nullopt;
+    case 'd': line.environment["SEITWERK_PRINTER"] = value; return std::nullopt;
     case kLineNumbers: line.environment["SEITWERK_NUMMERN"] = "1"; return std::nullopt;
     case kWrapAll: line.environment["SEITWERK_UMBRUCH"] = "1"; return std::nullopt;
     default: break;
@@ -314,8 +316,10 @@ void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource
   if (commandLine.formFeed) settings.FormFeed = true;
   if (commandLine.pages) settings.Pages = *commandLine.pages;
   if (commandLine.copies) settings.Copies = *commandLine.copies;
-  if (commandLine.file && *commandLine.file != "-") settings.FileName = *commandLine.file;
-  else if (commandLine.file || standardInputIsSource) settings.FileName.clear();  // the standard input
+  if (commandLine.file && *commandLine.file != "-")
+    settings.FileName = *commandLine.file;
+  else if (commandLine.file || standardInputIsSource)
+    settings.FileName.clear();  // the standard input
   settings.FurtherFiles.clear();
   for (const std::string& file : commandLine.moreFiles) settings.FurtherFiles.push_back(file == "-" ? "" : file);
 }

@@ -24,14 +24,14 @@ enum class ProgramAction { Menu, Print, Help, Version };
 
 struct CommandLine {
   ProgramAction action = ProgramAction::Menu;
-  std::optional<std::string> file;  // DATEI; "-" stands for the standard input
+  std::optional<std::string> file;     // DATEI; "-" stands for the standard input
   std::vector<std::string> moreFiles;  // the files after it, printed in the same run
-  std::optional<char> printMode;    // print_mode::
+  std::optional<char> printMode;       // print_mode::
   std::optional<std::uint8_t> tabWidth;
   std::optional<std::uint8_t> marginTrim;
   bool formFeed = false;
-  std::optional<std::int16_t> sheet;  // -b: the smallest page number of the sheet
-  std::optional<PageList> pages;      // --seiten: the sheets that hold these pages
+  std::optional<std::int16_t> sheet;   // -b: the smallest page number of the sheet
+  std::optional<PageList> pages;       // --seiten: the sheets that hold these pages
   std::optional<std::int16_t> copies;  // -n
   PassChoice passes = PassChoice::Both;
   std::optional<int> waitSeconds;  // --warten: how long a print without a terminal waits for the printer
@@ -43,8 +43,7 @@ struct CommandLine {
   }
   bool namesPrinter() const { return environment.contains("SEITWERK_PRINTER"); }  // -d
   bool twoPassMode() const {
-    return printMode == print_mode::FourUp || printMode == print_mode::Booklet ||
-           printMode == print_mode::Folded;
+    return printMode == print_mode::FourUp || printMode == print_mode::Booklet || printMode == print_mode::Folded;
   }
 };
 
@@ -58,8 +57,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
 // The settings chosen on the command line, over the defaults. The source is the file
 // named, else the standard input when `standardInputIsSource` (a pipe or a file on it),
 // else it stays unchosen.
-void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource,
-                      JobSettings& settings);
+void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource, JobSettings& settings);
 
 // Whether the descriptor is a pipe, a socket or a regular file: something to print from.
 bool isSourceDescriptor(int fd);

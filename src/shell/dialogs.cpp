@@ -66,8 +66,7 @@ void Dialogs::SelectPrintMode() {
   // its row.
   static const ListDialog kDialog{16, 3, 34, 8, "Druckmodus", 4, 1};
   static const std::string kItems[] = {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus", " Heftmodus"};
-  static constexpr char kModes[] = {print_mode::TwoUp, print_mode::FourUp, print_mode::Booklet,
-                                    print_mode::Folded};
+  static constexpr char kModes[] = {print_mode::TwoUp, print_mode::FourUp, print_mode::Booklet, print_mode::Folded};
   const std::int32_t item =
       runList(kit_, kDialog, [](std::int32_t i) { return kItems[static_cast<std::size_t>(i - 1)]; });
   if (inList(kDialog, item)) settings_.PrintMode = kModes[item - 1];

@@ -29,8 +29,17 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     terminal.attach(screen);
     TtyKeyboard keyboard(terminal, clock);
     TerminalSpeaker speaker(terminal);
-    World world{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
-                place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce};
+    World world{screen,
+                keyboard,
+                clock,
+                speaker,
+                printer,
+                environment,
+                place.startDirectory,
+                place.helpDirectory,
+                chosen->profile,
+                chosen->encoding,
+                TerminalSignals::removeOnEndAtOnce};
     world.paperPath = chosen->paperPath;
     world.listing = chosen->listing;
     App app(world);

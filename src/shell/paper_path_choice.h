@@ -28,7 +28,7 @@ namespace seitwerk {
 // What the output is, as the paper path needs to know it.
 struct PaperPathOutput {
   PrinterTargetKind target = PrinterTargetKind::File;
-  bool pdfJobs = false;  // the sides go as a PDF document (a pdf: file, a queue's PDF jobs)
+  bool pdfJobs = false;                          // the sides go as a PDF document (a pdf: file, a queue's PDF jobs)
   std::vector<std::string> sidesSupported = {};  // a CUPS queue's, as IPP names them
   std::optional<bool> stacksFaceDown = {};       // the delivery the output states, if any
 };

@@ -23,8 +23,8 @@
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/line_prompts.h"
-#include "shell/program_outcome.h"
 #include "shell/print_summary.h"
+#include "shell/program_outcome.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
 #include "shell/start_choices.h"
@@ -88,8 +88,9 @@ int refuse(const std::string& why) {
 // exit status, or 0.
 int refusedBeforeStart(const CommandLine& commandLine) {
   if (commandLine.readsStandardInput() && ::isatty(STDIN_FILENO))
-    return refuse("die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
-                  "Pipe geben.");
+    return refuse(
+        "die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
+        "Pipe geben.");
   // Every file is opened before anything is formatted or printed: one that cannot be
   // refuses the whole run.
   std::vector<std::string> files;
@@ -151,8 +152,9 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
                                 " Seiten und kein Blatt mit der kleinsten Seite " +
                                 std::to_string(commandLine.sheet.value_or(0)) + "; es wird nichts gedruckt.\n"};
     case PrintOutcome::NoListedPage:
-      return {kUsageStatus, "seitwerk: der Text hat " + std::to_string(settings.lastTextPage()) +
-                                " Seiten, und keine davon steht in der Liste von --seiten; es wird nichts gedruckt.\n"};
+      return {kUsageStatus,
+              "seitwerk: der Text hat " + std::to_string(settings.lastTextPage()) +
+                  " Seiten, und keine davon steht in der Liste von --seiten; es wird nichts gedruckt.\n"};
   }
   return {};
 }
@@ -196,8 +198,17 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   prompts.setUnwatchedWait(commandLine.waitSeconds.value_or(LinePrompts::kDefaultUnwatchedWaitSeconds));
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
-  World world{screen, keyboard, clock, speaker, printer, environment, place.startDirectory,
-              place.helpDirectory, chosen->profile, chosen->encoding, TerminalSignals::removeOnEndAtOnce};
+  World world{screen,
+              keyboard,
+              clock,
+              speaker,
+              printer,
+              environment,
+              place.startDirectory,
+              place.helpDirectory,
+              chosen->profile,
+              chosen->encoding,
+              TerminalSignals::removeOnEndAtOnce};
   world.screenSeen = false;
   world.paperPath = chosen->paperPath;
   world.listing = chosen->listing;

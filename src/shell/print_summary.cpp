@@ -48,8 +48,8 @@ std::string summaryLine(const PrintSummary& summary) {
   line += counted(summary.pages, "Seite", "Seiten") + " auf " + counted(summary.sheets, "Blatt", "Blättern") +
           " in " + counted(summary.passes, "Durchgang", "Durchgängen") +
           (summary.copies > 1 ? ", " + counted(summary.copies, "Kopie", "Kopien") + "," : "") + " an \"" +
-          summary.printer + "\" (" +
-          (summary.pdf ? "PDF" : "PCL") + ", Profil " + std::string(pclProfileName(summary.profile));
+          summary.printer + "\" (" + (summary.pdf ? "PDF" : "PCL") + ", Profil " +
+          std::string(pclProfileName(summary.profile));
   if (!summary.duplex.empty()) line += ", " + summary.duplex;
   return line + ")\n";
 }

@@ -16,8 +16,8 @@
 #include "platform/os/environment.h"
 #include "platform/pdf/paper_size.h"
 #include "printer/output/output_format.h"
-#include "printer/pcl/printer_profile.h"
 #include "printer/output/printer_facts.h"
+#include "printer/pcl/printer_profile.h"
 
 namespace seitwerk {
 

@@ -42,8 +42,7 @@ std::string joined(const std::string& a, const std::string& b, const char* betwe
 }  // namespace
 
 std::string progressText(const TextScreen& screen) {
-  const std::string formatter =
-      joined(words(screen, kFormatterColumn, 5), words(screen, kFormatterColumn, 6), " ");
+  const std::string formatter = joined(words(screen, kFormatterColumn, 5), words(screen, kFormatterColumn, 6), " ");
   const std::string printer = joined(words(screen, kPrinterColumn, 5), words(screen, kPrinterColumn, 6), " ");
   return cp437ToUtf8(joined(formatter, printer, " | "));
 }

@@ -49,8 +49,10 @@ bool ScreenOperator::waitOnTopLine(std::string_view line, int pollMs, const std:
   bool finished = false;
   bool escaped = false;
   while (!escaped && !(finished = done())) {
-    if (kit_.keyboard().keyWaiting()) escaped = escapeRead();
-    else kit_.clock().sleep(pollMs);
+    if (kit_.keyboard().keyWaiting())
+      escaped = escapeRead();
+    else
+      kit_.clock().sleep(pollMs);
   }
 
   screen.restoreRow(1, held.row);

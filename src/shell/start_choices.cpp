@@ -7,8 +7,8 @@
 #include "platform/os/visible_text.h"
 #include "printer/output/open_printer_port.h"
 #include "printer/output/printer_refusal.h"
-#include "shell/paper_path_choice.h"
 #include "shell/listing_choice.h"
+#include "shell/paper_path_choice.h"
 #include "shell/printer_choice.h"
 #include "shell/source_encoding_choice.h"
 

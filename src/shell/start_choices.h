@@ -27,7 +27,7 @@ struct StartChoices {
   ListingOptions listing;
   PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;
-  PrinterFacts facts;  // asked once, as the printer was opened
+  PrinterFacts facts;       // asked once, as the printer was opened
   std::string printerName;  // as it was given, or "CUPS-Standarddrucker"
   PaperPath paperPath;
 };

@@ -94,8 +94,7 @@ void TypedSourceInput::nextRow() {
     return;
   }
   TextScreen& screen = kit_.screen();
-  for (int row = kFirstTypingRow; row < kLastTypingRow; ++row)
-    screen.restoreRow(row, screen.saveRow(row + 1));
+  for (int row = kFirstTypingRow; row < kLastTypingRow; ++row) screen.restoreRow(row, screen.saveRow(row + 1));
   screen.changed();
 }
 

@@ -79,8 +79,8 @@ std::string absolutePath(const std::string& path) {
 }  // namespace
 
 Editor::Editor(Kit& kit) : kit_(kit) {
-  colors_ = {ColorPair{7, 1},  ColorPair{1, 7}, ColorPair{15, 1}, ColorPair{0, 3}, ColorPair{0, 7},
-             ColorPair{7, 0},  ColorPair{7, 0}, ColorPair{7, 0},  ColorPair{7, 0}, ColorPair{7, 0}};
+  colors_ = {ColorPair{7, 1}, ColorPair{1, 7}, ColorPair{15, 1}, ColorPair{0, 3}, ColorPair{0, 7},
+             ColorPair{7, 0}, ColorPair{7, 0}, ColorPair{7, 0},  ColorPair{7, 0}, ColorPair{7, 0}};
 }
 
 void Editor::SetEditorWindow(int left, int top, int right, int bottom, int style, std::string_view title) {

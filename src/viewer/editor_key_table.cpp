@@ -4,10 +4,14 @@
 namespace seitwerk {
 
 EditorKeyTable::EditorKeyTable()
-    : entries_{{59, EditorCommand::Help},          {60, EditorCommand::Save},
-               {61, EditorCommand::OpenFile},      {64, EditorCommand::Print},
-               {67, EditorCommand::Find},          {84, EditorCommand::HelpFileName},
-               {85, EditorCommand::ChangeDirectory}, {86, EditorCommand::DefaultExtension},
+    : entries_{{59, EditorCommand::Help},
+               {60, EditorCommand::Save},
+               {61, EditorCommand::OpenFile},
+               {64, EditorCommand::Print},
+               {67, EditorCommand::Find},
+               {84, EditorCommand::HelpFileName},
+               {85, EditorCommand::ChangeDirectory},
+               {86, EditorCommand::DefaultExtension},
                {89, EditorCommand::PrinterSettings}} {}
 
 std::optional<EditorCommand> EditorKeyTable::find(std::uint8_t scanCode) const {

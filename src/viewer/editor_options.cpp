@@ -65,12 +65,18 @@ EditorOptions parseEditorOptions(std::string_view argument) {
   EditorOptions options;
   options.wrapColumn = takeWrapColumn(text);
   const std::pair<std::string_view, bool EditorOptions::*> words[] = {
-      {"PLAIN", &EditorOptions::plain},         {"NOSTATUS", &EditorOptions::noStatus},
-      {"FULLSCREEN", &EditorOptions::fullScreen}, {"NOBACKUP", &EditorOptions::noBackup},
-      {"AUTOSAVE", &EditorOptions::autoSave},   {"NOEDIT", &EditorOptions::noEdit},
-      {"NORESIZE", &EditorOptions::noResize},   {"NORESTORE", &EditorOptions::noRestore},
-      {"NOCREATE", &EditorOptions::noCreate},   {"RULER", &EditorOptions::ruler},
-      {"SHOW", &EditorOptions::show},           {"NOHELP", &EditorOptions::noHelp},
+      {"PLAIN", &EditorOptions::plain},
+      {"NOSTATUS", &EditorOptions::noStatus},
+      {"FULLSCREEN", &EditorOptions::fullScreen},
+      {"NOBACKUP", &EditorOptions::noBackup},
+      {"AUTOSAVE", &EditorOptions::autoSave},
+      {"NOEDIT", &EditorOptions::noEdit},
+      {"NORESIZE", &EditorOptions::noResize},
+      {"NORESTORE", &EditorOptions::noRestore},
+      {"NOCREATE", &EditorOptions::noCreate},
+      {"RULER", &EditorOptions::ruler},
+      {"SHOW", &EditorOptions::show},
+      {"NOHELP", &EditorOptions::noHelp},
       {"WRAP", &EditorOptions::wrap},
   };
   for (const auto& [word, flag] : words) options.*flag = takeWord(text, word);

@@ -12,7 +12,7 @@ namespace seitwerk {
 
 struct EditorOptions {
   std::string fileName;
-  bool plain = false;      // PLAIN: NOEDIT and NOCREATE together
+  bool plain = false;  // PLAIN: NOEDIT and NOCREATE together
   bool noEdit = false;
   bool noCreate = false;
   bool noStatus = false;

@@ -27,16 +27,16 @@ struct Form {
 int valueOf(const std::string& digits) { return digits.empty() ? 0 : std::stoi(digits); }
 
 void drawForm(Kit& kit, const Form& form, ColorPair field) {
-  static const std::array<std::string, kFields> kLabels = {
-      cp437("Leerzeilen oben  :"), cp437("Linker Rand      :"), cp437("Zeilen pro Seite :"),
-      cp437("Seitenvorschub   :")};
+  static const std::array<std::string, kFields> kLabels = {cp437("Leerzeilen oben  :"), cp437("Linker Rand      :"),
+                                                           cp437("Zeilen pro Seite :"), cp437("Seitenvorschub   :")};
   TextScreen& screen = kit.screen();
   for (int i = 0; i < kFields; ++i) {
     const int row = kTop + 2 + i;
     kit.Say(kLabelColumn, row, kLabels[static_cast<std::size_t>(i)]);
     const std::string& value = form.values[static_cast<std::size_t>(i)];
     for (int c = 0; c < kFieldWidth; ++c) {
-      const std::uint8_t ch = c < static_cast<int>(value.size()) ? static_cast<std::uint8_t>(value[static_cast<std::size_t>(c)]) : ' ';
+      const std::uint8_t ch =
+          c < static_cast<int>(value.size()) ? static_cast<std::uint8_t>(value[static_cast<std::size_t>(c)]) : ' ';
       screen.put(kFieldColumn + c, row, Cell{ch, field.attr()});
     }
   }

@@ -32,8 +32,8 @@ std::optional<std::size_t> findInLine(const std::string& line, const std::string
   if (what.empty() || line.size() < what.size()) return std::nullopt;
   for (std::size_t at = from; at + what.size() <= line.size(); ++at) {
     std::size_t i = 0;
-    while (i < what.size() && foldCase(static_cast<std::uint8_t>(line[at + i])) ==
-                                  foldCase(static_cast<std::uint8_t>(what[i])))
+    while (i < what.size() &&
+           foldCase(static_cast<std::uint8_t>(line[at + i])) == foldCase(static_cast<std::uint8_t>(what[i])))
       ++i;
     if (i == what.size()) return at;
   }
@@ -74,17 +74,28 @@ EditorSession::Next EditorSession::handle(Key key) {
       return Next::Stay;
     }
   }
-  if (key == keys::Up || isCtrl(key, 'E')) moveBy(-1, 0);
-  else if (key == keys::Down || isCtrl(key, 'X')) moveBy(1, 0);
-  else if (key == keys::Left || isCtrl(key, 'S')) moveBy(0, -1);
-  else if (key == keys::Right || isCtrl(key, 'D')) moveBy(0, 1);
-  else if (key == keys::PgUp || isCtrl(key, 'R')) page(-1);
-  else if (key == keys::PgDn || isCtrl(key, 'C')) page(1);
-  else if (key == keys::Home) moveTo(line_, 0);
-  else if (key == keys::End) moveTo(line_, lineLength(line_));
-  else if (key == keys::CtrlHome || key == keys::CtrlPgUp) moveTo(0, 0);
-  else if (key == keys::CtrlEnd || key == keys::CtrlPgDn) moveTo(lastLine(), lineLength(lastLine()));
-  else if (isCtrl(key, 'L')) findAgain();
+  if (key == keys::Up || isCtrl(key, 'E'))
+    moveBy(-1, 0);
+  else if (key == keys::Down || isCtrl(key, 'X'))
+    moveBy(1, 0);
+  else if (key == keys::Left || isCtrl(key, 'S'))
+    moveBy(0, -1);
+  else if (key == keys::Right || isCtrl(key, 'D'))
+    moveBy(0, 1);
+  else if (key == keys::PgUp || isCtrl(key, 'R'))
+    page(-1);
+  else if (key == keys::PgDn || isCtrl(key, 'C'))
+    page(1);
+  else if (key == keys::Home)
+    moveTo(line_, 0);
+  else if (key == keys::End)
+    moveTo(line_, lineLength(line_));
+  else if (key == keys::CtrlHome || key == keys::CtrlPgUp)
+    moveTo(0, 0);
+  else if (key == keys::CtrlEnd || key == keys::CtrlPgDn)
+    moveTo(lastLine(), lineLength(lastLine()));
+  else if (isCtrl(key, 'L'))
+    findAgain();
   // Typing and every editing key leave the text as it is.
   return Next::Stay;
 }
@@ -251,7 +262,8 @@ void EditorSession::draw() {
       screen.put(areaLeft_ + cell, areaTop_ + row, Cell{ch, hasChar && inBlock(line, column) ? block : text});
     }
   }
-  screen.setCursor(areaLeft_ + static_cast<int>(column_ - leftColumn_), areaTop_ + static_cast<int>(line_ - topLine_));
+  screen.setCursor(areaLeft_ + static_cast<int>(column_ - leftColumn_),
+                   areaTop_ + static_cast<int>(line_ - topLine_));
   screen.changed();
 }
 

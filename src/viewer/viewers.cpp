@@ -28,7 +28,7 @@ void Viewers::prepareEditor() {
   EditorKeyTable& table = editor_.keyTable();
   table.set(59, EditorCommand::Print);            // F1
   table.set(60, EditorCommand::PrinterSettings);  // F2
-  for (int scan : {61, 64, 67, 84, 85, 86, 89})  // F3 F6 F9, Shift+F1 F2 F3 F6
+  for (int scan : {61, 64, 67, 84, 85, 86, 89})   // F3 F6 F9, Shift+F1 F2 F3 F6
     table.set(static_cast<std::uint8_t>(scan), EditorCommand::Nothing);
   editor_.setPrinter(this);
 }

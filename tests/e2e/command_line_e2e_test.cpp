@@ -3,13 +3,14 @@
 // terminal and at a terminal, compared byte for byte with what the menu prints; bad
 // calls that open nothing; the help; standard input chosen at start-up.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,10 +18,9 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <tuple>
-#include <chrono>
-#include <string>
 #include <vector>
 
 #include "support/golden_job.h"
@@ -73,7 +73,8 @@ class CommandLineE2e : public ::testing::Test {
   // `input` is a shell redirection or pipe for standard input ("< /dev/null" unless given);
   // the variables named in `unset` are not passed on.
   Outcome run(const std::vector<std::string>& arguments, const std::string& input = "< /dev/null",
-          const std::map<std::string, std::string>& environment = {}, const std::vector<std::string>& unset = {}) {
+              const std::map<std::string, std::string>& environment = {},
+              const std::vector<std::string>& unset = {}) {
     std::map<std::string, std::string> variables{{"SEITWERK_PRINTER", "file:" + printerFile().string()},
                                                  {"TEMP", temp().string()}};
     for (const auto& [name, value] : environment) variables[name] = value;
@@ -86,8 +87,10 @@ class CommandLineE2e : public ::testing::Test {
     for (const std::string& argument : arguments) program += " " + quoted(argument);
     const std::string out = (root.path() / "stdout.txt").string();
     const std::string err = (root.path() / "stderr.txt").string();
-    if (input.starts_with("|")) command += input.substr(1) + " | " + program;
-    else command += program + " " + input;
+    if (input.starts_with("|"))
+      command += input.substr(1) + " | " + program;
+    else
+      command += program + " " + input;
     command += " >" + quoted(out) + " 2>" + quoted(err);
     const int raw = std::system(command.c_str());
     Outcome result;
@@ -172,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, PassesE2e,
                          ::testing::Values(TwoPassMode{"4", "four_up.pcl"}, TwoPassMode{"buch", "booklet.pcl"},
                                            TwoPassMode{"heft", "folded.pcl"}),
                          [](const auto& mode) {
-                           return mode.param.option == "4" ? "FourUp" : mode.param.option == "buch" ? "Booklet" : "Folded";
+                           return mode.param.option == "4"      ? "FourUp"
+                                  : mode.param.option == "buch" ? "Booklet"
+                                                                : "Folded";
                          });
 
 // Character 26 is the DOS end of file: it ends a CP437 text, and the print says so in
@@ -182,14 +187,18 @@ TEST_F(CommandLineE2e, CharacterTwentySixEndsOnlyADosTextAndThePrintSaysSo) {
   const std::string endedEarly =
       "seitwerk: der Text endet beim Zeichen 26 (Strg+Z, dem DOS-Dateiende) vor dem Ende der Datei; der Rest "
       "wird nicht gedruckt.\n";
-  std::ofstream(work() / "utf8.txt", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F" "e\x1A mitten\r\nweiter\r\n";
+  std::ofstream(work() / "utf8.txt", std::ios::binary) << "Gr\xC3\xBC\xC3\x9F"
+                                                          "e\x1A mitten\r\nweiter\r\n";
   Outcome result = run({"-p", "utf8.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err.find("Zeichen 26"), std::string::npos) << result.err;
-  EXPECT_NE(printed().find("  Gr\x81\xE1" "e\x1B&p1X\x1A mitten"), std::string::npos);
+  EXPECT_NE(printed().find("  Gr\x81\xE1"
+                           "e\x1B&p1X\x1A mitten"),
+            std::string::npos);
   EXPECT_NE(printed().find("\r\n  weiter\r\n"), std::string::npos);
 
-  std::ofstream(work() / "dos.txt", std::ios::binary) << "Zeile\r\n\x1A" "Rest\r\n";
+  std::ofstream(work() / "dos.txt", std::ios::binary) << "Zeile\r\n\x1A"
+                                                         "Rest\r\n";
   result = run({"-p", "dos.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.err.starts_with(endedEarly + "seitwerk: dos.txt: 4 Seiten")) << result.err;
@@ -213,8 +222,7 @@ TEST_F(CommandLineE2e, ASheetIsTheMenusSheet) {
 
   const Outcome missing = run({"--blatt=5", "bericht.txt"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find("4 Seiten und kein Blatt mit der kleinsten Seite 5"), std::string::npos)
-      << missing.err;
+  EXPECT_NE(missing.err.find("4 Seiten und kein Blatt mit der kleinsten Seite 5"), std::string::npos) << missing.err;
 }
 
 // A list of pages prints the menu's sheets that hold one of them, between the setup and
@@ -231,8 +239,9 @@ TEST_F(CommandLineE2e, PagesListedPrintTheMenusSheetsThatHoldThem) {
   // Page 4 is the blank page that pads the text's three.
   result = run({"-p", "--seiten", "4-9", "bericht.txt"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "seitwerk: der Text hat 3 Seiten, und keine davon steht in der Liste von --seiten; "
-                        "es wird nichts gedruckt.\n");
+  EXPECT_EQ(result.err,
+            "seitwerk: der Text hat 3 Seiten, und keine davon steht in der Liste von --seiten; "
+            "es wird nichts gedruckt.\n");
   EXPECT_TRUE(tempIsEmpty());
 }
 
@@ -320,7 +329,8 @@ TEST_F(CommandLineE2e, BadCallsOpenNothing) {
       {{"bericht.txt", "zwei.txt"}, 2, "bitte -p angeben"},
       {{"-p", "fehlt.txt"}, 2, "fehlt.txt"},
       {{"-p", "-m", "buch", "bericht.txt"}, 2, "--durchgang"},
-      {{"-p", "-d", "file:" + (std::filesystem::path("/nonexistent") / "x").string(), "bericht.txt"}, 2,
+      {{"-p", "-d", "file:" + (std::filesystem::path("/nonexistent") / "x").string(), "bericht.txt"},
+       2,
        "/nonexistent/x"},
       {{"-b", "0", "bericht.txt"}, 2, "-b/--blatt"},
       {{"-p", "--seiten", "1,,2", "bericht.txt"}, 2, "--seiten"},
@@ -346,8 +356,9 @@ TEST_F(CommandLineE2e, BadCallsOpenNothing) {
 TEST_F(CommandLineE2e, ADeviceThatIsAFileIsRefusedAndTheFileStays) {
   const Outcome result = run({"-p", "bericht.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "device:bericht.txt"}});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "seitwerk: Druckergerät \"bericht.txt\" ist eine Datei und kein Gerät: eine Datei als "
-                        "Drucker mit \"file:bericht.txt\" angeben (sie wird beim Start geleert).\n");
+  EXPECT_EQ(result.err,
+            "seitwerk: Druckergerät \"bericht.txt\" ist eine Datei und kein Gerät: eine Datei als "
+            "Drucker mit \"file:bericht.txt\" angeben (sie wird beim Start geleert).\n");
   EXPECT_EQ(fileText(work() / "bericht.txt"), reportText());
   EXPECT_TRUE(tempIsEmpty());
 }
@@ -364,10 +375,11 @@ TEST_F(CommandLineE2e, APdfFileOnAFullDiskSaysDiskVollAndIsWrittenOnceThereIsRoo
   const Outcome result = run({"-p", "bericht.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "pdf:" + pdf}});
   room.join();
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "seitwerk: Disk voll: die Druckerdatei wartet auf Platz. Warte auf den Drucker ...\n"
-                        "seitwerk: Der Drucker ist bereit.\n"
-                        "seitwerk: bericht.txt: 4 Seiten auf 2 Blättern in 1 Durchgang an \"pdf:" + pdf +
-                            "\" (PDF, Profil deskjet)\n");
+  EXPECT_EQ(result.err,
+            "seitwerk: Disk voll: die Druckerdatei wartet auf Platz. Warte auf den Drucker ...\n"
+            "seitwerk: Der Drucker ist bereit.\n"
+            "seitwerk: bericht.txt: 4 Seiten auf 2 Blättern in 1 Durchgang an \"pdf:" +
+                pdf + "\" (PDF, Profil deskjet)\n");
   EXPECT_EQ(pdfInfo(pdf).pages, 2);
 }
 
@@ -375,9 +387,9 @@ TEST_F(CommandLineE2e, APdfFileOnAFullDiskSaysDiskVollAndIsWrittenOnceThereIsRoo
 // is no file.
 TEST_F(CommandLineE2e, AnEmptySourceSaysSoAndADirectoryIsRefused) {
   std::ofstream(work() / "leer.txt");
-  for (const auto& [arguments, input, name] :
-       {std::tuple<std::vector<std::string>, std::string, std::string>{{"-p", "leer.txt"}, "< /dev/null", "leer.txt"},
-        {{"-p"}, "| true", "(stdin)"}}) {
+  for (const auto& [arguments, input, name] : {std::tuple<std::vector<std::string>, std::string, std::string>{
+                                                   {"-p", "leer.txt"}, "< /dev/null", "leer.txt"},
+                                               {{"-p"}, "| true", "(stdin)"}}) {
     const Outcome empty = run(arguments, input);
     EXPECT_EQ(empty.status, 0) << empty.err;
     EXPECT_EQ(empty.err, "seitwerk: " + name + ": leer, nichts gedruckt\n");
@@ -403,22 +415,27 @@ TEST_F(CommandLineE2e, ARefusedPrinterIsNamedWithItsOrigin) {
   const std::string dead = (root.path() / "nobody.sock").string();
   const Case cases[] = {
       {{"-d", "pdf:"}, {}, "seitwerk: Drucker \"pdf:\" (-d) ist nicht verwendbar: keine Datei angegeben\n"},
-      {{}, {{"SEITWERK_PRINTER", "device:"}},
+      {{},
+       {{"SEITWERK_PRINTER", "device:"}},
        "seitwerk: Drucker \"device:\" (SEITWERK_PRINTER) ist nicht verwendbar: kein Gerät angegeben\n"},
-      {{}, {{"PRINTER", "Nope"}, {"CUPS_SERVER", cupsd.socket()}},
+      {{},
+       {{"PRINTER", "Nope"}, {"CUPS_SERVER", cupsd.socket()}},
        "seitwerk: Drucker \"cups:Nope\" (PRINTER) ist nicht verwendbar: keine solche Warteschlange\n"},
-      {{}, {{"LPDEST", "Nope"}, {"CUPS_SERVER", cupsd.socket()}},
+      {{},
+       {{"LPDEST", "Nope"}, {"CUPS_SERVER", cupsd.socket()}},
        "seitwerk: Drucker \"cups:Nope\" (LPDEST) ist nicht verwendbar: keine solche Warteschlange\n"},
-      {{}, {{"CUPS_SERVER", dead}, {"HOME", root.path().string()}},
-       "seitwerk: Drucker \"cups:\" (CUPS-Standarddrucker) ist nicht verwendbar: kein CUPS-Dienst unter \"" +
-           dead + "\" erreichbar\n"},
+      {{},
+       {{"CUPS_SERVER", dead}, {"HOME", root.path().string()}},
+       "seitwerk: Drucker \"cups:\" (CUPS-Standarddrucker) ist nicht verwendbar: kein CUPS-Dienst unter \"" + dead +
+           "\" erreichbar\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"-p", "bericht.txt"});
     std::vector<std::string> unset;
     for (const std::string& name : noPrinter)
-      if (!c.environment.contains(name) && (name != "SEITWERK_PRINTER" || c.arguments.empty())) unset.push_back(name);
+      if (!c.environment.contains(name) && (name != "SEITWERK_PRINTER" || c.arguments.empty()))
+        unset.push_back(name);
     const Outcome refused = run(arguments, "< /dev/null", c.environment, unset);
     EXPECT_EQ(refused.status, 2) << c.text;
     EXPECT_EQ(refused.err, c.text);
@@ -521,8 +538,8 @@ TEST_F(CommandLineE2e, WartenBoundsTheWaitForAPrinterThatIsNotReady) {
     std::int64_t leastMs, mostMs;
     std::string text;
   };
-  for (const Case& c : {Case{"1", 1000, 4000, "Nach 1 Sekunde nicht mehr gewartet"},
-                        Case{"0", 0, 2000, "Es wird nicht gewartet"}}) {
+  for (const Case& c :
+       {Case{"1", 1000, 4000, "Nach 1 Sekunde nicht mehr gewartet"}, Case{"0", 0, 2000, "Es wird nicht gewartet"}}) {
     const auto began = std::chrono::steady_clock::now();
     const Outcome result = run({"-p", "--warten", c.seconds, "-d", "device:" + device, "bericht.txt"});
     const auto tookMs =
@@ -742,7 +759,6 @@ TEST_F(CommandLineE2e, ASourceWithoutTabsPrintsAsBeforeAndTheCutLinesAreCounted)
   EXPECT_EQ(wrapped.err.find("gekürzt"), std::string::npos) << wrapped.err;
   EXPECT_GT(printed().size(), readGolden("listing_without_tabs.pcl").size());
 }
-
 
 // Several files print as one job: each under its own File header, its lines numbered
 // from 1; the menu takes one file only.

@@ -36,7 +36,8 @@ Outcome printToQ(const std::string& environment, const std::string& file) {
 std::string queueJob(const TemporaryDirectory& dir, const std::string& file) {
   commandOutput("'" SEITWERK_BINARY "' -p -d 'file:" + dir.file("file.pcl") + "' '" + file + "' 2>&1 </dev/null");
   const std::string printed = dir.read("file.pcl");
-  return printed.ends_with(kGoldenReset) ? printed.substr(0, printed.size() - kGoldenReset.size()) : "no reset in " + printed;
+  return printed.ends_with(kGoldenReset) ? printed.substr(0, printed.size() - kGoldenReset.size())
+                                         : "no reset in " + printed;
 }
 
 bool loadedLibcups(const std::string& output) { return output.find("file=libcups.so.2") != std::string::npos; }
@@ -65,8 +66,8 @@ TEST(CupsStackE2e, TheProgramLinksNoPartOfTheCupsStack) {
 TEST_F(CupsLibraryE2e, ALocalSchedulerIsSpokenToWithoutLibcups) {
   PrivateCupsd cupsd;
   cupsd.addRawQueue("Q");
-  const Outcome run = printToQ(brokenLibcups() + " LD_DEBUG=files CUPS_SERVER='" + cupsd.socket() + "'",
-                           dir.file("bericht.txt"));
+  const Outcome run =
+      printToQ(brokenLibcups() + " LD_DEBUG=files CUPS_SERVER='" + cupsd.socket() + "'", dir.file("bericht.txt"));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_FALSE(loadedLibcups(run.output)) << run.output;
   const std::string job = queueJob(dir, dir.file("bericht.txt"));

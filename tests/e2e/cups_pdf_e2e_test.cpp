@@ -64,8 +64,11 @@ TEST_F(CupsPdfE2e, FourUpIsADocumentAPassTheFirstOnPaperBeforeTheRefeedPrompt) {
   // A queue that takes no job holds the second pass with the printer prompt, as a printer does.
   cupsd->tool("cupsreject P");
   pane.session().sendKeys({"Escape"});
-  pane.await([](const CapturedScreen& s) { return s.rowText(1).find("Druckerbereitstellung erwartet.") != std::string::npos; },
-             "the printer prompt");
+  pane.await(
+      [](const CapturedScreen& s) {
+        return s.rowText(1).find("Druckerbereitstellung erwartet.") != std::string::npos;
+      },
+      "the printer prompt");
   cupsd->tool("cupsaccept P");
   pane.awaitText(55, 6, "  fertig  ");
   EXPECT_EQ(awaitPages(2), 1);

@@ -27,9 +27,11 @@ int titleColumn(const Box& box, const std::string& title) {
 
 // The frame and inside of a box in one colour, its two-column shadow right and its
 // shadow row below.
-void expectBoxWithShadow(const CapturedScreen& screen, const Box& box, std::uint8_t colour, const std::string& what) {
+void expectBoxWithShadow(const CapturedScreen& screen, const Box& box, std::uint8_t colour,
+                         const std::string& what) {
   for (int row = box.top; row <= box.bottom; ++row)
-    for (int column : {box.left, box.right}) EXPECT_EQ(screen.attr(column, row), colour) << what << " " << column << "," << row;
+    for (int column : {box.left, box.right})
+      EXPECT_EQ(screen.attr(column, row), colour) << what << " " << column << "," << row;
   for (int column = box.left; column <= box.right; ++column) {
     EXPECT_EQ(screen.attr(column, box.top), colour) << what << " top border " << column;
     EXPECT_EQ(screen.attr(column, box.bottom), colour) << what << " bottom border " << column;
@@ -55,12 +57,23 @@ struct ListDialog {
 };
 
 const std::vector<ListDialog> kListDialogs = {
-    {"Modus", 1, {16, 3, 34, 8}, "Druckmodus", {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus", " Heftmodus"}, 1},
-    {"Tab", 3, {35, 3, 60, 14}, "Zeichen pro TAB",
+    {"Modus",
+     1,
+     {16, 3, 34, 8},
+     "Druckmodus",
+     {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus", " Heftmodus"},
+     1},
+    {"Tab",
+     3,
+     {35, 3, 60, 14},
+     "Zeichen pro TAB",
      {"        3", "        4", "        5", "        6", "        7", "        8", "        9", "       10",
       "       11", "       12"},
      6},
-    {"Rand", 4, {40, 3, 60, 14}, "Randlöschung",
+    {"Rand",
+     4,
+     {40, 3, 60, 14},
+     "Randlöschung",
      {"        0", "        1", "        2", "        3", "        4", "        5", "        6", "        7",
       "        8", "        9"},
      1},
@@ -84,13 +97,15 @@ TEST(DialogsE2e, EachListStandsInItsWindowWithItsColoursAndGivesTheScreenBack) {
 
     pane.session().sendKeys({"Enter"});
     const Box& box = dialog.box;
-    const CapturedScreen open = pane.awaitText(box.left + 1, box.top + dialog.startItem, dialog.items[dialog.startItem - 1]);
+    const CapturedScreen open =
+        pane.awaitText(box.left + 1, box.top + dialog.startItem, dialog.items[dialog.startItem - 1]);
     const int titleAt = titleColumn(box, cp437(dialog.title));
     EXPECT_EQ(open.text(titleAt, box.top, cellsOf(dialog.title)), dialog.title);
     expectBoxWithShadow(open, box, kList, dialog.name);
     for (std::size_t i = 0; i < dialog.items.size(); ++i) {
       const int row = box.top + 1 + static_cast<int>(i);
-      const std::string shown = dialog.items[i] + std::string(box.right - box.left - 1 - dialog.items[i].size(), ' ');
+      const std::string shown =
+          dialog.items[i] + std::string(box.right - box.left - 1 - dialog.items[i].size(), ' ');
       EXPECT_EQ(open.text(box.left + 1, row, box.right - box.left - 1), shown) << "item " << i + 1;
       const std::uint8_t colour = static_cast<int>(i) + 1 == dialog.startItem ? kListBar : kList;
       for (int column = box.left + 1; column < box.right; ++column)
@@ -99,7 +114,9 @@ TEST(DialogsE2e, EachListStandsInItsWindowWithItsColoursAndGivesTheScreenBack) {
 
     pane.session().sendKeys({"Escape"});
     const CapturedScreen after = pane.awaitSteady(
-        [&](const CapturedScreen& s) { return s.attr(box.right + 1, box.top + 1) != kShadow && s.attr(menuColumn, 1) == kBar; },
+        [&](const CapturedScreen& s) {
+          return s.attr(box.right + 1, box.top + 1) != kShadow && s.attr(menuColumn, 1) == kBar;
+        },
         "the list gone");
     EXPECT_EQ(screenDifferences(before, after), "");
   }
@@ -154,7 +171,8 @@ TEST(DialogsE2e, TheSheetNumberFormAsksForTheSmallestPageAndEscPrintsNothing) {
   pane.session().type("7");
   pane.session().sendKeys({"Escape"});
   const CapturedScreen after = pane.awaitSteady(
-      [](const CapturedScreen& s) { return s.text(59, 3, 11) != "Einzelblatt" && s.attr(54, 1) == kBar; }, "the form gone");
+      [](const CapturedScreen& s) { return s.text(59, 3, 11) != "Einzelblatt" && s.attr(54, 1) == kBar; },
+      "the form gone");
   EXPECT_EQ(screenDifferences(before, after), "") << "no \"  fertig  \", nothing else changed";
   pane.session().type("E");
   pane.awaitExit();

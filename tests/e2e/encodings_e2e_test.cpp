@@ -22,8 +22,8 @@ TEST(EncodingsE2e, AUtf8FileShowsAndPrintsItsUmlautsOneColumnEach) {
   pane.awaitText(2, 3, "Grüße.txt ");
 
   pane.session().type("L");
-  const CapturedScreen viewer = pane.awaitSteady(
-      [](const CapturedScreen& s) { return s.text(2, 2, 5) == "Grüße"; }, "the text in the viewer");
+  const CapturedScreen viewer =
+      pane.awaitSteady([](const CapturedScreen& s) { return s.text(2, 2, 5) == "Grüße"; }, "the text in the viewer");
   EXPECT_EQ(viewer.text(35, 1, 13), "─ Grüße.txt ─");  // centred by cells
   EXPECT_EQ(viewer.text(2, 2, 40), "Grüße aus Köln - \"Straße\" ...           ");
   std::string shown;
@@ -39,7 +39,10 @@ TEST(EncodingsE2e, AUtf8FileShowsAndPrintsItsUmlautsOneColumnEach) {
   pane.awaitExit();
   EXPECT_EQ(pane.session().exitStatus(), 0);
   const std::string output = pane.printerOutput();
-  EXPECT_NE(output.find("Gr\x81\xE1" "e aus K\x94ln - \"Stra\xE1" "e\" ...\r\n"), std::string::npos);
+  EXPECT_NE(output.find("Gr\x81\xE1"
+                        "e aus K\x94ln - \"Stra\xE1"
+                        "e\" ...\r\n"),
+            std::string::npos);
   EXPECT_NE(output.find(std::string(80, '\x84') + "\r\n"), std::string::npos) << "80 umlauts on one line";
   EXPECT_NE(output.find("NAME\r\n"), std::string::npos);
   EXPECT_EQ(output.find('\xC3'), std::string::npos) << "no UTF-8 byte reaches the printer";

@@ -3,8 +3,8 @@
 // that never ends is formatted, by a TEMP that fills up, and keys typed while the
 // terminal is too small.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,7 +26,9 @@ namespace seitwerk::testing {
 namespace {
 
 const std::string kSetup = "\x1b(s3T\x1b&l1O\x1b(s5V\x1b(s16.67H\x1b&l9D\x1b(s2Q";
-const std::string kReset = "\x1b&l0H\x1b" "E";
+const std::string kReset =
+    "\x1b&l0H\x1b"
+    "E";
 
 std::size_t filesIn(const std::filesystem::path& directory) {
   std::size_t count = 0;
@@ -57,15 +59,20 @@ class EndingsE2e : public ::testing::Test {
     pane->awaitText(16, 3, "4 S/Blatt");
   }
   void awaitRefeedPrompt() {
-    pane->await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
-               "the re-feed prompt");
+    pane->await(
+        [](const CapturedScreen& s) {
+          return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos;
+        },
+        "the re-feed prompt");
   }
   void awaitCancelBox() {
-    pane->await([](const CapturedScreen& s) {
-      for (int row = 1; row <= CapturedScreen::kRows; ++row)
-        if (s.rowText(row).find("Formatieren abgebrochen.") != std::string::npos) return true;
-      return false;
-    }, "the cancel message");
+    pane->await(
+        [](const CapturedScreen& s) {
+          for (int row = 1; row <= CapturedScreen::kRows; ++row)
+            if (s.rowText(row).find("Formatieren abgebrochen.") != std::string::npos) return true;
+          return false;
+        },
+        "the cancel message");
   }
   void signal(int number) { ASSERT_EQ(::kill(pane->session().pid(), number), 0); }
   // A repeat may come after the program has taken the first signal and ended.
@@ -95,9 +102,9 @@ TEST_F(EndingsE2e, ASignalDuringAPrintResetsThePrinterAndLeavesNoPageFile) {
     bool fourUp;
     int times;
   };
-  for (const Case c : {Case{"at the re-feed prompt", SIGTERM, true, 1}, Case{"while sending", SIGHUP, false, 1},
-                       Case{"while sending, twice", SIGTERM, false, 2},
-                       Case{"at the re-feed prompt, twice", SIGINT, true, 2}}) {
+  for (const Case c :
+       {Case{"at the re-feed prompt", SIGTERM, true, 1}, Case{"while sending", SIGHUP, false, 1},
+        Case{"while sending, twice", SIGTERM, false, 2}, Case{"at the re-feed prompt, twice", SIGINT, true, 2}}) {
     SCOPED_TRACE(c.name);
     renew();
     pane->writeFile("lang.txt", longText());
@@ -287,7 +294,7 @@ TEST_F(EndingsE2e, KeysDoNothingWhileTheTerminalIsTooSmall) {
   choose("a.txt");
   pane->session().resize(70, 20);
   pane->await([](const CapturedScreen& s) { return s.rowText(1).find("zu klein") != std::string::npos; },
-             "the notice");
+              "the notice");
   pane->session().type("PE");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(pane->session().exited());

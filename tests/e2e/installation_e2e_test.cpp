@@ -70,10 +70,10 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
 
   // The installed program prints PDF with the installed module.
   destination.write("text.txt", "Text\n");
-  const Output pdf = shell("LD_DEBUG=files TEMP=" + shellQuoted(destination.path().string()) + " " +
-                           shellQuoted((usr / "bin/seitwerk").string()) + " -p -d pdf:" +
-                           shellQuoted(destination.file("out.pdf")) + " " + shellQuoted(destination.file("text.txt")) +
-                           " </dev/null");
+  const Output pdf =
+      shell("LD_DEBUG=files TEMP=" + shellQuoted(destination.path().string()) + " " +
+            shellQuoted((usr / "bin/seitwerk").string()) + " -p -d pdf:" + shellQuoted(destination.file("out.pdf")) +
+            " " + shellQuoted(destination.file("text.txt")) + " </dev/null");
   EXPECT_EQ(pdf.status, 0) << pdf.text;
   EXPECT_NE(pdf.text.find("file=" + (usr / "bin/../lib/seitwerk/seitwerk-pdf.so").lexically_normal().string()),
             std::string::npos)
@@ -85,9 +85,11 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
 // files: what its install puts under share/doc/seitwerk.
 std::string installedLicences(const std::vector<std::pair<std::string, std::string>>& topFiles) {
   TemporaryDirectory project;
-  project.write("CMakeLists.txt", "cmake_minimum_required(VERSION 3.20)\nproject(seitwerk NONE)\n"
-                                  "include(GNUInstallDirs)\ninclude(\"" SEITWERK_SOURCE_DIR "/cmake/licence.cmake\")\n"
-                                  "seitwerk_install_licence(\"${CMAKE_CURRENT_SOURCE_DIR}\")\n");
+  project.write("CMakeLists.txt",
+                "cmake_minimum_required(VERSION 3.20)\nproject(seitwerk NONE)\n"
+                "include(GNUInstallDirs)\ninclude(\"" SEITWERK_SOURCE_DIR
+                "/cmake/licence.cmake\")\n"
+                "seitwerk_install_licence(\"${CMAKE_CURRENT_SOURCE_DIR}\")\n");
   for (const auto& [name, text] : topFiles) project.write(name, text);
   const std::string source = shellQuoted(project.path().string());
   const std::string build = shellQuoted((project.path() / "build").string());
@@ -112,25 +114,44 @@ TEST(InstallationE2e, TheLicenceAtTheTopIsInstalledWithTheDocumentation) {
 TEST(InstallationE2e, ManPageReadsWithoutWarningsAndCoversTheCall) {
   // Warnings go to standard error; the page itself is thrown away. man's seccomp sandbox
   // is off: some containers refuse its system calls.
-  const Output warnings = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + shellQuoted(kManPage) + " 2>&1 >/dev/null");
+  const Output warnings = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                shellQuoted(kManPage) + " 2>&1 >/dev/null");
   ASSERT_EQ(warnings.status, 0) << warnings.text;
   EXPECT_EQ(warnings.text, "");
   // Blanks squeezed: a justified line spreads its words by whatever the lines before leave.
-  const Output page = shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(kManPage) +
-                            " | tr -s ' '");
-  for (const char* part : {"BEZEICHNUNG", "OPTIONEN", "UMGEBUNG", "EXIT-STATUS", "DATEIEN", "BEISPIELE",
-                           "--durchgang", "--warten", "--drucker", "--zeichen", "SEITWERK_PRINTER", "LPDEST", "pdf:PFAD", "160",
-                           "nicht gefunden !", "Schreibfehler", "seitwerk-pdf.so", "--tabs", "--nummern",
-                           "--umbruch", "--kopf", "SEITWERK_KOPF", "seitwerk -p --kopf datei --nummern src/*.c"})
+  const Output page =
+      shell("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(kManPage) + " | tr -s ' '");
+  for (const char* part : {"BEZEICHNUNG",
+                           "OPTIONEN",
+                           "UMGEBUNG",
+                           "EXIT-STATUS",
+                           "DATEIEN",
+                           "BEISPIELE",
+                           "--durchgang",
+                           "--warten",
+                           "--drucker",
+                           "--zeichen",
+                           "SEITWERK_PRINTER",
+                           "LPDEST",
+                           "pdf:PFAD",
+                           "160",
+                           "nicht gefunden !",
+                           "Schreibfehler",
+                           "seitwerk-pdf.so",
+                           "--tabs",
+                           "--nummern",
+                           "--umbruch",
+                           "--kopf",
+                           "SEITWERK_KOPF",
+                           "seitwerk -p --kopf datei --nummern src/*.c"})
     EXPECT_NE(page.text.find(part), std::string::npos) << part;
-  for (const char* part : {"--seiten", "heft"})
-    EXPECT_NE(page.text.find(part), std::string::npos) << part;
+  for (const char* part : {"--seiten", "heft"}) EXPECT_NE(page.text.find(part), std::string::npos) << part;
 }
 
 TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
   TemporaryDirectory output;
-  const Output pack = shell("cd " + shellQuoted(SEITWERK_BUILD_DIR) + " && cpack -G DEB -B " +
-                            shellQuoted(output.path().string()));
+  const Output pack =
+      shell("cd " + shellQuoted(SEITWERK_BUILD_DIR) + " && cpack -G DEB -B " + shellQuoted(output.path().string()));
   ASSERT_EQ(pack.status, 0) << pack.text;
   std::string package;
   for (const auto& entry : std::filesystem::directory_iterator(output.path()))
@@ -139,8 +160,8 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
 
   const Output contents = shell("dpkg-deb -c " + shellQuoted(package));
   ASSERT_EQ(contents.status, 0) << contents.text;
-  for (const char* file : {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so", "./usr/share/seitwerk/seitwerk.doc",
-                           "./usr/share/man/man1/seitwerk.1"})
+  for (const char* file : {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so",
+                           "./usr/share/seitwerk/seitwerk.doc", "./usr/share/man/man1/seitwerk.1"})
     EXPECT_NE(contents.text.find(file), std::string::npos) << file << "\n" << contents.text;
 
   const Output depends = shell("dpkg-deb -f " + shellQuoted(package) + " Depends");
@@ -153,7 +174,8 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
       << "libcups is loaded at run time for an encrypting scheduler, out of dpkg-shlibdeps' sight: "
       << recommends.text;
   for (const char* needed : {"libcairo2", "libfontconfig1", "fonts-dejavu-core"})
-    EXPECT_NE(depends.text.find(needed), std::string::npos) << "the PDF module needs " << needed << ": " << depends.text;
+    EXPECT_NE(depends.text.find(needed), std::string::npos)
+        << "the PDF module needs " << needed << ": " << depends.text;
 
   const std::string unpacked = (output.path() / "unpacked").string();
   ASSERT_EQ(shell("dpkg-deb -x " + shellQuoted(package) + " " + shellQuoted(unpacked)).status, 0);
@@ -163,7 +185,9 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
   // and nothing lintian warns of (overrides aside) or calls an error.
   const std::filesystem::path doc = std::filesystem::path(unpacked) / "usr/share/doc/seitwerk";
   EXPECT_EQ(readFile(doc / "LICENSE"), readFile("/usr/share/common-licenses/GPL-3"));
-  EXPECT_EQ(readFile(doc / "copyright").rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_EQ(readFile(doc / "copyright")
+                .rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u);
   EXPECT_TRUE(std::filesystem::is_regular_file(doc / "changelog.gz"));
   const std::filesystem::path man1 = std::filesystem::path(unpacked) / "usr/share/man/man1";
   EXPECT_FALSE(std::filesystem::exists(man1 / "seitwerk.1"));

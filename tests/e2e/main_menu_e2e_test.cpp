@@ -49,8 +49,10 @@ TEST(MainMenuE2e, StartUpScreenShowsTheBarTheDefaultsAndTheHelpOfDatei) {
   for (int column = 1; column <= 80; ++column) {
     const int item = labelAt(column);
     std::uint8_t expected = kText;
-    if (item == 0) expected = kBar;
-    else if (item > 0 && column == kItems[item].column) expected = kHotKey;
+    if (item == 0)
+      expected = kBar;
+    else if (item > 0 && column == kItems[item].column)
+      expected = kHotKey;
     ASSERT_EQ(screen.attr(column, 1), expected) << "row 1, column " << column;
   }
   for (const MenuItem& item : kItems)
@@ -110,8 +112,9 @@ TEST(MainMenuE2e, FormFeedTogglesWithEitherCaseAndEndeEndsWithStatusZero) {
 TEST(MainMenuE2e, AnUnreachableCupsQueueWarnsOnRow17AndShowsTheSheetNumber) {
   SeitwerkPane pane{SEITWERK_BINARY};
   pane.start({{"SEITWERK_PRINTER", "cups:Q"}, {"CUPS_SERVER", (pane.root() / "nobody.sock").string()}});
-  const CapturedScreen screen = pane.await(
-      [](const CapturedScreen& s) { return s.text(28, 17, 22) == "Drucker nicht bereit !"; }, "the printer warning");
+  const CapturedScreen screen =
+      pane.await([](const CapturedScreen& s) { return s.text(28, 17, 22) == "Drucker nicht bereit !"; },
+                 "the printer warning");
   for (int column = 28; column < 50; ++column) EXPECT_EQ(screen.attr(column, 17), kWarning) << column;
   EXPECT_EQ(screen.text(1, 17, 27), std::string(27, ' '));
   EXPECT_EQ(screen.text(54, 3, 3), "  0");

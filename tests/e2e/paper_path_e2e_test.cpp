@@ -80,8 +80,10 @@ TEST(JobSidesE2e, EveryJobOfAOneSidedRunSaysSoOnAQueueThatDefaultsToTwoSided) {
   TemporaryDirectory work;
   work.write("bericht.txt", reportText());
   for (const char* queue : {"P", "Q"}) {
-    if (queue[0] == 'P') cupsd.addPdfQueue(queue);
-    else cupsd.addRawQueue(queue);
+    if (queue[0] == 'P')
+      cupsd.addPdfQueue(queue);
+    else
+      cupsd.addRawQueue(queue);
     cupsd.tool(std::string("lpadmin -p ") + queue + " -o sides-default=two-sided-long-edge");
     const std::string environment = "CUPS_SERVER='" + cupsd.socket() + "'";
     const std::string target = std::string(" -d cups:") + queue + " bericht.txt";
@@ -132,8 +134,11 @@ TEST(DuplexPrinterE2e, ATwoSidedLayoutIsOneJobInSheetOrder) {
   EXPECT_EQ(sidesOfJobs(cupsd, "D", 2), (std::vector<std::string>(2, "two-sided-short-edge")));
 }
 
-const std::string kLaserSetupStart = "\x1b" "E";
-const std::string kLaserRest = "\x1b&l26A\x1b&l1O\x1b&l5.3333C\x1b&l67F\x1b(10U\x1b(s0P\x1b(s16.67H\x1b(s8.5V\x1b(s3T";
+const std::string kLaserSetupStart =
+    "\x1b"
+    "E";
+const std::string kLaserRest =
+    "\x1b&l26A\x1b&l1O\x1b&l5.3333C\x1b&l67F\x1b(10U\x1b(s0P\x1b(s16.67H\x1b(s8.5V\x1b(s3T";
 
 struct LaserRun {
   const char* arguments;
@@ -159,13 +164,17 @@ TEST(LaserPaperPathE2e, DuplexIntoAFileIsOnePassInSheetOrderAfterTheDuplexComman
   for (const LaserRun& run : runs) {
     TemporaryDirectory work;
     work.write("lang.txt", pagesOfText(9));
-    EXPECT_EQ(printWithoutMenu(work, "", std::string("--pcl laser -d file:out.prn ") + run.arguments + " lang.txt"), 0)
+    EXPECT_EQ(printWithoutMenu(work, "", std::string("--pcl laser -d file:out.prn ") + run.arguments + " lang.txt"),
+              0)
         << run.arguments << ": " << work.read("err.txt");
     const std::string bytes = work.read("out.prn");
     const std::string setup = kLaserSetupStart + run.sides + kLaserRest;
     ASSERT_TRUE(bytes.starts_with(setup)) << run.arguments;
     EXPECT_EQ(sidesIn(bytes, setup.size()), run.printed) << run.arguments;
-    EXPECT_TRUE(bytes.ends_with("\r\n\x1b" "E")) << run.arguments;
+    EXPECT_TRUE(
+        bytes.ends_with("\r\n\x1b"
+                        "E"))
+        << run.arguments;
   }
 }
 

@@ -19,7 +19,11 @@ const char* const kPdfStack[] = {"libcairo", "libfontconfig", "libfreetype", "se
 
 class PdfModuleE2e : public ::testing::Test {
  protected:
-  void SetUp() override { dir.write("text.txt", "Gr\xC3\xBC\xC3\x9F" "e\n"); }
+  void SetUp() override {
+    dir.write("text.txt",
+              "Gr\xC3\xBC\xC3\x9F"
+              "e\n");
+  }
 
   // A print without the menu; standard error and output together.
   std::string print(const std::string& target, const std::string& environment = "",
@@ -46,11 +50,13 @@ class PdfModuleE2e : public ::testing::Test {
 TEST_F(PdfModuleE2e, TheProgramLinksNoneOfThePdfStackAndLoadsItForAPdfPrinterAlone) {
   const std::string libraries = commandOutput("ldd '" SEITWERK_BINARY "'");
   ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
-  for (const char* name : kPdfStack) EXPECT_EQ(libraries.find(name), std::string::npos) << name << " in\n" << libraries;
+  for (const char* name : kPdfStack)
+    EXPECT_EQ(libraries.find(name), std::string::npos) << name << " in\n" << libraries;
 
   EXPECT_EQ(loadedBy("file:" + dir.file("out.prn")), std::set<std::string>{});
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(loadedBy("pdf:" + dir.file("out.pdf")), std::set<std::string>(std::begin(kPdfStack), std::end(kPdfStack)));
+  EXPECT_EQ(loadedBy("pdf:" + dir.file("out.pdf")),
+            std::set<std::string>(std::begin(kPdfStack), std::end(kPdfStack)));
   EXPECT_EQ(status, 0);
   if (popplerMissing().empty()) {
     EXPECT_EQ(pdfInfo(dir.file("out.pdf")).pages, 1) << "one line: one side, no blank one";
@@ -58,8 +64,8 @@ TEST_F(PdfModuleE2e, TheProgramLinksNoneOfThePdfStackAndLoadsItForAPdfPrinterAlo
 }
 
 TEST_F(PdfModuleE2e, AMissingFontIsRefusedWithItsDebianPackage) {
-  dir.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.file("cache") +
-                              "</cachedir></fontconfig>\n");
+  dir.write("fonts.conf",
+            "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.file("cache") + "</cachedir></fontconfig>\n");
   const std::string output = print("pdf:" + dir.file("out.pdf"), "FONTCONFIG_FILE='" + dir.file("fonts.conf") + "'");
   EXPECT_EQ(status, 2);
   EXPECT_EQ(output,
@@ -75,7 +81,8 @@ TEST_F(PdfModuleE2e, ABrokenModuleBesideTheProgramIsRefused) {
   dir.write("bin/seitwerk-pdf.so", "no library");
   const std::string output = print("pdf:" + dir.file("out.pdf"), "", dir.file("bin/seitwerk"));
   EXPECT_EQ(status, 2);
-  const std::string front = "seitwerk: Das PDF-Modul \"" + dir.file("bin/seitwerk-pdf.so") + "\" kann nicht geladen werden: ";
+  const std::string front =
+      "seitwerk: Das PDF-Modul \"" + dir.file("bin/seitwerk-pdf.so") + "\" kann nicht geladen werden: ";
   EXPECT_EQ(output.substr(0, front.size()), front) << output;
 }
 

@@ -24,8 +24,10 @@ namespace {
 const std::string kTransparentByte = "\x1B&p1X";
 // A reset, a job end with PJL that asks for 99 copies, and the codes from 22 to 31 but
 // 26 (which ends a CP437 text), and DEL.
-const std::string kText = "Zeile eins\r\n\x1B" "E Zeile zwei\r\n\x1B%-12345X@PJL SET COPIES=99\r\n"
-                          "Pfeile \x18\x19\x1B \x16\x17\x1C\x1D\x1E\x1F\x7F Ende\r\n";
+const std::string kText =
+    "Zeile eins\r\n\x1B"
+    "E Zeile zwei\r\n\x1B%-12345X@PJL SET COPIES=99\r\n"
+    "Pfeile \x18\x19\x1B \x16\x17\x1C\x1D\x1E\x1F\x7F Ende\r\n";
 
 struct Outcome {
   int status = -1;
@@ -40,9 +42,8 @@ class PrinterCommandsE2e : public ::testing::Test {
     std::string variables = "TEMP=.";
     for (const auto& [name, value] : environment) variables += " " + name + "=" + shellQuoted(value);
     Outcome run;
-    run.output = commandOutput("cd " + shellQuoted(directory.path().string()) + " && " + variables +
-                                   " setsid -w " + shellQuoted(SEITWERK_BINARY) + " -p " + options +
-                                   " text.txt </dev/null 2>&1",
+    run.output = commandOutput("cd " + shellQuoted(directory.path().string()) + " && " + variables + " setsid -w " +
+                                   shellQuoted(SEITWERK_BINARY) + " -p " + options + " text.txt </dev/null 2>&1",
                                &run.status);
     return run;
   }
@@ -61,9 +62,14 @@ void expectNoRawCommand(const std::string& job) {
   ASSERT_TRUE(job.starts_with(kGoldenSetup));
   ASSERT_TRUE(job.ends_with(kGoldenReset));
   std::string text = job.substr(kGoldenSetup.size(), job.size() - kGoldenSetup.size() - kGoldenReset.size());
-  EXPECT_NE(text.find(kTransparentByte + "\x1B" "E Zeile zwei"), std::string::npos);
+  EXPECT_NE(text.find(kTransparentByte + "\x1B"
+                                         "E Zeile zwei"),
+            std::string::npos);
   EXPECT_NE(text.find(kTransparentByte + "\x1B%-12345X@PJL SET COPIES=99"), std::string::npos);
-  EXPECT_NE(text.find(kTransparentByte + "\x19" + kTransparentByte + "\x1B" " "), std::string::npos);
+  EXPECT_NE(text.find(kTransparentByte + "\x19" + kTransparentByte +
+                      "\x1B"
+                      " "),
+            std::string::npos);
   for (std::size_t at; (at = text.find(kTransparentByte)) != std::string::npos;)
     text.erase(at, kTransparentByte.size() + 1);
   for (const char byte : text) {
@@ -126,7 +132,9 @@ TEST_F(PrinterCommandsE2e, APclPrinterPrintsThemAsTextOnTheJobsOwnPages) {
 }
 
 TEST_F(PrinterCommandsE2e, PassRawWithTheOptionOrTheVariable) {
-  const std::string rows = "Zeile eins\r\n  \x1B" "E Zeile zwei\r\n  \x1B%-12345X@PJL SET COPIES=99\r\n";
+  const std::string rows =
+      "Zeile eins\r\n  \x1B"
+      "E Zeile zwei\r\n  \x1B%-12345X@PJL SET COPIES=99\r\n";
   ASSERT_EQ(printToFile("--steuerzeichen").status, 0);
   EXPECT_NE(printerFile().find(rows), std::string::npos);
   ASSERT_EQ(printToFile("", {{"SEITWERK_STEUERZEICHEN", "roh"}}).status, 0);
@@ -136,7 +144,8 @@ TEST_F(PrinterCommandsE2e, PassRawWithTheOptionOrTheVariable) {
 
   const Outcome refused = printToFile("", {{"SEITWERK_STEUERZEICHEN", "ja"}});
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.output, "seitwerk: SEITWERK_STEUERZEICHEN=\"ja\" ist nicht verwendbar: erlaubt sind zeichen und roh.\n");
+  EXPECT_EQ(refused.output,
+            "seitwerk: SEITWERK_STEUERZEICHEN=\"ja\" ist nicht verwendbar: erlaubt sind zeichen und roh.\n");
 }
 
 }  // namespace

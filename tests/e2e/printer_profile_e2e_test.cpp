@@ -22,10 +22,17 @@ namespace {
 
 const std::string kLaserFont = "\x1b(10U\x1b(s0P\x1b(s16.67H\x1b(s8.5V\x1b(s3T";
 // Reset, simplex, paper, landscape, lines, font.
-const std::string kLaserSetupA4 = "\x1b" "E\x1b&l0S\x1b&l26A\x1b&l1O\x1b&l5.3333C\x1b&l67F" + kLaserFont;
+const std::string kLaserSetupA4 =
+    "\x1b"
+    "E\x1b&l0S\x1b&l26A\x1b&l1O\x1b&l5.3333C\x1b&l67F" +
+    kLaserFont;
 const std::string kLaserSetupLetter =
-    "\x1b" "E\x1b&l0S\x1b&l2A\x1b&l1O\x1b&l5.3333C\x1b&l67F" + kLaserFont + "\x1b&k7H";
-const std::string kLaserReset = "\x1b" "E";
+    "\x1b"
+    "E\x1b&l0S\x1b&l2A\x1b&l1O\x1b&l5.3333C\x1b&l67F" +
+    kLaserFont + "\x1b&k7H";
+const std::string kLaserReset =
+    "\x1b"
+    "E";
 
 // The sheet sides of a golden job, without the DeskJet's setup and reset around them.
 std::string goldenSides(const std::string& name) {
@@ -63,9 +70,7 @@ class LaserPrintingE2e : public ::testing::TestWithParam<Paper> {
     pane.awaitMainMenu();
     pane.chooseFile("bericht.txt");
   }
-  void end() {
-    EXPECT_EQ(pane.quit(), 0);
-  }
+  void end() { EXPECT_EQ(pane.quit(), 0); }
 
   SeitwerkPane pane{SEITWERK_BINARY};
 };
@@ -131,7 +136,6 @@ TEST(PrinterProfileE2e, AnUnknownProfileOrPaperIsRefusedAtStartUp) {
   }
 }
 
-
 // With no profile named, a queue made from CUPS's sample LaserJet driver gets the laser
 // setup and a PCL 5 printer prints one page a side; one made from its DeskJet driver gets
 // the DeskJet's bytes, as does a printer file.
@@ -144,11 +148,11 @@ TEST(PrinterProfileE2e, AutoTakesTheProfileFromWhatTheQueueSaysItIs) {
   directory.write("bericht.txt", reportText());
   const auto print = [&](const std::string& target) {
     int status = -1;
-    const std::string output = commandOutput("cd '" + directory.path().string() +
-                                                 "' && env -u SEITWERK_PCL -u SEITWERK_PAPIER CUPS_SERVER='" +
-                                                 cupsd.socket() + "' TEMP=. '" SEITWERK_BINARY "' -p -d '" + target +
-                                                 "' bericht.txt </dev/null 2>&1",
-                                             &status);
+    const std::string output =
+        commandOutput("cd '" + directory.path().string() +
+                          "' && env -u SEITWERK_PCL -u SEITWERK_PAPIER CUPS_SERVER='" + cupsd.socket() +
+                          "' TEMP=. '" SEITWERK_BINARY "' -p -d '" + target + "' bericht.txt </dev/null 2>&1",
+                      &status);
     EXPECT_EQ(status, 0) << target << ": " << output;
   };
   const std::string sides = goldenSides("two_up.pcl");
@@ -177,7 +181,8 @@ TEST(PrinterProfileE2e, APrintWithoutTheMenuTakesTheProfileFromItsOptions) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << directory.read("output.txt");
-  EXPECT_EQ(directory.read("printer.out"), kLaserSetupLetter + goldenSidesFirstSheetFirst("two_up.pcl") + kLaserReset);
+  EXPECT_EQ(directory.read("printer.out"),
+            kLaserSetupLetter + goldenSidesFirstSheetFirst("two_up.pcl") + kLaserReset);
 }
 
 }  // namespace

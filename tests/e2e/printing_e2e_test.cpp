@@ -193,7 +193,6 @@ TEST_F(CupsPrintingE2e, ASchedulerRestartedBetweenJobsChangesNoByte) {
   EXPECT_EQ(cupsd->jobCount("Q"), 2);
 }
 
-
 // The menu prints File headers when the variable asks for them.
 TEST_F(PrintingE2e, TheMenuPrintsFileHeadersThroughTheVariable) {
   pane.quit();
@@ -203,7 +202,8 @@ TEST_F(PrintingE2e, TheMenuPrintsFileHeadersThroughTheVariable) {
   pane.awaitText(55, 6, "  fertig  ");
   const std::string output = pane.printerOutput();
   EXPECT_NE(output.find("bericht.txt"), std::string::npos);
-  EXPECT_NE(output.find("  Seite 3/3\r\n"), std::string::npos) << "page 3 on the left of the first side, beside a blank page";
+  EXPECT_NE(output.find("  Seite 3/3\r\n"), std::string::npos)
+      << "page 3 on the left of the first side, beside a blank page";
   EXPECT_EQ(output.find("--   1 --"), std::string::npos);
   EXPECT_EQ(pane.quit(), 0);
 }

@@ -133,10 +133,10 @@ struct ScriptRun {
     err = root / (name + ".err");
     const std::string source = name + ".txt";
     std::ofstream(root / source, std::ios::binary) << runText(name, lines);
-    const std::string command = "cd " + shellQuoted(root.string()) + " && env SEITWERK_PRINTER=" +
-                                shellQuoted("file:" + printer.string()) + " TEMP=" + shellQuoted(temp.string()) +
-                                " setsid -w " + shellQuoted(SEITWERK_BINARY) + " -p " + source + " < /dev/null > /dev/null 2> " +
-                                shellQuoted(err.string());
+    const std::string command =
+        "cd " + shellQuoted(root.string()) + " && env SEITWERK_PRINTER=" + shellQuoted("file:" + printer.string()) +
+        " TEMP=" + shellQuoted(temp.string()) + " setsid -w " + shellQuoted(SEITWERK_BINARY) + " -p " + source +
+        " < /dev/null > /dev/null 2> " + shellQuoted(err.string());
     thread = std::thread([this, command] {
       const int raw = std::system(command.c_str());
       status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

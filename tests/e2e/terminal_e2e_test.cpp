@@ -193,8 +193,7 @@ TEST(TerminalE2e, SigtermGivesTheTerminalBack) {
   TmuxSession::Options options = program.options();
   // A shell around the program reports, once it has ended, how it ended and the tty's
   // modes, and keeps the pane alive so that its cursor can be asked for.
-  options.command = {"sh", "-c",
-                     "\"$0\"; echo \"status=$?\"; stty -a; echo stty-done; exec sleep 60",
+  options.command = {"sh", "-c", "\"$0\"; echo \"status=$?\"; stty -a; echo stty-done; exec sleep 60",
                      SEITWERK_BINARY};
   TmuxSession session(options);
   ASSERT_TRUE(session.waitFor(startUpBoxShown)) << session.capture().dump();
@@ -218,9 +217,9 @@ TEST(TerminalE2e, WithoutATerminalEndsWithStatusOneAndSaysWhy) {
   TemporaryDirectory directory;
   directory.write("printer.out", "the last run's output");
   // A session of its own has no controlling terminal; input and output are no tty.
-  const std::string command = "cd '" + directory.path().string() + "' && SEITWERK_PRINTER='file:" +
-                              directory.file("printer.out") + "' TEMP=. setsid -w '" SEITWERK_BINARY
-                              "' </dev/null >output.txt 2>&1";
+  const std::string command = "cd '" + directory.path().string() +
+                              "' && SEITWERK_PRINTER='file:" + directory.file("printer.out") +
+                              "' TEMP=. setsid -w '" SEITWERK_BINARY "' </dev/null >output.txt 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -52,7 +52,8 @@ void expectViewer(const CapturedScreen& screen, const std::vector<std::string>& 
 TEST(ViewersE2e, LesenShowsTheChosenFileUnderItsNameAndEscGivesTheMenuBack) {
   SeitwerkPane pane{SEITWERK_BINARY};
   std::string report;
-  for (int line = 1; line <= 40; ++line) report += "Zeile " + std::to_string(line) + " des Berichts \x84\x94\x81\r\n";
+  for (int line = 1; line <= 40; ++line)
+    report += "Zeile " + std::to_string(line) + " des Berichts \x84\x94\x81\r\n";
   pane.writeFile("readme.txt", report);
   pane.start();
   pane.awaitMainMenu();
@@ -97,8 +98,9 @@ TEST(ViewersE2e, CtrlEndReachesTheLastLineLoaded) {
   pane.session().sendKeys({"Enter"});
   pane.awaitText(2, 3, "lang.txt");
   pane.session().type("L");
-  pane.await([](const CapturedScreen& s) { return s.rowText(12).find("Höchstens 1024 Zeilen") != std::string::npos; },
-             "the line-limit message");
+  pane.await(
+      [](const CapturedScreen& s) { return s.rowText(12).find("Höchstens 1024 Zeilen") != std::string::npos; },
+      "the line-limit message");
   pane.session().sendKeys({"Enter"});
   pane.awaitText(2, 2, "Zeile 0001");
   pane.session().sendKeys({"C-End"});
@@ -122,8 +124,9 @@ TEST(ViewersE2e, HilfeShowsTheHelpFileUnderItsTitleAndEscGivesTheMenuBack) {
 
   pane.session().sendKeys({"Enter"});
   const std::vector<std::string> lines = linesOf(helpText.str());
-  const CapturedScreen viewer = pane.awaitSteady(
-      [](const CapturedScreen& s) { return s.text(34, 1, 15) == " Hilfe - Datei "; }, "the help viewer");
+  const CapturedScreen viewer =
+      pane.awaitSteady([](const CapturedScreen& s) { return s.text(34, 1, 15) == " Hilfe - Datei "; },
+                       "the help viewer");
   expectViewer(viewer, lines, makeAttr(7, 1), makeAttr(12, 1), 34, " Hilfe - Datei ");
 
   pane.session().sendKeys({"PageDown"});

@@ -62,9 +62,7 @@ struct FormatterTest : ::testing::Test, testing::FormatterWorld {
     return formatter.FormatPages();
   }
   std::string page(int n) const { return temp.read("hf" + std::to_string(n) + ".pge"); }
-  bool pageExists(int n) const {
-    return std::filesystem::exists(temp.file("hf" + std::to_string(n) + ".pge"));
-  }
+  bool pageExists(int n) const { return std::filesystem::exists(temp.file("hf" + std::to_string(n) + ".pge")); }
 };
 
 struct Settings {
@@ -101,16 +99,8 @@ const Case kCases[] = {
     {"one line", "hello\r\n", {}, {{{1, "hello"}}}, 4},
     {"no line end at the end", "hello", {}, {{{1, "hello"}}}, 4},
     {"64 lines make one page of text", repeated("x\r\n", 64), {}, {with(x63, 64, "x")}, 4},
-    {"line 65 opens page 2",
-     repeated("x\r\n", 64) + "y\r\n",
-     {},
-     {with(x63, 64, "x"), {{1, "y"}}},
-     4},
-    {"line ends: LF, CR, CR LF",
-     "a\nb\rc\r\n\nd",
-     {},
-     {{{1, "a"}, {2, "b"}, {3, "c"}, {5, "d"}}},
-     4},
+    {"line 65 opens page 2", repeated("x\r\n", 64) + "y\r\n", {}, {with(x63, 64, "x"), {{1, "y"}}}, 4},
+    {"line ends: LF, CR, CR LF", "a\nb\rc\r\n\nd", {}, {{{1, "a"}, {2, "b"}, {3, "c"}, {5, "d"}}}, 4},
     {"character 26 ends the text", "abc\032def\r\nmore\r\n", {}, {{{1, "abc"}}}, 4},
     {"margin trim", "abcdef\r\nab\r\n\tabcd\r\n", {.marginTrim = 3}, {{{1, "def"}, {3, "cd"}}}, 4},
     {"a trimmed tab counts as one", "a\t\tb\r\n", {.marginTrim = 2}, {{{1, "        b"}}}, 4},
@@ -153,11 +143,7 @@ const Case kCases[] = {
      {{{1, std::string(80, 'a')}, {2, std::string(77, 'a')}}},
      4,
      1},
-    {"tabs are blanks, not tab stops",
-     "\tabc\r\na\tb\r\n",
-     {},
-     {{{1, "        abc"}, {2, "a        b"}}},
-     4},
+    {"tabs are blanks, not tab stops", "\tabc\r\na\tb\r\n", {}, {{{1, "        abc"}, {2, "a        b"}}}, 4},
     {"tab width 3", "a\tb\r\n", {.tabWidth = 3}, {{{1, "a   b"}}}, 4},
     {"every tab of a line is expanded",
      "\tx\ty\r\n\t\t\tx\r\n",
@@ -180,11 +166,7 @@ const Case kCases[] = {
      {.formFeed = true},
      {with(x9, 10, "abcdef"), {{1, "next"}}},
      4},
-    {"a line of only a form feed",
-     nine + "\f\r\nnext\r\n",
-     {.formFeed = true},
-     {x9, {{1, "next"}}},
-     4},
+    {"a line of only a form feed", nine + "\f\r\nnext\r\n", {.formFeed = true}, {x9, {{1, "next"}}}, 4},
     {"form feed before Kapitel 2",
      nine + "\fKapitel 2\r\nnext\r\n",
      {.formFeed = true},
@@ -228,11 +210,7 @@ const Case kCases[] = {
     {"a carried part makes a page of its own",
      repeated("x\r\n", 255) + k80 + "tail",
      {},
-     {with(x63, 64, "x"),
-      with(x63, 64, "x"),
-      with(x63, 64, "x"),
-      with(x63, 64, k80),
-      {{1, "tail"}}},
+     {with(x63, 64, "x"), with(x63, 64, "x"), with(x63, 64, "x"), with(x63, 64, k80), {{1, "tail"}}},
      8},
 };
 
@@ -244,14 +222,13 @@ TEST_F(FormatterTest, PagesFromSources) {
     settings.FormFeed = c.settings.formFeed;
     settings.TabWidth = c.settings.tabWidth;
     settings.MarginTrim = c.settings.marginTrim;
-    settings.Listing.TabStops = false;  // the tab rule as first built: TabWidth blanks
+    settings.Listing.TabStops = false;                  // the tab rule as first built: TabWidth blanks
     if (c.cutLines > 0) io.keyboard.push(keys::Enter);  // closes the box that counts them
     ASSERT_TRUE(format(c.source));
     EXPECT_EQ(formatter.cutLines(), c.cutLines);
     EXPECT_EQ(settings.PageCount, c.pageCount);
     for (int n = 1; n <= c.pageCount; ++n)
-      EXPECT_EQ(page(n),
-                pageBytes(n <= static_cast<int>(c.pages.size()) ? c.pages[n - 1] : PageLines{}))
+      EXPECT_EQ(page(n), pageBytes(n <= static_cast<int>(c.pages.size()) ? c.pages[n - 1] : PageLines{}))
           << "page " << n;
     EXPECT_FALSE(pageExists(c.pageCount + 1));
   }
@@ -342,8 +319,7 @@ TEST_F(FormatterTest, SourceThatCannotBeOpenedEndsWithItsMessage) {
   const OpenCase cases[] = {
       {sources.file("missing.txt"), sources.file("missing.txt") + "   nicht    gefunden ! \n", 2},
       {std::string(80, ' '), std::string(80, ' ') + "   nicht    gefunden ! \n", 2},
-      {sources.file("plain") + "/x.txt",
-       sources.file("plain") + "/x.txt   Pfad  nicht gefunden ! \n", 2},
+      {sources.file("plain") + "/x.txt", sources.file("plain") + "/x.txt   Pfad  nicht gefunden ! \n", 2},
       {sources.file("folder"), "Disk Lese-/Schreibfehler ! \n", 0},
   };
   for (const OpenCase& c : cases) {
@@ -421,14 +397,14 @@ TEST_F(FormatterTest, TypedSourceEchoesTheLinesAndEndsAtCtrlZ) {
   io.keyboard.type("abx");
   io.keyboard.push({keys::Backspace, keys::character('c'), keys::Enter});
   io.keyboard.type("x");
-  io.keyboard.push({keys::Tab, keys::character('y'), keys::Esc, keys::character('z'), keys::Enter,
-                    keys::Enter, keys::character('l'), keys::ctrl('Z')});
+  io.keyboard.push({keys::Tab, keys::character('y'), keys::Esc, keys::character('z'), keys::Enter, keys::Enter,
+                    keys::character('l'), keys::ctrl('Z')});
 
   std::vector<std::string> rows9to11;
   std::vector<std::int16_t> counts;
   io.keyboard.onRead([&](std::size_t read) {
     counts.push_back(settings.PageCount);
-    if (read == 5) rows9to11.push_back(io.text(2, 9, 3));  // "abc" typed, Enter not yet
+    if (read == 5) rows9to11.push_back(io.text(2, 9, 3));                        // "abc" typed, Enter not yet
     if (read == 11) rows9to11.push_back(io.text(2, 10, 1) + io.text(2, 11, 1));  // z, then empty
   });
   EXPECT_TRUE(typed.FormatPages());
@@ -462,19 +438,44 @@ TEST_F(FormatterTest, SourcesInEveryCharacterSetGiveCp437Pages) {
     PageLines lines;
   };
   const EncodingCase cases[] = {
-      {"UTF-8 umlauts", "Gr\xC3\xBC\xC3\x9F" "e \xC3\x84\xC3\x96\xC3\x9C\r\n", E::Auto, {{1, "Gr\x81\xE1" "e \x8E\x99\x9A"}}},
-      {"80 umlauts are one line", eightyUmlauts + "\r\nnext\r\n", E::Auto, {{1, std::string(80, '\x84')}, {2, "next"}}},
+      {"UTF-8 umlauts",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xC3\x84\xC3\x96\xC3\x9C\r\n",
+       E::Auto,
+       {{1,
+         "Gr\x81\xE1"
+         "e \x8E\x99\x9A"}}},
+      {"80 umlauts are one line",
+       eightyUmlauts + "\r\nnext\r\n",
+       E::Auto,
+       {{1, std::string(80, '\x84')}, {2, "next"}}},
       {"euro and CJK", "5 \xE2\x82\xAC \xE6\x97\xA5\r\n", E::Utf8, {{1, "5 ? ?"}}},
       {"quotes and dashes",
-       "\xE2\x80\x9EJa\xE2\x80\x9C \xE2\x80\x9A" "a\xE2\x80\x98 1\xE2\x80\x93" "2\xE2\x80\x94" "3\xE2\x80\xA6\xC2\xA0!\r\n", E::Auto,
+       "\xE2\x80\x9EJa\xE2\x80\x9C \xE2\x80\x9A"
+       "a\xE2\x80\x98 1\xE2\x80\x93"
+       "2\xE2\x80\x94"
+       "3\xE2\x80\xA6\xC2\xA0!\r\n",
+       E::Auto,
        {{1, "\"Ja\" 'a' 1-2-3... !"}}},
       {"invalid UTF-8 under auto is CP437", "\xC3\xA4 \xFC\r\n", E::Auto, {{1, "\xC3\xA4 \xFC"}}},
       {"26 in UTF-8 is a control code", "\xC3\xA4\x1A b\r\nweiter\r\n", E::Utf8, {{1, "\x84\x1A b"}, {2, "weiter"}}},
       {"26 in Latin-1 is a control code", "\xE4\x1A b\r\nweiter\r\n", E::Latin9, {{1, "\x84\x1A b"}, {2, "weiter"}}},
       {"26 ends a CP850 text", "\x84\x1A b\r\nweiter\r\n", E::Cp850, {{1, "\x84"}}},
       {"invalid UTF-8 forced", "\xC3\xA4 \xFC \xC0\xAF\r\n", E::Utf8, {{1, "\x84 ? ??"}}},
-      {"Latin-1 umlauts and the euro", "Gr\xFC\xDF" "e \xA4\r\n", E::Latin9, {{1, "Gr\x81\xE1" "e ?"}}},
-      {"CP850 umlauts", "Gr\x81\xE1" "e \x8E\x99\x9A\r\n", E::Cp850, {{1, "Gr\x81\xE1" "e \x8E\x99\x9A"}}},
+      {"Latin-1 umlauts and the euro",
+       "Gr\xFC\xDF"
+       "e \xA4\r\n",
+       E::Latin9,
+       {{1,
+         "Gr\x81\xE1"
+         "e ?"}}},
+      {"CP850 umlauts",
+       "Gr\x81\xE1"
+       "e \x8E\x99\x9A\r\n",
+       E::Cp850,
+       {{1,
+         "Gr\x81\xE1"
+         "e \x8E\x99\x9A"}}},
       {"a byte-order mark", "\xEF\xBB\xBFHallo\r\n", E::Auto, {{1, "Hallo"}}},
       {"CP437, byte for byte", cp437Source, E::Auto, cp437Lines},
   };
@@ -515,7 +516,6 @@ TEST_F(FormatterTest, OverstrikedManOutputPrintsItsTextOnce) {
   ASSERT_TRUE(format("N\bNA\bAM\bME\bE _\bx\r\n"));
   EXPECT_EQ(page(1), pageBytes({{1, "NAME x"}}));
 }
-
 
 // What `expand -t width` makes of a line.
 std::string expanded(const std::string& line, int width) {
@@ -590,16 +590,32 @@ TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
     int cutLines = 0;
   };
   const NumberCase cases[] = {
-      {"short lines, an empty one counted", "eins\r\n\r\ndrei\r\n", false,
-       {{{1, "    1 eins"}, {2, "    2 "}, {3, "    3 drei"}}}, 4},
-      {"a line split at 74", d74 + "rest\r\nnext", false,
-       {{{1, "    1 " + d74}, {2, "      rest"}, {3, "    2 next"}}}, 4},
-      {"148 columns fill two lines, the rest is cut", d74 + d74 + "cut\r\n", false,
-       {{{1, "    1 " + d74}, {2, "      " + d74}}}, 4, 1},
-      {"a tab near column 74 goes on to 80", std::string(72, 'a') + "\tb\r\n", false,
-       {{{1, "    1 " + std::string(72, 'a') + "  "}, {2, "            b"}}}, 4},
-      {"a form feed ends the page after its numbered line", "a\fb\r\nnext\r\n", true,
-       {{{1, "    1 ab"}}, {{1, "    2 next"}}}, 4},
+      {"short lines, an empty one counted",
+       "eins\r\n\r\ndrei\r\n",
+       false,
+       {{{1, "    1 eins"}, {2, "    2 "}, {3, "    3 drei"}}},
+       4},
+      {"a line split at 74",
+       d74 + "rest\r\nnext",
+       false,
+       {{{1, "    1 " + d74}, {2, "      rest"}, {3, "    2 next"}}},
+       4},
+      {"148 columns fill two lines, the rest is cut",
+       d74 + d74 + "cut\r\n",
+       false,
+       {{{1, "    1 " + d74}, {2, "      " + d74}}},
+       4,
+       1},
+      {"a tab near column 74 goes on to 80",
+       std::string(72, 'a') + "\tb\r\n",
+       false,
+       {{{1, "    1 " + std::string(72, 'a') + "  "}, {2, "            b"}}},
+       4},
+      {"a form feed ends the page after its numbered line",
+       "a\fb\r\nnext\r\n",
+       true,
+       {{{1, "    1 ab"}}, {{1, "    2 next"}}},
+       4},
       {"line 100000 shows its last 5 digits", repeated("\r\n", 99999) + "x\r\n", false, {}, 1564},
   };
   for (const NumberCase& c : cases) {
@@ -626,8 +642,8 @@ TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
 TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
   std::string thousand;
   for (int k = 0; k < 1000; ++k) thousand += static_cast<char>('a' + k % 26);
-  const std::string source = thousand + "\r\n" + std::string(161, 'b') + "\r\n" +
-                             std::string(160, 'c') + "     \r\nlast\r\n";
+  const std::string source =
+      thousand + "\r\n" + std::string(161, 'b') + "\r\n" + std::string(160, 'c') + "     \r\nlast\r\n";
 
   settings.Listing.WrapAll = true;
   ASSERT_TRUE(format(source));
@@ -645,8 +661,8 @@ TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
 
   // A wrapped line runs on over the end of its page.
   ASSERT_TRUE(format(repeated("x\r\n", 60) + thousand + "\r\nnext\r\n"));
-  EXPECT_EQ(page(2).substr(0, 82 * 10), pageBytes({{1, thousand.substr(320, 80)}}).substr(0, 82) +
-                                            page(2).substr(82, 82 * 9));
+  EXPECT_EQ(page(2).substr(0, 82 * 10),
+            pageBytes({{1, thousand.substr(320, 80)}}).substr(0, 82) + page(2).substr(82, 82 * 9));
   EXPECT_EQ(page(2).substr(82 * 9, 82), "next" + std::string(76, ' ') + "\r\n");
 
   settings.Listing.WrapAll = false;
@@ -674,7 +690,9 @@ TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
 TEST_F(FormatterTest, SeveralSourcesEachBeginANewPage) {
   sources.write("eins.txt", repeated("e\r\n", 65));
   sources.write("leer.txt", "");
-  sources.write("dos.txt", "Zeile\r\n\x1A" "Rest\r\n");
+  sources.write("dos.txt",
+                "Zeile\r\n\x1A"
+                "Rest\r\n");
   settings.FileName = sources.file("eins.txt");
   settings.FurtherFiles = {sources.file("leer.txt"), sources.file("dos.txt")};
   settings.Encoding = SourceEncoding::Cp437;
@@ -726,8 +744,8 @@ TEST_F(FormatterTest, AWrappedLineReadInPiecesPrintsAsExpandPutsIt) {
   settings.MarginTrim = 0;
   settings.FormFeed = true;
   ASSERT_TRUE(format("\f" + std::string(4999, 'x') + "y\r\nnext\r\n"));
-  EXPECT_EQ(page(1).substr(62 * 82, 2 * 82), std::string(39, 'x') + "y" + std::string(40, ' ') + "\r\n" +
-                                                 std::string(80, ' ') + "\r\n");
+  EXPECT_EQ(page(1).substr(62 * 82, 2 * 82),
+            std::string(39, 'x') + "y" + std::string(40, ' ') + "\r\n" + std::string(80, ' ') + "\r\n");
   EXPECT_EQ(page(2).substr(0, 4), "next");
 }
 

@@ -2,20 +2,20 @@
 #include "engine/page_files.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <vector>
-#include <thread>
-#include <fstream>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/source_input.h"
 #include "platform/os/program_end.h"
@@ -81,11 +81,9 @@ TEST_F(PageFilesTest, PageFileNameFollowsTempFromTheStartDirectoryElseTheRunsOwn
     std::string name;
   };
   const Case cases[] = {
-      {"/var/tmp", 3, "/var/tmp/hf3.pge"},
-      {"/tmp/", 3, "/tmp//hf3.pge"},
+      {"/var/tmp", 3, "/var/tmp/hf3.pge"},  {"/tmp/", 3, "/tmp//hf3.pge"},
       {"t", 10, "/start/t/hf10.pge"},  // a relative TEMP lies in the start directory
-      {"t", -1, "/start/t/hf-1.pge"},
-      {"t", 0, "/start/t/hf0.pge"},
+      {"t", -1, "/start/t/hf-1.pge"},       {"t", 0, "/start/t/hf0.pge"},
       {"t", 32767, "/start/t/hf32767.pge"},
   };
   settings.StartDirectory = "/start";
@@ -137,7 +135,8 @@ TEST_F(PageFilesTest, EveryPageIsNamedAsStemNumberAndSuffixBeforeItIsWritten) {
   files.WritePage(10);
   files.WritePage(1234);
   files.finishWriting();
-  EXPECT_EQ(named, (std::vector<std::string>{files.PageFileName(9), files.PageFileName(10), files.PageFileName(1234)}));
+  EXPECT_EQ(named,
+            (std::vector<std::string>{files.PageFileName(9), files.PageFileName(10), files.PageFileName(1234)}));
 }
 
 TEST_F(PageFilesTest, PageFilesAreTheUsersAloneWhateverTheUmask) {
@@ -163,10 +162,8 @@ TEST_F(PageFilesTest, AnEarlierPageIsWrittenOverInPlaceOnlyWhenNobodyElseCanHold
     bool inPlace;
   };
   const Case cases[] = {
-      {"an earlier page", 64 * 82, 0600, false, true},
-      {"another size", 9000, 0600, false, false},
-      {"readable by others", 64 * 82, 0644, false, false},
-      {"read-only", 64 * 82, 0400, false, false},
+      {"an earlier page", 64 * 82, 0600, false, true},     {"another size", 9000, 0600, false, false},
+      {"readable by others", 64 * 82, 0644, false, false}, {"read-only", 64 * 82, 0400, false, false},
       {"a second link", 64 * 82, 0600, true, false},
   };
   fillSlots('n');
@@ -377,7 +374,8 @@ TEST_F(ReadAheadTest, APageChangedOrRemovedAfterItWasReadAheadReadsAsItIsNow) {
 
 std::set<std::string> namesIn(const std::filesystem::path& directory) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -395,8 +393,8 @@ TEST_F(PageFilesTest, DeletePageFilesRemovesOnlyThePagesThisRunWrote) {
   std::filesystem::create_directory(temp.file("hf6.pge"));
   files.DeletePageFiles();
 
-  EXPECT_EQ(namesIn(temp.path()),
-            (std::set<std::string>{"hf9.pge", "projekt.pge", "notes.pge", "keep.txt", "target.txt", "hf5.pge", "hf6.pge"}));
+  EXPECT_EQ(namesIn(temp.path()), (std::set<std::string>{"hf9.pge", "projekt.pge", "notes.pge", "keep.txt",
+                                                         "target.txt", "hf5.pge", "hf6.pge"}));
   EXPECT_EQ(io.text(10, 10, 33), "Temporäre Dateien werden gelöscht");
 }
 
@@ -498,15 +496,16 @@ TEST_F(PageFilesTest, AFileThatCannotBeDeletedIsARunTimeError) {
   auto setImmutable = [&](bool on) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     int flags = 0;
-    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                      (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
-                       ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    const bool done =
+        fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+        (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
     if (fd >= 0) ::close(fd);
     return done;
   };
   if (asRoot && !setImmutable(true)) GTEST_SKIP() << "no immutable files on this file system";
   if (!asRoot)
-    std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(temp.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   int closings = 0;
   const auto end = endOf([&] { files.DeletePageFiles([&] { ++closings; }); });
   if (asRoot) setImmutable(false);

@@ -59,8 +59,13 @@ TEST(FileHeader, NamesTheFileItsTimeAndThePageWithinIt) {
       {"a longer name is cut at the front", "/home/anna/" + long50, 12, 345,
        header("..." + long50.substr(long50.size() - 45) + "  ", kTime + "  Seite 12/345")},
       {"the standard input", "", 1, 2, header("(Standardeingabe)", kTime + "  Seite 1/2")},
-      {"a name as the console shows it, in CP437", "gr\xC3\xBC\xC3\x9F" "e\x1b.txt", 1, 1,
-       header("gr\x81\xE1" "e\\x1B.txt", kTime + "  Seite 1/1")},
+      {"a name as the console shows it, in CP437",
+       "gr\xC3\xBC\xC3\x9F"
+       "e\x1b.txt",
+       1, 1,
+       header("gr\x81\xE1"
+              "e\\x1B.txt",
+              kTime + "  Seite 1/1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,7 +133,9 @@ std::string lines(const std::string& text, int count) {
 // Three files, UTF-8, CP437 and plain, in one 4-up run: each from a new page, the
 // page numbers running through, one re-feed, each page's header naming its file.
 TEST_F(ListingRunTest, ThreeFilesInOneFourUpRun) {
-  writeSource("a.txt", lines("Gr\xC3\xBC\xC3\x9F" "e ", 70));
+  writeSource("a.txt", lines("Gr\xC3\xBC\xC3\x9F"
+                             "e ",
+                             70));
   writeSource("b.txt", lines("M\x81nchen ", 10));
   writeSource("c.txt", lines("c ", 130));
   settings.FileName = "a.txt";
@@ -141,22 +148,31 @@ TEST_F(ListingRunTest, ThreeFilesInOneFourUpRun) {
   EXPECT_EQ(prompts.size(), 1u) << "one re-feed";
   ASSERT_EQ(printer.titles.size(), 1u);
   EXPECT_EQ(printer.titles[0].title, "a.txt + 2");
-  const auto head = [](const std::string& name, int p, int q) {
-    return fileHeader(name, kTime, p, q);
-  };
+  const auto head = [](const std::string& name, int p, int q) { return fileHeader(name, kTime, p, q); };
   const std::size_t sides = kPrinterSetupBytes.size();
   // [5 | 6], [1 | 2] / [3 | 4], [7 | 8]
   EXPECT_EQ(rowOfEverySide(3, sides),
             (std::vector<std::string>{headers(3, head("c.txt", 2, 3), 100, head("c.txt", 3, 3)),
                                       headers(3, head("a.txt", 1, 2), 100, head("a.txt", 2, 2)),
-                                      headers(3, head("b.txt", 1, 1), 100, head("c.txt", 1, 3)),
-                                      ""}));
+                                      headers(3, head("b.txt", 1, 1), 100, head("c.txt", 1, 3)), ""}));
   // Each file begins on a page of its own, and each is decoded on its own.
   const std::vector<std::string> firstLines = rowOfEverySide(4, sides);
-  EXPECT_EQ(firstLines[1], "  Gr\x81\xE1" "e 1" + std::string(90, ' ') + "Gr\x81\xE1" "e 65");
+  EXPECT_EQ(firstLines[1],
+            "  Gr\x81\xE1"
+            "e 1" +
+                std::string(90, ' ') +
+                "Gr\x81\xE1"
+                "e 65");
   EXPECT_EQ(firstLines[2], "  M\x81nchen 1" + std::string(88, ' ') + "c 1");
-  EXPECT_EQ(rowOfEverySide(9, sides)[1], "  Gr\x81\xE1" "e 6" + std::string(90, ' ') + "Gr\x81\xE1" "e 70");
-  EXPECT_EQ(rowOfEverySide(10, sides)[1], "  Gr\x81\xE1" "e 7");
+  EXPECT_EQ(rowOfEverySide(9, sides)[1],
+            "  Gr\x81\xE1"
+            "e 6" +
+                std::string(90, ' ') +
+                "Gr\x81\xE1"
+                "e 70");
+  EXPECT_EQ(rowOfEverySide(10, sides)[1],
+            "  Gr\x81\xE1"
+            "e 7");
 
   // Under the number header the page numbers run through the files.
   settings.Listing.Header = HeaderStyle::Number;
@@ -169,7 +185,6 @@ TEST_F(ListingRunTest, ThreeFilesInOneFourUpRun) {
   EXPECT_EQ(rowOfEverySide(4, before + kPrinterSetupBytes.size())[2],
             "  M\x81nchen 1" + std::string(88, ' ') + "c 1");
 }
-
 
 // The booklet's first pass and a reprinted sheet put the File headers over their own
 // line columns, from the pages of the run before.
@@ -214,18 +229,25 @@ TEST_F(ListingRunTest, TheStandardInputShowsTheTimeTheRunBegan) {
   ASSERT_TRUE(pipedRuns.PrintFile());
   ::close(pipeEnds[0]);
   EXPECT_EQ(printer.titles.back().title, "(stdin)");
-  EXPECT_EQ(rowOfEverySide(3, kPrinterSetupBytes.size()).back(),
-            headers(3, fileHeader("", kTime, 1, 1), 100, ""));
+  EXPECT_EQ(rowOfEverySide(3, kPrinterSetupBytes.size()).back(), headers(3, fileHeader("", kTime, 1, 1), 100, ""));
 }
 
 // A name's character that a printer would take for a command (the heart is CP437 3)
 // goes out as transparent print data, as it does in the text.
 TEST_F(ListingRunTest, ANamesCommandByteIsPrintedAsItsCharacter) {
-  writeSource("\xE2\x99\xA5" "1.txt", "x\r\n");
-  settings.FileName = "\xE2\x99\xA5" "1.txt";
+  writeSource(
+      "\xE2\x99\xA5"
+      "1.txt",
+      "x\r\n");
+  settings.FileName =
+      "\xE2\x99\xA5"
+      "1.txt";
   ASSERT_TRUE(runs.PrintFile());
   const std::string row = rowOfEverySide(3, kPrinterSetupBytes.size()).back();
-  EXPECT_EQ(row.substr(0, 14), "  \x1B&p1X\x03" "1.txt ") << row;
+  EXPECT_EQ(row.substr(0, 14),
+            "  \x1B&p1X\x03"
+            "1.txt ")
+      << row;
 }
 
 }  // namespace

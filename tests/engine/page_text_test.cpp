@@ -25,12 +25,21 @@ struct Case {
 TEST(PlaceText, NoByteOfTheTextReachesThePrinterAsACommandUnlessItPassesRaw) {
   const std::string pjl = "\x1B%-12345X@PJL";
   const Case cases[] = {
-      {"A\x1B" "E\x15\x14\x7F" "B", TextCommandBytes::Glyph,
-       "A\x1B&p1X\x1B" "E\x15\x14\x1B&p1X\x7F" "B" + std::string(9, ' ') + "\r\n"},
+      {"A\x1B"
+       "E\x15\x14\x7F"
+       "B",
+       TextCommandBytes::Glyph,
+       "A\x1B&p1X\x1B"
+       "E\x15\x14\x1B&p1X\x7F"
+       "B" +
+           std::string(9, ' ') + "\r\n"},
       {pjl, TextCommandBytes::Glyph, "\x1B&p1X" + pjl + "   \r\n"},
       {"\x16\x1A\x1F\x0C\x00|"s, TextCommandBytes::Glyph,
        "\x1B&p1X\x16\x1B&p1X\x1A\x1B&p1X\x1F\x1B&p1X\x0C?|" + std::string(10, ' ') + "\r\n"},
-      {"A\x1B" "E\x15\x14\x7F" "B", TextCommandBytes::QuestionMark, "A?E\x15\x14?B\r\n"},
+      {"A\x1B"
+       "E\x15\x14\x7F"
+       "B",
+       TextCommandBytes::QuestionMark, "A?E\x15\x14?B\r\n"},
       {pjl, TextCommandBytes::Raw, pjl + "\r\n"},
       {"\x84\x15 12 BGB  ", TextCommandBytes::Glyph, "\x84\x15 12 BGB\r\n"},  // as ever: trimmed
   };

@@ -42,7 +42,10 @@ std::string sourceText() {
   for (int page = 1; page <= 8; ++page)
     for (int line = 1; line <= 64; ++line) {
       text += "S" + std::to_string(page) + " Z" + std::to_string(line) + " ";
-      if (line % 4 == 0) text += "Gr\x81\xE1" "e aus M\x81nchen \x84\x94\x8E\x99\x9A";
+      if (line % 4 == 0)
+        text +=
+            "Gr\x81\xE1"
+            "e aus M\x81nchen \x84\x94\x8E\x99\x9A";
       if (line % 4 == 1) text += "\xC9\xCD\xCD\xBB \xBA\xB3\xC4\xC5 \xC8\xCD\xCD\xBC";
       if (line % 4 == 2) text += "\xE0\xE1\xE3\xE4 \xF8\xFD \xB0\xB1\xB2\xDB";
       text += "\r\n";
@@ -52,8 +55,8 @@ std::string sourceText() {
 
 // The line column of a half, known by its header's column.
 int lineColumnFor(int headerColumn) {
-  static const std::map<int, int> kLineColumn = {{65, 3},  {165, 100}, {71, 3}, {171, 100},
-                                                 {5, 1},   {100, 95},  {1, 1},  {95, 95}};
+  static const std::map<int, int> kLineColumn = {{65, 3}, {165, 100}, {71, 3}, {171, 100},
+                                                 {5, 1},  {100, 95},  {1, 1},  {95, 95}};
   const auto it = kLineColumn.find(headerColumn);
   return it == kLineColumn.end() ? 0 : it->second;
 }
@@ -112,7 +115,8 @@ class PdfPrintRunsTest : public ::testing::Test,
       }
       rows.resize(65);
       std::vector<int> pages;
-      for (auto it = std::sregex_iterator(rows[0].begin(), rows[0].end(), kHeader); it != std::sregex_iterator(); ++it) {
+      for (auto it = std::sregex_iterator(rows[0].begin(), rows[0].end(), kHeader); it != std::sregex_iterator();
+           ++it) {
         const int number = std::stoi((*it)[1]);
         const int lineColumn = lineColumnFor(static_cast<int>(it->position()) + 1);
         const std::vector<std::string> expected = pageFileLines(number);
@@ -123,7 +127,8 @@ class PdfPrintRunsTest : public ::testing::Test,
         }
         for (int line = 1; line <= 64; ++line) {
           const std::string& row = rows[line];
-          const std::string half = row.size() < std::size_t(lineColumn) ? "" : trimRight(row.substr(lineColumn - 1, 80));
+          const std::string half = row.size() < std::size_t(lineColumn) ? ""
+                                                                        : trimRight(row.substr(lineColumn - 1, 80));
           EXPECT_EQ(half, expected[line - 1]) << "PDF page " << page << ", page " << number << ", line " << line;
         }
         pages.push_back(number);
@@ -177,23 +182,29 @@ TEST_P(PdfPrintRunsModes, GiveOnePageASideInPrintOrderWithThePageFilesText) {
   expectEmbeddedFonts();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRun, PdfPrintRunsModes,
-    ::testing::Values(PrintCase{print_mode::TwoUp, 0, "[7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
-                      PrintCase{print_mode::FourUp, 0, "[5 | 6], [1 | 2], [3 | 4], [7 | 8]"},
-                      PrintCase{print_mode::Booklet, 0, "[2 | 6], [4 | 8], [7 | 3], [5 | 1]"},
-                      PrintCase{print_mode::TwoUp, 3, "[3 | 4]"}, PrintCase{print_mode::FourUp, 5, "[7 | 8], [5 | 6]"},
-                      PrintCase{print_mode::Booklet, 3, "[4 | 8], [7 | 3]"}),
-    [](const auto& param) {
-      const char mode = param.param.mode;
-      return std::string(mode == '2' ? "TwoUp" : mode == '4' ? "FourUp" : "Booklet") +
-             (param.param.sheet == 0 ? "File" : "Sheet");
-    });
+INSTANTIATE_TEST_SUITE_P(EveryRun, PdfPrintRunsModes,
+                         ::testing::Values(PrintCase{print_mode::TwoUp, 0, "[7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
+                                           PrintCase{print_mode::FourUp, 0, "[5 | 6], [1 | 2], [3 | 4], [7 | 8]"},
+                                           PrintCase{print_mode::Booklet, 0, "[2 | 6], [4 | 8], [7 | 3], [5 | 1]"},
+                                           PrintCase{print_mode::TwoUp, 3, "[3 | 4]"},
+                                           PrintCase{print_mode::FourUp, 5, "[7 | 8], [5 | 6]"},
+                                           PrintCase{print_mode::Booklet, 3, "[4 | 8], [7 | 3]"}),
+                         [](const auto& param) {
+                           const char mode = param.param.mode;
+                           return std::string(mode == '2'   ? "TwoUp"
+                                              : mode == '4' ? "FourUp"
+                                                            : "Booklet") +
+                                  (param.param.sheet == 0 ? "File" : "Sheet");
+                         });
 
 // A source's control codes and printer commands reach the page file as they are, and
 // the PDF printer draws each of them as the printer prints it: its glyph in its column.
 TEST_F(PdfPrintRunsTest, ControlCodesAndPrinterCommandsOfTheTextAreDrawnAsGlyphs) {
-  const std::string line = "A\x1b(s3BB\x14" "C\x1f" "D\x1b" "E|\x1b&l0O\x1b*p0X\x1b\x1b\x1c\x1dZ";
+  const std::string line =
+      "A\x1b(s3BB\x14"
+      "C\x1f"
+      "D\x1b"
+      "E|\x1b&l0O\x1b*p0X\x1b\x1b\x1c\x1dZ";
   temp.write("source.txt", line + "\r\nzwei\r\n");
   runs.PrintFile();
   ASSERT_EQ(pageFileLines(1).at(0), line);

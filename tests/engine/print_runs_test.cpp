@@ -245,8 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         Job{'4', 12, "[9 | 10], [5 | 6], [1 | 2] / [3 | 4], [7 | 8], [11 | 12]", WholeFile, WholeFile},
         Job{'B', 4, "[2 | 4] / [3 | 1]", BookletFirstPass, WholeFile},
         Job{'B', 8, "[2 | 6], [4 | 8] / [7 | 3], [5 | 1]", BookletFirstPass, WholeFile},
-        Job{'B', 12, "[2 | 8], [4 | 10], [6 | 12] / [11 | 5], [9 | 3], [7 | 1]", BookletFirstPass,
-            WholeFile},
+        Job{'B', 12, "[2 | 8], [4 | 10], [6 | 12] / [11 | 5], [9 | 3], [7 | 1]", BookletFirstPass, WholeFile},
         Job{'H', 4, "[4 | 1] / [2 | 3]", BookletFirstPass, WholeFile},
         Job{'H', 8, "[8 | 1], [6 | 3] / [4 | 5], [2 | 7]", BookletFirstPass, WholeFile},
         Job{'H', 12, "[12 | 1], [10 | 3], [8 | 5] / [6 | 7], [4 | 9], [2 | 11]", BookletFirstPass, WholeFile},
@@ -291,12 +290,9 @@ TEST_P(SingleSheetTest, PrintsTheSheetFromTheExistingPageFiles) {
 INSTANTIATE_TEST_SUITE_P(
     PrintRuns, SingleSheetTest,
     ::testing::Values(
-        Sheet{'2', 8, 3, "[3 | 4]", SingleSheet, SingleSheet},
-        Sheet{'2', 8, 2, "[2 | 3]", SingleSheet, SingleSheet},
-        Sheet{'2', 8, 7, "[7 | 8]", SingleSheet, SingleSheet},
-        Sheet{'2', 8, 8, "", SingleSheet, SingleSheet},
-        Sheet{'2', 12, 11, "[11 | 12]", SingleSheet, SingleSheet},
-        Sheet{'2', 12, 12, "", SingleSheet, SingleSheet},
+        Sheet{'2', 8, 3, "[3 | 4]", SingleSheet, SingleSheet}, Sheet{'2', 8, 2, "[2 | 3]", SingleSheet, SingleSheet},
+        Sheet{'2', 8, 7, "[7 | 8]", SingleSheet, SingleSheet}, Sheet{'2', 8, 8, "", SingleSheet, SingleSheet},
+        Sheet{'2', 12, 11, "[11 | 12]", SingleSheet, SingleSheet}, Sheet{'2', 12, 12, "", SingleSheet, SingleSheet},
         Sheet{'4', 8, 5, "[7 | 8] / [5 | 6]", SingleSheet, SingleSheet},
         Sheet{'4', 8, 6, "", SingleSheet, SingleSheet},
         Sheet{'4', 12, 9, "[11 | 12] / [9 | 10]", SingleSheet, SingleSheet},
@@ -309,8 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sheet{'H', 8, 1, "[8 | 1] / [2 | 7]", BookletSheetFirstSide, SingleSheet},
         Sheet{'H', 8, 3, "[6 | 3] / [4 | 5]", BookletSheetFirstSide, SingleSheet},
         Sheet{'H', 16, 7, "[10 | 7] / [8 | 9]", BookletSheetFirstSide, SingleSheet},
-        Sheet{'H', 8, 2, "", SingleSheet, SingleSheet},
-        Sheet{'H', 8, 5, "", SingleSheet, SingleSheet},
+        Sheet{'H', 8, 2, "", SingleSheet, SingleSheet}, Sheet{'H', 8, 5, "", SingleSheet, SingleSheet},
         Sheet{'H', 4, 3, "", SingleSheet, SingleSheet}),
     [](const ::testing::TestParamInfo<Sheet>& sheet) {
       return std::string(1, sheet.param.mode) + "_" + std::to_string(sheet.param.pages) + "_s" +
@@ -330,8 +325,7 @@ TEST_F(PrintRunsTest, TwoPassJobIsOnPaperBeforeTheRefeedPromptAndEndsAsAJob) {
   EXPECT_EQ(printer.jobEnds, (std::vector<std::size_t>{firstPass, printer.taken.size()}));
   // Keys other than Esc leave the box up; it stands on rows 10 to 14 until Esc.
   for (const std::string& row : promptRows)
-    EXPECT_NE(row.find("bitte die bedruckten Blätter in den Einzugsschacht geben"), std::string::npos)
-        << row;
+    EXPECT_NE(row.find("bitte die bedruckten Blätter in den Einzugsschacht geben"), std::string::npos) << row;
   EXPECT_EQ(io.speaker.tones, (std::vector<Tone>{{550, 500}, {550, 500}, {550, 500}}));
   EXPECT_EQ(io.text(1, 12, 80).find("Einzugsschacht"), std::string::npos) << "the box is gone afterwards";
 }
@@ -353,8 +347,7 @@ TEST_F(PrintRunsTest, RightPageIsReadBeforeTheLeft) {
   writePageFiles(4);
   settings.PageCount = 4;
   runs.PrintTwoUp();
-  EXPECT_EQ(progressShown,
-            (std::vector<std::string>{"  4. Seite", "  3. Seite", "  2. Seite", "  1. Seite"}));
+  EXPECT_EQ(progressShown, (std::vector<std::string>{"  4. Seite", "  3. Seite", "  2. Seite", "  1. Seite"}));
 }
 
 TEST_F(PrintRunsTest, ReprintAfterAWholeFileJobSendsNoSetupAndDoesNotFormat) {
@@ -483,8 +476,10 @@ TEST_P(OnePassTest, PrintsOnlyThatPassAsOneJobWithoutAPrompt) {
   settings.PrintMode = job.mode;
   writeSource(8);
   runs.setPasses(job.passes);
-  if (job.sheet == 0) runs.PrintFile();
-  else runs.PrintSheet([this, &job] { settings.SheetNumber = job.sheet; });
+  if (job.sheet == 0)
+    runs.PrintFile();
+  else
+    runs.PrintSheet([this, &job] { settings.SheetNumber = job.sheet; });
 
   EXPECT_TRUE(startsWithSetup());
   EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
@@ -494,20 +489,19 @@ TEST_P(OnePassTest, PrintsOnlyThatPassAsOneJobWithoutAPrompt) {
   EXPECT_EQ(done(), "  fertig  ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PrintRuns, OnePassTest,
-    ::testing::Values(OnePass{'4', 0, PassChoice::FirstOnly, "[5 | 6], [1 | 2]"},
-                      OnePass{'4', 0, PassChoice::SecondOnly, "[3 | 4], [7 | 8]"},
-                      OnePass{'B', 0, PassChoice::FirstOnly, "[2 | 6], [4 | 8]"},
-                      OnePass{'B', 0, PassChoice::SecondOnly, "[7 | 3], [5 | 1]"},
-                      OnePass{'4', 5, PassChoice::FirstOnly, "[7 | 8]"},
-                      OnePass{'4', 5, PassChoice::SecondOnly, "[5 | 6]"},
-                      OnePass{'B', 3, PassChoice::FirstOnly, "[4 | 8]"},
-                      OnePass{'B', 3, PassChoice::SecondOnly, "[7 | 3]"}),
-    [](const ::testing::TestParamInfo<OnePass>& job) {
-      return std::string(1, job.param.mode) + (job.param.sheet ? "_sheet" : "_file") +
-             (job.param.passes == PassChoice::FirstOnly ? "_first" : "_second");
-    });
+INSTANTIATE_TEST_SUITE_P(PrintRuns, OnePassTest,
+                         ::testing::Values(OnePass{'4', 0, PassChoice::FirstOnly, "[5 | 6], [1 | 2]"},
+                                           OnePass{'4', 0, PassChoice::SecondOnly, "[3 | 4], [7 | 8]"},
+                                           OnePass{'B', 0, PassChoice::FirstOnly, "[2 | 6], [4 | 8]"},
+                                           OnePass{'B', 0, PassChoice::SecondOnly, "[7 | 3], [5 | 1]"},
+                                           OnePass{'4', 5, PassChoice::FirstOnly, "[7 | 8]"},
+                                           OnePass{'4', 5, PassChoice::SecondOnly, "[5 | 6]"},
+                                           OnePass{'B', 3, PassChoice::FirstOnly, "[4 | 8]"},
+                                           OnePass{'B', 3, PassChoice::SecondOnly, "[7 | 3]"}),
+                         [](const ::testing::TestParamInfo<OnePass>& job) {
+                           return std::string(1, job.param.mode) + (job.param.sheet ? "_sheet" : "_file") +
+                                  (job.param.passes == PassChoice::FirstOnly ? "_first" : "_second");
+                         });
 
 TEST_F(PrintRunsTest, AGivenRefeedPromptStandsInForTheMessageBox) {
   settings.PrintMode = print_mode::Booklet;
@@ -519,8 +513,8 @@ TEST_F(PrintRunsTest, AGivenRefeedPromptStandsInForTheMessageBox) {
 
   const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
   ASSERT_EQ(printedSides.size(), 6u);
-  EXPECT_EQ(asked, (std::vector<std::pair<RefeedPaper, std::size_t>>{
-                       {RefeedPaper::Stack, printedSides[2].start}, {RefeedPaper::Sheet, printedSides[5].start}}));
+  EXPECT_EQ(asked, (std::vector<std::pair<RefeedPaper, std::size_t>>{{RefeedPaper::Stack, printedSides[2].start},
+                                                                     {RefeedPaper::Sheet, printedSides[5].start}}));
   EXPECT_EQ(io.keyboard.keysRead(), 0u);
   EXPECT_TRUE(io.speaker.tones.empty());
 }
@@ -569,7 +563,7 @@ TEST_P(DeliveryTest, PrintsTheLayoutsSheetsInTheOrderOfThePaperPath) {
   EXPECT_EQ(io.keyboard.keysLeft(), 0u);
   EXPECT_EQ(printer.jobEnds.size(), byHand ? 2u : 1u);
   const JobSides sides = job.path.duplex && job.mode != print_mode::TwoUp ? JobSides::TwoSidedShortEdge
-                                                                           : JobSides::OneSided;
+                                                                          : JobSides::OneSided;
   EXPECT_EQ(printer.sides, std::vector<JobSides>{sides});
 }
 
@@ -586,8 +580,7 @@ INSTANTIATE_TEST_SUITE_P(
         Delivery{"FourUpDuplexLastBackPadding", '4', 5, kDuplex, "[1 | 2], [3 | 4], [5 | 6]"},
         Delivery{"FourUpDuplexFaceUp", '4', 5, kDuplexFaceUp, "[5 | 6], [7 | 8], [1 | 2], [3 | 4]"},
         Delivery{"BookletDuplex", 'B', 8, kDuplex, "[2 | 6], [5 | 1], [4 | 8], [7 | 3]"},
-        Delivery{"BookletDuplexTwelve", 'B', 12, kDuplex,
-                 "[2 | 8], [7 | 1], [4 | 10], [9 | 3], [6 | 12], [11 | 5]"},
+        Delivery{"BookletDuplexTwelve", 'B', 12, kDuplex, "[2 | 8], [7 | 1], [4 | 10], [9 | 3], [6 | 12], [11 | 5]"},
         Delivery{"BookletDuplexKeepsAFrontOfPaddingBeforeItsBack", 'B', 1, kDuplex, "[2 | 4], [3 | 1]"},
         Delivery{"TwoUpUnderDuplex", '2', 3, kDuplex, "[1 | 2], [3 | 4]"},
         Delivery{"FoldedDuplex", 'H', 8, kDuplex, "[8 | 1], [2 | 7], [6 | 3], [4 | 5]"}),
@@ -678,21 +671,17 @@ TEST_P(PageListTest, PrintsTheSheetsThatHoldAListedPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     PrintRuns, PageListTest,
-    ::testing::Values(Listed{'2', 12, "3-6", "[5 | 6], [3 | 4]"},
-                      Listed{'2', 12, "12,1", "[11 | 12], [1 | 2]"},
-                      Listed{'2', 12, "4-5", "[5 | 6], [3 | 4]"},
-                      Listed{'2', 12, "11-", "[11 | 12]"},
+    ::testing::Values(Listed{'2', 12, "3-6", "[5 | 6], [3 | 4]"}, Listed{'2', 12, "12,1", "[11 | 12], [1 | 2]"},
+                      Listed{'2', 12, "4-5", "[5 | 6], [3 | 4]"}, Listed{'2', 12, "11-", "[11 | 12]"},
                       Listed{'4', 12, "6", "[5 | 6] / [7 | 8]"},
                       Listed{'4', 16, "1-4,13", "[13 | 14], [1 | 2] / [3 | 4], [15 | 16]"},
                       Listed{'4', 16, "-2,8", "[5 | 6], [1 | 2] / [3 | 4], [7 | 8]"},
                       Listed{'B', 16, "3", "[4 | 12] / [11 | 3]"},
                       Listed{'B', 16, "1,16", "[2 | 10], [8 | 16] / [15 | 7], [9 | 1]"},
-                      Listed{'B', 16, "10-11", "[2 | 10], [4 | 12] / [11 | 3], [9 | 1]"},
-                      Listed{'2', 12, "13-", ""},
+                      Listed{'B', 16, "10-11", "[2 | 10], [4 | 12] / [11 | 3], [9 | 1]"}, Listed{'2', 12, "13-", ""},
                       Listed{'4', 12, "20", ""},
                       // Ten pages of text padded to twelve: a blank page is no page of the text.
-                      Listed{'4', 10, "10-", "[9 | 10] / [11 | 12]"},
-                      Listed{'4', 10, "11-", ""},
+                      Listed{'4', 10, "10-", "[9 | 10] / [11 | 12]"}, Listed{'4', 10, "11-", ""},
                       Listed{'H', 10, "11", ""}),
     [](const ::testing::TestParamInfo<Listed>& job) {
       std::string name = std::string(1, job.param.mode) + "_" + std::to_string(job.param.pages) + "_";
@@ -789,8 +778,8 @@ namespace {
 
 struct Copies {
   char mode;
-  const char* list;     // empty: the whole file
-  std::int16_t sheet;   // 0: the whole file
+  const char* list;    // empty: the whole file
+  std::int16_t sheet;  // 0: the whole file
   CopyMaking making;
   const char* sides;
 };
@@ -807,8 +796,10 @@ TEST_P(CopiesTest, ARunOfOnePassGoesOutOnceForEveryCopyUnlessThePrinterMakesThem
   if (*job.list) settings.Pages = *PageList::parse(job.list);
   printer.copies = job.making;
   writeSource(8);
-  if (job.sheet == 0) runs.PrintFile();
-  else runs.PrintSheet([this, &job] { settings.SheetNumber = job.sheet; });
+  if (job.sheet == 0)
+    runs.PrintFile();
+  else
+    runs.PrintSheet([this, &job] { settings.SheetNumber = job.sheet; });
 
   EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
   EXPECT_EQ(printer.jobEnds, (std::vector<std::size_t>{printer.taken.size()}));
@@ -820,16 +811,19 @@ TEST_P(CopiesTest, ARunOfOnePassGoesOutOnceForEveryCopyUnlessThePrinterMakesThem
 
 INSTANTIATE_TEST_SUITE_P(
     PrintRuns, CopiesTest,
-    ::testing::Values(Copies{'2', "", 0, CopyMaking::Sent, "[7 | 8], [5 | 6], [3 | 4], [1 | 2], [7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
+    ::testing::Values(Copies{'2', "", 0, CopyMaking::Sent,
+                             "[7 | 8], [5 | 6], [3 | 4], [1 | 2], [7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
                       Copies{'2', "", 0, CopyMaking::Spooled, "[7 | 8], [5 | 6], [3 | 4], [1 | 2]"},
                       Copies{'2', "3-5", 0, CopyMaking::Sent, "[5 | 6], [3 | 4], [5 | 6], [3 | 4]"},
                       Copies{'2', "", 3, CopyMaking::Sent, "[3 | 4], [3 | 4]"},
                       Copies{'2', "", 3, CopyMaking::OneOnly, "[3 | 4]"}),
     [](const ::testing::TestParamInfo<Copies>& job) {
-      return std::string(*job.param.list ? "listed" : job.param.sheet ? "sheet" : "file") +
+      return std::string(*job.param.list   ? "listed"
+                         : job.param.sheet ? "sheet"
+                                           : "file") +
              (job.param.making == CopyMaking::Sent      ? "_sent"
               : job.param.making == CopyMaking::Spooled ? "_spooled"
-                                                         : "_oneOnly");
+                                                        : "_oneOnly");
     });
 
 }  // namespace

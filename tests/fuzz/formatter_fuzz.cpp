@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::remove_all(temp);
   fs::create_directories(temp);
   const fs::path source = workDirectory() / "source.txt";
-  std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(data + 3),
-                                                static_cast<std::streamsize>(size - 3));
+  std::ofstream(source, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data + 3), static_cast<std::streamsize>(size - 3));
 
   TextScreen screen;
   ScriptedKeyboard keyboard;

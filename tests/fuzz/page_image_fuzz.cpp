@@ -67,7 +67,8 @@ struct Model {
     if (!hasGrid) return {};
     std::string out;
     for (std::uint16_t r = 1; r <= height; ++r) {
-      const std::string row(cells.begin() + std::ptrdiff_t(r - 1) * width, cells.begin() + std::ptrdiff_t(r) * width);
+      const std::string row(cells.begin() + std::ptrdiff_t(r - 1) * width,
+                            cells.begin() + std::ptrdiff_t(r) * width);
       const auto first = controls.lower_bound({r, 0});
       if (first == controls.end() || first->first.first != r) {
         out += row.substr(0, row.find_last_not_of(' ') + 1);
@@ -167,8 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (image.hasGrid() != model.hasGrid) std::abort();
     }
   } catch (const ProgramEnd& end) {
-    if (end.status() != 217 || model.hasGrid ||
-        std::size_t(model.width) * model.height <= PageImage::kMaxGridBytes)
+    if (end.status() != 217 || model.hasGrid || std::size_t(model.width) * model.height <= PageImage::kMaxGridBytes)
       std::abort();
   }
   return 0;

@@ -131,23 +131,21 @@ TEST_P(PlacementTest, SendsTheCellsThatLieInsideTheGrid) {
   const Placement& p = GetParam();
   image.AtPrint(p.column, p.row, p.text);
   EXPECT_TRUE(image.hasGrid());
-  const std::string expected =
-      p.sentRow == 0 ? emptyLines(67) : sideWithRow(p.sentRow, p.rowBytes + kLineEnd);
+  const std::string expected = p.sentRow == 0 ? emptyLines(67) : sideWithRow(p.sentRow, p.rowBytes + kLineEnd);
   EXPECT_EQ(flush(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PageImage, PlacementTest,
-    ::testing::Values(
-        Placement{"CutAtTheRightEdge", 180, 5, "ABCDEF", 5, blanks(179) + "ABCD"},
-        Placement{"ColumnZeroLosesTheFirstByte", 0, 5, "ABC", 5, "BC"},
-        Placement{"NegativeColumnWrapsIn16Bits", -1, 5, "ABC", 5, "C"},
-        Placement{"Column65535IsMinusOne", 65535, 5, "ABC", 5, "C"},
-        Placement{"RowZero", 1, 0, "ABC", 0, ""},
-        Placement{"RowBelowTheGrid", 1, 68, "ABC", 0, ""},
-        Placement{"EmptyText", 1, 1, "", 0, ""},
-        Placement{"TrailingBlanksTrimmed", 100, 7, "page line" + blanks(71), 7, blanks(99) + "page line"},
-        Placement{"OnlyBlanksAreTrimmed", 1, 7, "AB  \x01  \t  ", 7, "AB  \x01  \t"}),
+    ::testing::Values(Placement{"CutAtTheRightEdge", 180, 5, "ABCDEF", 5, blanks(179) + "ABCD"},
+                      Placement{"ColumnZeroLosesTheFirstByte", 0, 5, "ABC", 5, "BC"},
+                      Placement{"NegativeColumnWrapsIn16Bits", -1, 5, "ABC", 5, "C"},
+                      Placement{"Column65535IsMinusOne", 65535, 5, "ABC", 5, "C"},
+                      Placement{"RowZero", 1, 0, "ABC", 0, ""}, Placement{"RowBelowTheGrid", 1, 68, "ABC", 0, ""},
+                      Placement{"EmptyText", 1, 1, "", 0, ""},
+                      Placement{"TrailingBlanksTrimmed", 100, 7, "page line" + blanks(71), 7,
+                                blanks(99) + "page line"},
+                      Placement{"OnlyBlanksAreTrimmed", 1, 7, "AB  \x01  \t  ", 7, "AB  \x01  \t"}),
     [](const ::testing::TestParamInfo<Placement>& placement) { return placement.param.name; });
 
 TEST_F(PageImageTest, LaterTextOverwritesCellsBlanksIncluded) {

@@ -93,7 +93,8 @@ TEST(CommandLine, GoodCalls) {
       {{"-p", "--steuerzeichen"}, "print SEITWERK_STEUERZEICHEN=roh"},
       {{"-p", "-m", "4", "--duplex", "JA", "--ablage", "unten", "x"},
        "print file=x mode=4 SEITWERK_ABLAGE=unten SEITWERK_DUPLEX=ja"},
-      {{"-p", "-m", "4", "--duplex", "nein", "--durchgang", "1", "x"}, "print file=x mode=4 pass=1 SEITWERK_DUPLEX=nein"},
+      {{"-p", "-m", "4", "--duplex", "nein", "--durchgang", "1", "x"},
+       "print file=x mode=4 pass=1 SEITWERK_DUPLEX=nein"},
       {{"-p", "--tabs", "FEST", "--kopf", "datei", "--nummern", "--umbruch", "a.c"},
        "print file=a.c SEITWERK_KOPF=datei SEITWERK_NUMMERN=1 SEITWERK_TABS=fest SEITWERK_UMBRUCH=1"},
       {{"--tab", "4", "--tabs=stopp"}, "menu tab=4 SEITWERK_TABS=stopp"},
@@ -112,8 +113,8 @@ TEST(CommandLine, GoodCalls) {
 TEST(CommandLine, ALongWordIsQuotedCut) {
   const std::string huge = "\xC3\xA4" + std::string(128 * 1024, 'x');
   const std::string quote = "\"\xC3\xA4" + std::string(59, 'x') + "…\"";
-  for (const std::vector<std::string>& words : {std::vector<std::string>{"-t", huge}, {"--" + huge.substr(2)},
-                                                {"a", huge}}) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"-t", huge}, {"--" + huge.substr(2)}, {"a", huge}}) {
     const std::string message = refusal(words);
     EXPECT_LT(message.size(), 300u) << message.substr(0, 100);
     EXPECT_NE(message.find(words.size() == 1 ? "\"--" + std::string(58, 'x') + "…\"" : quote), std::string::npos)
@@ -195,9 +196,9 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
 // Odd words, alone and in pairs, in either order: each call gives a command line or a
 // message, never a crash, and a message always names the program.
 TEST(CommandLine, OddWordsGiveAnAnswer) {
-  const std::vector<std::string> odd = {"", "-", "--", "--=", "-=", "---", "-\xff", "--modus=", "-m=",
-                                        "--blatt=-1", "-b", "-mm", "-ppp", "--durchgang", "-d",
-                                        "--drucker=", "-V", "--help=1", "x", "-:", "-?"};
+  const std::vector<std::string> odd = {
+      "",    "-",    "--",          "--=", "-=",         "---", "-\xff",    "--modus=", "-m=", "--blatt=-1", "-b",
+      "-mm", "-ppp", "--durchgang", "-d",  "--drucker=", "-V",  "--help=1", "x",        "-:",  "-?"};
   for (const std::string& first : odd) {
     for (const std::string& second : odd) {
       const auto result = parseCommandLine({"seitwerk", first, second});
@@ -246,14 +247,60 @@ TEST(CommandLine, SettingsGoIntoTheJobOverItsDefaults) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
   const std::string help = helpText();
-  for (const char* word :
-       {"--modus", "-m,", "--tab", "-t,", "--rand", "-r,", "--formfeed", "-f,", "--drucker", "-d,", "--pcl",
-        "--papier", "--zeichen", "--format", "--drucken", "-p,", "--blatt", "-b,", "--durchgang", "--warten",
-        "--seiten", "--help", "-h,", "--version", "-V,", "SEITWERK_PRINTER", "PRINTER", "LPDEST", "CUPS_SERVER", "SEITWERK_PCL",
-        "SEITWERK_PAPIER", "SEITWERK_ZEICHEN", "SEITWERK_FORMAT", "--duplex", "SEITWERK_DUPLEX", "--ablage",
-        "SEITWERK_ABLAGE", "TEMP", "160", "cups:NAME", "device:PFAD", "pdf:PFAD", "file:PFAD", "--steuerzeichen",
-        "SEITWERK_STEUERZEICHEN", "--tabs", "--nummern", "--umbruch", "--kopf", "SEITWERK_TABS", "SEITWERK_NUMMERN",
-        "SEITWERK_UMBRUCH", "SEITWERK_KOPF", "seitwerk -p --kopf datei --nummern src/*.c"})
+  for (const char* word : {"--modus",
+                           "-m,",
+                           "--tab",
+                           "-t,",
+                           "--rand",
+                           "-r,",
+                           "--formfeed",
+                           "-f,",
+                           "--drucker",
+                           "-d,",
+                           "--pcl",
+                           "--papier",
+                           "--zeichen",
+                           "--format",
+                           "--drucken",
+                           "-p,",
+                           "--blatt",
+                           "-b,",
+                           "--durchgang",
+                           "--warten",
+                           "--seiten",
+                           "--help",
+                           "-h,",
+                           "--version",
+                           "-V,",
+                           "SEITWERK_PRINTER",
+                           "PRINTER",
+                           "LPDEST",
+                           "CUPS_SERVER",
+                           "SEITWERK_PCL",
+                           "SEITWERK_PAPIER",
+                           "SEITWERK_ZEICHEN",
+                           "SEITWERK_FORMAT",
+                           "--duplex",
+                           "SEITWERK_DUPLEX",
+                           "--ablage",
+                           "SEITWERK_ABLAGE",
+                           "TEMP",
+                           "160",
+                           "cups:NAME",
+                           "device:PFAD",
+                           "pdf:PFAD",
+                           "file:PFAD",
+                           "--steuerzeichen",
+                           "SEITWERK_STEUERZEICHEN",
+                           "--tabs",
+                           "--nummern",
+                           "--umbruch",
+                           "--kopf",
+                           "SEITWERK_TABS",
+                           "SEITWERK_NUMMERN",
+                           "SEITWERK_UMBRUCH",
+                           "SEITWERK_KOPF",
+                           "seitwerk -p --kopf datei --nummern src/*.c"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   std::size_t start = 0;
   while (start < help.size()) {
@@ -278,12 +325,40 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   const std::string help = cp437ToUtf8(bytes.str());
-  for (const char* word : {"--modus", "--tab", "--rand", "--formfeed", "--drucker", "--pcl", "--papier",
-                           "--zeichen", "--format", "--steuerzeichen", "--drucken", "--blatt", "--seiten", "--kopien", "--durchgang",
-                           "--warten", "--help", "--version", "PRINTER", "LPDEST", "k und h+k", "Mitte durchschneiden",
-                           "rechten Hälften unter die linken", "--duplex", "SEITWERK_DUPLEX", "--ablage",
-                           "SEITWERK_ABLAGE", "an der kurzen Kante", "eigenen Verzeichnis des Laufs", "--tabs",
-                           "--nummern", "--umbruch", "--kopf", "seitwerk -p --kopf datei --nummern src/*.c"})
+  for (const char* word : {"--modus",
+                           "--tab",
+                           "--rand",
+                           "--formfeed",
+                           "--drucker",
+                           "--pcl",
+                           "--papier",
+                           "--zeichen",
+                           "--format",
+                           "--steuerzeichen",
+                           "--drucken",
+                           "--blatt",
+                           "--seiten",
+                           "--kopien",
+                           "--durchgang",
+                           "--warten",
+                           "--help",
+                           "--version",
+                           "PRINTER",
+                           "LPDEST",
+                           "k und h+k",
+                           "Mitte durchschneiden",
+                           "rechten Hälften unter die linken",
+                           "--duplex",
+                           "SEITWERK_DUPLEX",
+                           "--ablage",
+                           "SEITWERK_ABLAGE",
+                           "an der kurzen Kante",
+                           "eigenen Verzeichnis des Laufs",
+                           "--tabs",
+                           "--nummern",
+                           "--umbruch",
+                           "--kopf",
+                           "seitwerk -p --kopf datei --nummern src/*.c"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   for (const char* word :
        {"Heftmodus", "n-2j+2 und 2j-1", "einmal in der Mitte gefaltet", "mit den Seiten n und 1 kommt nach außen"})

@@ -41,8 +41,9 @@ struct DialogsTest : ::testing::Test {
     // A main screen with something in every cell, so that a restore that misses shows.
     for (int row = 1; row <= 25; ++row)
       for (int column = 1; column <= 80; ++column)
-        world.screen.put(column, row, Cell{static_cast<std::uint8_t>('a' + (column + 2 * row) % 26),
-                                           static_cast<std::uint8_t>(makeAttr((column + row) % 16, 1))});
+        world.screen.put(column, row,
+                         Cell{static_cast<std::uint8_t>('a' + (column + 2 * row) % 26),
+                              static_cast<std::uint8_t>(makeAttr((column + row) % 16, 1))});
   }
   // The row of the bar, judged by the given columns all being 14 on 0.
   int barRow(int from, int to, int top, int bottom) const {
@@ -66,7 +67,8 @@ TEST_F(DialogsTest, TabWidthListShowsAllItemsAndSearchesByDigit) {
   world.keyboard.onRead([&](std::size_t read) {
     bars.push_back(barRow(36, 59, 4, 13));
     if (read != 0) return;
-    for (int row = 4; row <= 13; ++row) EXPECT_EQ(world.text(36, row, 24), rightAligned(row - 1, 9) + std::string(15, ' '));
+    for (int row = 4; row <= 13; ++row)
+      EXPECT_EQ(world.text(36, row, 24), rightAligned(row - 1, 9) + std::string(15, ' '));
     EXPECT_EQ(world.screen.at(35, 3), (Cell{0xDA, kList}));
     EXPECT_EQ(world.screen.at(60, 14), (Cell{0xD9, kList}));
     EXPECT_EQ(world.text(40, 3, 17), "─Zeichen pro TAB─");
@@ -285,10 +287,10 @@ TEST_F(SelectFileTest, MoreThanNineEntriesFillTheWindowAndScroll) {
   world.keyboard.push({keys::End, keys::Up, keys::Enter});
   dialogs.SelectFile();
   ASSERT_EQ(pictures.size(), 3u);
-  EXPECT_EQ(pictures[0], (std::vector<std::string>{" a.txt", " b.txt", " c.txt", " n0", " n1", " n2", " n3", " n4",
-                                                   " n5"}));
-  EXPECT_EQ(pictures[1], (std::vector<std::string>{" n0", " n1", " n2", " n3", " n4", " n5", " n6", " n7",
-                                                   " [..]"}));
+  EXPECT_EQ(pictures[0],
+            (std::vector<std::string>{" a.txt", " b.txt", " c.txt", " n0", " n1", " n2", " n3", " n4", " n5"}));
+  EXPECT_EQ(pictures[1],
+            (std::vector<std::string>{" n0", " n1", " n2", " n3", " n4", " n5", " n6", " n7", " [..]"}));
   EXPECT_EQ(settings.FileName, "n7");
 }
 

@@ -25,7 +25,9 @@ struct Pipe {
   }
   int readEnd() const { return fds[0]; }
   int writeEnd() const { return fds[1]; }
-  void write(const std::string& text) const { EXPECT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  void write(const std::string& text) const {
+    EXPECT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   void closeWriteEnd() {
     if (fds[1] >= 0) ::close(fds[1]);
     fds[1] = -1;
@@ -34,7 +36,8 @@ struct Pipe {
     closeWriteEnd();
     std::string text;
     char buffer[512];
-    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(got));
     return text;
   }
 };
@@ -91,9 +94,8 @@ TEST_F(LinePromptsTest, HoldRetriesOnEnterAndGivesUpOnQ) {
 
 TEST_F(LinePromptsTest, HoldGoesOnByItselfWhenThePrinterTurnsReady) {
   int looks = 0;
-  EXPECT_TRUE(prompts.holdPrinter(printer_class::NotSelected, [&] {
-    return ++looks < 2 ? printer_class::NotSelected : printer_class::Ready;
-  }));
+  EXPECT_TRUE(prompts.holdPrinter(printer_class::NotSelected,
+                                  [&] { return ++looks < 2 ? printer_class::NotSelected : printer_class::Ready; }));
   EXPECT_EQ(looks, 2);
   EXPECT_NE(terminal.drain().find("Der Drucker ist bereit."), std::string::npos);
 }
@@ -104,9 +106,8 @@ TEST(LinePromptsWithoutTerminal, HoldWaitsForThePrinterWithAMessageAndSleepsBetw
   LinePrompts prompts(clock, -1, -1, messages.writeEnd());
   EXPECT_FALSE(prompts.hasTerminal());
   int looks = 0;
-  EXPECT_TRUE(prompts.holdPrinter(printer_class::NotSelected, [&] {
-    return ++looks < 4 ? printer_class::NotSelected : printer_class::Ready;
-  }));
+  EXPECT_TRUE(prompts.holdPrinter(printer_class::NotSelected,
+                                  [&] { return ++looks < 4 ? printer_class::NotSelected : printer_class::Ready; }));
   EXPECT_EQ(clock.sleptMs(), 3 * LinePrompts::kUnwatchedPollMs) << "never spun on";
   EXPECT_EQ(messages.drain(),
             "seitwerk: Drucker nicht ausgewählt. Warte auf den Drucker ...\n"

@@ -16,8 +16,10 @@ TEST(ListingChoice, TakesEachVariableOrRefusesItsValue) {
   EXPECT_FALSE(defaults.WrapAll);
   EXPECT_EQ(defaults.Header, HeaderStyle::Number);
 
-  const ListingOptions chosen = chooseListingOptions(MapEnvironment{
-      {{"SEITWERK_TABS", "Fest"}, {"SEITWERK_NUMMERN", "1"}, {"SEITWERK_UMBRUCH", "1"}, {"SEITWERK_KOPF", "datei"}}});
+  const ListingOptions chosen = chooseListingOptions(MapEnvironment{{{"SEITWERK_TABS", "Fest"},
+                                                                     {"SEITWERK_NUMMERN", "1"},
+                                                                     {"SEITWERK_UMBRUCH", "1"},
+                                                                     {"SEITWERK_KOPF", "datei"}}});
   EXPECT_FALSE(chosen.TabStops);
   EXPECT_TRUE(chosen.LineNumbers);
   EXPECT_TRUE(chosen.WrapAll);
@@ -30,10 +32,12 @@ TEST(ListingChoice, TakesEachVariableOrRefusesItsValue) {
     const char* text;
   };
   const Refused cases[] = {
-      {"SEITWERK_TABS", "weich", "seitwerk: SEITWERK_TABS=\"weich\" ist nicht verwendbar: erlaubt sind stopp und fest.\n"},
+      {"SEITWERK_TABS", "weich",
+       "seitwerk: SEITWERK_TABS=\"weich\" ist nicht verwendbar: erlaubt sind stopp und fest.\n"},
       {"SEITWERK_NUMMERN", "ja", "seitwerk: SEITWERK_NUMMERN=\"ja\" ist nicht verwendbar: erlaubt sind 0 und 1.\n"},
       {"SEITWERK_UMBRUCH", "2", "seitwerk: SEITWERK_UMBRUCH=\"2\" ist nicht verwendbar: erlaubt sind 0 und 1.\n"},
-      {"SEITWERK_KOPF", "name", "seitwerk: SEITWERK_KOPF=\"name\" ist nicht verwendbar: erlaubt sind nummer und datei.\n"},
+      {"SEITWERK_KOPF", "name",
+       "seitwerk: SEITWERK_KOPF=\"name\" ist nicht verwendbar: erlaubt sind nummer und datei.\n"},
   };
   for (const Refused& c : cases) {
     try {

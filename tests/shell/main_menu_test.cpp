@@ -24,8 +24,7 @@ constexpr std::uint8_t kBar = makeAttr(0, 7);
 class MainMenuTest : public ::testing::Test {
  protected:
   // Runs the program with the keys; the screen is looked at before key `atKey` is read.
-  void runWith(std::initializer_list<Key> keys, std::size_t atKey,
-               std::function<void()> look) {
+  void runWith(std::initializer_list<Key> keys, std::size_t atKey, std::function<void()> look) {
     world.io.keyboard.push(keys);
     world.io.keyboard.onRead([&, atKey, look](std::size_t read) {
       if (read == atKey) look();
@@ -68,23 +67,24 @@ TEST_F(MainMenuTest, StartUpScreenShowsMenuSettingsHelpAndBox) {
     EXPECT_EQ(attr(14, 16), kStandard);
     EXPECT_EQ(text(1, 17, 80), std::string(80, ' '));
     // The start-up box: 0 on 2, double frame, its three lines and its shadow.
-    EXPECT_EQ(text(15, 19, 48), "╔" + [] {
-      std::string line;
-      for (int i = 0; i < 46; ++i) line += "═";
-      return line;
-    }() + "╗");
+    EXPECT_EQ(
+        text(15, 19, 48), "╔" + [] {
+          std::string line;
+          for (int i = 0; i < 46; ++i) line += "═";
+          return line;
+        }() + "╗");
     EXPECT_EQ(text(18, 20, 8), "Seitwerk");
     EXPECT_EQ(text(18, 21, 42), "Druckroutinen in Querformat für HP-DeskJet");
     EXPECT_EQ(text(18, 22, 13), "  Version 2.0");
     EXPECT_EQ(text(15, 23, 1), "╚");
     EXPECT_EQ(attr(15, 19), makeAttr(0, 2));
     EXPECT_EQ(attr(40, 21), makeAttr(0, 2));
-    EXPECT_EQ(attr(63, 19), kStandard);                 // no shadow beside the top row
-    EXPECT_EQ(attr(63, 20), makeAttr(8, 0));            // shadow to the right
+    EXPECT_EQ(attr(63, 19), kStandard);       // no shadow beside the top row
+    EXPECT_EQ(attr(63, 20), makeAttr(8, 0));  // shadow to the right
     EXPECT_EQ(attr(64, 24), makeAttr(8, 0));
-    EXPECT_EQ(attr(16, 24), kStandard);                 // the row below from column 17
+    EXPECT_EQ(attr(16, 24), kStandard);  // the row below from column 17
     EXPECT_EQ(attr(17, 24), makeAttr(8, 0));
-    EXPECT_EQ(attr(1, 25), kStandard);                  // the rest of the screen is blue
+    EXPECT_EQ(attr(1, 25), kStandard);  // the rest of the screen is blue
     EXPECT_FALSE(world.io.screen.cursorVisible());
   });
   EXPECT_EQ(exitStatus, 0);
@@ -108,8 +108,7 @@ TEST_F(MainMenuTest, FormFeedTogglesWithEitherCase) {
 
 TEST_F(MainMenuTest, EscRedrawsAndStartsOnTheItemChosenLast) {
   std::vector<std::uint8_t> barAtTab;
-  world.io.keyboard.push({keys::Right, keys::Right, keys::character('f'), keys::Esc,
-                          keys::character('E')});
+  world.io.keyboard.push({keys::Right, keys::Right, keys::character('f'), keys::Esc, keys::character('E')});
   world.io.keyboard.onRead([&](std::size_t read) {
     if (read == 3 || read == 4) barAtTab.push_back(attr(26, 1));  // "FormFeed"
   });
@@ -161,7 +160,7 @@ TEST_F(MainMenuTest, ModeLabelSaysWhenTheSheetsGoDuplex) {
   };
   const Case cases[] = {
       {'2', false, "2 S/Blatt  "}, {'4', false, "4 S/Blatt  "}, {'B', false, "Buchmodus  "},
-      {'2', true, "2 S/Blatt  "},  {'4', true, "4 S/Duplex "}, {'B', true, "Buch/Duplex"},
+      {'2', true, "2 S/Blatt  "},  {'4', true, "4 S/Duplex "},  {'B', true, "Buch/Duplex"},
       {'H', false, "Heftmodus  "}, {'H', true, "Heft/Duplex"},
   };
   for (const Case& c : cases) {

@@ -66,11 +66,13 @@ TEST(PrintSummary, TheLineNamesTheJobThePrinterTheLanguageAndTheProfile) {
   EXPECT_EQ(summaryLine(summary),
             "seitwerk: bericht.txt: 8 Seiten auf 2 Blättern in 2 Durchgängen an \"cups:Q\" (PCL, Profil laser)\n");
   summary = {"(stdin)", 4, 1, 1, "pdf:x.pdf", true, PclProfile::DeskJet, "beidseitig"};
-  EXPECT_EQ(summaryLine(summary),
-            "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang an \"pdf:x.pdf\" (PDF, Profil deskjet, beidseitig)\n");
+  EXPECT_EQ(
+      summaryLine(summary),
+      "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang an \"pdf:x.pdf\" (PDF, Profil deskjet, beidseitig)\n");
   summary.copies = 2;
-  EXPECT_EQ(summaryLine(summary), "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang, 2 Kopien, an \"pdf:x.pdf\" "
-                                  "(PDF, Profil deskjet, beidseitig)\n");
+  EXPECT_EQ(summaryLine(summary),
+            "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang, 2 Kopien, an \"pdf:x.pdf\" "
+            "(PDF, Profil deskjet, beidseitig)\n");
   summary.pages = 0;
   EXPECT_EQ(summaryLine(summary), "seitwerk: (stdin): leer, nichts gedruckt\n");
 }

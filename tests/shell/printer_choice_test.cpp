@@ -19,7 +19,8 @@ TEST(PrinterChoice, SeitwerkPclNamesAProfileOrLeavesItToThePrinter) {
   const std::pair<std::string, std::optional<PclProfile>> cases[] = {
       {"", std::nullopt}, {"auto", std::nullopt}, {"deskjet", PclProfile::DeskJet}, {"laser", PclProfile::Laser}};
   for (const auto& [value, profile] : cases)
-    EXPECT_EQ(requestedPclProfile(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_PCL", value}})), profile)
+    EXPECT_EQ(requestedPclProfile(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_PCL", value}})),
+              profile)
         << value;
   EXPECT_EQ(requestedPclProfile(MapEnvironment()), std::nullopt);
   EXPECT_EQ(choosePaper(MapEnvironment()), PaperSize::A4);
@@ -115,14 +116,21 @@ TEST(PrinterChoice, ALongValueIsQuotedCut) {
 }
 
 TEST(PrinterChoice, TheFormatOfACupsJobIsPclPdfOrAutoAndNothingElse) {
-  const std::pair<std::string, OutputFormat> formats[] = {
-      {"", OutputFormat::Auto}, {"auto", OutputFormat::Auto}, {"pcl", OutputFormat::Pcl}, {"pdf", OutputFormat::Pdf}};
+  const std::pair<std::string, OutputFormat> formats[] = {{"", OutputFormat::Auto},
+                                                          {"auto", OutputFormat::Auto},
+                                                          {"pcl", OutputFormat::Pcl},
+                                                          {"pdf", OutputFormat::Pdf}};
   for (const auto& [value, format] : formats)
-    EXPECT_EQ(chooseOutputFormat(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_FORMAT", value}})), format) << value;
-  const auto end = testing::endOf([] { chooseOutputFormat(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_FORMAT", "PDF"}})); });
+    EXPECT_EQ(chooseOutputFormat(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_FORMAT", value}})),
+              format)
+        << value;
+  const auto end = testing::endOf([] {
+    chooseOutputFormat(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_FORMAT", "PDF"}}));
+  });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status(), 2);
-  EXPECT_EQ(end->consoleText(), "seitwerk: SEITWERK_FORMAT=\"PDF\" ist nicht verwendbar: erlaubt sind pcl, pdf und auto.\n");
+  EXPECT_EQ(end->consoleText(),
+            "seitwerk: SEITWERK_FORMAT=\"PDF\" ist nicht verwendbar: erlaubt sind pcl, pdf und auto.\n");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ namespace {
 
 using testing::AppWorld;
 
-const std::string kReset = "\x1B&l0H\x1B" "E";
+const std::string kReset =
+    "\x1B&l0H\x1B"
+    "E";
 
 std::size_t pageFilesIn(const std::filesystem::path& directory) {
   std::size_t count = 0;

@@ -24,11 +24,20 @@ std::string reportText() {
   for (int line = 1; line <= 150; ++line) {
     char number[8];
     std::snprintf(number, sizeof number, "%3d", line);
-    if (line == 10) text += "\tEinger\x81" "ckt";
-    else if (line == 20) text += "Vor dem Vorschub\fdanach";
-    else if (line == 30) text += "Umlaute: Gr\x81\xE1" "e aus M\x81nchen, \x84\x94\x8E";
-    else if (line == 40) for (int i = 0; i < 100; ++i) text += static_cast<char>('0' + i % 10);
-    else text += "Zeile " + std::string(number) + ": Der schnelle braune Fuchs springt.";
+    if (line == 10)
+      text +=
+          "\tEinger\x81"
+          "ckt";
+    else if (line == 20)
+      text += "Vor dem Vorschub\fdanach";
+    else if (line == 30)
+      text +=
+          "Umlaute: Gr\x81\xE1"
+          "e aus M\x81nchen, \x84\x94\x8E";
+    else if (line == 40)
+      for (int i = 0; i < 100; ++i) text += static_cast<char>('0' + i % 10);
+    else
+      text += "Zeile " + std::string(number) + ": Der schnelle braune Fuchs springt.";
     text += "\r\n";
   }
   return text;

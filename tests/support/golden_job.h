@@ -9,7 +9,9 @@
 namespace seitwerk::testing {
 
 inline const std::string kGoldenSetup = "\x1b(s3T\x1b&l1O\x1b(s5V\x1b(s16.67H\x1b&l9D\x1b(s2Q";
-inline const std::string kGoldenReset = "\x1b&l0H\x1b" "E";
+inline const std::string kGoldenReset =
+    "\x1b&l0H\x1b"
+    "E";
 constexpr int kLinesPerSide = 67;
 
 // 150 source lines (151 page lines once the long one is split: three pages and a blank

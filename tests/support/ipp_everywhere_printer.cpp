@@ -101,9 +101,23 @@ IppEverywherePrinter::IppEverywherePrinter(Options options) : port_(freePort()) 
   fs::permissions(directory_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(spool, fs::perms::all);
-  std::vector<std::string> arguments = {kPrinter, "-v", "-r", "off", "-n", "localhost", "-p", std::to_string(port_),
-                                       "-d", spool, "-k", "-s", "6000", "-f", "application/pdf,image/pwg-raster",
-                                       "-m", "Seitwerk Test"};
+  std::vector<std::string> arguments = {kPrinter,
+                                        "-v",
+                                        "-r",
+                                        "off",
+                                        "-n",
+                                        "localhost",
+                                        "-p",
+                                        std::to_string(port_),
+                                        "-d",
+                                        spool,
+                                        "-k",
+                                        "-s",
+                                        "6000",
+                                        "-f",
+                                        "application/pdf,image/pwg-raster",
+                                        "-m",
+                                        "Seitwerk Test"};
   if (options.twoSided) arguments.push_back("-2");
   arguments.push_back("Test Printer");
   printer_ = spawn(arguments, {"DBUS_SYSTEM_BUS_ADDRESS=" + bus}, directory_.file("printer.log"));

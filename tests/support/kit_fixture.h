@@ -25,8 +25,9 @@ namespace seitwerk::testing {
 inline void paintPattern(TextScreen& screen) {
   for (int row = 1; row <= TextScreen::kRows; ++row)
     for (int column = 1; column <= TextScreen::kColumns; ++column)
-      screen.put(column, row, Cell{static_cast<std::uint8_t>('a' + (column * 3 + row) % 26),
-                                   static_cast<std::uint8_t>((column + row * 5) & 0x7F)});
+      screen.put(column, row,
+                 Cell{static_cast<std::uint8_t>('a' + (column * 3 + row) % 26),
+                      static_cast<std::uint8_t>((column + row * 5) & 0x7F)});
 }
 
 struct OperatorKit : Kit, ScreenOperator {
@@ -42,9 +43,7 @@ struct KitWorld {
   OperatorKit kit{screen, keyboard, clock, speaker};
 
   // The characters at a place as UTF-8, for readable assertions.
-  std::string text(int column, int row, int length) const {
-    return cp437ToUtf8(screen.text(column, row, length));
-  }
+  std::string text(int column, int row, int length) const { return cp437ToUtf8(screen.text(column, row, length)); }
   std::uint8_t attr(int column, int row) const { return screen.at(column, row).attr; }
 };
 

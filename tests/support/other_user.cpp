@@ -40,15 +40,15 @@ int OtherUser::run(const std::string& shellCommand) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void OtherUser::makeShared(const std::filesystem::path& directory) {
-  ::chmod(directory.c_str(), 01777);
-}
+void OtherUser::makeShared(const std::filesystem::path& directory) { ::chmod(directory.c_str(), 01777); }
 
 std::string shellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (const char c : text) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
   }
   return quoted + "'";
 }

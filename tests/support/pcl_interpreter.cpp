@@ -60,7 +60,8 @@ std::vector<std::string> turnedPage(const std::vector<std::string>& lines) {
 std::string pclInterpreter() {
   const fs::path root = SEITWERK_SOURCE_DIR;
   // A worktree under wt/ of the project's directory finds the tools two levels up.
-  for (const fs::path& tools : {root.parent_path() / "shared/tools", root.parent_path().parent_path() / "shared/tools"}) {
+  for (const fs::path& tools :
+       {root.parent_path() / "shared/tools", root.parent_path().parent_path() / "shared/tools"}) {
     const fs::path gpcl6 = tools / "gpcl6";
     if (::access(gpcl6.c_str(), X_OK) == 0) return gpcl6.string();
   }
@@ -73,10 +74,9 @@ int pclPageCount(const std::string& bytes, const std::string& paper) {
   TemporaryDirectory directory;
   directory.write("job.pcl", bytes);
   int status = 0;
-  const std::string output =
-      commandOutput("'" + gpcl6 + "' -dNOPAUSE -dBATCH -sDEVICE=bbox -J\"@PJL SET PAPER=" + paper + "\" '" +
-                        directory.file("job.pcl") + "' 2>&1",
-                    &status);
+  const std::string output = commandOutput("'" + gpcl6 + "' -dNOPAUSE -dBATCH -sDEVICE=bbox -J\"@PJL SET PAPER=" +
+                                               paper + "\" '" + directory.file("job.pcl") + "' 2>&1",
+                                           &status);
   if (status != 0) return -1;
   int pages = 0;
   std::istringstream lines(output);
@@ -88,8 +88,10 @@ int pclPageCount(const std::string& bytes, const std::string& paper) {
 std::vector<std::vector<std::string>> pclLandscapeText(const std::string& bytes) {
   TemporaryDirectory directory;
   directory.write("job.pcl", bytes);
-  commandOutput(shellQuoted(pclInterpreter()) + " -dNOPAUSE -dBATCH -dQUIET -sDEVICE=txtwrite -J'@PJL SET PAPER=A4' -o " +
-                shellQuoted(directory.file("page%03d.txt")) + " " + shellQuoted(directory.file("job.pcl")) + " 2>&1");
+  commandOutput(shellQuoted(pclInterpreter()) +
+                " -dNOPAUSE -dBATCH -dQUIET -sDEVICE=txtwrite -J'@PJL SET PAPER=A4' -o " +
+                shellQuoted(directory.file("page%03d.txt")) + " " + shellQuoted(directory.file("job.pcl")) +
+                " 2>&1");
   std::vector<std::vector<std::string>> pages;
   for (int page = 1; fs::exists(directory.file(pageName(page))); ++page)
     pages.push_back(turnedPage(linesOf(directory.read(pageName(page)))));

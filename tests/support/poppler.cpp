@@ -76,8 +76,8 @@ std::vector<PdfFontRow> pdfFonts(const std::string& path) {
 
 std::vector<std::string> pdfFixedText(const std::string& path, int page, double pitch) {
   const std::string p = std::to_string(page);
-  std::vector<std::string> lines = linesOf(commandOutput("pdftotext -q -layout -fixed " + std::to_string(pitch) + " -f " + p +
-                                                         " -l " + p + " " + quoted(path) + " -"));
+  std::vector<std::string> lines = linesOf(commandOutput("pdftotext -q -layout -fixed " + std::to_string(pitch) +
+                                                         " -f " + p + " -l " + p + " " + quoted(path) + " -"));
   // The page break (a form feed) that ends the page.
   while (!lines.empty() && (lines.back().empty() || lines.back() == "\f")) lines.pop_back();
   return lines;

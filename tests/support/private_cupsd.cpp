@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +19,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
-#include <algorithm>
-#include <cctype>
 
 namespace seitwerk::testing {
 
@@ -69,7 +69,8 @@ std::string pdfPpd() {
   std::string ppd = kRawPpd;
   const std::string raw = "*cupsFilter: \"application/vnd.cups-raw 0 gziptoany\"\n";
   ppd.insert(ppd.find(raw), "*cupsFilter: \"application/pdf 0 gziptoany\"\n");
-  for (std::size_t at; (at = ppd.find("Raw test printer")) != std::string::npos;) ppd.replace(at, 16, "PDF test printer");
+  for (std::size_t at; (at = ppd.find("Raw test printer")) != std::string::npos;)
+    ppd.replace(at, 16, "PDF test printer");
   return ppd;
 }
 
@@ -208,37 +209,35 @@ void PrivateCupsd::writeConfiguration() {
     fs::create_symlink("/usr/lib/cups/filter/pdftopdf", dir / "bin/filter/pdftopdf");
 
   const std::string d = dir.string();
-  std::ofstream(dir / "cupsd.conf") << "Listen " << socket_ << "\n"
-                                    << (options_.tcpListen.empty() ? "" : "Listen " + options_.tcpListen + "\n")
-                                    << (options_.encryptionRequired ? "DefaultEncryption Required\n" : "")
-                                    << "LogLevel warn\n"
-                                    << (options_.dirtyCleanInterval >= 0
-                                            ? "DirtyCleanInterval " + std::to_string(options_.dirtyCleanInterval) + "\n"
-                                            : "")
-                                    << "Browsing No\n"
-                                    << "WebInterface No\n"
-                                    << (options_.loginRequired ? "DefaultAuthType Basic\n" : "DefaultAuthType None\n")
-                                    << "<Location />\n" << (options_.encryptionRequired ? "  Encryption Required\n" : "")
-                                    << "  Order allow,deny\n  Allow all\n</Location>\n"
-                                    << "<Policy default>\n  JobPrivateValues none\n"
-                                    << "  <Limit All>\n"
-                                    << (options_.loginRequired ? "    AuthType Default\n    Require valid-user\n" : "")
-                                    << "    Order deny,allow\n"
-                                    << "    Allow all\n  </Limit>\n</Policy>\n";
-  std::ofstream(dir / "cups-files.conf") << "FileDevice Yes\n"
-                                         << "SystemGroup root\n"
-                                         << "ServerRoot " << d << "\n"
-                                         << "ServerBin " << d << "/bin\n"
-                                         << "RequestRoot " << d << "/spool\n"
-                                         << "TempDir " << d << "/spool/tmp\n"
-                                         << "CacheDir " << d << "/cache\n"
-                                         << "StateDir " << d << "/state\n"
-                                         << "AccessLog " << d << "/log/access_log\n"
-                                         << "ErrorLog " << d << "/log/error_log\n"
-                                         << "PageLog " << d << "/log/page_log\n"
-                                         << (options_.encryptionRequired
-                                                 ? "ServerKeychain " + d + "/ssl\nCreateSelfSignedCerts yes\n"
-                                                 : "");
+  std::ofstream(dir / "cupsd.conf")
+      << "Listen " << socket_ << "\n"
+      << (options_.tcpListen.empty() ? "" : "Listen " + options_.tcpListen + "\n")
+      << (options_.encryptionRequired ? "DefaultEncryption Required\n" : "") << "LogLevel warn\n"
+      << (options_.dirtyCleanInterval >= 0
+              ? "DirtyCleanInterval " + std::to_string(options_.dirtyCleanInterval) + "\n"
+              : "")
+      << "Browsing No\n"
+      << "WebInterface No\n"
+      << (options_.loginRequired ? "DefaultAuthType Basic\n" : "DefaultAuthType None\n") << "<Location />\n"
+      << (options_.encryptionRequired ? "  Encryption Required\n" : "")
+      << "  Order allow,deny\n  Allow all\n</Location>\n"
+      << "<Policy default>\n  JobPrivateValues none\n"
+      << "  <Limit All>\n"
+      << (options_.loginRequired ? "    AuthType Default\n    Require valid-user\n" : "") << "    Order deny,allow\n"
+      << "    Allow all\n  </Limit>\n</Policy>\n";
+  std::ofstream(dir / "cups-files.conf")
+      << "FileDevice Yes\n"
+      << "SystemGroup root\n"
+      << "ServerRoot " << d << "\n"
+      << "ServerBin " << d << "/bin\n"
+      << "RequestRoot " << d << "/spool\n"
+      << "TempDir " << d << "/spool/tmp\n"
+      << "CacheDir " << d << "/cache\n"
+      << "StateDir " << d << "/state\n"
+      << "AccessLog " << d << "/log/access_log\n"
+      << "ErrorLog " << d << "/log/error_log\n"
+      << "PageLog " << d << "/log/page_log\n"
+      << (options_.encryptionRequired ? "ServerKeychain " + d + "/ssl\nCreateSelfSignedCerts yes\n" : "");
 }
 
 bool PrivateCupsd::isRunning() const {
@@ -251,8 +250,7 @@ void PrivateCupsd::tool(const std::string& arguments) const {
   const std::string rest = arguments.substr(program.size());
   const std::string command = program + " -h " + shellQuoted(socket_) + rest + " 2>&1";
   const std::string output = commandOutput(command + "; echo \"exit=$?\"");
-  if (output.find("exit=0") == std::string::npos)
-    throw std::runtime_error(command + " failed: " + output);
+  if (output.find("exit=0") == std::string::npos) throw std::runtime_error(command + " failed: " + output);
 }
 
 int PrivateCupsd::jobCount(const std::string& name) const {
@@ -263,14 +261,16 @@ int PrivateCupsd::jobCount(const std::string& name) const {
   return lines;
 }
 
-std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(const std::string& name, const std::string& attributes) const {
+std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(const std::string& name,
+                                                                            const std::string& attributes) const {
   // The scheduler puts a completed job's attributes away within a second or so, and
   // answers a Get-Jobs that asks only for what it keeps in memory (job-id, job-name,
   // job-state and the like) from there, where a job made since it started has no name.
   // One attribute more (job-uuid) makes it read each job's file again.
   const std::string listing =
-      ippAnswer(name, "Get-Jobs", "ATTR keyword which-jobs all\nATTR keyword requested-attributes job-id,job-uuid," +
-                                      attributes + "\n");
+      ippAnswer(name, "Get-Jobs",
+                "ATTR keyword which-jobs all\nATTR keyword requested-attributes job-id,job-uuid," + attributes +
+                    "\n");
   // The answer's attributes follow its status code: those of the operation, then each
   // job's, the jobs parted by a separator.
   const bool uuidAsked = ("," + attributes + ",").find(",job-uuid,") != std::string::npos;
@@ -325,8 +325,8 @@ void PrivateCupsd::addSampleQueue(const std::string& name, const std::string& mo
   if (fileText(ppd).find(raw) == std::string::npos) {
     std::string driver = fileText(ppd);
     driver.insert(driver.find("*cupsFilter:"), raw);
-    writeFile(ppd, driver, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                               fs::perms::others_read);
+    writeFile(ppd, driver,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   }
   // The drivers' raster filter, which a raw job never reaches; a queue whose filter is
   // missing is stopped.

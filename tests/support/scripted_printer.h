@@ -44,8 +44,8 @@ class ScriptedPrinter : public PrinterPort {
 
   std::string text() const { return std::string(taken.begin(), taken.end()); }
 
-  std::vector<std::uint8_t> taken;      // every byte handed to send()
-  std::vector<std::size_t> jobEnds;     // taken.size() at each endJob()
+  std::vector<std::uint8_t> taken;         // every byte handed to send()
+  std::vector<std::size_t> jobEnds;        // taken.size() at each endJob()
   std::vector<std::size_t> jobsAbandoned;  // taken.size() at each abandonJob()
   struct Title {
     std::size_t at;  // taken.size() when it was given

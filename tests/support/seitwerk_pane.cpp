@@ -58,8 +58,7 @@ TmuxSession& SeitwerkPane::startCommand(const std::vector<std::string>& command,
                                         const std::map<std::string, std::string>& environment) {
   TmuxSession::Options options;
   options.command = command;
-  options.environment = {{"SEITWERK_PRINTER", "file:" + printerFile().string()},
-                         {"TEMP", temp().string()}};
+  options.environment = {{"SEITWERK_PRINTER", "file:" + printerFile().string()}, {"TEMP", temp().string()}};
   for (const auto& [name, value] : environment) options.environment[name] = value;
   options.workingDirectory = work();
   session_ = std::make_unique<TmuxSession>(options);
@@ -126,8 +125,11 @@ void SeitwerkPane::chooseMode(const std::string& key, const std::string& label) 
 }
 
 void SeitwerkPane::awaitRefeedPrompt() {
-  await([](const CapturedScreen& s) { return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos; },
-        "the re-feed prompt");
+  await(
+      [](const CapturedScreen& s) {
+        return s.rowText(11).find("Wenn der Drucker fertig ist,") != std::string::npos;
+      },
+      "the re-feed prompt");
 }
 
 std::optional<int> SeitwerkPane::quit() {

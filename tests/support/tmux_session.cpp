@@ -218,8 +218,10 @@ TmuxSession::TmuxSession(const Options& options) : socket_(uniqueSocketName()) {
   }
   std::string command = "exec";
   for (const std::string& word : options.command) command += " " + shellQuoted(word);
-  std::vector<std::string> arguments = {"new-session", "-d", "-s", "seitwerk", "-x", std::to_string(options.columns),
-                                        "-y", std::to_string(options.rows)};
+  std::vector<std::string> arguments = {"new-session", "-d",
+                                        "-s",          "seitwerk",
+                                        "-x",          std::to_string(options.columns),
+                                        "-y",          std::to_string(options.rows)};
   if (!options.workingDirectory.empty()) {
     arguments.push_back("-c");
     arguments.push_back(options.workingDirectory.string());
@@ -299,8 +301,7 @@ TmuxSession::Ending TmuxSession::ending() {
   const std::size_t first = answer.find(':');
   const std::size_t second = answer.find(':', first + 1);
   Ending ending;
-  if (first == std::string::npos || second == std::string::npos || answer.substr(0, first) != "1")
-    return ending;
+  if (first == std::string::npos || second == std::string::npos || answer.substr(0, first) != "1") return ending;
   const std::string status = answer.substr(first + 1, second - first - 1);
   const std::string signal = answer.substr(second + 1);
   if (!status.empty()) ending.status = std::stoi(status);

@@ -47,10 +47,10 @@ class CapturedScreen {
 class TmuxSession {
  public:
   struct Options {
-    std::vector<std::string> command;             // executed directly, no shell
+    std::vector<std::string> command;                // executed directly, no shell
     std::map<std::string, std::string> environment;  // set for the command
-    std::filesystem::path workingDirectory;       // empty: the test's own
-    std::string term = "tmux-256color";           // TERM inside the pane
+    std::filesystem::path workingDirectory;          // empty: the test's own
+    std::string term = "tmux-256color";              // TERM inside the pane
     int columns = CapturedScreen::kColumns;
     int rows = CapturedScreen::kRows;
   };

@@ -241,9 +241,8 @@ TEST_F(EditorTest, FindsTextAndFindsItAgain) {
 
 TEST_F(EditorTest, MarkedBlockShowsInItsColourUntilHidden) {
   dir.write("block.txt", "abcdef\nghijkl\n");
-  edit("block.txt PLAIN NOSTATUS",
-       {keys::Right, keys::ctrl('K'), keys::character('b'), keys::Down, keys::ctrl('K'), keys::ctrl('K'),
-        keys::ctrl('K'), keys::character('H'), keys::Esc});
+  edit("block.txt PLAIN NOSTATUS", {keys::Right, keys::ctrl('K'), keys::character('b'), keys::Down, keys::ctrl('K'),
+                                    keys::ctrl('K'), keys::ctrl('K'), keys::character('H'), keys::Esc});
   const TextScreen& marked = seen.at(6);
   EXPECT_EQ(marked.at(2, 2).attr, kText);  // "a" is before the block
   for (int column = 3; column <= 7; ++column) EXPECT_EQ(marked.at(column, 2).attr, kBlock) << column;
@@ -406,9 +405,8 @@ TEST(EditorPrintout, LaysOutPagesWithTopLinesMarginAndFormFeeds) {
 TEST_F(EditorTest, PrintCommandAsksAndPrintsOnlyAfterJ) {
   dir.write("text.txt", "eins\n\tzwei\n");
   editor.keyTable().set(59, EditorCommand::Print);
-  edit("text.txt PLAIN NOSTATUS",
-       {keys::F(1), keys::character('n'), keys::F(1), keys::Esc, keys::F(1), keys::character('x'),
-        keys::character('J'), keys::Esc});
+  edit("text.txt PLAIN NOSTATUS", {keys::F(1), keys::character('n'), keys::F(1), keys::Esc, keys::F(1),
+                                   keys::character('x'), keys::character('J'), keys::Esc});
   std::string box = cp437ToUtf8(seen.at(1).rowText(12)) + cp437ToUtf8(seen.at(1).rowText(13));
   EXPECT_NE(box.find("Drucken ?"), std::string::npos) << box;
   ASSERT_EQ(printer.jobs.size(), 1u);
@@ -420,11 +418,23 @@ TEST_F(EditorTest, PrinterSettingsChangeTheLayoutForLaterPrints) {
   dir.write("text.txt", "a\nb\nc\n");
   editor.keyTable().set(59, EditorCommand::Print);
   editor.keyTable().set(60, EditorCommand::PrinterSettings);
-  std::vector<Key> keys = {keys::F(2), keys::character('1'), keys::Enter, keys::character('0'), keys::Enter,
-                           keys::character('2'), keys::Enter, keys::character('n'), keys::Enter,
-                           keys::F(1), keys::character('j'),
-                           keys::F(2), keys::character('9'), keys::Esc,  // dropped
-                           keys::F(1), keys::character('j'), keys::Esc};
+  std::vector<Key> keys = {keys::F(2),
+                           keys::character('1'),
+                           keys::Enter,
+                           keys::character('0'),
+                           keys::Enter,
+                           keys::character('2'),
+                           keys::Enter,
+                           keys::character('n'),
+                           keys::Enter,
+                           keys::F(1),
+                           keys::character('j'),
+                           keys::F(2),
+                           keys::character('9'),
+                           keys::Esc,  // dropped
+                           keys::F(1),
+                           keys::character('j'),
+                           keys::Esc};
   edit("text.txt PLAIN NOSTATUS", keys);
   EXPECT_NE(row(1, 8, 2, 78).find("Druckerparameter"), std::string::npos) << row(1, 8);
   ASSERT_EQ(printer.jobs.size(), 2u);
@@ -438,11 +448,13 @@ TEST_F(EditorTest, KeyTableEntriesSetToNothingDoNothing) {
   dir.write("text.txt", "Text\n");
   edit("text.txt PLAIN NOSTATUS", {keys::F(9), keys::Esc, keys::Esc});  // F9 finds by default
   EXPECT_EQ(row(1, 1, 2, 13), "Suchen nach: ");
-  for (std::uint8_t scan : {std::uint8_t{59}, std::uint8_t{60}, std::uint8_t{61}, std::uint8_t{67}, std::uint8_t{85}})
+  for (std::uint8_t scan :
+       {std::uint8_t{59}, std::uint8_t{60}, std::uint8_t{61}, std::uint8_t{67}, std::uint8_t{85}})
     editor.keyTable().set(scan, EditorCommand::Nothing);
   seen.clear();
   edit("text.txt PLAIN NOSTATUS", {keys::F(9), keys::F(1), keys::F(2), keys::F(3), keys::ShiftF(2), keys::Esc});
-  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i].saveRect(1, 1, 80, 25), seen[0].saveRect(1, 1, 80, 25));
+  for (std::size_t i = 1; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i].saveRect(1, 1, 80, 25), seen[0].saveRect(1, 1, 80, 25));
   EXPECT_TRUE(printer.jobs.empty());
 }
 

@@ -16,7 +16,8 @@ using testing::TemporaryDirectory;
 using Lines = std::vector<std::string>;
 
 struct LoadTest : ::testing::Test {
-  EditorText load(const std::string& bytes, std::size_t limit = 1024, SourceEncoding encoding = SourceEncoding::Cp437) {
+  EditorText load(const std::string& bytes, std::size_t limit = 1024,
+                  SourceEncoding encoding = SourceEncoding::Cp437) {
     dir.write("text.txt", bytes);
     return loadEditorText(dir.file("text.txt"), limit, encoding);
   }
@@ -68,9 +69,19 @@ TEST_F(LoadTest, AFileOfEndlessLinesIsReadOnlyToTheReadLimit) {
 }
 
 TEST_F(LoadTest, TheTextIsDecodedFromItsCharacterSet) {
-  EXPECT_EQ(load("Gr\xC3\xBC\xC3\x9F" "e\r\nN\bNA\bAM\bME\bE\r\n", 1024, SourceEncoding::Auto).lines,
-            (Lines{"Gr\x81\xE1" "e", "NAME"}));
-  EXPECT_EQ(load("Gr\xFC\xDF" "e\n", 1024, SourceEncoding::Latin9).lines, Lines{"Gr\x81\xE1" "e"});
+  EXPECT_EQ(load("Gr\xC3\xBC\xC3\x9F"
+                 "e\r\nN\bNA\bAM\bME\bE\r\n",
+                 1024, SourceEncoding::Auto)
+                .lines,
+            (Lines{"Gr\x81\xE1"
+                   "e",
+                   "NAME"}));
+  EXPECT_EQ(load("Gr\xFC\xDF"
+                 "e\n",
+                 1024, SourceEncoding::Latin9)
+                .lines,
+            Lines{"Gr\x81\xE1"
+                  "e"});
   EXPECT_EQ(load("Gr\xC3\xBC\n", 1024, SourceEncoding::Cp437).lines, Lines{"Gr\xC3\xBC"});
 }
 

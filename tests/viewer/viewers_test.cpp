@@ -149,12 +149,17 @@ TEST_F(ViewersTest, F1PrintsTheTextThroughThePrinterChannel) {
 // Printer commands and control codes of the text print as their glyphs, as in a print
 // run; the printout's own line ends and form feeds stay its own.
 TEST_F(ViewersTest, F1SendsNoByteOfTheTextAsAPrinterCommand) {
-  start.write("befehle.txt", "A\x1B" "E\x0C" "B\x7F\n\x1B%-12345X@PJL\n");
+  start.write("befehle.txt",
+              "A\x1B"
+              "E\x0C"
+              "B\x7F\n\x1B%-12345X@PJL\n");
   settings.FileName = "befehle.txt";
   keys({keys::F(1), keys::character('J'), keys::Esc});
   viewers.ShowFile();
   EXPECT_EQ(printer.text(), std::string("\r\n\r\n\r\n\r\n\r\n\r\n") +
-                                "          A\x1B&p1X\x1B" "E\x1B&p1X\x0C" "B\x1B&p1X\x7F\r\n"
+                                "          A\x1B&p1X\x1B"
+                                "E\x1B&p1X\x0C"
+                                "B\x1B&p1X\x7F\r\n"
                                 "          \x1B&p1X\x1B%-12345X@PJL\r\n\f");
 }
 
@@ -217,19 +222,25 @@ TEST_F(ViewersTest, LesenOpensTheNameAsChosen) {
 
 // "Lesen" shows what prints: the text in its character set, as CP437; F1 prints that.
 TEST_F(ViewersTest, LesenShowsAndPrintsTheDecodedText) {
-  start.write("utf8.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9Ehier\xE2\x80\x9C\r\nB\bBo\bol\bld\bd\r\n");
+  start.write("utf8.txt",
+              "Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x80\x9Ehier\xE2\x80\x9C\r\nB\bBo\bol\bld\bd\r\n");
   settings.FileName = "utf8.txt";
   keys({keys::F(1), keys::character('J'), keys::Esc});
   viewers.ShowFile();
   EXPECT_EQ(text(0, 2, 2, 13), "Grüße \"hier\" ");
   EXPECT_EQ(text(0, 2, 3, 5), "Bold ");
-  EXPECT_EQ(printer.text(), "\r\n\r\n\r\n\r\n\r\n\r\n          Gr\x81\xE1" "e \"hier\"\r\n          Bold\r\n\f");
+  EXPECT_EQ(printer.text(),
+            "\r\n\r\n\r\n\r\n\r\n\r\n          Gr\x81\xE1"
+            "e \"hier\"\r\n          Bold\r\n\f");
 
   settings.Encoding = SourceEncoding::Cp437;
   seen.clear();
   keys({keys::Esc});
   viewers.ShowFile();
-  EXPECT_EQ(seen.at(0).text(2, 2, 7), "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(seen.at(0).text(2, 2, 7),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
 }
 
 TEST_F(ViewersTest, TheOtherFunctionKeysDoNothingAndF2OpensThePrinterSettings) {
@@ -270,9 +281,31 @@ TEST(HelpFile, IsCodePage437TextOfAtMost78ColumnsThatCoversTheProgram) {
   const std::vector<std::string> lines = splitLines(bytes);
   for (std::size_t n = 0; n < lines.size(); ++n) EXPECT_LE(lines[n].size(), 78u) << "line " << n + 1;
   const std::string utf8 = cp437ToUtf8(bytes);
-  for (const char* topic : {"Datei", "Modus", "FormFeed", "Tab", "Rand", "Lesen", "Blatt", "Print", "Ende",
-                            "Hilfe", "2 S/Blatt", "4 S/Blatt", "Buchmodus", "Esc", "kleinsten Seitennummer",
-                            "SEITWERK_PRINTER", "cups:NAME", "device:", "pdf:PFAD", "file:", "SEITWERK_FORMAT", "treiberlose", "TEMP", "Strg+Q F", "Drucken ?"})
+  for (const char* topic : {"Datei",
+                            "Modus",
+                            "FormFeed",
+                            "Tab",
+                            "Rand",
+                            "Lesen",
+                            "Blatt",
+                            "Print",
+                            "Ende",
+                            "Hilfe",
+                            "2 S/Blatt",
+                            "4 S/Blatt",
+                            "Buchmodus",
+                            "Esc",
+                            "kleinsten Seitennummer",
+                            "SEITWERK_PRINTER",
+                            "cups:NAME",
+                            "device:",
+                            "pdf:PFAD",
+                            "file:",
+                            "SEITWERK_FORMAT",
+                            "treiberlose",
+                            "TEMP",
+                            "Strg+Q F",
+                            "Drucken ?"})
     EXPECT_NE(utf8.find(topic), std::string::npos) << topic;
 }
 

@@ -90,8 +90,8 @@ std::optional<Message> LibcupsTransport::exchange(const Message& request, const 
     bool sent = cups_.cupsSendRequest(http, asked, resource.c_str(), CUPS_LENGTH_VARIABLE) == HTTP_STATUS_CONTINUE;
     cups_.ippDelete(asked);
     sent = sent && (*document)([&](std::string_view bytes) {
-      return cups_.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
-    });
+             return cups_.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+           });
     // Read even after a failed write: without an answer of its own, libcups would report
     // the status of the request before.
     answer = cups_.cupsGetResponse(http, resource.c_str());

@@ -74,7 +74,7 @@ std::optional<std::string> nonEmpty(const Environment& environment, const std::s
 }
 
 bool exists(const std::string& path) {
-  struct stat status{};
+  struct stat status {};
   return ::stat(path.c_str(), &status) == 0;
 }
 
@@ -138,7 +138,7 @@ std::string requestingUser(const Environment& environment) {
   if (const auto user = nonEmpty(environment, "CUPS_USER")) return *user;
   if (const auto user = clientSetting(environment, "User"); user && !user->empty()) return *user;
   std::vector<char> buffer(16384);
-  struct passwd entry{};
+  struct passwd entry {};
   struct passwd* found = nullptr;
   if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
       found->pw_name != nullptr)

@@ -11,8 +11,8 @@ SchedulerTransport::SchedulerTransport(SchedulerAddress address, std::string use
     : address_(std::move(address)),
       makeLibcups_(makeLibcups ? std::move(makeLibcups)
                                : [](const SchedulerAddress& at, bool encrypt) -> std::unique_ptr<Transport> {
-                                   return std::make_unique<LibcupsTransport>(at, encrypt);
-                                 }),
+        return std::make_unique<LibcupsTransport>(at, encrypt);
+      }),
       own_(address_, std::move(user)),
       encrypt_(encryptionRequired),
       useLibcups_(encryptionRequired) {}

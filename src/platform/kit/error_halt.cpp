@@ -27,9 +27,8 @@ void ErrorHalt(Kit& kit) {
   }
   const int m = static_cast<int>(messageLines.size());
 
-  std::vector<std::string> lines{"", "Programmhalt.",
-                                 "Fehler Nr. " + rightAligned(error.code, 3) + " (" +
-                                     kitErrorText(error.code) + ")"};
+  std::vector<std::string> lines{
+      "", "Programmhalt.", "Fehler Nr. " + rightAligned(error.code, 3) + " (" + kitErrorText(error.code) + ")"};
   lines.insert(lines.end(), messageLines.begin(), messageLines.end());
   lines.push_back(std::string(80, '-'));
 

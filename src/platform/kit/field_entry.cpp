@@ -31,8 +31,8 @@ std::int16_t fieldNumber(std::string_view text) {
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
     value = std::min<long>(value * 10 + (text[at] - '0'), 100000);
   if (negative) value = -value;
-  return static_cast<std::int16_t>(
-      std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(std::clamp<long>(value, std::numeric_limits<std::int16_t>::min(),
+                                                    std::numeric_limits<std::int16_t>::max()));
 }
 
 void FieldEntry::SayGet(int column, int row, std::string_view prompt, std::int16_t& variable, int width,

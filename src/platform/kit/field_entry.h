@@ -25,11 +25,11 @@
 namespace seitwerk {
 
 namespace gets_exit {
-constexpr int Completed = 0;   // forward past the last field, Ctrl+W, Ctrl+End
+constexpr int Completed = 0;  // forward past the last field, Ctrl+W, Ctrl+End
 constexpr int CtrlQ = 1;
-constexpr int Escape = 2;      // only with SetEscape
+constexpr int Escape = 2;  // only with SetEscape
 constexpr int PageDown = -1;
-constexpr int Backward = -2;   // PgUp, or backward out of the first field
+constexpr int Backward = -2;  // PgUp, or backward out of the first field
 }  // namespace gets_exit
 
 class FieldEntry {
@@ -53,7 +53,7 @@ class FieldEntry {
     std::int16_t* variable;
     bool clearOnFirstKey = false;
     bool edited = false;  // an untouched field keeps its value, also one too wide to show
-    std::string text;  // what the field shows while it is edited
+    std::string text;     // what the field shows while it is edited
   };
   enum class Leave { Stay, Next, Previous, End };
 

@@ -54,14 +54,14 @@ void Kit::drawFrame(int left, int top, int right, int bottom, int frame) {
     std::uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
   };
   static constexpr Glyphs kFrames[] = {
-      {' ', ' ', ' ', ' ', ' ', ' '},                    // 0: none
-      {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},              // 1: single
-      {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},              // 2: double
-      {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},              // 3: solid block
-      {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA},              // 4: single horizontal, double vertical
-      {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},              // 5: double horizontal, single vertical
-      {0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0},              // 6: light shade
-      {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1},              // 7: medium shade
+      {' ', ' ', ' ', ' ', ' ', ' '},        // 0: none
+      {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},  // 1: single
+      {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},  // 2: double
+      {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},  // 3: solid block
+      {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA},  // 4: single horizontal, double vertical
+      {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},  // 5: double horizontal, single vertical
+      {0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0},  // 6: light shade
+      {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1},  // 7: medium shade
   };
   const std::uint8_t attr = colors_.standard.attr();
   screen_.fill(left, top, right, bottom, Cell{' ', attr});
@@ -132,9 +132,7 @@ void Kit::CursorOn() {
   screen_.changed();
 }
 
-void Kit::SetBell(int frequencyHz, int tones, int lengthMs) {
-  settings_.bell = {frequencyHz, tones, lengthMs};
-}
+void Kit::SetBell(int frequencyHz, int tones, int lengthMs) { settings_.bell = {frequencyHz, tones, lengthMs}; }
 
 void Kit::Bell() {
   // The bell holds the program for its length: the operator sees the screen as it is.

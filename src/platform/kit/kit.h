@@ -79,9 +79,9 @@ struct KitSettings {
 
 // The menu's state, kept by the kit and read by the program.
 struct MenuState {
-  int item = 0;             // highlighted item, 1.. from left to right; 0 after Esc
-  std::uint8_t hotKey = 0;  // its hot key; a blank after Esc
-  int lastChosen = 1;       // the next menu starts here
+  int item = 0;                // highlighted item, 1.. from left to right; 0 after Esc
+  std::uint8_t hotKey = 0;     // its hot key; a blank after Esc
+  int lastChosen = 1;          // the next menu starts here
   std::function<void()> help;  // SetMenuHelp
 };
 

@@ -49,8 +49,8 @@ class SavedArea {
 
 class PickWindow {
  public:
-  PickWindow(Kit& kit, const BoxPlace& window, const PickItemText& itemText, std::int32_t first,
-             std::int32_t last, std::int32_t start)
+  PickWindow(Kit& kit, const BoxPlace& window, const PickItemText& itemText, std::int32_t first, std::int32_t last,
+             std::int32_t start)
       : kit_(kit),
         window_(window),
         itemText_(itemText),
@@ -71,13 +71,20 @@ class PickWindow {
       const Key key = kit_.keyboard().readKey();
       if (key == keys::Enter) return current_;
       if (key == keys::Esc) return pick_result::Cancelled;
-      if (key == keys::Up) moveTo(current_ - 1);
-      else if (key == keys::Down) moveTo(current_ + 1);
-      else if (key == keys::PgUp) moveTo(current_ - height_);
-      else if (key == keys::PgDn) moveTo(current_ + height_);
-      else if (key == keys::Home) moveTo(first_);
-      else if (key == keys::End) moveTo(last_);
-      else if (settings.pickSearch && key.isCharacter()) search(upperCaseCp437(key.ch));
+      if (key == keys::Up)
+        moveTo(current_ - 1);
+      else if (key == keys::Down)
+        moveTo(current_ + 1);
+      else if (key == keys::PgUp)
+        moveTo(current_ - height_);
+      else if (key == keys::PgDn)
+        moveTo(current_ + height_);
+      else if (key == keys::Home)
+        moveTo(first_);
+      else if (key == keys::End)
+        moveTo(last_);
+      else if (settings.pickSearch && key.isCharacter())
+        search(upperCaseCp437(key.ch));
     }
   }
 

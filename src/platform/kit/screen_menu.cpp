@@ -77,8 +77,8 @@ class Menu {
   int count() const { return static_cast<int>(labels_.size()); }
 
   static bool choosesHighlighted(Key key) {
-    return key == keys::Enter || key == keys::Up || key == keys::Down || key == keys::PgUp ||
-           key == keys::PgDn || key == keys::Home || key == keys::End;
+    return key == keys::Enter || key == keys::Up || key == keys::Down || key == keys::PgUp || key == keys::PgDn ||
+           key == keys::Home || key == keys::End;
   }
 
   int itemWithHotKey(std::uint8_t ch) const {

@@ -26,8 +26,7 @@ std::uint8_t attributesOf(const std::string& path, const std::string& name) {
   // A directory the user cannot enter is not a place to go: a system entry.
   if (S_ISDIR(info.st_mode))
     return attributes | (access(path.c_str(), X_OK) == 0 ? attribute::Directory : attribute::System);
-  if (!S_ISREG(info.st_mode) || access(path.c_str(), R_OK) != 0)
-    return attributes | attribute::System;
+  if (!S_ISREG(info.st_mode) || access(path.c_str(), R_OK) != 0) return attributes | attribute::System;
   return attributes;
 }
 

@@ -21,9 +21,9 @@ class LockFile {
   LockFile& operator=(const LockFile&) = delete;
 
   enum class Attempt {
-    Taken,      // held by this object from now on (also when it was held already)
+    Taken,  // held by this object from now on (also when it was held already)
     HeldElsewhere,
-    Failed,     // the system refused the open or the lock: errno says why
+    Failed,  // the system refused the open or the lock: errno says why
   };
   // Never waits.
   Attempt tryTake();

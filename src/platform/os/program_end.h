@@ -11,8 +11,7 @@ namespace seitwerk {
 
 class ProgramEnd : public std::exception {
  public:
-  ProgramEnd(int status, std::string consoleText)
-      : status_(status), consoleText_(std::move(consoleText)) {}
+  ProgramEnd(int status, std::string consoleText) : status_(status), consoleText_(std::move(consoleText)) {}
   int status() const { return status_; }
   const std::string& consoleText() const { return consoleText_; }
   const char* what() const noexcept override { return consoleText_.c_str(); }

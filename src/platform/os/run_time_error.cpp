@@ -97,8 +97,6 @@ void raiseRunTimeError(int code, std::string_view path, std::string_view explana
   throw ProgramEnd(code, runTimeErrorMessage(code, path) + ": " + std::string(explanation) + "\n");
 }
 
-void raiseRunTimeErrorFromErrno(std::string_view path) {
-  raiseRunTimeError(systemErrorCode(errno), path);
-}
+void raiseRunTimeErrorFromErrno(std::string_view path) { raiseRunTimeError(systemErrorCode(errno), path); }
 
 }  // namespace seitwerk

@@ -5,10 +5,12 @@ namespace seitwerk {
 
 BackgroundPdfRenderer::BackgroundPdfRenderer(const PdfFont& font, PaperSize paper, Sink sink,
                                              const ThreadStart& start)
-    : sink_(std::move(sink)), printer_(font, paper, [this](std::string_view bytes) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        made_.append(bytes);
-      }),
+    : sink_(std::move(sink)),
+      printer_(font, paper,
+               [this](std::string_view bytes) {
+                 const std::lock_guard<std::mutex> lock(mutex_);
+                 made_.append(bytes);
+               }),
       worker_(start) {
   worker_.start([this] { work(); });
 }

@@ -57,9 +57,9 @@ class BackgroundPdfRenderer : public PdfRenderer {
   std::size_t queued_ = 0;  // bytes in tasks_
   bool busy_ = false;       // the drawing thread runs a task
   bool stopping_ = false;
-  bool finished_ = false;   // what the last Finish returned
+  bool finished_ = false;  // what the last Finish returned
   std::exception_ptr failure_;
-  std::string made_;        // PDF bytes not yet handed on
+  std::string made_;  // PDF bytes not yet handed on
   // The drawing thread's alone, but for pages() once drawn. Its sink appends to made_,
   // also when it goes: it is declared after what that needs.
   PdfPrinter printer_;

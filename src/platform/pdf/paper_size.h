@@ -23,9 +23,7 @@ constexpr std::optional<PaperSize> parsePaperSize(std::string_view name) {
   return std::nullopt;
 }
 
-constexpr std::string_view paperSizeName(PaperSize paper) {
-  return paper == PaperSize::A4 ? "a4" : "letter";
-}
+constexpr std::string_view paperSizeName(PaperSize paper) { return paper == PaperSize::A4 ? "a4" : "letter"; }
 
 // A4 is 210 × 297 mm (595 × 842 points), Letter 8.5 × 11 in (612 × 792 points).
 constexpr PaperPoints paperPoints(PaperSize paper) {

@@ -80,7 +80,7 @@ PdfFont::PdfFont() {
   cairo_scaled_font_t* scaled = cairo_scaled_font_create(face_, &size, &unit, options);
   cairo_font_options_destroy(options);
   std::unique_ptr<cairo_scaled_font_t, decltype(&cairo_scaled_font_destroy)> guard(scaled,
-                                                                                  cairo_scaled_font_destroy);
+                                                                                   cairo_scaled_font_destroy);
   if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS)
     refuse("kann die Schrift \"" + file_ + "\" nicht geladen werden.");
 
@@ -93,8 +93,9 @@ PdfFont::PdfFont() {
     appendUtf8(utf8, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
-        scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr, nullptr, nullptr);
+    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(),
+                                                                   static_cast<int>(utf8.size()), &glyphs, &count,
+                                                                   nullptr, nullptr, nullptr);
     const bool found = status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
     if (found) glyphs_[byte] = glyphs[0].index;
     cairo_glyph_free(glyphs);

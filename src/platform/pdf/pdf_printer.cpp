@@ -6,7 +6,10 @@
 namespace seitwerk {
 
 PdfPrinter::PdfPrinter(const PdfFont& font, PaperSize paper, PdfSides::Sink sink)
-    : font_(font), paper_(paper), sink_(std::move(sink)), reader_([this](const SideReader::Side& side) { draw(side); }) {}
+    : font_(font),
+      paper_(paper),
+      sink_(std::move(sink)),
+      reader_([this](const SideReader::Side& side) { draw(side); }) {}
 
 void PdfPrinter::draw(const SideReader::Side& side) {
   const PdfGrid grid = printout_ ? printoutGrid(paper_) : kSideGrid;

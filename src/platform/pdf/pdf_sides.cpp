@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-
 namespace seitwerk {
 
 namespace {
@@ -38,9 +37,7 @@ PdfSides::PdfSides(const PdfFont& font, PaperSize paper, const PdfGrid& grid, Si
   glyphs_.reserve(static_cast<std::size_t>(grid_.columns) * static_cast<std::size_t>(grid_.rows));
 }
 
-PdfSides::~PdfSides() {
-  finish();
-}
+PdfSides::~PdfSides() { finish(); }
 
 // The grid's cells, made smaller alike for a page of more rows than the grid has: the
 // page then fills the grid's height.

@@ -22,7 +22,9 @@ bool isParameterized(unsigned char byte) { return byte >= 0x21 && byte <= 0x2F; 
 bool isTwoByteCommand(unsigned char byte) { return byte >= 0x30 && byte <= 0x7E; }
 bool isGroupOrParameter(unsigned char byte) { return byte >= 0x60 && byte <= 0x7E; }
 bool isTermination(unsigned char byte) { return byte >= 0x40 && byte <= 0x5E; }
-bool isValue(unsigned char byte) { return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.'; }
+bool isValue(unsigned char byte) {
+  return (byte >= '0' && byte <= '9') || byte == '+' || byte == '-' || byte == '.';
+}
 
 }  // namespace
 

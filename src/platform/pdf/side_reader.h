@@ -57,10 +57,10 @@ class SideReader {
   Side side_;
   std::string row_;
   State state_ = State::Text;
-  std::string value_;            // the value field of the escape sequence being read
-  long dataLeft_ = 0;            // bytes of data still to come
-  bool transparent_ = false;     // the data is transparent print data, drawn
-  char parameterized_ = 0;       // the escape sequence's parameterized and group bytes
+  std::string value_;         // the value field of the escape sequence being read
+  long dataLeft_ = 0;         // bytes of data still to come
+  bool transparent_ = false;  // the data is transparent print data, drawn
+  char parameterized_ = 0;    // the escape sequence's parameterized and group bytes
   char group_ = 0;
 };
 

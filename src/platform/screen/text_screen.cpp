@@ -45,8 +45,7 @@ std::vector<std::uint8_t> TextScreen::saveRect(int left, int top, int right, int
   return bytes;
 }
 
-void TextScreen::restoreRect(int left, int top, int right, int bottom,
-                             const std::vector<std::uint8_t>& bytes) {
+void TextScreen::restoreRect(int left, int top, int right, int bottom, const std::vector<std::uint8_t>& bytes) {
   std::size_t at = 0;
   for (int row = std::max(top, 1); row <= std::min(bottom, kRows); ++row)
     for (int column = std::max(left, 1); column <= std::min(right, kColumns); ++column) {

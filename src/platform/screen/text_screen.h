@@ -36,9 +36,7 @@ class TextScreen {
 
   TextScreen();
 
-  static bool inside(int column, int row) {
-    return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
-  }
+  static bool inside(int column, int row) { return column >= 1 && column <= kColumns && row >= 1 && row <= kRows; }
 
   Cell at(int column, int row) const;
   void put(int column, int row, Cell cell);

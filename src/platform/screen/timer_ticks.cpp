@@ -4,8 +4,7 @@
 namespace seitwerk {
 
 std::uint32_t ticksAt(const TimeOfDay& time) {
-  const double seconds = time.hours * 3600.0 + time.minutes * 60.0 + time.seconds +
-                         time.hundredths / 100.0;
+  const double seconds = time.hours * 3600.0 + time.minutes * 60.0 + time.seconds + time.hundredths / 100.0;
   return static_cast<std::uint32_t>(seconds * kTicksPerSecond);
 }
 

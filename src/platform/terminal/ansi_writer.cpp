@@ -69,8 +69,8 @@ std::u32string decodeUtf8(std::string_view utf8) {
 }  // namespace
 
 std::string sgrFor(std::uint8_t attr) {
-  return "\x1b[" + std::to_string(foregroundCode(attr & 0x0F)) + ";" +
-         std::to_string(backgroundCode(attr >> 4)) + "m";
+  return "\x1b[" + std::to_string(foregroundCode(attr & 0x0F)) + ";" + std::to_string(backgroundCode(attr >> 4)) +
+         "m";
 }
 
 std::string AnsiWriter::update(const TextScreen& screen) {

@@ -53,8 +53,7 @@ ModifiedKey functionKey(int n) {
 }
 
 // A key that xterm sends as CSI 1;m <final> when modified.
-void addLetterForm(KeyTable& table, const std::string& plainPrefix, char final,
-                   const ModifiedKey& key) {
+void addLetterForm(KeyTable& table, const std::string& plainPrefix, char final, const ModifiedKey& key) {
   table[plainPrefix + final] = key.plain;
   for (int modifier = 2; modifier <= 8; ++modifier)
     table[kCsi + "1;" + std::to_string(modifier) + final] = key.with(modifier);
@@ -70,8 +69,8 @@ void addTildeForm(KeyTable& table, int number, const ModifiedKey& key) {
 
 KeyTable buildTable(bool shiftedFunctionKeysAsVt) {
   KeyTable table;
-  const std::pair<char, const ModifiedKey*> cursorKeys[] = {
-      {'A', &kUp}, {'B', &kDown}, {'C', &kRight}, {'D', &kLeft}, {'H', &kHome}, {'F', &kEnd}};
+  const std::pair<char, const ModifiedKey*> cursorKeys[] = {{'A', &kUp},   {'B', &kDown}, {'C', &kRight},
+                                                            {'D', &kLeft}, {'H', &kHome}, {'F', &kEnd}};
   for (const auto& [final, key] : cursorKeys) {
     addLetterForm(table, kCsi, final, *key);
     table[kSs3 + final] = key->plain;  // application cursor mode
@@ -212,8 +211,7 @@ void KeyDecoder::resolveEscape() {
     pending_.clear();
     return;
   }
-  if (auto next = table.lower_bound(pending_);
-      next != table.end() && next->first.starts_with(pending_))
+  if (auto next = table.lower_bound(pending_); next != table.end() && next->first.starts_with(pending_))
     return;  // the start of a known sequence
   if (pending_[1] == '[' || pending_[1] == 'O') {
     // A control sequence we do not know: wait for its final byte and drop it whole.

@@ -26,8 +26,7 @@ std::string tooSmallNotice(int columns, int rows) {
 }
 
 termios rawModeOf(termios mode) {
-  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                         ICRNL | IXON | IXOFF);
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -53,8 +52,7 @@ Terminal::Terminal(Clock& clock) : clock_(clock) {
                      "Standardein- und -ausgabe sind kein Terminal.\n");
 }
 
-Terminal::Terminal(Clock& clock, int ttyFd, std::string term)
-    : clock_(clock), term_(std::move(term)) {
+Terminal::Terminal(Clock& clock, int ttyFd, std::string term) : clock_(clock), term_(std::move(term)) {
   take(ttyFd, ttyFd, false);
 }
 
@@ -85,8 +83,8 @@ void Terminal::takeTty() {
   leaveSequence_ = std::string("\x1b[0m\x1b[?25h\x1b[?7h") + (alternateScreen_ ? "\x1b[?1049l" : "");
 
   // The handlers come first, so that a signal right after the tty went raw gives it back.
-  signals_ = std::make_unique<TerminalSignals>(TerminalHandover{
-      inputFd_, outputFd_, wakePipe_[1], saved_, raw_, leaveSequence_, enterSequence_});
+  signals_ = std::make_unique<TerminalSignals>(TerminalHandover{inputFd_, outputFd_, wakePipe_[1], saved_, raw_,
+                                                                leaveSequence_, enterSequence_});
   ::tcsetattr(inputFd_, TCSADRAIN, &raw_);
   write(enterSequence_);
   lastPresentMs_ = clock_.milliseconds() - kFrameMs;
@@ -122,7 +120,8 @@ void Terminal::present() {
   lastPresentMs_ = clock_.milliseconds();
   const Size size = querySize();
   if (size.columns < TextScreen::kColumns || size.rows < TextScreen::kRows) {
-    if (!showingNotice_ || size != shownSize_) write(writer_.notice(tooSmallNotice(size.columns, size.rows), size.columns));
+    if (!showingNotice_ || size != shownSize_)
+      write(writer_.notice(tooSmallNotice(size.columns, size.rows), size.columns));
     showingNotice_ = true;
     shownSize_ = size;
     return;

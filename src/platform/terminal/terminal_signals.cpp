@@ -197,7 +197,8 @@ TerminalSignals::TerminalSignals(const TerminalHandover& handover) {
   record.owned = 1;
 
   auto install = [this](int signal, void (*handler)(int)) {
-    struct sigaction action {}, before {};
+    struct sigaction action {
+    }, before{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     // Redraw signals must interrupt a poll(); the wake pipe covers the rest.
@@ -220,8 +221,8 @@ TerminalSignals::~TerminalSignals() {
   for (auto it = installed_.rbegin(); it != installed_.rend(); ++it) {
     struct sigaction current {};
     if (sigaction(it->signal, nullptr, &current) != 0 || current.sa_handler != it->handler) continue;
-    const bool termination = std::find(std::begin(kTerminationSignals), std::end(kTerminationSignals),
-                                       it->signal) != std::end(kTerminationSignals);
+    const bool termination = std::find(std::begin(kTerminationSignals), std::end(kTerminationSignals), it->signal) !=
+                             std::end(kTerminationSignals);
     if (record.endTaken && termination)
       std::signal(it->signal, SIG_IGN);
     else

@@ -24,11 +24,11 @@
 namespace seitwerk {
 
 struct TerminalHandover {
-  int ttyFd = -1;      // whose termios are set
-  int outputFd = -1;   // where the sequences go (the same tty)
-  int wakeFd = -1;     // the write end of the wake pipe
-  termios saved{};     // the tty as it was before
-  termios raw{};       // the tty as the program runs it
+  int ttyFd = -1;          // whose termios are set
+  int outputFd = -1;       // where the sequences go (the same tty)
+  int wakeFd = -1;         // the write end of the wake pipe
+  termios saved{};         // the tty as it was before
+  termios raw{};           // the tty as the program runs it
   std::string_view leave;  // gives the tty back (at most 127 bytes)
   std::string_view enter;  // takes it again (at most 127 bytes)
 };
@@ -61,7 +61,7 @@ class TerminalSignals {
  private:
   struct Installed {
     int signal;
-    void (*handler)(int);    // ours
+    void (*handler)(int);     // ours
     struct sigaction before;  // what was there
   };
   std::vector<Installed> installed_;

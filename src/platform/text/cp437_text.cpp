@@ -34,9 +34,17 @@ const char* lookAlike(char32_t cp) {
     case 0x00A0:  // no-break spaces print as plain blanks
     case 0x202F:  // narrow no-break space
       return " ";
-    case 0x201E: case 0x201C: case 0x201D: return "\"";  // „ “ ”
-    case 0x201A: case 0x2018: case 0x2019: return "'";   // ‚ ‘ ’
-    case 0x2010: case 0x2011: case 0x2013: case 0x2014: case 0x2212: return "-";  // hyphens, – —, minus
+    case 0x201E:
+    case 0x201C:
+    case 0x201D: return "\"";  // „ “ ”
+    case 0x201A:
+    case 0x2018:
+    case 0x2019: return "'";  // ‚ ‘ ’
+    case 0x2010:
+    case 0x2011:
+    case 0x2013:
+    case 0x2014:
+    case 0x2212: return "-";  // hyphens, – —, minus
     case 0x2026: return "...";
     default: return nullptr;
   }

@@ -21,7 +21,7 @@ class OverstrikeFilter {
   void step(char c, std::string& out);
 
   bool holding_ = false;
-  char held_ = 0;         // the last byte, not yet given out
+  char held_ = 0;            // the last byte, not yet given out
   bool overstruck_ = false;  // held_ was followed by a backspace
 };
 

@@ -9,11 +9,11 @@
 namespace seitwerk {
 
 enum class SourceEncoding {
-  Auto,    // UTF-8 when the text reads as UTF-8, else CP437 (the rule: TextDecoder)
+  Auto,  // UTF-8 when the text reads as UTF-8, else CP437 (the rule: TextDecoder)
   Utf8,
   Latin9,  // ISO 8859-15: Latin-1 with the euro sign
   Cp850,
-  Cp437,   // the screen's and the printer's own set: bytes pass as they are
+  Cp437,  // the screen's and the printer's own set: bytes pass as they are
 };
 
 // "auto", "utf-8", "latin1", "cp850", "cp437", in any case; the empty value is

@@ -39,8 +39,7 @@ std::string printerPromptFor(int statusClass) {
   switch (statusClass) {
     case printer_class::NotSelected: return cp437("Drucker nicht ausgewählt.");
     case printer_class::OutOfPaper: return cp437("KEIN Papier im Drucker.");
-    case printer_class::NotSelectedOrOutOfPaper:
-      return cp437("Drucker nicht ausgewählt oder ohne Papier.");
+    case printer_class::NotSelectedOrOutOfPaper: return cp437("Drucker nicht ausgewählt oder ohne Papier.");
     default: return {};
   }
 }
@@ -50,8 +49,7 @@ std::string diskFullPrompt() { return cp437("Disk voll: die Druckerdatei wartet 
 std::string diskFullPromptLine() { return diskFullPrompt() + shortPromptTail(); }
 
 std::string printerPromptLine(int statusClass) {
-  const std::string& tail =
-      statusClass == printer_class::NotSelectedOrOutOfPaper ? shortPromptTail() : promptTail();
+  const std::string& tail = statusClass == printer_class::NotSelectedOrOutOfPaper ? shortPromptTail() : promptTail();
   return printerPromptFor(statusClass) + tail;
 }
 
@@ -126,8 +124,7 @@ void PrinterChannel::WaitForPrinter() {
     return;
   }
   const std::string promptLine = diskFull(statusClass) ? diskFullPromptLine() : printerPromptLine(statusClass);
-  if (!operator_.holdUntilReady(promptLine, [this] { return PrinterStatus() == printer_class::Ready; }))
-    giveUp();
+  if (!operator_.holdUntilReady(promptLine, [this] { return PrinterStatus() == printer_class::Ready; })) giveUp();
 }
 
 void PrinterChannel::giveUp() {

@@ -17,7 +17,6 @@
 
 namespace seitwerk {
 
-
 enum class CupsJobFormat { Pcl, Pdf };
 
 // From what the queue says of itself: its document formats and make and model.

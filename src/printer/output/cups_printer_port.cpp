@@ -38,9 +38,9 @@ constexpr int kPrinterIdle = 3, kPrinterStopped = 5;
 
 // What the queue is asked of itself, once at start-up and again before each job's format.
 const std::vector<std::string>& factAttributes() {
-  static const std::vector<std::string> attributes = {
-      "document-format-supported", "printer-make-and-model", "printer-device-id",
-      "sides-supported",           "printer-output-tray",    "output-bin-default"};
+  static const std::vector<std::string> attributes = {"document-format-supported", "printer-make-and-model",
+                                                      "printer-device-id",         "sides-supported",
+                                                      "printer-output-tray",       "output-bin-default"};
   return attributes;
 }
 
@@ -84,8 +84,8 @@ std::string ippJobName(std::string_view title) {
   for (std::size_t i = 0; i < title.size();) {
     const Utf8Step step = decodeUtf8Step(title, i);
     // Each byte of what is no printable character becomes one "?".
-    const bool printable =
-        step.kind == Utf8Step::Kind::Character && step.codePoint >= 0x20 && step.codePoint != 0x7F;
+    const bool printable = step.kind == Utf8Step::Kind::Character && step.codePoint >= 0x20 &&
+                           step.codePoint != 0x7F;
     const std::size_t length = printable ? step.length : 1;
     const std::string_view piece = printable ? title.substr(i, length) : "?";
     if (name.size() + piece.size() > kLongest) break;
@@ -106,8 +106,8 @@ CupsPrinterPort::CupsPrinterPort(const std::string& queue, Clock& clock, std::st
 
 CupsPrinterPort::ConfiguredScheduler CupsPrinterPort::configuredScheduler(const std::string& server) {
   const ProcessEnvironment environment;
-  const ipp::SchedulerAddress address =
-      server.empty() ? ipp::configuredScheduler(environment) : ipp::schedulerNamed(server, environment);
+  const ipp::SchedulerAddress address = server.empty() ? ipp::configuredScheduler(environment)
+                                                       : ipp::schedulerNamed(server, environment);
   std::string user = ipp::requestingUser(environment);
   auto transport = std::make_unique<ipp::SchedulerTransport>(address, user, ipp::encryptionRequired(environment));
   return {std::move(transport), std::move(user)};
@@ -262,8 +262,7 @@ std::uint8_t CupsPrinterPort::status() {
     return printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
   }
   const std::int64_t now = clock_.milliseconds();
-  if (cached_ && printer_status::isReady(*cached_) && now - cachedAt_ < kStatusCacheMs)
-    return *cached_;
+  if (cached_ && printer_status::isReady(*cached_) && now - cachedAt_ < kStatusCacheMs) return *cached_;
   cached_ = askQueue();
   cachedAt_ = now;
   return *cached_;
@@ -501,7 +500,8 @@ bool CupsPrinterPort::settleHalfSubmitted() {
   const std::optional<JobAtScheduler> job = askJob(halfSubmitted_.jobId);
   if (!job) return false;  // settled once the scheduler answers
   // Without a known uuid its document was never sent, so a job with one is another's.
-  const bool ours = job->found && (halfSubmitted_.uuid.empty() ? job->documents == 0 : job->uuid == halfSubmitted_.uuid);
+  const bool ours = job->found &&
+                    (halfSubmitted_.uuid.empty() ? job->documents == 0 : job->uuid == halfSubmitted_.uuid);
   // The scheduler counts a document's size in KiB, rounded up.
   const int sentKiloOctets = static_cast<int>((halfSubmitted_.documentSize + 1023) / 1024);
   // A queue may hold every job by its policy, so a held job counts as taken when the

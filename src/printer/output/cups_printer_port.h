@@ -239,14 +239,14 @@ class CupsPrinterPort : public PrinterPort {
   JobRequest request_;
   bool preambleSeen_ = false;
   bool printout_ = false;  // the job under way is a printout
-  std::string carry_;  // the job's last bytes, to find the preamble across pieces
+  std::string carry_;      // the job's last bytes, to find the preamble across pieces
   bool spoolFault_ = false;
 
-  JobSpool job_;             // the job being gathered
+  JobSpool job_;  // the job being gathered
   bool jobBegun_ = false;
   Content gathered_ = Content::Undecided;  // what job_ holds
   bool jobHasPreamble_ = false;
-  std::deque<Job> unsent_;   // complete jobs the scheduler has not taken yet
+  std::deque<Job> unsent_;  // complete jobs the scheduler has not taken yet
   int lastJobId_ = 0;
   // A job made at the scheduler whose submission failed: its document may or may not have
   // arrived. While queued, it is unsent_.front().

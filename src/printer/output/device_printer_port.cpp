@@ -25,8 +25,7 @@ std::uint8_t biosStatusFromDevice(int raw, DeviceStatusForm form) {
 }
 
 DeviceStatusForm deviceStatusFormFor(const std::string& path) {
-  return path.starts_with("/dev/usb/") ? DeviceStatusForm::UsbPrinter
-                                       : DeviceStatusForm::ParallelPort;
+  return path.starts_with("/dev/usb/") ? DeviceStatusForm::UsbPrinter : DeviceStatusForm::ParallelPort;
 }
 
 DevicePrinterPort::DevicePrinterPort(const std::string& path, Clock& clock)
@@ -42,11 +41,12 @@ std::unique_ptr<DeviceNode> DevicePrinterPort::openDevice(const std::string& pat
   // Opened without O_TRUNC, so that a file under the name is refused before any of it
   // is written over; the type is that of the opened node, a link followed.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 && errno == EISDIR) throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "ein Verzeichnis", "PFAD"));
+  if (fd < 0 && errno == EISDIR)
+    throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "ein Verzeichnis", "PFAD"));
   if (fd < 0)
-    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Druckergerät \"" + visibleName(path) +
-                                                 "\" kann nicht geöffnet werden: " +
-                                                 runTimeErrorText(systemErrorCode(errno)) + "\n");
+    throw ProgramEnd(kUnusablePrinterStatus,
+                     "seitwerk: Druckergerät \"" + visibleName(path) +
+                         "\" kann nicht geöffnet werden: " + runTimeErrorText(systemErrorCode(errno)) + "\n");
   auto node = std::make_unique<DescriptorNode>(fd);
   struct stat opened {};
   if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))

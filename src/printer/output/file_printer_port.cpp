@@ -64,8 +64,9 @@ FileDescriptor openPrinterFile(const std::string& path) {
     }
     const bool isLink = S_ISLNK(entry.st_mode);
     if (dirKnown && plantedByAnother(entry, dir))
-      refuse(path, isLink ? "ein Verweis eines anderen Benutzers in einem gemeinsamen Verzeichnis wird nicht verfolgt"
-                          : "der Eintrag gehört einem anderen Benutzer");
+      refuse(path, isLink
+                       ? "ein Verweis eines anderen Benutzers in einem gemeinsamen Verzeichnis wird nicht verfolgt"
+                       : "der Eintrag gehört einem anderen Benutzer");
     // A trusted link cannot be swapped by another user, and may lead to a file still to
     // be made; anything else is opened as it was seen, without following a link.
     const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (isLink ? O_CREAT : O_NOFOLLOW);
@@ -138,8 +139,7 @@ bool FilePrinterPort::writeOut() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       outOfSpace_ = n == 0 || errno == ENOSPC || errno == EDQUOT;
-      fault_ = static_cast<std::uint8_t>(printer_status::IoError |
-                                         (outOfSpace_ ? printer_status::OutOfPaper : 0));
+      fault_ = static_cast<std::uint8_t>(printer_status::IoError | (outOfSpace_ ? printer_status::OutOfPaper : 0));
       pending_.erase(0, written);
       return false;
     }

@@ -14,9 +14,7 @@ namespace seitwerk {
 
 namespace {
 
-std::string_view after(std::string_view value, std::string_view prefix) {
-  return value.substr(prefix.size());
-}
+std::string_view after(std::string_view value, std::string_view prefix) { return value.substr(prefix.size()); }
 
 [[noreturn]] void refuse(const std::string& value, const std::string& why) { throw PrinterRefusal(value, why); }
 
@@ -29,7 +27,8 @@ bool isBareWord(std::string_view value) {
 
 PrinterTarget printerTarget(const Environment& environment) {
   constexpr const char* kDefault = "CUPS-Standarddrucker";
-  if (auto value = environment.get("SEITWERK_PRINTER")) return {*value, value->empty() ? kDefault : "SEITWERK_PRINTER"};
+  if (auto value = environment.get("SEITWERK_PRINTER"))
+    return {*value, value->empty() ? kDefault : "SEITWERK_PRINTER"};
   for (const char* name : {"PRINTER", "LPDEST"}) {
     const std::string queue = environment.value(name);
     if (!queue.empty()) return {"cups:" + queue, name};
@@ -51,8 +50,8 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
     case PrinterTargetKind::CupsQueue: {
       const CupsPdfJobs pdf{format, paper, {}};
       if (v.empty() || v.starts_with("cups:"))
-        return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock, "", "",
-                                                 pdf, missingDefault);
+        return std::make_unique<CupsPrinterPort>(std::string(v.empty() ? "" : after(v, "cups:")), clock, "", "", pdf,
+                                                 missingDefault);
       try {
         return std::make_unique<CupsPrinterPort>(value, clock, "", "", pdf);
       } catch (const PrinterRefusal& refused) {

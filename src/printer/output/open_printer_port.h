@@ -46,8 +46,7 @@ PrinterTargetKind printerTargetKind(std::string_view value);
 // The menu awaits a CUPS default destination that cannot be found at start-up (no
 // scheduler, or no default queue): it reads as a printer that is not ready until it is
 // there. A print without the menu refuses it.
-std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock,
-                                             PaperSize paper = PaperSize::A4,
+std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& clock, PaperSize paper = PaperSize::A4,
                                              OutputFormat format = OutputFormat::Auto,
                                              MissingDefault missingDefault = MissingDefault::Refuse);
 

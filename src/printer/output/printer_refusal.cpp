@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/output/printer_refusal.h"
 
-#include "platform/os/visible_text.h"
 #include "platform/os/exit_status.h"
+#include "platform/os/visible_text.h"
 
 namespace seitwerk {
 

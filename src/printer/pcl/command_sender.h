@@ -21,10 +21,11 @@ inline constexpr std::array<std::string_view, 6> kPrinterSetupCommands = {
     "\x1B(s3T", "\x1B&l1O", "\x1B(s5V", "\x1B(s16.67H", "\x1B&l9D", "\x1B(s2Q",
 };
 // The same 34 bytes in one piece (a spooled job begins with them).
-inline constexpr std::string_view kPrinterSetupBytes =
-    "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
+inline constexpr std::string_view kPrinterSetupBytes = "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
 // Eject the current page, then reset the printer to its own defaults.
-inline constexpr std::array<std::string_view, 2> kPrinterResetCommands = {"\x1B&l0H", "\x1B" "E"};
+inline constexpr std::array<std::string_view, 2> kPrinterResetCommands = {"\x1B&l0H",
+                                                                          "\x1B"
+                                                                          "E"};
 
 // The run-time error number for a printer status: 0 when it is ready, else 152 not
 // selected, 159 out of paper, 160 I/O error (write fault), 162 any other failure.

@@ -10,9 +10,7 @@ namespace seitwerk {
 namespace {
 
 // PCL 5 page-size codes.
-std::string pageSizeCommand(PaperSize paper) {
-  return paper == PaperSize::A4 ? "\x1B&l26A" : "\x1B&l2A";
-}
+std::string pageSizeCommand(PaperSize paper) { return paper == PaperSize::A4 ? "\x1B&l26A" : "\x1B&l2A"; }
 
 // Every command is a separate write, in this order, because each later one depends on
 // what the earlier ones reset:
@@ -33,13 +31,25 @@ std::string pageSizeCommand(PaperSize paper) {
 PrinterProfile laserProfile(PaperSize paper) {
   PrinterProfile profile;
   profile.setupCommands = {
-      "\x1B" "E",       "\x1B&l0S",   pageSizeCommand(paper), "\x1B&l1O",    "\x1B&l5.3333C", "\x1B&l67F",
-      "\x1B(10U",       "\x1B(s0P",   "\x1B(s16.67H",        "\x1B(s8.5V", "\x1B(s3T",
+      "\x1B"
+      "E",
+      "\x1B&l0S",
+      pageSizeCommand(paper),
+      "\x1B&l1O",
+      "\x1B&l5.3333C",
+      "\x1B&l67F",
+      "\x1B(10U",
+      "\x1B(s0P",
+      "\x1B(s16.67H",
+      "\x1B(s8.5V",
+      "\x1B(s3T",
   };
   if (paper == PaperSize::Letter) profile.setupCommands.push_back("\x1B&k7H");
   // ESC E prints the page under way and returns the printer to its defaults; a page
   // that the text length has already ejected is not fed again as a blank one.
-  profile.resetCommands = {"\x1B" "E"};
+  profile.resetCommands = {
+      "\x1B"
+      "E"};
   profile.oneSidedCommand = "\x1B&l0S";
   profile.twoSidedCommand = "\x1B&l2S";
   profile.stacksFaceDown = true;
@@ -61,9 +71,7 @@ std::optional<PclProfile> parsePclProfile(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view pclProfileName(PclProfile profile) {
-  return profile == PclProfile::Laser ? "laser" : "deskjet";
-}
+std::string_view pclProfileName(PclProfile profile) { return profile == PclProfile::Laser ? "laser" : "deskjet"; }
 
 namespace {
 

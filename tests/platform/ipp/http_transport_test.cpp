@@ -76,7 +76,8 @@ TEST(HttpTransport, ReadsEveryFramingAndKeepsTheConnectionOnlyWhereTheSchedulerD
   const Case cases[] = {
       {"a length", kOk, Reply::After::Keep, true},
       {"header names in any case",
-       "HTTP/1.1 200 OK\r\ncontent-LENGTH: " + std::to_string(ipp.size()) + "\r\nCONNECTION: Keep-Alive\r\n\r\n" + ipp,
+       "HTTP/1.1 200 OK\r\ncontent-LENGTH: " + std::to_string(ipp.size()) + "\r\nCONNECTION: Keep-Alive\r\n\r\n" +
+           ipp,
        Reply::After::Keep, true},
       {"chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks(ipp, 7) + "0\r\n\r\n",
        Reply::After::Keep, true},
@@ -116,18 +117,20 @@ TEST(HttpTransport, GivesNoneForAnAnswerItCannotTakeAndStartsAfreshAfterIt) {
     bool wantsAnotherClient;
   };
   const Case cases[] = {
-      {"426: encryption wanted", "HTTP/1.1 426 Upgrade Required\r\nUpgrade: TLS/1.2, HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+      {"426: encryption wanted",
+       "HTTP/1.1 426 Upgrade Required\r\nUpgrade: TLS/1.2, HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
        Reply::After::Keep, true},
       {"another refusal", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", Reply::After::Keep, false},
       {"a server error", withLength("HTTP/1.1 500 Internal Server Error", ipp), Reply::After::Keep, false},
       {"cut short", withLength("HTTP/1.1 200 OK", ipp + "more").substr(0, 60), Reply::After::Close, false},
       {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks(ipp, 7),
        Reply::After::Close, false},
-      {"a chunk size that is none", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + ipp + "\r\n0\r\n\r\n",
-       Reply::After::Keep, false},
+      {"a chunk size that is none",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + ipp + "\r\n0\r\n\r\n", Reply::After::Keep,
+       false},
       {"longer than taken, by its length", withLength("HTTP/1.1 200 OK", tooLong), Reply::After::Close, false},
-      {"longer than taken, in chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks(tooLong, 65536),
-       Reply::After::Close, false},
+      {"longer than taken, in chunks",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks(tooLong, 65536), Reply::After::Close, false},
       {"longer than taken, up to the end", "HTTP/1.1 200 OK\r\n\r\n" + tooLong, Reply::After::Close, false},
       {"no HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", Reply::After::Close, false},
       {"200 with no IPP message", withLength("HTTP/1.1 200 OK", "<html></html>"), Reply::After::Keep, false},
@@ -169,12 +172,9 @@ TEST(HttpTransport, TakesOnlyAnAnswerToTheRequestItSentInAVersionItSpeaks) {
     bool taken;
   };
   const Case cases[] = {
-      {"2.0, its request id", 0x0200, 1, true},
-      {"1.1, its request id", 0x0101, 1, true},
-      {"another request's id", 0x0200, 2, false},
-      {"request id 0", 0x0200, 0, false},
-      {"version 3.0", 0x0300, 1, false},
-      {"version 0.9", 0x0009, 1, false},
+      {"2.0, its request id", 0x0200, 1, true},   {"1.1, its request id", 0x0101, 1, true},
+      {"another request's id", 0x0200, 2, false}, {"request id 0", 0x0200, 0, false},
+      {"version 3.0", 0x0300, 1, false},          {"version 0.9", 0x0009, 1, false},
   };
   for (const Case& c : cases) {
     FakeScheduler fake({{withLength("HTTP/1.1 200 OK", answerIppAs(c.version, c.requestId))}, {kOk}});
@@ -202,9 +202,9 @@ TEST(HttpTransport, PostsTheRequestWithItsLengthAndTheHostTheSchedulerKnows) {
     const std::string& head = seen[0].head;
     const std::string ipp = printerRequest().encode();
     EXPECT_TRUE(head.starts_with("POST /printers/fake HTTP/1.1\r\n")) << head;
-    EXPECT_EQ(headerLine(head, "Host"),
-              on == FakeScheduler::On::Tcp ? "Host: 127.0.0.1:" + std::to_string(fake.address().port)
-                                           : std::string("Host: localhost"));
+    EXPECT_EQ(headerLine(head, "Host"), on == FakeScheduler::On::Tcp
+                                            ? "Host: 127.0.0.1:" + std::to_string(fake.address().port)
+                                            : std::string("Host: localhost"));
     EXPECT_EQ(headerLine(head, "Content-Type"), "Content-Type: application/ipp");
     EXPECT_EQ(headerLine(head, "Content-Length"), "Content-Length: " + std::to_string(ipp.size()));
     EXPECT_EQ(headerLine(head, "User-Agent"), "User-Agent: seitwerk");
@@ -233,7 +233,9 @@ TEST(HttpTransport, SendsNoRequestWhoseLineOrHeadersWouldCarryAControlCharacter)
        "der Benutzername \"anna\\x0D\\x0AX-Evil: 1\" (CUPS_USER oder User in client.conf) enth\xC3\xA4lt Steuerzeichen"},
       {"a user with a tab", fake.address(), "anna\tb",
        "der Benutzername \"anna\\x09b\" (CUPS_USER oder User in client.conf) enth\xC3\xA4lt Steuerzeichen"},
-      {"a host with LF", {"drucker\nX-Evil", 631}, "anna",
+      {"a host with LF",
+       {"drucker\nX-Evil", 631},
+       "anna",
        "der Name des CUPS-Dienstes \"drucker\\x0AX-Evil:631\" enth\xC3\xA4lt Steuerzeichen"},
   };
   for (const Case& c : cases) {
@@ -260,10 +262,16 @@ TEST(HttpTransport, TellsASchedulerThatAsksWhoIsThereThroughTheSocketsCredential
     std::vector<bool> peerCredSaid;  // by each request the scheduler saw
   };
   const Case cases[] = {
-      {"PeerCred, then the answer; the next request says it at once", FakeScheduler::On::UnixSocket,
-       {{askWho}, {kOk}, {kOk}}, true, {false, true, true}},
-      {"any 401 over the socket is tried with PeerCred", FakeScheduler::On::UnixSocket, {{askBasic}, {kOk}, {kOk}},
-       true, {false, true, true}},
+      {"PeerCred, then the answer; the next request says it at once",
+       FakeScheduler::On::UnixSocket,
+       {{askWho}, {kOk}, {kOk}},
+       true,
+       {false, true, true}},
+      {"any 401 over the socket is tried with PeerCred",
+       FakeScheduler::On::UnixSocket,
+       {{askBasic}, {kOk}, {kOk}},
+       true,
+       {false, true, true}},
       {"a 401 to PeerCred too", FakeScheduler::On::UnixSocket, {{askWho}, {askWho}}, false, {false, true}},
       {"a 401 over TCP", FakeScheduler::On::Tcp, {{askWho}}, false, {false}},
   };
@@ -279,8 +287,7 @@ TEST(HttpTransport, TellsASchedulerThatAsksWhoIsThereThroughTheSocketsCredential
     const std::vector<SeenRequest> seen = fake.seen();
     ASSERT_EQ(seen.size(), c.peerCredSaid.size()) << c.what;
     for (std::size_t i = 0; i < seen.size(); ++i)
-      EXPECT_EQ(headerLine(seen[i].head, "Authorization"),
-                c.peerCredSaid[i] ? "Authorization: PeerCred anna" : "")
+      EXPECT_EQ(headerLine(seen[i].head, "Authorization"), c.peerCredSaid[i] ? "Authorization: PeerCred anna" : "")
           << c.what << " #" << i;
   }
 }
@@ -311,7 +318,9 @@ TEST(HttpTransport, SendsNoDocumentToASchedulerThatAnswersInPlaceOfTheContinue) 
     int documentCalls;
   };
   const Case cases[] = {
-      {"413", {{"", Reply::After::Keep, "HTTP/1.1 413 Request Entity Too Large\r\nContent-Length: 0\r\n\r\n"}}, false,
+      {"413",
+       {{"", Reply::After::Keep, "HTTP/1.1 413 Request Entity Too Large\r\nContent-Length: 0\r\n\r\n"}},
+       false,
        0},
       {"426", {{"", Reply::After::Keep, "HTTP/1.1 426 Upgrade Required\r\nContent-Length: 0\r\n\r\n"}}, false, 0},
       {"401, then the document with PeerCred", {{"", Reply::After::Keep, askWho}, {kOk}}, true, 1},
@@ -448,8 +457,8 @@ TEST(HttpTransport, ASchedulerNobodyListensForGivesNone) {
     FakeScheduler closed(std::vector<Reply>{}, FakeScheduler::On::Tcp);
     port = closed.address().port;
   }
-  for (const SchedulerAddress& address : {SchedulerAddress{directory.file("nobody.sock"), 631},
-                                          SchedulerAddress{"127.0.0.1", port}}) {
+  for (const SchedulerAddress& address :
+       {SchedulerAddress{directory.file("nobody.sock"), 631}, SchedulerAddress{"127.0.0.1", port}}) {
     HttpTransport transport(address, "anna", kShortTimeoutMs, kShortTimeoutMs);
     EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake")) << address.text();
     EXPECT_FALSE(transport.wantsAnotherClient());
@@ -527,7 +536,8 @@ class HttpTransportCupsd : public ::testing::Test {
   }
 
   std::optional<std::string> printerName() {
-    const std::optional<Message> answer = transport_->exchange(request(operation::GetPrinterAttributes), "/printers/roh");
+    const std::optional<Message> answer =
+        transport_->exchange(request(operation::GetPrinterAttributes), "/printers/roh");
     if (!answer || !answer->succeeded()) return std::nullopt;
     return answer->string("printer-name", ValueTag::Name);
   }
@@ -557,7 +567,8 @@ TEST_F(HttpTransportCupsd, StreamsAJobOfSomeMegabytesThatArrivesByteForByte) {
   ASSERT_TRUE(jobId);
 
   std::string expected;
-  for (std::size_t i = 0; expected.size() < (3u << 20); ++i) expected += "Zeile " + std::to_string(i) + " \x01\xFF\r\n";
+  for (std::size_t i = 0; expected.size() < (3u << 20); ++i)
+    expected += "Zeile " + std::to_string(i) + " \x01\xFF\r\n";
   const Transport::Document document = [&](const Transport::Write& write) {
     // Pieces of changing sizes, up to 100 KB.
     for (std::size_t at = 0, size = 1; at < expected.size(); at += size, size = size * 7 % 100003 + 1)

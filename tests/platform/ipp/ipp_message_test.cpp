@@ -112,13 +112,17 @@ TEST_F(IppLibcupsResponse, DecodesEveryGroupAndValueAndEncodesTheSameOctetsAgain
 
   std::vector<std::pair<Group, std::string>> order;
   for (const Attribute& a : m->attributes()) order.emplace_back(a.group, a.name);
-  const std::vector<std::pair<Group, std::string>> expected = {
-      {Group::Operation, "attributes-charset"},   {Group::Operation, "attributes-natural-language"},
-      {Group::Operation, "status-message"},       {Group::Printer, "printer-name"},
-      {Group::Printer, "printer-state"},          {Group::Printer, "printer-is-accepting-jobs"},
-      {Group::Printer, "printer-state-reasons"},  {Group::Printer, "media-col-default"},
-      {Group::Printer, "media-type"},             {Group::Job, "job-id"},
-      {Group::Unsupported, "sides"}};
+  const std::vector<std::pair<Group, std::string>> expected = {{Group::Operation, "attributes-charset"},
+                                                               {Group::Operation, "attributes-natural-language"},
+                                                               {Group::Operation, "status-message"},
+                                                               {Group::Printer, "printer-name"},
+                                                               {Group::Printer, "printer-state"},
+                                                               {Group::Printer, "printer-is-accepting-jobs"},
+                                                               {Group::Printer, "printer-state-reasons"},
+                                                               {Group::Printer, "media-col-default"},
+                                                               {Group::Printer, "media-type"},
+                                                               {Group::Job, "job-id"},
+                                                               {Group::Unsupported, "sides"}};
   EXPECT_EQ(order, expected);
 
   // Text finds textWithLanguage and Name nameWithLanguage, giving the text alone.
@@ -173,10 +177,10 @@ TEST(IppMessage, RejectsMalformedAttributes) {
 
 TEST(IppMessage, KeepsUnknownGroupsExtensionsAndOutOfBandValuesAsTheyCame) {
   const std::string octets =
-      kHeader + bytes({0x0F,                                                  // a group of a later version
-                       0x7F, 0, 1, 'e', 0, 6, 0x40, 0, 0, 0x99, 'v', 'w',     // extension: its tag in the value
-                       0x13, 0, 0, 0, 0,                                      // no-value, one more value of e
-                       0x00, 0x12, 0, 1, 'u', 0, 0,                           // delimiter 0x00, then unknown
+      kHeader + bytes({0x0F,                                                    // a group of a later version
+                       0x7F, 0,    1, 'e', 0,   6, 0x40, 0, 0, 0x99, 'v', 'w',  // extension: its tag in the value
+                       0x13, 0,    0, 0,   0,                                   // no-value, one more value of e
+                       0x00, 0x12, 0, 1,   'u', 0, 0,                           // delimiter 0x00, then unknown
                        3});
   std::size_t used = 0;
   const std::optional<Message> m = Message::decode(octets + "rest", &used);
@@ -193,12 +197,12 @@ TEST(IppMessage, KeepsUnknownGroupsExtensionsAndOutOfBandValuesAsTheyCame) {
 
 TEST(IppMessage, LookupsGiveNothingForMalformedValues) {
   const std::string octets =
-      kHeader + bytes({4, 0x21, 0, 1, 'i', 0, 3, 0, 0, 1,                   // an integer of three octets
-                       0x22, 0, 1, 'b', 0, 1, 2,                            // a boolean neither 0 nor 1
-                       0x35, 0, 1, 't', 0, 5, 0, 1, 'd', 0, 2,              // text length past the value
-                       0x36, 0, 1, 'n', 0, 7, 0, 1, 'd', 0, 1, 'x', 'z',    // an octet behind the name
-                       0x41, 0, 1, 's', 0, 1, 'x', 0x35, 0, 0, 0, 3, 0, 0, 0,  // good, then a length cut
-                       0x41, 0, 1, 's', 0, 1, 'y',                          // a second s: never looked at
+      kHeader + bytes({4,    0x21, 0, 1,   'i', 0, 3,   0,    0,   1,               // an integer of three octets
+                       0x22, 0,    1, 'b', 0,   1, 2,                               // a boolean neither 0 nor 1
+                       0x35, 0,    1, 't', 0,   5, 0,   1,    'd', 0, 2,            // text length past the value
+                       0x36, 0,    1, 'n', 0,   7, 0,   1,    'd', 0, 1, 'x', 'z',  // an octet behind the name
+                       0x41, 0,    1, 's', 0,   1, 'x', 0x35, 0,   0, 0, 3,   0,   0, 0,  // good, then a length cut
+                       0x41, 0,    1, 's', 0,   1, 'y',  // a second s: never looked at
                        3});
   const std::optional<Message> m = Message::decode(octets);
   ASSERT_TRUE(m);

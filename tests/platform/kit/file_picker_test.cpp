@@ -87,7 +87,7 @@ TEST_F(FilePickerTest, WindowIsSixteenWideAndShrinksToTheEntries) {
     EXPECT_EQ(world.screen.at(17, 8).ch, 0xD9);
     EXPECT_EQ(world.text(6, 3, 9), "─Dateien─");
     EXPECT_EQ(world.attr(18, 4), makeAttr(8, 0));  // the shadow
-    EXPECT_EQ(world.attr(3, 4), makeAttr(14, 0));   // the bar on the first entry
+    EXPECT_EQ(world.attr(3, 4), makeAttr(14, 0));  // the bar on the first entry
     EXPECT_EQ(world.attr(16, 4), makeAttr(14, 0));
     EXPECT_EQ(world.attr(3, 5), makeAttr(0, 3));
   });
@@ -124,7 +124,7 @@ TEST_F(FilePickerTest, ManyEntriesFillTheWindowAndScroll) {
 // first 12 characters can be told apart; names of 12 characters or fewer keep it 16 wide
 // (above).
 TEST_F(FilePickerTest, LongAndNonTextNamesShowWholeAndComeBackWhole) {
-  const std::string raw = "caf\xE9.txt";  // not UTF-8
+  const std::string raw = "caf\xE9.txt";              // not UTF-8
   const std::string umlauts = "Größenübersicht.txt";  // 19 characters, 22 bytes
   for (const std::string& name :
        {umlauts, std::string("protokoll_2024_01.txt"), std::string("protokoll_2024_02.txt"), raw})
@@ -144,9 +144,12 @@ TEST_F(FilePickerTest, LongAndNonTextNamesShowWholeAndComeBackWhole) {
   EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, "protokoll_2024_01.txt");
   // One cell a character; bytes that are no UTF-8 show as '?'.
   const auto wide = [](const std::string& text) { return (text + std::string(23, ' ')).substr(0, 23); };
-  EXPECT_EQ(rows, (std::vector<std::string>{wide(" Gr\x94\xE1""en\x81""bersicht.txt"), wide(" caf?.txt"),
-                                            wide(" protokoll_2024_01.txt"), wide(" protokoll_2024_02.txt"),
-                                            wide(" [..]"), wide(" [averylongdirectory]")}));
+  EXPECT_EQ(rows, (std::vector<std::string>{wide(" Gr\x94\xE1"
+                                                 "en\x81"
+                                                 "bersicht.txt"),
+                                            wide(" caf?.txt"), wide(" protokoll_2024_01.txt"),
+                                            wide(" protokoll_2024_02.txt"), wide(" [..]"),
+                                            wide(" [averylongdirectory]")}));
   EXPECT_EQ(kit.settings().pickWindow.right, 22) << "the set-up is the same again";
   world.keyboard.push({keys::Down, keys::Enter});
   EXPECT_EQ(PickFile(kit, "*.* NORMAL+DIRECTORY").name, raw);

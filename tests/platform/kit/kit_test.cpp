@@ -93,8 +93,8 @@ TEST_F(KitTest, GrowingCostsOnlyManualTimeAndEndsWithTheSamePicture) {
   kit.DrawBox(5, 4, 60, 20, 194, "Titel");
   plain.kit.DrawBox(5, 4, 60, 20, 130, "Titel");
   EXPECT_TRUE(sameScreen(world.screen, plain.screen));
-  EXPECT_GT(presented, 0);                        // the steps were shown
-  EXPECT_GT(world.clock.sleptMs(), 0);            // and paced by the clock
+  EXPECT_GT(presented, 0);              // the steps were shown
+  EXPECT_GT(world.clock.sleptMs(), 0);  // and paced by the clock
   EXPECT_EQ(plain.clock.sleptMs(), 0);
 }
 

@@ -50,22 +50,22 @@ std::vector<std::string> numbered(int count) {
 TEST_F(PickListTest, LongListOpensAroundTheStartItemAndScrollsWithTheBar) {
   items = numbered(30);
   SetPickWindow(kit, 10, 5, 30, 11, box_style::Single, "Liste");  // 5 rows inside
-  std::vector<std::pair<std::string, int>> seen;  // the top row's text, the bar row
+  std::vector<std::pair<std::string, int>> seen;                  // the top row's text, the bar row
   world.keyboard.onRead([&](std::size_t) {
     seen.push_back({TrimRight(world.screen.text(11, 6, 19)), barRow(10, 30, 5, 11)});
   });
-  EXPECT_EQ(pick(12, {keys::Down, keys::Down, keys::Down, keys::Down, keys::PgDn, keys::PgUp, keys::Home,
-                      keys::Up, keys::End, keys::Down, keys::Enter}),
+  EXPECT_EQ(pick(12, {keys::Down, keys::Down, keys::Down, keys::Down, keys::PgDn, keys::PgUp, keys::Home, keys::Up,
+                      keys::End, keys::Down, keys::Enter}),
             30);
   const std::vector<std::pair<std::string, int>> expected = {
-      {"Eintrag 10", 8},   // start 12 minus half of 5: item 10 on top, the bar on 12
-      {"Eintrag 10", 9},   {"Eintrag 10", 10}, {"Eintrag 11", 10}, {"Eintrag 12", 10},
-      {"Eintrag 17", 10},  // PgDn: 16 -> 21
-      {"Eintrag 16", 6},   // PgUp: 21 -> 16, now the top row
-      {"Eintrag 1", 6},    // Home
-      {"Eintrag 1", 6},    // Up stops at the first item
-      {"Eintrag 26", 10},  // End
-      {"Eintrag 26", 10},  // Down stops at the last
+      {"Eintrag 10", 8},  // start 12 minus half of 5: item 10 on top, the bar on 12
+      {"Eintrag 10", 9},  {"Eintrag 10", 10}, {"Eintrag 11", 10},
+      {"Eintrag 12", 10}, {"Eintrag 17", 10},  // PgDn: 16 -> 21
+      {"Eintrag 16", 6},                       // PgUp: 21 -> 16, now the top row
+      {"Eintrag 1", 6},                        // Home
+      {"Eintrag 1", 6},                        // Up stops at the first item
+      {"Eintrag 26", 10},                      // End
+      {"Eintrag 26", 10},                      // Down stops at the last
   };
   EXPECT_EQ(seen, expected);
 }

@@ -18,9 +18,8 @@ struct Label {
 };
 
 // The main menu's bar: labels 14 on 1, each first letter 12 on 1.
-const std::vector<Label> kMainBar = {{"Datei", 5},  {"Modus", 18}, {"FormFeed", 26}, {"Tab", 36},
-                                     {"Rand", 41},  {"Lesen", 47}, {"Blatt", 54},    {"Print", 61},
-                                     {"Ende", 68},  {"Hilfe", 74}};
+const std::vector<Label> kMainBar = {{"Datei", 5},  {"Modus", 18}, {"FormFeed", 26}, {"Tab", 36},  {"Rand", 41},
+                                     {"Lesen", 47}, {"Blatt", 54}, {"Print", 61},    {"Ende", 68}, {"Hilfe", 74}};
 
 struct ScreenMenuTest : ::testing::Test {
   KitWorld world;

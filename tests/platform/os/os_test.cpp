@@ -19,17 +19,17 @@ namespace seitwerk {
 namespace {
 
 TEST(RunTimeError, ErrnoMapsToTheSystemNumbers) {
-  const std::pair<int, int> cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EISDIR, 5},
-                                       {ENOSPC, 101}, {EIO, 160}, {ENXIO, 152}};
+  const std::pair<int, int> cases[] = {{ENOENT, 2},   {ENOTDIR, 3}, {EACCES, 5}, {EISDIR, 5},
+                                       {ENOSPC, 101}, {EIO, 160},   {ENXIO, 152}};
   for (auto [err, code] : cases) EXPECT_EQ(systemErrorCode(err), code) << err;
 }
 
 TEST(RunTimeError, TheCommonErrorNumbersReadInGerman) {
   const std::pair<int, std::string> cases[] = {
-      {EACCES, "Zugriff verweigert"}, {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+      {EACCES, "Zugriff verweigert"},    {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
       {EROFS, "Dateisystem nur lesbar"}, {ENOSPC, "kein Platz mehr auf dem Datenträger"},
-      {EISDIR, "ist ein Verzeichnis"}, {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
-      {EPERM, "Vorgang nicht erlaubt"}, {EOWNERDEAD, "Systemfehler " + std::to_string(EOWNERDEAD)}};
+      {EISDIR, "ist ein Verzeichnis"},   {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
+      {EPERM, "Vorgang nicht erlaubt"},  {EOWNERDEAD, "Systemfehler " + std::to_string(EOWNERDEAD)}};
   for (const auto& [err, text] : cases) EXPECT_EQ(systemErrorText(err), text) << err;
 }
 
@@ -54,8 +54,7 @@ TEST(DirectorySearch, MapsLinuxEntriesToAttributes) {
 
   auto entries = searchDirectory(dir.path().string(), "*.*");
   auto attributesOf = [&](const std::string& name) -> int {
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const DirectoryEntry& e) { return e.name == name; });
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const DirectoryEntry& e) { return e.name == name; });
     return it == entries.end() ? -1 : it->attributes;
   };
   EXPECT_EQ(attributesOf("brief.txt"), 0);

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -99,7 +99,9 @@ TEST(LockFile, ANameThatIsNotTheUsersOwnFileIsNeverLocked) {
   }
   if (const std::optional<OtherUser> other = OtherUser::other()) {
     OtherUser::makeShared(dir.path());
-    ASSERT_EQ(other->run("echo theirs > " + testing::shellQuoted(path) + " && chmod 600 " + testing::shellQuoted(path)), 0);
+    ASSERT_EQ(other->run("echo theirs > " + testing::shellQuoted(path) + " && chmod 600 " +
+                         testing::shellQuoted(path)),
+              0);
     LockFile lock(path);
     expectRefused([&] { lock.tryTake(); }, 5, {path, "gehört einem anderen Benutzer"}, "another user's");
   }
@@ -171,8 +173,18 @@ TEST(PrivateDirectory, OneThatIsALinkOrNotTheUsersAloneIsRefused) {
   };
   const std::optional<OtherUser> other = OtherUser::other();
   const Case cases[] = {
-      {"link", [&] { fs::create_directory_symlink(elsewhere, base); return true; }, "ist ein symbolischer Verweis"},
-      {"file", [&] { std::ofstream(base) << "x"; return true; }, "ist kein Verzeichnis"},
+      {"link",
+       [&] {
+         fs::create_directory_symlink(elsewhere, base);
+         return true;
+       },
+       "ist ein symbolischer Verweis"},
+      {"file",
+       [&] {
+         std::ofstream(base) << "x";
+         return true;
+       },
+       "ist kein Verzeichnis"},
       {"writable by the group",
        [&] {
          fs::create_directory(base);

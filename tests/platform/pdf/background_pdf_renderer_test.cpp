@@ -66,7 +66,8 @@ TEST_F(BackgroundPdfRendererTest, DrawsWhatItTakesInOrderAndHandsItOnOnTheCaller
   for (int page : {1, 17, 40}) {
     const std::vector<std::string> text = testing::pdfFixedText(path, page, kPitch);
     ASSERT_FALSE(text.empty()) << page;
-    EXPECT_EQ(text[0].substr(kA4Margin), "Seite " + std::to_string(page) + " " + std::string(183 - 7 - std::to_string(page).size(), 'x'));
+    EXPECT_EQ(text[0].substr(kA4Margin),
+              "Seite " + std::to_string(page) + " " + std::string(183 - 7 - std::to_string(page).size(), 'x'));
   }
   EXPECT_NE(testing::pdfFixedText(path, 41, kPitch).at(0).find("Rest"), std::string::npos);
 }
@@ -101,7 +102,9 @@ TEST_F(BackgroundPdfRendererTest, AThreadStartThatFailsLeavesTheSignalsAsTheyWer
   const ThreadStart failing = [](std::function<void()>) -> std::thread {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   };
-  EXPECT_THROW(BackgroundPdfRenderer(font, PaperSize::A4, [](std::string_view) {}, failing), std::system_error);
+  EXPECT_THROW(BackgroundPdfRenderer(
+                   font, PaperSize::A4, [](std::string_view) {}, failing),
+               std::system_error);
   for (int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) EXPECT_FALSE(blocked(signal)) << signal;
 
   bool quietThread = false;
@@ -109,7 +112,10 @@ TEST_F(BackgroundPdfRendererTest, AThreadStartThatFailsLeavesTheSignalsAsTheyWer
     quietThread = blocked(SIGINT) && blocked(SIGWINCH) && !blocked(SIGSEGV);
     return std::thread(std::move(work));
   };
-  { BackgroundPdfRenderer renderer(font, PaperSize::A4, [](std::string_view) {}, watching); }
+  {
+    BackgroundPdfRenderer renderer(
+        font, PaperSize::A4, [](std::string_view) {}, watching);
+  }
   EXPECT_TRUE(quietThread);
   EXPECT_FALSE(blocked(SIGINT));
 }

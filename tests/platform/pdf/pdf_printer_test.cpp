@@ -24,7 +24,8 @@ class PdfPrinterTest : public ::testing::Test {
   std::string print(PaperSize paper, const std::string& bytes) {
     const std::string path = temp.file("out.pdf");
     std::ofstream out(path, std::ios::binary);
-    PdfPrinter printer(font, paper, [&](std::string_view pdf) { out.write(pdf.data(), std::streamsize(pdf.size())); });
+    PdfPrinter printer(font, paper,
+                       [&](std::string_view pdf) { out.write(pdf.data(), std::streamsize(pdf.size())); });
     printer.take(bytes);
     EXPECT_TRUE(printer.finish());
     return path;
@@ -40,8 +41,8 @@ TEST_F(PdfPrinterTest, AFullRowOfEveryGlyphFitsOnLetter) {
   std::string all;
   for (int byte = 0x20; byte <= 0xFF; ++byte) all += static_cast<char>(byte == 0xFF ? '.' : byte);
   const std::string full = "<" + std::string(181, '=') + ">";
-  const std::string path = print(PaperSize::Letter, "\r\n\r\n" + full + "\r\n" + all.substr(0, 183) + "\r\n" +
-                                                        all.substr(183) + "\r\n");
+  const std::string path =
+      print(PaperSize::Letter, "\r\n\r\n" + full + "\r\n" + all.substr(0, 183) + "\r\n" + all.substr(183) + "\r\n");
   const testing::PdfInfo info = testing::pdfInfo(path);
   EXPECT_EQ(info.pages, 1);
   EXPECT_DOUBLE_EQ(info.width, 792);
@@ -56,7 +57,9 @@ TEST_F(PdfPrinterTest, AFullRowOfEveryGlyphFitsOnLetter) {
 TEST_F(PdfPrinterTest, PrintsNoDocumentForAJobWithoutRows) {
   int written = 0;
   PdfPrinter printer(font, PaperSize::A4, [&](std::string_view) { ++written; });
-  printer.take("\x1B(s3T\x1B&l1O\x1B&l0H\x1B" "E");
+  printer.take(
+      "\x1B(s3T\x1B&l1O\x1B&l0H\x1B"
+      "E");
   EXPECT_FALSE(printer.finish());
   EXPECT_EQ(written, 0);
 }

@@ -12,7 +12,9 @@ namespace {
 using namespace std::string_literals;
 
 const std::string kSetup = "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
-const std::string kReset = "\x1B&l0H\x1B" "E";
+const std::string kReset =
+    "\x1B&l0H\x1B"
+    "E";
 
 std::vector<SideReader::Side> sidesOf(const std::string& bytes, bool endJob = true) {
   std::vector<SideReader::Side> sides;
@@ -30,7 +32,8 @@ std::string rows(int count, const std::string& text = "") {
 }
 
 TEST(SideReader, SixtySevenRowsBetweenSetupAndResetAreOneSide) {
-  const auto sides = sidesOf(kSetup + "\r\n\r\n" + std::string(64, ' ') + "--   1 --\r\n" + rows(64, "Text \x81\xC9") + kReset);
+  const auto sides =
+      sidesOf(kSetup + "\r\n\r\n" + std::string(64, ' ') + "--   1 --\r\n" + rows(64, "Text \x81\xC9") + kReset);
   ASSERT_EQ(sides.size(), 1u);
   ASSERT_EQ(sides[0].size(), 67u);
   EXPECT_EQ(sides[0][0], "");
@@ -53,15 +56,31 @@ TEST(SideReader, DrawsTheGlyphsAndDropsTheRestWithoutAColumn) {
     std::string drawn;
   };
   const Case cases[] = {
-      {"A\x14" "B\x15\x16" "C\x1F\x7F", "A\x14" "B\x15\x16" "C\x1F\x7F"},  // 20 to 31 but ESC, and 127: glyphs
-      {"A\x1B&l1OB\x1B(s16.67HC", "ABC"},                     // commands inside a row
-      {"A\x1B&l1o9DB", "AB"},                                 // combined parameters
-      {"A\x1B" "EB\x1B=C", "ABC"},                            // two-byte commands
-      {"A\x1B(8UB", "AB"},                                    // a command without a group byte
-      {"A\x1B*b3WxyzB", "AB"},                                // binary data of its given length
-      {"A\x1B\x0D" "B", "AB"},                                // an ESC cut short by a control byte
+      {"A\x14"
+       "B\x15\x16"
+       "C\x1F\x7F",
+       "A\x14"
+       "B\x15\x16"
+       "C\x1F\x7F"},                       // 20 to 31 but ESC, and 127: glyphs
+      {"A\x1B&l1OB\x1B(s16.67HC", "ABC"},  // commands inside a row
+      {"A\x1B&l1o9DB", "AB"},              // combined parameters
+      {"A\x1B"
+       "EB\x1B=C",
+       "ABC"},                  // two-byte commands
+      {"A\x1B(8UB", "AB"},      // a command without a group byte
+      {"A\x1B*b3WxyzB", "AB"},  // binary data of its given length
+      {"A\x1B\x0D"
+       "B",
+       "AB"},                                                          // an ESC cut short by a control byte
       {"A\x1B(s12345678901234567890123456789012345678V", "A345678V"},  // too long a value: text
-      {"A\x0D" "B\x0A" "C\x0C" "D\x09" "E\x08" "F\x00" "G"s, "ABCDEFG"},  // lone CR, LF, FF, TAB, BS, NUL
+      {"A\x0D"
+       "B\x0A"
+       "C\x0C"
+       "D\x09"
+       "E\x08"
+       "F\x00"
+       "G"s,
+       "ABCDEFG"},  // lone CR, LF, FF, TAB, BS, NUL
   };
   for (const Case& c : cases) {
     const auto sides = sidesOf(c.row + "\r\n");
@@ -73,16 +92,21 @@ TEST(SideReader, DrawsTheGlyphsAndDropsTheRestWithoutAColumn) {
 // The text's own commands and control codes arrive as transparent print data: drawn,
 // each byte a glyph of its own column.
 TEST(SideReader, DrawsTransparentPrintDataAsGlyphs) {
-  const auto sides = sidesOf("A\x1B&p2XxyB\x1B&p1X\x1B" "E\x1B&p1X\x0C\x1B&p3X\x1B&l\x1B&p1X\x7F\r\n");
+  const auto sides = sidesOf(
+      "A\x1B&p2XxyB\x1B&p1X\x1B"
+      "E\x1B&p1X\x0C\x1B&p3X\x1B&l\x1B&p1X\x7F\r\n");
   ASSERT_EQ(sides.size(), 1u);
-  EXPECT_EQ(sides[0], SideReader::Side{"AxyB\x1B" "E\x0C\x1B&l\x7F"});
+  EXPECT_EQ(sides[0], SideReader::Side{"AxyB\x1B"
+                                       "E\x0C\x1B&l\x7F"});
 }
 
 // A printout's page ends at its form feed or at the text length, whichever comes first.
 TEST(SideReader, APrintoutsPageEndsAtAFormFeedOrItsLength) {
   std::vector<SideReader::Side> pages;
   SideReader reader([&](const SideReader::Side& page) { pages.push_back(page); }, {3, true});
-  reader.take("a\r\nb\r\n\x0C" "c\r\nd\r\ne\r\nf\r\n\x0C\x0Cg\x0Ch");
+  reader.take(
+      "a\r\nb\r\n\x0C"
+      "c\r\nd\r\ne\r\nf\r\n\x0C\x0Cg\x0Ch");
   reader.endJob();
   EXPECT_EQ(pages, (std::vector<SideReader::Side>{{"a", "b"}, {"c", "d", "e"}, {"f"}, {"g"}, {"h"}}));
 }

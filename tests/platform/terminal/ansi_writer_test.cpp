@@ -8,9 +8,7 @@ namespace {
 
 const std::string kClear = "\x1b[0m\x1b[H\x1b[2J";
 
-std::string at(int column, int row) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+std::string at(int column, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
 
 // A writer that has drawn a screen with a hidden cursor, so that what follows shows
 // only the bytes of a change.
@@ -49,8 +47,7 @@ TEST(AnsiWriter, SendsAnSgrOnlyWhereTheAttributeChanges) {
   drawn.screen.put(3, 1, Cell{'C', makeAttr(12, 1)});
   drawn.screen.put(4, 1, Cell{' ', makeAttr(12, 1)});
   drawn.screen.setAttr(10, 1, makeAttr(12, 1));  // colour alone counts as a change
-  EXPECT_EQ(drawn.writer.update(drawn.screen),
-            at(1, 1) + "\x1b[93;44mAB\x1b[91;44mC " + at(10, 1) + " ");
+  EXPECT_EQ(drawn.writer.update(drawn.screen), at(1, 1) + "\x1b[93;44mAB\x1b[91;44mC " + at(10, 1) + " ");
 }
 
 TEST(AnsiWriter, AfterTheLastColumnTheNextCellNeedsAMove) {
@@ -62,19 +59,17 @@ TEST(AnsiWriter, AfterTheLastColumnTheNextCellNeedsAMove) {
 
 TEST(AnsiWriter, MapsDosColoursToFixedSgrWithRedAndBlueSwapped) {
   const std::pair<std::uint8_t, std::string> cases[] = {
-      {makeAttr(7, 0), "\x1b[37;40m"},   {makeAttr(14, 1), "\x1b[93;44m"},
-      {makeAttr(0, 2), "\x1b[30;42m"},   {makeAttr(11, 3), "\x1b[96;46m"},
-      {makeAttr(12, 4), "\x1b[91;41m"},  {makeAttr(15, 5), "\x1b[97;45m"},
-      {makeAttr(0, 6), "\x1b[30;43m"},   {makeAttr(8, 0), "\x1b[90;40m"},
-      {makeAttr(9, 15), "\x1b[94;107m"}, {makeAttr(1, 12), "\x1b[34;101m"},
-      {makeAttr(4, 8), "\x1b[31;100m"},  {makeAttr(13, 10), "\x1b[95;102m"},
+      {makeAttr(7, 0), "\x1b[37;40m"},   {makeAttr(14, 1), "\x1b[93;44m"}, {makeAttr(0, 2), "\x1b[30;42m"},
+      {makeAttr(11, 3), "\x1b[96;46m"},  {makeAttr(12, 4), "\x1b[91;41m"}, {makeAttr(15, 5), "\x1b[97;45m"},
+      {makeAttr(0, 6), "\x1b[30;43m"},   {makeAttr(8, 0), "\x1b[90;40m"},  {makeAttr(9, 15), "\x1b[94;107m"},
+      {makeAttr(1, 12), "\x1b[34;101m"}, {makeAttr(4, 8), "\x1b[31;100m"}, {makeAttr(13, 10), "\x1b[95;102m"},
   };
   for (const auto& [attr, sgr] : cases) EXPECT_EQ(sgrFor(attr), sgr) << "attribute " << int(attr);
 }
 
 TEST(AnsiWriter, WritesCp437GlyphsAsUtf8) {
   const std::pair<std::uint8_t, std::string> cases[] = {
-      {0x84, "ä"}, {0xE1, "ß"}, {0xC9, "╔"}, {0xCD, "═"}, {0xB3, "│"}, {0xDB, "█"},
+      {0x84, "ä"}, {0xE1, "ß"}, {0xC9, "╔"}, {0xCD, "═"}, {0xB3, "│"},      {0xDB, "█"},
       {0x01, "☺"}, {0x1B, "←"}, {0x00, " "}, {0x7F, "⌂"}, {0xFF, "\u00A0"}, {'~', "~"},
   };
   for (const auto& [byte, utf8] : cases) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -20,7 +21,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
@@ -327,9 +327,9 @@ TEST(Terminal, ATerminationSignalIsTakenAtTheNextLookAtTheKeys) {
     int after;   // and how often while the end's own steps run
     int gone;    // and after the terminal has gone, before the exit
   };
-  for (const Case c : {Case{SIGTERM, 1, 0, 0}, Case{SIGHUP, 1, 0, 0}, Case{SIGINT, 1, 0, 0}, Case{SIGQUIT, 1, 0, 0},
-                       Case{SIGTERM, 2, 0, 0}, Case{SIGTERM, 1, 2, 0}, Case{SIGINT, 3, 3, 0},
-                       Case{SIGTERM, 1, 0, 2}}) {
+  for (const Case c :
+       {Case{SIGTERM, 1, 0, 0}, Case{SIGHUP, 1, 0, 0}, Case{SIGINT, 1, 0, 0}, Case{SIGQUIT, 1, 0, 0},
+        Case{SIGTERM, 2, 0, 0}, Case{SIGTERM, 1, 2, 0}, Case{SIGINT, 3, 3, 0}, Case{SIGTERM, 1, 0, 2}}) {
     SCOPED_TRACE(testing::Message() << "signal " << c.signal << ", " << c.before << " before, " << c.after
                                     << " after, " << c.gone << " with the terminal gone");
     Pty pty;
@@ -366,8 +366,16 @@ TEST(Terminal, AnEndRequestNotTakenEndsTheProcessByTheSignal) {
     void (*body)(Terminal&);
   };
   const Case cases[] = {
-      {"stuck past the grace time", [](Terminal&) { std::raise(SIGTERM); for (;;) ::pause(); }},
-      {"the tty given back first", [](Terminal& terminal) { std::raise(SIGTERM); terminal.restore(); }},
+      {"stuck past the grace time",
+       [](Terminal&) {
+         std::raise(SIGTERM);
+         for (;;) ::pause();
+       }},
+      {"the tty given back first",
+       [](Terminal& terminal) {
+         std::raise(SIGTERM);
+         terminal.restore();
+       }},
   };
   for (const Case& c : cases) {
     Pty pty;
@@ -396,7 +404,8 @@ TEST(Terminal, AnEndAtOnceRemovesTheFilesNamedToIt) {
     ASSERT_GE(fd, 0) << name;
     ::close(fd);
   };
-  for (const char* name : {"hf1.pge", "hf2.pge", "hf10.pge", "hf12.pge", "hf13.pge", "hf5.txt", "xhf6.pge"}) make(name);
+  for (const char* name : {"hf1.pge", "hf2.pge", "hf10.pge", "hf12.pge", "hf13.pge", "hf5.txt", "xhf6.pge"})
+    make(name);
   ASSERT_EQ(::mkdir((directory + "/hf3.pge").c_str(), 0700), 0);
   ASSERT_EQ(::symlink("hf13.pge", (directory + "/hf4.pge").c_str()), 0);
   Pty pty;

@@ -61,7 +61,7 @@ TEST_F(PrinterChannelTest, ReadyPrinterCostsOneQueryAndOneSendPerByte) {
   EXPECT_EQ(printer.taken, (std::vector<std::uint8_t>{'A', 'B', 0xE4, '\r', '\n'}));
   EXPECT_EQ(printer.statusQueries, 5);
   EXPECT_EQ(printer.sends, 5);
-  EXPECT_EQ(printer.runs, 3);  // one delivery a write operation
+  EXPECT_EQ(printer.runs, 3);     // one delivery a write operation
   EXPECT_EQ(printer.flushes, 0);  // a delivery is handed over, not forced out
   EXPECT_EQ(world.screen.saveRow(1), before);
   EXPECT_EQ(world.clock.sleptMs(), 0);
@@ -116,7 +116,7 @@ TEST_F(PrinterChannelTest, PaperRunningOutHoldsTheByteAndRestoresTheTopLine) {
   EXPECT_EQ(world.screen.cursorColumn(), 33);
   EXPECT_EQ(world.screen.cursorRow(), 12);
   EXPECT_GT(world.clock.sleptMs(), 0);  // the wait polls at an interval
-  EXPECT_EQ(presented, 1);               // the prompt is on the terminal while it waits
+  EXPECT_EQ(presented, 1);              // the prompt is on the terminal while it waits
 }
 
 TEST_F(PrinterChannelTest, ASendThatReportsAFaultSendsTheSameByteAgain) {
@@ -193,8 +193,7 @@ TEST_F(PrinterChannelTest, EscGivesUpWithTheErrorHaltAndNothingMoreIsSent) {
     FAIL() << "Esc must end the program";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status(), 160);
-    EXPECT_NE(end.consoleText().find("Programmabbruch durch Benutzer wegen Druckerfehlers."),
-              std::string::npos);
+    EXPECT_NE(end.consoleText().find("Programmabbruch durch Benutzer wegen Druckerfehlers."), std::string::npos);
   }
   expectHaltScreen(world, "Fehler Nr. 160 (Schreibfehler bei Zugriff auf Peripheriegerät)",
                    "Programmabbruch durch Benutzer wegen Druckerfehlers.");
@@ -232,7 +231,7 @@ TEST_F(PrinterChannelTest, PrinterReadyLooksAtSelectedAndPaperOnly) {
     std::uint8_t status;
     bool ready;
   };
-  const Case cases[] = {{1, 0x18, true}, {0, 0x18, true},  {4, 0x90, true},  {255, 0x10, true},
+  const Case cases[] = {{1, 0x18, true},  {0, 0x18, true},  {4, 0x90, true},  {255, 0x10, true},
                         {1, 0x30, false}, {1, 0x08, false}, {1, 0x00, false}, {1, 0x98, true}};
   for (const Case& c : cases) {
     ScriptedPrinter first(c.status);

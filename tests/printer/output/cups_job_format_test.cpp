@@ -14,7 +14,7 @@ const std::vector<std::string> kEverywhereQueue = {"application/octet-stream", "
                                                    "application/vnd.cups-pdf", "application/vnd.cups-raw",
                                                    "image/pwg-raster"};
 // A raw queue lists every type the scheduler knows, PDF among them.
-const std::vector<std::string> kRawQueue = {"application/octet-stream", "application/pdf", "application/postscript",
+const std::vector<std::string> kRawQueue = {"application/octet-stream", "application/pdf",  "application/postscript",
                                             "application/vnd.cups-raw", "image/pwg-raster", "text/plain"};
 
 PrinterFacts queue(const std::vector<std::string>& formats, const std::string& model) {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,8 +33,7 @@ namespace {
 
 using testing::PrivateCupsd;
 
-const std::string kSetup =
-    "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
+const std::string kSetup = "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
 
 constexpr std::uint8_t kUnreachable = printer_status::IoError;  // not selected: the menu warns
 
@@ -58,18 +57,17 @@ TEST(CupsQueueStatus, MapsStateAndReasonsToStatusBits) {
       {{5, true, {"paused", "media-empty-error"}}, 0xA8},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(biosStatusFromQueue(c.state), c.status)
-        << c.state.printerState << " " << c.state.reasons.front();
+    EXPECT_EQ(biosStatusFromQueue(c.state), c.status) << c.state.printerState << " " << c.state.reasons.front();
 }
 
 TEST(IppJobName, KeepsUtf8AndMarksWhatIsNone) {
   const std::pair<std::string, std::string> cases[] = {
       {"bericht.txt", "bericht.txt"},
       {"\xC3\xA4rger \xE2\x94\x80.txt", "\xC3\xA4rger \xE2\x94\x80.txt"},  // UTF-8 stays
-      {"\xE4rger.txt", "?rger.txt"},                                        // Latin-1
-      {"a\tb\x1B[2Jc\x7F", "a?b?[2Jc?"},                                    // control characters
-      {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "?????????"},                 // overlong, surrogate, too high
-      {"\xC3", "?"},                                                        // cut short
+      {"\xE4rger.txt", "?rger.txt"},                                       // Latin-1
+      {"a\tb\x1B[2Jc\x7F", "a?b?[2Jc?"},                                   // control characters
+      {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "?????????"},               // overlong, surrogate, too high
+      {"\xC3", "?"},                                                       // cut short
   };
   for (const auto& [title, name] : cases) EXPECT_EQ(ippJobName(title), name) << title;
   const std::string longTitle = std::string(254, 'a') + "\xC3\xA4";
@@ -126,12 +124,14 @@ TEST(CupsPrinterPortNames, AQueueNameOrUriFromTheSchedulerWithAControlCharacterI
 }
 
 TEST(CupsPrinterPortNames, AUserNameWithAControlCharacterIsRefusedAtStartUp) {
-  testing::FakeScheduler fake(
-      [](const testing::SeenRequest& seen) { return answerAsQueue(seen, "Q", "ipp://localhost/printers/Q"); });
+  testing::FakeScheduler fake([](const testing::SeenRequest& seen) {
+    return answerAsQueue(seen, "Q", "ipp://localhost/printers/Q");
+  });
   ManualClock clock;
   const std::string user = "anna\r\nX-Evil: 1";
   try {
-    CupsPrinterPort port("Q", clock, "", std::make_unique<ipp::SchedulerTransport>(fake.address(), user, false), user);
+    CupsPrinterPort port("Q", clock, "", std::make_unique<ipp::SchedulerTransport>(fake.address(), user, false),
+                         user);
     ADD_FAILURE() << "taken";
   } catch (const ProgramEnd& refused) {
     EXPECT_EQ(refused.status(), 2);
@@ -178,7 +178,10 @@ TEST_F(CupsPrinterPortTest, EveryByteValueArrivesUnchangedInOneJob) {
 }
 
 TEST_F(CupsPrinterPortTest, AQueueWhoseNameNeedsEncodingGetsItsJobs) {
-  for (const std::string name : {"50%off", "Dr\xC3\xBC" "cker", "a+b&c"}) {
+  for (const std::string name : {"50%off",
+                                 "Dr\xC3\xBC"
+                                 "cker",
+                                 "a+b&c"}) {
     cupsd->addRawQueue(name);
     CupsPrinterPort port(name, clock, kSetup, cupsd->socket());
     EXPECT_EQ(port.status(), printer_status::Ready) << name;
@@ -250,7 +253,9 @@ TEST_F(CupsPrinterPortTest, AJobWithoutTheSetupIsSentWithItInFront) {
 }
 
 TEST_F(CupsPrinterPortTest, AJobOfTheResetAloneIsNone) {
-  const std::string reset = "\x1B&l0H\x1B" "E";
+  const std::string reset =
+      "\x1B&l0H\x1B"
+      "E";
   auto port = openQueue();
   port->setJobCommands(kSetup, reset);
   sendAll(*port, kSetup + "text\r\n");
@@ -417,7 +422,8 @@ TEST_F(CupsPrinterPortTest, ASchedulerStoppedWhileAJobStreamsGetsItWholeOnceItIs
   std::string bytes = kSetup;
   for (std::size_t i = 0; bytes.size() < 40u << 20; ++i) bytes.push_back(static_cast<char>('A' + i % 53));
   for (std::size_t from = 0; from < bytes.size(); from += 128)
-    ASSERT_EQ(port->sendWhileReady(std::string_view(bytes).substr(from, 128)), std::min<std::size_t>(128, bytes.size() - from));
+    ASSERT_EQ(port->sendWhileReady(std::string_view(bytes).substr(from, 128)),
+              std::min<std::size_t>(128, bytes.size() - from));
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     cupsd->stop();
@@ -658,7 +664,9 @@ namespace {
 using testing::IppEverywherePrinter;
 using testing::PrivateCupsd;
 
-const std::string kReset = "\x1B" "E";
+const std::string kReset =
+    "\x1B"
+    "E";
 
 // A text job of so many sides as the engine sends it: the setup, 67 rows a side ended
 // by CR LF, the side and row numbers on each row, the reset.
@@ -699,7 +707,8 @@ class CupsPdfJobsTest : public ::testing::Test {
     return writeFile(temp.file(queue + ".pdf"), document);
   }
   std::map<std::string, std::string> lastJob(const std::string& queue) {
-    const auto jobs = cupsd->jobAttributes(queue, "job-name,document-format,orientation-requested,print-scaling,media");
+    const auto jobs =
+        cupsd->jobAttributes(queue, "job-name,document-format,orientation-requested,print-scaling,media");
     return jobs.empty() ? std::map<std::string, std::string>{} : jobs.back();
   }
 
@@ -854,7 +863,8 @@ TEST_F(CupsPdfJobsTest, ADriverlessPrinterGetsTheSidesAsPdfPagesUnscaledInLandsc
       std::ifstream in(documents[0], std::ios::binary);
       tail.assign(std::istreambuf_iterator<char>(in), {});
     }
-    if (tail.find("%%EOF") != std::string::npos && tail.find_last_not_of("\r\n") + 1 == tail.rfind("%%EOF") + 5) break;
+    if (tail.find("%%EOF") != std::string::npos && tail.find_last_not_of("\r\n") + 1 == tail.rfind("%%EOF") + 5)
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_EQ(documents.size(), 1u) << printer.log();

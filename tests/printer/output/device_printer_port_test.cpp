@@ -50,8 +50,7 @@ TEST(DeviceStatus, MapsTheUsbPrinterStatusIgnoringTheReservedBits) {
   const Case cases[] = {
       {0x18, 0x90}, {0xD8, 0x90}, {0x58, 0x90}, {0x10, 0x98}, {0x38, 0xB0}, {0x30, 0xB8}, {0x08, 0x80},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(biosStatusFromDevice(c.raw, DeviceStatusForm::UsbPrinter), c.bios) << c.raw;
+  for (const Case& c : cases) EXPECT_EQ(biosStatusFromDevice(c.raw, DeviceStatusForm::UsbPrinter), c.bios) << c.raw;
   EXPECT_EQ(deviceStatusFormFor("/dev/usb/lp0"), DeviceStatusForm::UsbPrinter);
   EXPECT_EQ(deviceStatusFormFor("/dev/lp0"), DeviceStatusForm::ParallelPort);
 }
@@ -146,8 +145,8 @@ TEST(DevicePrinterPort, RefusesAFileOrADirectoryAndLeavesThemAlone) {
                                     "\" ist eine Datei und kein Gerät: eine Datei als Drucker mit \"file:" +
                                     dir.file("bericht.txt") + "\" angeben (sie wird beim Start geleert).\n"},
       {dir.file("link"), "seitwerk: Druckergerät \"" + dir.file("link") +
-                             "\" ist eine Datei und kein Gerät: eine Datei als Drucker mit \"file:" + dir.file("link") +
-                             "\" angeben (sie wird beim Start geleert).\n"},
+                             "\" ist eine Datei und kein Gerät: eine Datei als Drucker mit \"file:" +
+                             dir.file("link") + "\" angeben (sie wird beim Start geleert).\n"},
       {dir.file("ordner"), "seitwerk: Druckergerät \"" + dir.file("ordner") +
                                "\" ist ein Verzeichnis und kein Gerät: eine Datei als Drucker mit \"file:PFAD\" "
                                "angeben (sie wird beim Start geleert).\n"},

@@ -64,7 +64,7 @@ TEST(FilePrinterPort, AFullDiskReadsAsOutOfPaperWithAnIoError) {
   EXPECT_EQ(port.flush(), full);
   EXPECT_TRUE(port.outOfSpace());
   EXPECT_TRUE(port.holdsUndelivered());
-  EXPECT_EQ(port.status(), full);  // tried again, still full
+  EXPECT_EQ(port.status(), full);                    // tried again, still full
   EXPECT_EQ(port.send('b'), printer_status::Ready);  // held for the file: taken, not sent twice
   EXPECT_EQ(port.status(), full);
 }

@@ -21,7 +21,8 @@ std::string replayed(const JobSpool& spool, std::size_t& chunks) {
 }
 
 TEST(JobSpool, GivesBackEveryByteInOrderAcrossItsFile) {
-  for (const std::size_t size : {std::size_t{0}, std::size_t{10}, JobSpool::kChunkSize, 3 * JobSpool::kChunkSize + 17}) {
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{10}, JobSpool::kChunkSize, 3 * JobSpool::kChunkSize + 17}) {
     JobSpool spool;
     std::string bytes;
     for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(i * 31 % 256));

@@ -93,9 +93,8 @@ TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
     EXPECT_EQ(cups->queue(), queue) << value;
     EXPECT_EQ(cups->status(), printer_status::Ready) << value;
   };
-  for (const auto& [value, queue] : {std::pair<std::string, std::string>{"cups:Q", "Q"},
-                                     {"cups:", "Other"},
-                                     {"", "Other"}})
+  for (const auto& [value, queue] :
+       {std::pair<std::string, std::string>{"cups:Q", "Q"}, {"cups:", "Other"}, {"", "Other"}})
     expectQueue(value, queue);
   // The user's own default goes before the scheduler's.
   std::filesystem::create_directory(home.path() / ".cups");

@@ -25,7 +25,9 @@ TEST(PdfModule, TheBuiltModuleDrawsASideAsOnePage) {
     const std::shared_ptr<PdfRendering> rendering = loadPdfRendering();
     const std::unique_ptr<PdfRenderer> renderer =
         rendering->renderer(PaperSize::Letter, [&](std::string_view bytes) { pdf.append(bytes); });
-    renderer->take("\x1b&l1O\r\n\r\n      --   1 --\r\nGr\x81\xE1" "e\r\n");
+    renderer->take(
+        "\x1b&l1O\r\n\r\n      --   1 --\r\nGr\x81\xE1"
+        "e\r\n");
     EXPECT_EQ(renderer->pages(), 0) << "a side is drawn once it is complete or its pass ends";
     renderer->endPass();
     EXPECT_EQ(renderer->pages(), 1);

@@ -156,14 +156,15 @@ TEST(PdfPrinterPort, AFailingDrawingIsReportedAtTheRunsEndAndThePortGoesQuietly)
 TEST(PdfPrinterPort, APlaceWhereNoFileCanBeMadeIsRefusedWithTheCauseInGerman) {
   testing::TemporaryDirectory dir;
   const auto rendering = std::make_shared<FakeRendering>(false);
-  for (const auto& [path, why] : {std::pair<std::string, std::string>{dir.file("no/druck.pdf"),
-                                                                      "Datei oder Verzeichnis nicht gefunden"},
-                                  {dir.path().string(), "ist ein Verzeichnis"}}) {
+  for (const auto& [path, why] :
+       {std::pair<std::string, std::string>{dir.file("no/druck.pdf"), "Datei oder Verzeichnis nicht gefunden"},
+        {dir.path().string(), "ist ein Verzeichnis"}}) {
     try {
       PdfPrinterPort port(path, PaperSize::A4, rendering);
       ADD_FAILURE() << "took " << path;
     } catch (const ProgramEnd& refused) {
-      EXPECT_EQ(refused.consoleText(), "seitwerk: PDF-Datei \"" + path + "\" kann nicht angelegt werden: " + why + "\n");
+      EXPECT_EQ(refused.consoleText(),
+                "seitwerk: PDF-Datei \"" + path + "\" kann nicht angelegt werden: " + why + "\n");
     }
   }
 }
@@ -200,8 +201,9 @@ TEST(PdfPrinterPort, RefusesANodeThatIsNoFileAndReplacesALinkWithoutFollowingIt)
       ADD_FAILURE() << "took " << c.path;
     } catch (const ProgramEnd& refused) {
       EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
-      EXPECT_EQ(refused.consoleText(), "seitwerk: PDF-Datei \"" + c.path + "\" kann nicht angelegt werden: der Eintrag ist " +
-                                           c.what + " und keine Datei, er wird nicht ersetzt.\n");
+      EXPECT_EQ(refused.consoleText(), "seitwerk: PDF-Datei \"" + c.path +
+                                           "\" kann nicht angelegt werden: der Eintrag ist " + c.what +
+                                           " und keine Datei, er wird nicht ersetzt.\n");
     }
     struct stat after {};
     ASSERT_EQ(::lstat(c.path.c_str(), &after), 0) << c.path;
@@ -214,7 +216,8 @@ TEST(PdfPrinterPort, RefusesANodeThatIsNoFileAndReplacesALinkWithoutFollowingIt)
   PdfPrinterPort port(link, PaperSize::A4, rendering);
   port.sendWhileReady("rows\r\n");
   port.endRun();
-  struct stat replaced {}, fifo {};
+  struct stat replaced {
+  }, fifo{};
   ASSERT_EQ(::lstat(link.c_str(), &replaced), 0);
   EXPECT_TRUE(S_ISREG(replaced.st_mode));
   ASSERT_EQ(::lstat(cases[0].path.c_str(), &fifo), 0);

@@ -67,8 +67,7 @@ class SharedDirectory : public ::testing::Test {
 TEST_F(SharedDirectory, NamesPlantedByAnotherUserAreNeitherFollowedNorWritten) {
   ASSERT_TRUE(asOther("ln -s " + victim + " " + shared + "/link.prn"));
   expectRefused(shared + "/link.prn", "a link of another user");
-  ASSERT_TRUE(asOther("echo theirs > " + shared + "/theirs.prn && chmod 666 " + shared +
-                                   "/theirs.prn"));
+  ASSERT_TRUE(asOther("echo theirs > " + shared + "/theirs.prn && chmod 666 " + shared + "/theirs.prn"));
   expectRefused(shared + "/theirs.prn", "a file of another user");
   EXPECT_EQ(root.read("victim"), "another file of the user");
   EXPECT_EQ(root.read("shared/theirs.prn"), "theirs\n");

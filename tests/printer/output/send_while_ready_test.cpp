@@ -51,8 +51,7 @@ TEST(SendWhileReady, QueriesThenSendsEachByteAndStopsAtTheFirstFault) {
   const Case cases[] = {
       {"ready", {}, "ABC", 3, "QSAQSBQSC"},
       {"empty run", {}, "", 0, ""},
-      {"query before the third byte fails", {kReady, kReady, kReady, kReady, kOutOfPaper}, "ABCD", 2,
-       "QSAQSBQ"},
+      {"query before the third byte fails", {kReady, kReady, kReady, kReady, kOutOfPaper}, "ABCD", 2, "QSAQSBQ"},
       {"send of the first byte fails", {kReady, 0x18}, "AB", 0, "QSA"},
       // Time-out and acknowledge play no part: selected without fault is ready.
       {"other bits", {0x11, 0xD0}, "A", 1, "QSA"},
@@ -77,8 +76,8 @@ std::string bytesOfLength(std::size_t length) {
 // bytes are written out.
 TEST(FilePrinterPortRuns, TakesARunAsTheByteLoopDoes) {
   TemporaryDirectory dir;
-  for (std::size_t length : {std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
-                             std::size_t{150000}}) {
+  for (std::size_t length :
+       {std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537}, std::size_t{150000}}) {
     const std::string run = bytesOfLength(length);
     FilePrinterPort taken(dir.file("run.prn"));
     FilePrinterPort looped(dir.file("loop.prn"));

@@ -81,7 +81,9 @@ TEST(DeskJet, ResetEjectsThenResetsInTwoCommands) {
   PrinterDevice device(port);
   device.PrinterReset();
   EXPECT_EQ(hex(port.bytes), "1B 26 6C 30 48 1B 45");
-  EXPECT_EQ(port.log, "?\x1B&l0H|?\x1B" "E|");
+  EXPECT_EQ(port.log,
+            "?\x1B&l0H|?\x1B"
+            "E|");
 }
 
 TEST(DeskJet, EverySetupSendsTheWholeSequenceAgain) {
@@ -99,9 +101,11 @@ TEST(DeskJet, AnotherProfileGoesOutWithTheSameDiscipline) {
   device.PrinterSetup();
   device.PrinterReset();
   EXPECT_EQ(port.log,
-            "?\x1B" "E|?\x1B&l2S|?\x1B&l2A|?\x1B&l1O|?\x1B&l5.3333C|?\x1B&l67F|?\x1B(10U|?\x1B(s0P|"
+            "?\x1B"
+            "E|?\x1B&l2S|?\x1B&l2A|?\x1B&l1O|?\x1B&l5.3333C|?\x1B&l67F|?\x1B(10U|?\x1B(s0P|"
             "?\x1B(s16.67H|?\x1B(s8.5V|?\x1B(s3T|?\x1B&k7H|"
-            "?\x1B" "E|");
+            "?\x1B"
+            "E|");
 }
 
 // A spooler's queue puts the setup in front of a job that lacks it (a reprinted sheet):
@@ -111,10 +115,14 @@ TEST(DeskJet, ThePortIsToldTheSetupOfTheJobsSides) {
   const PrinterProfile laser = printerProfile(PclProfile::Laser, PaperSize::A4);
   PrinterDevice device(port, laser);
   device.setJobSides(JobSides::TwoSidedShortEdge);
-  EXPECT_EQ(port.jobCommands, laser.setupBytes(JobSides::TwoSidedShortEdge) + "/\x1B" "E");
+  EXPECT_EQ(port.jobCommands, laser.setupBytes(JobSides::TwoSidedShortEdge) +
+                                  "/\x1B"
+                                  "E");
   EXPECT_NE(port.jobCommands.find("\x1B&l2S"), std::string::npos);
   device.setJobSides(JobSides::OneSided);
-  EXPECT_EQ(port.jobCommands, laser.setupBytes() + "/\x1B" "E");
+  EXPECT_EQ(port.jobCommands, laser.setupBytes() +
+                                  "/\x1B"
+                                  "E");
   EXPECT_TRUE(port.log.empty()) << "nothing is sent for it";
 }
 

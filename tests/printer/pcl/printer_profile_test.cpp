@@ -14,15 +14,38 @@ namespace {
 using Commands = std::vector<std::string>;
 
 const Commands kDeskJetSetup = {"\x1B(s3T", "\x1B&l1O", "\x1B(s5V", "\x1B(s16.67H", "\x1B&l9D", "\x1B(s2Q"};
-const Commands kDeskJetReset = {"\x1B&l0H", "\x1B" "E"};
+const Commands kDeskJetReset = {"\x1B&l0H",
+                                "\x1B"
+                                "E"};
 // Reset, simplex, page size, landscape, 9 lines per inch by the motion index, 67 lines
 // of text, PC-8, fixed spacing, 16.67 characters per inch, 8.5 point, Courier.
-const Commands kLaserSetupA4 = {"\x1B" "E",   "\x1B&l0S",    "\x1B&l26A",  "\x1B&l1O",  "\x1B&l5.3333C",
-                                "\x1B&l67F",  "\x1B(10U",    "\x1B(s0P",   "\x1B(s16.67H",
-                                "\x1B(s8.5V", "\x1B(s3T"};
-const Commands kLaserSetupLetter = {"\x1B" "E",   "\x1B&l0S",  "\x1B&l2A",   "\x1B&l1O",  "\x1B&l5.3333C",
-                                    "\x1B&l67F",  "\x1B(10U",  "\x1B(s0P",   "\x1B(s16.67H",
-                                    "\x1B(s8.5V", "\x1B(s3T",  "\x1B&k7H"};
+const Commands kLaserSetupA4 = {
+    "\x1B"
+    "E",
+    "\x1B&l0S",
+    "\x1B&l26A",
+    "\x1B&l1O",
+    "\x1B&l5.3333C",
+    "\x1B&l67F",
+    "\x1B(10U",
+    "\x1B(s0P",
+    "\x1B(s16.67H",
+    "\x1B(s8.5V",
+    "\x1B(s3T"};
+const Commands kLaserSetupLetter = {
+    "\x1B"
+    "E",
+    "\x1B&l0S",
+    "\x1B&l2A",
+    "\x1B&l1O",
+    "\x1B&l5.3333C",
+    "\x1B&l67F",
+    "\x1B(10U",
+    "\x1B(s0P",
+    "\x1B(s16.67H",
+    "\x1B(s8.5V",
+    "\x1B(s3T",
+    "\x1B&k7H"};
 
 // The setup with duplex, bound at the short edge, in place of simplex.
 Commands twoSided(Commands commands) {
@@ -30,7 +53,9 @@ Commands twoSided(Commands commands) {
     if (command == "\x1B&l0S") command = "\x1B&l2S";
   return commands;
 }
-const Commands kLaserReset = {"\x1B" "E"};
+const Commands kLaserReset = {
+    "\x1B"
+    "E"};
 
 struct ProfileCase {
   PclProfile profile;
