@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const auto& call = std::get<seitwerk::CommandLine>(parsed);
-  if (call.printMode && *call.printMode != '2' && *call.printMode != '4' && *call.printMode != 'B') std::abort();
+  if (call.printMode && std::string_view("24BH").find(*call.printMode) == std::string_view::npos) std::abort();
   seitwerk::JobSettings settings;
   seitwerk::applyCommandLine(call, true, settings);
   return 0;
