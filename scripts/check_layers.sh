@@ -32,8 +32,8 @@ readonly rooms=(
   "printer/channel:printer/output"
   "printer:printer/channel"
   "engine:printer printer/pcl"
-  "viewer:engine platform/kit"
-  "shell:viewer platform/terminal printer/output/open_printer_port"
+  "viewer:printer platform/kit"
+  "shell:viewer engine platform/terminal printer/output/open_printer_port"
 )
 
 here="$(cd "$(dirname "$0")/.." && pwd)"

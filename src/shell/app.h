@@ -33,8 +33,8 @@
 #include "shell/main_menu.h"
 #include "shell/screen_operator.h"
 #include "shell/start_up.h"
+#include "shell/viewers.h"
 #include "viewer/editor.h"
-#include "viewer/viewers.h"
 
 namespace seitwerk {
 

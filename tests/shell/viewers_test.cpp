@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "viewer/viewers.h"
+#include "shell/viewers.h"
 
 #include <gtest/gtest.h>
 
