@@ -9,6 +9,7 @@
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/program_outcome.h"
+#include "shell/program_world.h"
 #include "shell/programs.h"
 #include "shell/start_choices.h"
 
@@ -20,7 +21,6 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
   const StartCall call{MissingDefault::Await, commandLine.namesPrinter()};
   std::optional<StartChoices> chosen = chooseAtStart(environment, clock, call, refusedStatus);
   if (!chosen) return refusedStatus;
-  PrinterPort& printer = *chosen->printer;
 
   ProgramOutcome outcome;
   try {
@@ -29,19 +29,7 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
     terminal.attach(screen);
     TtyKeyboard keyboard(terminal, clock);
     TerminalSpeaker speaker(terminal);
-    World world{screen,
-                keyboard,
-                clock,
-                speaker,
-                printer,
-                environment,
-                place.startDirectory,
-                place.helpDirectory,
-                chosen->profile,
-                chosen->encoding,
-                TerminalSignals::removeOnEndAtOnce};
-    world.paperPath = chosen->paperPath;
-    world.listing = chosen->listing;
+    World world = programWorld(screen, keyboard, clock, speaker, *chosen, environment, place);
     App app(world);
     applyCommandLine(commandLine, isSourceDescriptor(STDIN_FILENO), app.settings());
     outcome = runToOutcome([&app] { return ProgramOutcome{app.run(), ""}; });

@@ -25,6 +25,7 @@
 #include "shell/line_prompts.h"
 #include "shell/print_summary.h"
 #include "shell/program_outcome.h"
+#include "shell/program_world.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
 #include "shell/start_choices.h"
@@ -198,20 +199,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   prompts.setUnwatchedWait(commandLine.waitSeconds.value_or(LinePrompts::kDefaultUnwatchedWaitSeconds));
   NoOperatorKeyboard keyboard;
   SilentSpeaker speaker;
-  World world{screen,
-              keyboard,
-              clock,
-              speaker,
-              printer,
-              environment,
-              place.startDirectory,
-              place.helpDirectory,
-              chosen->profile,
-              chosen->encoding,
-              TerminalSignals::removeOnEndAtOnce};
+  World world = programWorld(screen, keyboard, clock, speaker, *chosen, environment, place);
   world.screenSeen = false;
-  world.paperPath = chosen->paperPath;
-  world.listing = chosen->listing;
   App app(world);
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 
