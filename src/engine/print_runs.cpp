@@ -39,9 +39,15 @@ PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& for
       operator_(jobOperator) {}
 
 bool PrintRuns::PrintFile() {
+  refusal_ = JobRefusal::None;
+  device_.checkReady();
+  if (!formatter_.FormatPages()) {
+    refusal_ = JobRefusal::Formatting;  // the formatter has told the operator
+    return false;
+  }
+  if (refused(refusalOfWholeFile(settings_))) return false;
   describeJobs();
   device_.PrinterSetup();
-  if (!formatter_.FormatPages()) return false;  // refused: the formatter has told the operator
   // An empty source has no page to put on a side: the runs would ask for pages outside
   // 1 to n, so none is composed.
   if (settings_.PageCount > 0) printWholeFile(settings_.PrintMode);
@@ -50,16 +56,29 @@ bool PrintRuns::PrintFile() {
 }
 
 bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
+  refusal_ = JobRefusal::None;
   askSheetNumber();
   if (settings_.SheetNumber <= 0) return false;
-  describeJobs();
-  if (settings_.PageCount == 0) {
-    device_.PrinterSetup();
-    if (!formatter_.FormatPages()) return false;
+  const bool formatsFirst = settings_.PageCount == 0;
+  if (formatsFirst) device_.checkReady();
+  if (formatsFirst && !formatter_.FormatPages()) {
+    refusal_ = JobRefusal::Formatting;
+    return false;
   }
+  if (refused(refusalOfSheet(settings_))) return false;
+  describeJobs();
+  if (formatsFirst) device_.PrinterSetup();
   const bool printed = printOneSheet(settings_.PrintMode);
   showDone();
   return printed;
+}
+
+// A refused job has sent nothing; the operator is told why.
+bool PrintRuns::refused(JobRefusal refusal) {
+  refusal_ = refusal;
+  if (refusal == JobRefusal::None) return false;
+  operator_.tell(refusalNotice(refusal, settings_));
+  return true;
 }
 
 void PrintRuns::describeJobs() {

@@ -16,6 +16,7 @@
 
 #include "engine/formatter.h"
 #include "engine/job_operator.h"
+#include "engine/job_refusal.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
 #include "engine/page_header.h"
@@ -38,13 +39,18 @@ class PrintRuns {
   PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
             PrinterDevice& device, PrinterChannel& channel, JobOperator& jobOperator);
 
-  // Setup, formatting, the run of the print mode, "  fertig  ". A source without pages
-  // composes no side; a source the formatter refuses ends the job before the run
-  // (false).
+  // Formatting, the setup, the run of the print mode, "  fertig  ". A source without
+  // pages composes no side. A job that is refused once it is formatted (refusal())
+  // sends nothing, not even the setup, and is false.
   bool PrintFile();
   // Asks for the sheet (its smallest page number) and prints that one sheet; formats
-  // first (after the setup) only when nothing is formatted. True when a sheet went out.
+  // first (then sends the setup) only when nothing is formatted. A number that is the
+  // smallest page of no sheet of the job is refused with a message and sends nothing.
+  // True when a sheet went out.
   bool PrintSheet(const std::function<void()>& askSheetNumber);
+  // Why the last PrintFile or PrintSheet sent nothing; None when it went out (or, for
+  // a reprint, no sheet was asked for).
+  JobRefusal refusal() const { return refusal_; }
 
   // The runs of the print modes, on PageCount and SheetNumber. A sheet's run is false
   // when the job has no such sheet.
@@ -67,6 +73,8 @@ class PrintRuns {
   // Titles the jobs of the run and says what they ask of the printer (their sides and
   // copies), and the sides for the setup.
   void describeJobs();
+  // Records the refusal; for one, tells the operator and is true.
+  bool refused(JobRefusal refusal);
   void printWholeFile(char printMode);
   bool printOneSheet(char printMode);
   void print(const SheetPlan& plan, RefeedPaper paper);
@@ -90,6 +98,7 @@ class PrintRuns {
   std::function<void(RefeedPaper)> refeedPrompt_;
   PassChoice passes_ = PassChoice::Both;
   PaperPath paperPath_;
+  JobRefusal refusal_ = JobRefusal::None;
 };
 
 }  // namespace seitwerk

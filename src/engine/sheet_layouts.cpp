@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/sheet_layouts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/job_settings.h"
@@ -9,8 +10,6 @@ namespace seitwerk {
 
 namespace {
 
-// Signed 16-bit arithmetic, wrapping like the job's counters.
-constexpr std::int16_t add16(std::int16_t a, int b) { return static_cast<std::int16_t>(a + b); }
 constexpr std::int16_t page(int number) { return static_cast<std::int16_t>(number); }
 
 SheetPlan plan(std::vector<PlannedSheet> sheets, ManualPass first, ManualPass second) {
@@ -62,33 +61,39 @@ SheetPlan folded(std::int16_t n) {
               {SheetSide::Back, SheetOrder::LastSheetFirst});
 }
 
+// A reprint takes only a sheet of the whole-file layout, named by its smallest page;
+// the tests are made in int, so that no number near 32767 wraps, and a sheet that
+// passes them has all its pages in 1 to n.
+
+// Sheet j's smallest page is 2j-1.
 std::optional<SheetPlan> twoUpSheet(std::int16_t n, std::int16_t s) {
-  if (add16(n, -1) < s) return std::nullopt;
+  if (s < 1 || s % 2 == 0 || s + 1 > n) return std::nullopt;
   SheetPlan result;
-  result.sheets.push_back({{s, add16(s, 1), side_columns::SingleSheet}, std::nullopt});
+  result.sheets.push_back({{s, page(s + 1), side_columns::SingleSheet}, std::nullopt});
   return result;
 }
 
-// The reprint prints the back first, then the front.
+// Sheet j's smallest page is 4j-3. The reprint prints the back first, then the front.
 std::optional<SheetPlan> fourUpSheet(std::int16_t n, std::int16_t s) {
-  if (add16(s, 3) > n) return std::nullopt;
-  return plan({{{s, add16(s, 1), side_columns::SingleSheet},
-                PlannedSide{add16(s, 2), add16(s, 3), side_columns::SingleSheet}}},
+  if (s < 1 || s % 4 != 1 || s + 3 > n) return std::nullopt;
+  return plan({{{s, page(s + 1), side_columns::SingleSheet},
+                PlannedSide{page(s + 2), page(s + 3), side_columns::SingleSheet}}},
               {SheetSide::Back, SheetOrder::FirstSheetFirst}, {SheetSide::Front, SheetOrder::FirstSheetFirst});
 }
 
+// Sheet j's smallest page is 2j-1, in the first half.
 std::optional<SheetPlan> bookletSheet(std::int16_t n, std::int16_t s) {
-  const std::int16_t h = static_cast<std::int16_t>(n / 2);
-  if (add16(add16(s, h), 1) > n) return std::nullopt;
-  return plan({{{add16(s, 1), add16(add16(h, s), 1), side_columns::BookletSheetFirstSide},
-                PlannedSide{add16(h, s), s, side_columns::SingleSheet}}},
+  const int h = n / 2;
+  if (s < 1 || s % 2 == 0 || s + 1 > h) return std::nullopt;
+  return plan({{{page(s + 1), page(h + s + 1), side_columns::BookletSheetFirstSide},
+                PlannedSide{page(h + s), s, side_columns::SingleSheet}}},
               {SheetSide::Front, SheetOrder::FirstSheetFirst}, {SheetSide::Back, SheetOrder::FirstSheetFirst});
 }
 
-// Only a sheet of the whole-file layout is taken: its smallest page is odd and in the
-// first half. Its halves are the cut booklet's reprint's.
+// Sheet j's smallest page is 2j-1, in the first half. Its halves are the cut booklet's
+// reprint's.
 std::optional<SheetPlan> foldedSheet(std::int16_t n, std::int16_t s) {
-  if (s < 1 || s % 2 == 0 || s > n / 2 - 1) return std::nullopt;
+  if (s < 1 || s % 2 == 0 || s + 1 > n / 2) return std::nullopt;
   return plan({{{page(n - s + 1), s, side_columns::BookletSheetFirstSide},
                 PlannedSide{page(s + 1), page(n - s), side_columns::SingleSheet}}},
               {SheetSide::Front, SheetOrder::FirstSheetFirst}, {SheetSide::Back, SheetOrder::FirstSheetFirst});
@@ -102,6 +107,18 @@ constexpr std::array kLayouts = {
 };
 
 }  // namespace
+
+std::vector<std::int16_t> sheetFirstPages(const SheetLayout& layout, std::int16_t pageCount) {
+  std::vector<std::int16_t> firstPages;
+  if (pageCount <= 0) return firstPages;
+  for (const PlannedSheet& sheet : layout.wholeFile(pageCount).sheets) {
+    std::int16_t smallest = std::min(sheet.front.left, sheet.front.right);
+    if (sheet.back) smallest = std::min({smallest, sheet.back->left, sheet.back->right});
+    firstPages.push_back(smallest);
+  }
+  std::sort(firstPages.begin(), firstPages.end());
+  return firstPages;
+}
 
 const SheetLayout* sheetLayout(char printMode) {
   for (const SheetLayout& layout : kLayouts)

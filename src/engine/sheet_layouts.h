@@ -2,11 +2,12 @@
 #pragma once
 // The sheet layouts of the print modes: which pages each sheet of a whole-file job
 // carries, on which side and halves, and the one sheet that a reprint takes by its
-// smallest page number. A reprint's pages, and its test whether the sheet exists, are
-// counted from the sheet number in signed 16 bits, wrapping like the job's counters.
+// smallest page number. A reprint takes only a sheet of the whole-file layout: any
+// other number, a page of no sheet or one that is not its smallest, has no sheet.
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/sheet_plan.h"
 
@@ -17,10 +18,14 @@ struct SheetLayout {
   bool twoSided;  // its sheets have a front and a back
   // The sheets of pages 1 to n, n a positive multiple of 4 as the formatter leaves it.
   SheetPlan (*wholeFile)(std::int16_t pageCount);
-  // The sheet whose smallest page is `sheet`, in the reprint's columns; none when the
-  // job lacks one of its pages.
+  // The sheet of the whole-file layout whose smallest page is `sheet`, in the reprint's
+  // columns; none when no sheet's smallest page is `sheet`.
   std::optional<SheetPlan> (*oneSheet)(std::int16_t pageCount, std::int16_t sheet);
 };
+
+// The smallest page of every sheet of the whole-file layout of n pages, in rising order:
+// the numbers a reprint takes.
+std::vector<std::int16_t> sheetFirstPages(const SheetLayout& layout, std::int16_t pageCount);
 
 // The layout of a print mode; null for a mode without one.
 const SheetLayout* sheetLayout(char printMode);

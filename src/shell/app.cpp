@@ -12,10 +12,14 @@ namespace seitwerk {
 
 namespace {
 
-// Pages were listed, and none of them is a page of the text: the blank pages that pad
-// the job count for none.
-bool listsNoPageOfTheText(const JobSettings& settings) {
-  return !settings.Pages.empty() && !settings.Pages.holdsAPageUpTo(settings.lastTextPage());
+PrintOutcome outcomeOf(JobRefusal refusal) {
+  switch (refusal) {
+    case JobRefusal::None: return PrintOutcome::Printed;
+    case JobRefusal::Formatting: return PrintOutcome::Refused;
+    case JobRefusal::NoSuchSheet: return PrintOutcome::NoSuchSheet;
+    case JobRefusal::NoListedPage: return PrintOutcome::NoListedPage;
+  }
+  return PrintOutcome::Printed;
 }
 
 }  // namespace
@@ -88,7 +92,6 @@ void App::endAfterSignal() {
 }
 
 int App::runMenu() {
-  world_.printer.beginOutput();  // the terminal is taken: this run's output begins
   StartUp(kit_, pageImage_);
   kit_.SetMenuHelp([this] { menu_.ShowMenuHelp(); });
   menu_.run();
@@ -106,7 +109,6 @@ PrintOutcome App::print(const PrintRequest& request) {
 }
 
 PrintOutcome App::printJob(const PrintRequest& request) {
-  world_.printer.beginOutput();  // the command line is good: this run's output begins
   StartUp(kit_, pageImage_);
   printRuns_.setRefeedPrompt(request.refeedPrompt);
   printRuns_.setPasses(request.passes);
@@ -114,16 +116,13 @@ PrintOutcome App::printJob(const PrintRequest& request) {
   pageFiles_.setPlaceWait(request.placeWait);
   // The setup goes out through the printer device, which does not wait for the printer.
   channel_.waitUntilReady();
-  PrintOutcome outcome = PrintOutcome::Printed;
   if (request.sheet) {
     const std::int16_t sheet = *request.sheet;
-    if (!printRuns_.PrintSheet([this, sheet] { settings_.SheetNumber = sheet; }))
-      outcome = PrintOutcome::NoSuchSheet;
-  } else if (!printRuns_.PrintFile()) {
-    outcome = PrintOutcome::Refused;
-  } else if (listsNoPageOfTheText(settings_)) {
-    outcome = PrintOutcome::NoListedPage;
+    printRuns_.PrintSheet([this, sheet] { settings_.SheetNumber = sheet; });
+  } else {
+    printRuns_.PrintFile();
   }
+  const PrintOutcome outcome = outcomeOf(printRuns_.refusal());
   if (request.runOver) request.runOver();
   Shutdown(kit_, settings_, shutdownSteps());
   return outcome;
@@ -132,7 +131,10 @@ PrintOutcome App::printJob(const PrintRequest& request) {
 ShutdownSteps App::shutdownSteps() {
   ShutdownSteps steps;
   steps.releasePageBuffer = [this] { pageBuffer_.reset(); };
+  // Only a printer that was set up is owed the reset: a job refused before its setup
+  // sends nothing at all.
   steps.printerReset = [this] {
+    if (!device_.setUp()) return;
     device_.PrinterReset();
     channel_.endJob();
   };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/formatter.h"
+#include "engine/job_refusal.h"
 #include "platform/os/exit_status.h"
 #include "platform/os/file_descriptor.h"
 #include "platform/os/program_end.h"
@@ -148,10 +149,13 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
     case PrintOutcome::Refused:
       return {kUsageStatus, "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
                                 " Seiten; es wird nichts gedruckt.\n"};
-    case PrintOutcome::NoSuchSheet:
+    case PrintOutcome::NoSuchSheet: {
+      const std::string sheets = sheetFirstPagesPhrase(settings);
       return {kUsageStatus, "seitwerk: der Auftrag hat " + std::to_string(settings.PageCount) +
                                 " Seiten und kein Blatt mit der kleinsten Seite " +
-                                std::to_string(commandLine.sheet.value_or(0)) + "; es wird nichts gedruckt.\n"};
+                                std::to_string(commandLine.sheet.value_or(0)) +
+                                (sheets.empty() ? "" : "; " + sheets) + "; es wird nichts gedruckt.\n"};
+    }
     case PrintOutcome::NoListedPage:
       return {kUsageStatus,
               "seitwerk: der Text hat " + std::to_string(settings.lastTextPage()) +

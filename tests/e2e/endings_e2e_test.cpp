@@ -185,7 +185,7 @@ TEST(EndingsWithoutMenuE2e, ASignalDuringAPrintFromTheCommandLineEndsItCleanly) 
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
     EXPECT_EQ(filesIn(directory.path() / "temp"), 0u);
-    EXPECT_EQ(directory.read("printer.out"), kSetup + kReset);
+    EXPECT_EQ(directory.read("printer.out"), "") << "ended while it formatted: nothing went out, no reset is owed";
   }
 }
 
@@ -261,7 +261,7 @@ TEST_F(EndingsE2e, EscCancelsTheFormattingOfSourcesWithoutEnd) {
     pane->session().type("E");
     pane->awaitExit();
     EXPECT_EQ(pane->session().exitStatus(), 0);
-    EXPECT_EQ(pane->printerOutput(), kSetup) << "nothing but the setup went out, and no reset is owed";
+    EXPECT_EQ(pane->printerOutput(), "") << "a formatting given up sends nothing, not even the setup";
   }
 }
 

@@ -223,7 +223,8 @@ TEST_F(PrintingE2e, TheMenuSaysHowManyLinesWereCut) {
              "the count of cut lines");
   pane.await([&](const CapturedScreen& screen) { return shows(screen, "Ganz mit SEITWERK_UMBRUCH=1."); },
              "the option");
-  EXPECT_EQ(pane.printerOutput(), kSetup) << "nothing of the pages goes out while the message is up";
+  EXPECT_EQ(pane.printerOutput(), "")
+      << "nothing goes out while the message is up: the setup follows the formatting";
   pane.session().type("x");
   pane.awaitText(55, 6, "  fertig  ");
   EXPECT_FALSE(shows(pane.session().capture(), "gekürzt"));

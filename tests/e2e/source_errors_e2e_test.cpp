@@ -44,8 +44,7 @@ TEST(SourceErrorsE2e, PrintingWithNoFileChosenNamesTheBlankFileAsNotFound) {
   // The 80 blanks of the name fill a line of their own (tmux shows it empty), and the
   // message runs on to the next; tmux drops the trailing blank.
   EXPECT_TRUE(holdsLine(console, "\n   nicht    gefunden !")) << console;
-  EXPECT_EQ(pane.printerOutput(), "\x1b(s3T\x1b&l1O\x1b(s5V\x1b(s16.67H\x1b&l9D\x1b(s2Q")
-      << "the setup went out before the source was opened, and no reset after it";
+  EXPECT_EQ(pane.printerOutput(), "") << "the setup follows the formatting: a source not found sends nothing";
 }
 
 TEST(SourceErrorsE2e, AFileWhoseDirectoryIsGoneIsAPathNotFound) {

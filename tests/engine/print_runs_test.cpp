@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "engine/formatter.h"
+#include "engine/job_refusal.h"
 #include "engine/page_files.h"
 #include "engine/source_input.h"
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
+#include "platform/text/cp437.h"
 #include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
 #include "printer/pcl/command_sender.h"
@@ -272,13 +275,15 @@ TEST_P(SingleSheetTest, PrintsTheSheetFromTheExistingPageFiles) {
   writePageFiles(sheet.pages);
   settings.PageCount = static_cast<std::int16_t>(sheet.pages);
   const bool printsTwoSides = std::string(sheet.sides).find('/') != std::string::npos;
-  answerPrompts(printsTwoSides ? 1 : 0);
+  const bool refused = std::string(sheet.sides).empty();
+  answerPrompts(printsTwoSides || refused ? 1 : 0);  // the refusal's notice closes with a key too
 
   EXPECT_EQ(sheetNumber(sheet.sheet), sheet.sides);
   EXPECT_FALSE(startsWithSetup());
-  EXPECT_EQ(done(), "  fertig  ");
+  EXPECT_EQ(done() == "  fertig  ", !refused);
   const std::vector<PrintedSide> printedSides = sides();
   if (printedSides.empty()) {
+    EXPECT_TRUE(printer.taken.empty());
     EXPECT_TRUE(printer.jobEnds.empty());
     return;
   }
@@ -290,7 +295,7 @@ TEST_P(SingleSheetTest, PrintsTheSheetFromTheExistingPageFiles) {
 INSTANTIATE_TEST_SUITE_P(
     PrintRuns, SingleSheetTest,
     ::testing::Values(
-        Sheet{'2', 8, 3, "[3 | 4]", SingleSheet, SingleSheet}, Sheet{'2', 8, 2, "[2 | 3]", SingleSheet, SingleSheet},
+        Sheet{'2', 8, 3, "[3 | 4]", SingleSheet, SingleSheet}, Sheet{'2', 8, 2, "", SingleSheet, SingleSheet},
         Sheet{'2', 8, 7, "[7 | 8]", SingleSheet, SingleSheet}, Sheet{'2', 8, 8, "", SingleSheet, SingleSheet},
         Sheet{'2', 12, 11, "[11 | 12]", SingleSheet, SingleSheet}, Sheet{'2', 12, 12, "", SingleSheet, SingleSheet},
         Sheet{'4', 8, 5, "[7 | 8] / [5 | 6]", SingleSheet, SingleSheet},
@@ -385,7 +390,7 @@ TEST_F(PrintRunsTest, EveryJobIsTitledWithTheSourceBeforeItsFirstByte) {
   EXPECT_EQ(printer.titles, (std::vector<Title>{{0, "source.txt"}, {firstJob, "zweite.txt"}}));
 }
 
-TEST_F(PrintRunsTest, SingleSheetAsTheFirstJobSendsTheSetupThenFormats) {
+TEST_F(PrintRunsTest, SingleSheetAsTheFirstJobFormatsThenSendsTheSetup) {
   writeSource(4);
   runs.PrintSheet([this] { settings.SheetNumber = 3; });
   ASSERT_TRUE(startsWithSetup());
@@ -434,8 +439,9 @@ TEST_F(PrintRunsTest, SourceTheFormatterRefusesPrintsNothingAndIsNotReportedDone
   PrintRuns limitedRuns(settings, pageFiles, limited, image, device, channel, io.kit);
   writeSource(8);
   io.keyboard.push(keys::Enter);  // closes the formatter's notice
-  limitedRuns.PrintFile();
-  EXPECT_EQ(printer.text(), kPrinterSetupBytes);
+  EXPECT_FALSE(limitedRuns.PrintFile());
+  EXPECT_EQ(limitedRuns.refusal(), JobRefusal::Formatting);
+  EXPECT_TRUE(printer.taken.empty()) << "not even the setup";
   EXPECT_EQ(settings.PageCount, 0);
   EXPECT_NE(done(), "  fertig  ");
 }
@@ -522,9 +528,13 @@ TEST_F(PrintRunsTest, AGivenRefeedPromptStandsInForTheMessageBox) {
 TEST_F(PrintRunsTest, RunsSayWhetherAnythingWentOut) {
   writeSource(8);
   EXPECT_TRUE(runs.PrintFile());
+  io.keyboard.push(keys::Enter);  // closes the refusal's notice
   EXPECT_FALSE(runs.PrintSheet([this] { settings.SheetNumber = 8; })) << "two-up has no sheet 8 | 9";
+  EXPECT_EQ(runs.refusal(), JobRefusal::NoSuchSheet);
   EXPECT_TRUE(runs.PrintSheet([this] { settings.SheetNumber = 7; }));
+  EXPECT_EQ(runs.refusal(), JobRefusal::None);
   EXPECT_FALSE(runs.PrintSheet([this] { settings.SheetNumber = 0; }));
+  EXPECT_EQ(runs.refusal(), JobRefusal::None) << "no sheet asked for";
 }
 
 }  // namespace
@@ -657,15 +667,22 @@ TEST_P(PageListTest, PrintsTheSheetsThatHoldAListedPage) {
   settings.Pages = *PageList::parse(job.list);
   writeSource(job.pages);
   const bool twoPasses = std::string(job.sides).find('/') != std::string::npos;
-  answerPrompts(twoPasses ? 1 : 0);
-  runs.PrintFile();
+  const bool refused = std::string(job.sides).empty();
+  answerPrompts(twoPasses || refused ? 1 : 0);
+  EXPECT_EQ(runs.PrintFile(), !refused);
 
+  EXPECT_EQ(io.keyboard.keysLeft(), 0u);
+  if (refused) {
+    // Refused once it is formatted: nothing goes out, not even the setup.
+    EXPECT_TRUE(printer.taken.empty());
+    EXPECT_EQ(runs.refusal(), JobRefusal::NoListedPage);
+    EXPECT_NE(done(), "  fertig  ");
+    return;
+  }
   EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
   const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
-  if (!printedSides.empty()) {
-    EXPECT_TRUE(sameColumns(printedSides.front(), job.mode == 'B' ? BookletFirstPass : WholeFile));
-  }
-  EXPECT_EQ(io.keyboard.keysLeft(), 0u);
+  ASSERT_FALSE(printedSides.empty());
+  EXPECT_TRUE(sameColumns(printedSides.front(), job.mode == 'B' ? BookletFirstPass : WholeFile));
   EXPECT_EQ(done(), "  fertig  ");
 }
 
@@ -825,6 +842,92 @@ INSTANTIATE_TEST_SUITE_P(
               : job.param.making == CopyMaking::Spooled ? "_spooled"
                                                         : "_oneOnly");
     });
+
+}  // namespace
+}  // namespace seitwerk
+
+namespace seitwerk {
+namespace {
+
+struct Reprints {
+  char mode;
+  // The sheets of eleven pages of text (padded to twelve), by their smallest page.
+  std::map<int, std::string> sheets;
+  const char* firstPages;  // as the refusal names them
+};
+
+class ReprintTest : public PrintRunsTest, public ::testing::WithParamInterface<Reprints> {};
+
+// Only the smallest page of a sheet of the job names a sheet: every other number, up to
+// one past the last page and at the top of the range, is refused with a message that
+// names the sheets, before the setup, and nothing at all goes out.
+TEST_P(ReprintTest, TakesOnlyTheSmallestPageOfASheet) {
+  const Reprints& job = GetParam();
+  settings.PrintMode = job.mode;
+  writeSource(11);
+  std::vector<int> numbers;
+  for (int s = 1; s <= 13; ++s) numbers.push_back(s);
+  numbers.push_back(32767);
+  for (const int s : numbers) {
+    SCOPED_TRACE("s = " + std::to_string(s));
+    printer.taken.clear();
+    prompts.clear();
+    settings.PageCount = 0;  // formatted afresh, behind the setup
+    std::string notice;
+    io.keyboard.onRead([this, &notice](std::size_t) {
+      prompts.push_back(printer.taken.size());
+      notice += screenText();
+    });
+    const auto sheet = job.sheets.find(s);
+    const bool exists = sheet != job.sheets.end();
+    if (!exists || job.mode != print_mode::TwoUp) io.keyboard.push(keys::Esc);  // the refeed prompt, or the notice
+    EXPECT_EQ(runs.PrintSheet([this, s] { settings.SheetNumber = static_cast<std::int16_t>(s); }), exists);
+    EXPECT_EQ(io.keyboard.keysLeft(), 0u);
+    if (exists) {
+      EXPECT_EQ(runs.refusal(), JobRefusal::None);
+      ASSERT_TRUE(startsWithSetup());
+      EXPECT_EQ(printed(kPrinterSetupBytes.size()), sheet->second);
+      continue;
+    }
+    EXPECT_EQ(runs.refusal(), JobRefusal::NoSuchSheet);
+    EXPECT_TRUE(printer.taken.empty());
+    EXPECT_NE(notice.find(cp437("Kein Blatt beginnt mit der Seite " + std::to_string(s) + ".")), std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find(cp437(job.firstPages)), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Es wird nichts gedruckt."), std::string::npos) << notice;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintRuns, ReprintTest,
+    ::testing::Values(
+        Reprints{
+            '2',
+            {{1, "[1 | 2]"}, {3, "[3 | 4]"}, {5, "[5 | 6]"}, {7, "[7 | 8]"}, {9, "[9 | 10]"}, {11, "[11 | 12]"}},
+            "Die Blätter beginnen mit den Seiten 1, 3, 5, 7, 9 und 11."},
+        Reprints{'4',
+                 {{1, "[3 | 4] / [1 | 2]"}, {5, "[7 | 8] / [5 | 6]"}, {9, "[11 | 12] / [9 | 10]"}},
+                 "Die Blätter beginnen mit den Seiten 1, 5 und 9."},
+        Reprints{'B',
+                 {{1, "[2 | 8] / [7 | 1]"}, {3, "[4 | 10] / [9 | 3]"}, {5, "[6 | 12] / [11 | 5]"}},
+                 "Die Blätter beginnen mit den Seiten 1, 3 und 5."},
+        Reprints{'H',
+                 {{1, "[12 | 1] / [2 | 11]"}, {3, "[10 | 3] / [4 | 9]"}, {5, "[8 | 5] / [6 | 7]"}},
+                 "Die Blätter beginnen mit den Seiten 1, 3 und 5."}),
+    [](const ::testing::TestParamInfo<Reprints>& job) { return std::string(1, job.param.mode); });
+
+TEST(SheetFirstPages, NamesEverySheetOrAShortRunOfThem) {
+  JobSettings settings;
+  settings.PrintMode = print_mode::FourUp;
+  settings.PageCount = 4;
+  EXPECT_EQ(sheetFirstPagesPhrase(settings), "das Blatt beginnt mit der Seite 1");
+  settings.PageCount = 32764;
+  EXPECT_EQ(sheetFirstPagesPhrase(settings), "die Blätter beginnen mit den Seiten 1, 5, 9 und so weiter bis 32761");
+  settings.PrintMode = print_mode::Booklet;
+  EXPECT_EQ(sheetFirstPagesPhrase(settings), "die Blätter beginnen mit den Seiten 1, 3, 5 und so weiter bis 16381");
+  settings.PageCount = 0;
+  EXPECT_EQ(sheetFirstPagesPhrase(settings), "");
+}
 
 }  // namespace
 }  // namespace seitwerk

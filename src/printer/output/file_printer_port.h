@@ -12,8 +12,9 @@
 // file would be written to, their FIFO would hand them the document); a file that does
 // not exist yet is created by this open alone (O_EXCL) with mode 0600 (less where the
 // umask says so). What an
-// earlier run left in the file stays until beginOutput(), so that a program that stops
-// during its start-up leaves it in place.
+// earlier run left in the file stays until the first bytes of this run are written out,
+// so that a program that stops during its start-up, or a run refused before it sends
+// anything, leaves it in place.
 
 #include <cstdint>
 #include <string>
@@ -34,9 +35,9 @@ class FilePrinterPort : public PrinterPort {
   FilePrinterPort(const FilePrinterPort&) = delete;
   FilePrinterPort& operator=(const FilePrinterPort&) = delete;
 
-  // Empties the file, once: the first output of this run begins. A write-out empties
-  // it first if nobody did.
-  void beginOutput() override;
+  // Empties the file, once: the first output of this run begins. The first write-out
+  // empties it first if nobody did.
+  void beginOutput();
   // A byte handed over is held for the file, so it is taken: a failed write shows at the
   // next status query (a send reporting it would make the channel send the byte twice).
   std::uint8_t send(std::uint8_t byte) override;

@@ -7,8 +7,8 @@
 //   a path under /dev/, or "device:PATH"   a printer character device
 //   "pdf:PATH"                 a PDF file of the printed sides on the given paper,
 //                              written at the end of every print run
-//   "file:PATH", or any other path         a file, created now, emptied once start-up has
-//                                          succeeded (PrinterPort::beginOutput)
+//   "file:PATH", or any other path         a file, created now, emptied when the run's
+//                                          first bytes are written to it
 // A value that cannot be used ends the program (ProgramEnd, kUnusablePrinterStatus, with a German
 // message naming the value). The format is the language of a CUPS queue's jobs
 // (SEITWERK_FORMAT: auto asks the queue); the paper is that of PDF pages. The printer

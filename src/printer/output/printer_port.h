@@ -84,10 +84,6 @@ class PrinterPort {
   // tell (a scheduler that is not there or refuses), as a German sentence without its
   // full stop; empty otherwise.
   virtual std::string faultCause() const { return {}; }
-  // Start-up has succeeded and the run's output begins: a printer file is emptied now,
-  // not before, so that a program that stops during its start-up leaves it as it was.
-  // Called once; later calls do nothing.
-  virtual void beginOutput() {}
   // The program is ending in the middle of a job: a target that holds the job back (a
   // spooler queue) drops what it has not handed on, so that no half job is printed.
   // A device or a file has handed every byte on already: nothing to do.

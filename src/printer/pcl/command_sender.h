@@ -42,6 +42,9 @@ class PrinterDevice {
   // them). The port is told the setup and the reset that such a job begins and ends with.
   void setJobSides(JobSides sides);
   void PrinterSetup();
+  // The check the setup begins with, alone: a printer that is not ready ends the
+  // program as the setup would, before a job is formatted for it. Sends nothing.
+  void checkReady() { check(port_.status()); }
   void PrinterReset();
   // Whether the printer has been set up since it was last reset: a job is under way
   // on it, and an ending program owes it the reset.

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/job_refusal.h"
+
+#include <vector>
+
+#include "engine/sheet_layouts.h"
+#include "platform/text/cp437.h"
+
+namespace seitwerk {
+
+namespace {
+
+// More sheets than this are named by their first three and the last.
+constexpr std::size_t kSheetsNamedInFull = 6;
+
+std::vector<std::int16_t> firstPagesOf(const JobSettings& settings) {
+  const SheetLayout* layout = sheetLayout(settings.PrintMode);
+  return layout ? sheetFirstPages(*layout, settings.PageCount) : std::vector<std::int16_t>{};
+}
+
+std::string listed(const std::vector<std::int16_t>& pages) {
+  if (pages.size() > kSheetsNamedInFull)
+    return std::to_string(pages[0]) + ", " + std::to_string(pages[1]) + ", " + std::to_string(pages[2]) +
+           " und so weiter bis " + std::to_string(pages.back());
+  std::string text;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) text += i + 1 == pages.size() ? " und " : ", ";
+    text += std::to_string(pages[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+JobRefusal refusalOfWholeFile(const JobSettings& settings) {
+  const bool noneListed = !settings.Pages.empty() && !settings.Pages.holdsAPageUpTo(settings.lastTextPage());
+  return noneListed ? JobRefusal::NoListedPage : JobRefusal::None;
+}
+
+JobRefusal refusalOfSheet(const JobSettings& settings) {
+  const SheetLayout* layout = sheetLayout(settings.PrintMode);
+  const bool exists = layout && layout->oneSheet(settings.PageCount, settings.SheetNumber).has_value();
+  return exists ? JobRefusal::None : JobRefusal::NoSuchSheet;
+}
+
+std::string sheetFirstPagesPhrase(const JobSettings& settings) {
+  const std::vector<std::int16_t> pages = firstPagesOf(settings);
+  if (pages.empty()) return "";
+  if (pages.size() == 1) return "das Blatt beginnt mit der Seite " + std::to_string(pages.front());
+  return "die Blätter beginnen mit den Seiten " + listed(pages);
+}
+
+std::string refusalNotice(JobRefusal refusal, const JobSettings& settings) {
+  std::string notice;
+  switch (refusal) {
+    case JobRefusal::NoSuchSheet: {
+      notice = "Kein Blatt beginnt mit der Seite " + std::to_string(settings.SheetNumber) + ".;";
+      std::string sheets = sheetFirstPagesPhrase(settings);
+      if (!sheets.empty()) {
+        sheets[0] = 'D';
+        notice += sheets + ".;";
+      }
+      break;
+    }
+    case JobRefusal::NoListedPage: notice = "Keine der Seiten der Liste steht im Text.;"; break;
+    case JobRefusal::None:
+    case JobRefusal::Formatting: return "";
+  }
+  return cp437(notice + "Es wird nichts gedruckt.");
+}
+
+}  // namespace seitwerk

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Why a job is not to go out at all. Every such reason that the formatting brings to
+// light is decided once the job is formatted and before the printer is set up, so that
+// a refused job sends nothing: no setup, no job at a spooler, no byte into a file.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/job_settings.h"
+
+namespace seitwerk {
+
+enum class JobRefusal {
+  None,
+  Formatting,    // the formatter refused the source (more pages than a job can have) or was given up
+  NoSuchSheet,   // a reprint's number is the smallest page of no sheet of the job
+  NoListedPage,  // the pages listed for the run name none of the text
+};
+
+// The formatted job against what a whole-file run is asked to print: the pages listed
+// must name one of the text (the blank pages that pad it count for none).
+JobRefusal refusalOfWholeFile(const JobSettings& settings);
+// The formatted job against the sheet a reprint is asked for (SheetNumber).
+JobRefusal refusalOfSheet(const JobSettings& settings);
+
+// What the sheets of the formatted job begin with, for a refused reprint: "die Blätter
+// beginnen mit den Seiten 1, 5 und 9"; a long run of them shortened to its first and its
+// last ("1, 5, 9 und so weiter bis 29"); empty for a job without a sheet.
+std::string sheetFirstPagesPhrase(const JobSettings& settings);
+
+// The operator's message (CP437, lines split at ';') for a refusal of the run.
+std::string refusalNotice(JobRefusal refusal, const JobSettings& settings);
+
+}  // namespace seitwerk
