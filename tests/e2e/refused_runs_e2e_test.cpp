@@ -55,15 +55,16 @@ class RefusedRunsE2e : public ::testing::Test {
 
   std::filesystem::path temp() const { return root.path() / "temp"; }
 
+  // `feed` is a command whose output is the standard input; none: /dev/null.
   Outcome run(const std::vector<std::string>& arguments, const std::string& printer,
-              const std::map<std::string, std::string>& environment = {}) {
-    std::string command = "cd " + quoted(root.path().string()) + " && env " + quoted("SEITWERK_PRINTER=" + printer) +
-                          " " + quoted("TEMP=" + temp().string());
+              const std::map<std::string, std::string>& environment = {}, const std::string& feed = "") {
+    std::string command = "cd " + quoted(root.path().string()) + " && " + (feed.empty() ? "" : feed + " | ") +
+                          "env " + quoted("SEITWERK_PRINTER=" + printer) + " " + quoted("TEMP=" + temp().string());
     for (const auto& [name, value] : environment) command += " " + quoted(name + "=" + value);
     command += " setsid -w " + quoted(SEITWERK_BINARY);
     for (const std::string& argument : arguments) command += " " + quoted(argument);
     const std::string err = root.file("stderr.txt");
-    command += " </dev/null >/dev/null 2>" + quoted(err);
+    command += std::string(feed.empty() ? " </dev/null" : "") + " >/dev/null 2>" + quoted(err);
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileText(err)};
   }
@@ -120,6 +121,18 @@ TEST_F(RefusedRunsE2e, ACupsQueueGetsNoJob) {
   const Outcome printed = run({"-p", "fuenf.txt"}, "cups:Q", {{"CUPS_SERVER", cupsd.socket()}});
   EXPECT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(cupsd.jobCount("Q"), 1);
+}
+
+// A text of no end is refused as soon as it passes the limit: the formatting stops there
+// (it could not end otherwise), its pages go, and the target stays as it was.
+TEST_F(RefusedRunsE2e, ATextOfNoEndStopsAtThePageLimit) {
+  const std::string target = root.file("ziel");
+  root.write("ziel", "alt");
+  const Outcome result = run({"-p"}, "file:" + target, {}, "yes Zeile");
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_EQ(result.err, "seitwerk: die Datei ergibt mehr als 32764 Seiten; es wird nichts gedruckt.\n");
+  EXPECT_EQ(fileText(target), "alt");
+  EXPECT_TRUE(std::filesystem::is_empty(temp()));
 }
 
 // A reprint takes only the smallest page of a sheet of the job, in every mode, and names
