@@ -100,7 +100,11 @@ bool Formatter::FormatPages() {
   return true;
 }
 
-void Formatter::openSource(const std::string& name) { ReportIoError(input_.open(name), name); }
+void Formatter::openSource(const std::string& name) {
+  const int code = input_.open(name);
+  if (code != 0 && sourceFault_) sourceFault_(code, name);
+  ReportIoError(code, name);
+}
 
 bool Formatter::formatSources(const std::vector<std::string>& names) {
   pageFiles_.buffer().clearAll();

@@ -14,6 +14,7 @@
 // source characters, 160 or 148 printed columns), or with WrapAll as many as it needs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ std::string cutLinesPhrase(int lines);
 
 class Formatter {
  public:
+  // Ends the program for a source that cannot be opened (its system error code, its
+  // name as given); it does not return.
+  using SourceFault = std::function<void(int code, const std::string& name)>;
+
   // The most pages a job can have: page numbers are signed 16 bits, and the count a
   // multiple of 4.
   static constexpr int kPageLimit = 32764;
@@ -49,6 +54,9 @@ class Formatter {
   // program. Whenever it does not return true, the pages this run wrote are removed.
   // Lines that lost text past the limit are counted and told to the operator.
   bool FormatPages();
+  // Who ends the program for a source that the formatting cannot open: ReportIoError
+  // unless another is given (an empty one restores it).
+  void setSourceFault(SourceFault fault) { sourceFault_ = std::move(fault); }
   // The last formatting stopped at a DOS text's end mark, character 26, with more of
   // a source after it.
   bool endedBeforeSource() const { return endedBeforeSource_; }
@@ -84,6 +92,7 @@ class Formatter {
   SourceInput& source_;
   DecodedSourceInput input_;  // source_ as CP437
   int pageLimit_;
+  SourceFault sourceFault_;
   int page_ = 0;    // the pages of this run begun, the last one perhaps in part
   int filled_ = 0;  // the lines of the page begun that are filled; 0: none is begun
   bool lineCut_ = false;

@@ -114,6 +114,7 @@ PrintOutcome App::printJob(const PrintRequest& request) {
   printRuns_.setPasses(request.passes);
   channel_.setHoldPrompt(request.holdPrompt);
   pageFiles_.setPlaceWait(request.placeWait);
+  formatter_.setSourceFault(request.sourceFault);
   // The setup goes out through the printer device, which does not wait for the printer.
   channel_.waitUntilReady();
   if (request.sheet) {

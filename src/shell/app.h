@@ -71,6 +71,8 @@ struct PrintRequest {
   std::function<void(RefeedPaper)> refeedPrompt;
   PrinterChannel::HoldPrompt holdPrompt;
   PageFiles::PlaceWait placeWait;
+  // Ends the program for a source that the formatting cannot open.
+  Formatter::SourceFault sourceFault;
   // Called once the run is over, before the end's steps clear the screen: what the
   // screen shows from then on is no progress of the job.
   std::function<void()> runOver;

@@ -81,6 +81,16 @@ constexpr std::string_view kEndedEarlyText =
     "seitwerk: der Text endet beim Zeichen 26 (Strg+Z, dem DOS-Dateiende) vor dem Ende der Datei; "
     "der Rest wird nicht gedruckt.\n";
 
+// How the run ends for a source given to it that cannot be read, at start-up or when its
+// turn comes: a directory is refused, any other fault is its run-time error, the file
+// named either way.
+ProgramEnd unreadableSource(const std::string& name, int error) {
+  if (isDirectory(name))
+    return ProgramEnd(kUsageStatus,
+                      "seitwerk: \"" + visibleName(name) + "\" ist ein Verzeichnis und keine Datei.\n");
+  return ProgramEnd(error, "seitwerk: " + runTimeErrorMessage(error, name) + "\n");
+}
+
 int refuse(const std::string& why) {
   std::cerr << "seitwerk: " << why << "\n";
   return kUsageStatus;
@@ -100,10 +110,11 @@ int refusedBeforeStart(const CommandLine& commandLine) {
   files.insert(files.end(), commandLine.moreFiles.begin(), commandLine.moreFiles.end());
   for (const std::string& file : files) {
     if (file == "-") continue;
-    if (isDirectory(file)) return refuse("\"" + visibleName(file) + "\" ist ein Verzeichnis und keine Datei.");
-    if (const int error = sourceOpenError(file)) {
-      std::cerr << "seitwerk: " << runTimeErrorMessage(error, file) << "\n";
-      return error;
+    const int error = isDirectory(file) ? kUsageStatus : sourceOpenError(file);
+    if (error != 0) {
+      const ProgramEnd refused = unreadableSource(file, error);
+      std::cerr << refused.consoleText();
+      return refused.status();
     }
   }
   return 0;
@@ -226,6 +237,9 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
     progress.finish();
   };
   request.runOver = endProgress;
+  // A source that could be read at start-up and cannot be when its turn comes ends the
+  // run as the start-up would have ended it; nothing has been sent by then.
+  request.sourceFault = [](int code, const std::string& name) { throw unreadableSource(name, code); };
   const ProgramOutcome outcome = runToOutcome([&] {
     const PrintOutcome printed = app.print(request);
     ProgramOutcome ended = outcomeOf(printed, commandLine, app.settings(), *chosen, app.textEndedEarly());

@@ -3,17 +3,23 @@
 // that names none of the text, a sheet the job does not have, too many pages) sends
 // nothing: a printer file and a PDF file stay as they were, and a CUPS queue gets no job.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/other_user.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
 
@@ -133,6 +139,83 @@ TEST_F(RefusedRunsE2e, ATextOfNoEndStopsAtThePageLimit) {
   EXPECT_EQ(result.err, "seitwerk: die Datei ergibt mehr als 32764 Seiten; es wird nichts gedruckt.\n");
   EXPECT_EQ(fileText(target), "alt");
   EXPECT_TRUE(std::filesystem::is_empty(temp()));
+}
+
+// A source that was readable at the start-up check and is not when its turn comes ends
+// the run as the start-up check would have ended it: the same status and message,
+// naming the file, and nothing is sent. The run is another user's, for whom a file of
+// mode 0 or a link to /etc/shadow cannot be read; it formats a FIFO first, which holds
+// it until the second file is broken.
+TEST_F(RefusedRunsE2e, ASourceThatBecomesUnreadableEndsTheRunAsAtStartUp) {
+  const std::optional<OtherUser> other = OtherUser::other();
+  if (!other) GTEST_SKIP() << "no second user (needs root and setpriv)";
+  ::chmod(root.path().c_str(), 0777);
+  ::chmod(temp().c_str(), 0777);
+  const std::string fifo = root.file("quelle");
+  const std::string target = root.file("ziel");
+  struct Breaking {
+    const char* name;
+    void (*breakIt)(const std::string& file);
+  };
+  for (const Breaking& breaking : {
+           Breaking{"mode 0", [](const std::string& file) { ::chmod(file.c_str(), 0); }},
+           Breaking{"a directory",
+                    [](const std::string& file) {
+                      std::filesystem::remove(file);
+                      std::filesystem::create_directory(file);
+                    }},
+           Breaking{"a link to /etc/shadow",
+                    [](const std::string& file) {
+                      std::filesystem::remove(file);
+                      std::filesystem::create_symlink("/etc/shadow", file);
+                    }},
+       }) {
+    SCOPED_TRACE(breaking.name);
+    const std::string second = root.file("zweite.txt");
+    std::filesystem::remove_all(second);
+    std::filesystem::remove(fifo);
+    root.write("ziel", "alt");
+    ::chmod(target.c_str(), 0666);
+    const std::string command = "cd " + shellQuoted(root.path().string()) + " && env " +
+                                shellQuoted("SEITWERK_PRINTER=file:" + target) + " " +
+                                shellQuoted("TEMP=" + temp().string()) + " " + shellQuoted(SEITWERK_BINARY) +
+                                " -p quelle zweite.txt </dev/null >/dev/null 2>" + shellQuoted(root.file("err"));
+    // At start-up, the same fault:
+    root.write("zweite.txt", "zwei\n");
+    ::chmod(second.c_str(), 0644);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ::chmod(fifo.c_str(), 0666);
+    breaking.breakIt(second);
+    const int atStartUp = other->run(command);
+    const std::string saidAtStartUp = fileText(root.file("err"));
+    EXPECT_NE(atStartUp, 0);
+    EXPECT_NE(saidAtStartUp.find("zweite.txt"), std::string::npos) << saidAtStartUp;
+
+    // During the run:
+    std::filesystem::remove_all(second);
+    root.write("zweite.txt", "zwei\n");
+    ::chmod(second.c_str(), 0644);
+    // Read and write: the open does not wait, and the FIFO keeps a writer until closed
+    // (not the program's: it must see the end once this one closes).
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    int duringTheRun = -1;
+    std::thread program([&] { duringTheRun = other->run(command); });
+    std::string pages;
+    for (int line = 0; line < 2 * 64; ++line) pages += "eins\n";
+    ASSERT_EQ(::write(writer, pages.data(), pages.size()), static_cast<ssize_t>(pages.size()));
+    const auto firstPage = temp() / "hf1.pge";
+    for (int wait = 0; wait < 500 && !std::filesystem::exists(firstPage); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(firstPage)) << "the FIFO is being formatted";
+    breaking.breakIt(second);
+    ::close(writer);
+    program.join();
+    EXPECT_EQ(duringTheRun, atStartUp);
+    EXPECT_EQ(fileText(root.file("err")), saidAtStartUp);
+    EXPECT_EQ(fileText(target), "alt") << "nothing was sent";
+    EXPECT_TRUE(std::filesystem::is_empty(temp()));
+  }
 }
 
 // A reprint takes only the smallest page of a sheet of the job, in every mode, and names
