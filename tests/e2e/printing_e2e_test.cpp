@@ -124,6 +124,32 @@ TEST_F(PrintingE2e, ASheetAfterAWholeFileJobGoesOutWithoutSetup) {
   EXPECT_EQ(output.find(kReset), output.size() - kReset.size()) << "one reset, at the end";
 }
 
+// "Blatt" with a number that is no sheet's smallest page says so in a box, naming the
+// sheets, and sends nothing: no setup before it, no reset at "Ende".
+TEST_F(PrintingE2e, ASheetThatDoesNotExistIsRefusedInABox) {
+  pane.chooseFile("bericht.txt");
+  pane.session().type("B");
+  pane.awaitText(59, 3, "Einzelblatt");
+  pane.session().type("2");
+  pane.session().sendKeys({"Enter"});
+  const auto shows = [](const CapturedScreen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (screen.rowText(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  pane.await([&](const CapturedScreen& screen) { return shows(screen, "Kein Blatt beginnt mit der Seite 2."); },
+             "the refusal");
+  const CapturedScreen box = pane.session().capture();
+  EXPECT_TRUE(shows(box, "Die Blätter beginnen mit den Seiten 1 und 3."));
+  EXPECT_TRUE(shows(box, "Es wird nichts gedruckt."));
+  pane.session().type("x");
+  pane.await([&](const CapturedScreen& screen) { return !shows(screen, "Kein Blatt"); }, "the box closed");
+  EXPECT_NE(pane.session().capture().text(55, 6, 10), "  fertig  ");
+  EXPECT_EQ(pane.quit(), 0);
+  EXPECT_EQ(pane.printerOutput(), "");
+  EXPECT_TRUE(pageFiles(pane.temp()).empty());
+}
+
 // Through a spooler each pass is a job of its own that begins with the setup, so the
 // printer's mode survives a reset between jobs.
 class CupsPrintingE2e : public PrintingE2e {
