@@ -40,14 +40,10 @@ PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& for
 
 bool PrintRuns::PrintFile() {
   refusal_ = JobRefusal::None;
-  device_.checkReady();
-  if (!formatter_.FormatPages()) {
-    refusal_ = JobRefusal::Formatting;  // the formatter has told the operator
-    return false;
-  }
+  if (!formatJob()) return false;
   if (refused(refusalOfWholeFile(settings_))) return false;
   describeJobs();
-  device_.PrinterSetup();
+  sendSetup();
   // An empty source has no page to put on a side: the runs would ask for pages outside
   // 1 to n, so none is composed.
   if (settings_.PageCount > 0) printWholeFile(settings_.PrintMode);
@@ -59,18 +55,31 @@ bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
   refusal_ = JobRefusal::None;
   askSheetNumber();
   if (settings_.SheetNumber <= 0) return false;
-  const bool formatsFirst = settings_.PageCount == 0;
-  if (formatsFirst) device_.checkReady();
-  if (formatsFirst && !formatter_.FormatPages()) {
-    refusal_ = JobRefusal::Formatting;
-    return false;
-  }
+  if (settings_.PageCount == 0 && !formatJob()) return false;
   if (refused(refusalOfSheet(settings_))) return false;
   describeJobs();
-  if (formatsFirst) device_.PrinterSetup();
+  // A job formatted by a run that was refused has had no setup yet.
+  if (setupOwed_) sendSetup();
   const bool printed = printOneSheet(settings_.PrintMode);
   showDone();
   return printed;
+}
+
+// A printer that is not ready ends the program here, as the setup would, before the
+// job is formatted for it. The formatter tells the operator why it refuses a source.
+bool PrintRuns::formatJob() {
+  device_.checkReady();
+  if (!formatter_.FormatPages()) {
+    refusal_ = JobRefusal::Formatting;
+    return false;
+  }
+  setupOwed_ = true;
+  return true;
+}
+
+void PrintRuns::sendSetup() {
+  device_.PrinterSetup();
+  setupOwed_ = false;
 }
 
 // A refused job has sent nothing; the operator is told why.

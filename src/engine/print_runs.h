@@ -73,6 +73,10 @@ class PrintRuns {
   // Titles the jobs of the run and says what they ask of the printer (their sides and
   // copies), and the sides for the setup.
   void describeJobs();
+  // Formats the job afresh; false when the formatter refuses it. Its setup is owed from
+  // then until it is sent.
+  bool formatJob();
+  void sendSetup();
   // Records the refusal; for one, tells the operator and is true.
   bool refused(JobRefusal refusal);
   void printWholeFile(char printMode);
@@ -99,6 +103,7 @@ class PrintRuns {
   PassChoice passes_ = PassChoice::Both;
   PaperPath paperPath_;
   JobRefusal refusal_ = JobRefusal::None;
+  bool setupOwed_ = false;  // the job is formatted and its setup not sent
 };
 
 }  // namespace seitwerk

@@ -916,6 +916,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "Die Blätter beginnen mit den Seiten 1, 3 und 5."}),
     [](const ::testing::TestParamInfo<Reprints>& job) { return std::string(1, job.param.mode); });
 
+// A refused reprint formatted the job but sent no setup: the next reprint of the same
+// job sends it in front of its sheet.
+TEST_F(PrintRunsTest, AReprintAfterARefusedOneSendsTheSetupTheRefusedOneDidNot) {
+  writeSource(4);
+  io.keyboard.push(keys::Enter);  // closes the refusal's notice
+  EXPECT_FALSE(runs.PrintSheet([this] { settings.SheetNumber = 2; }));
+  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_TRUE(printer.taken.empty());
+  EXPECT_TRUE(runs.PrintSheet([this] { settings.SheetNumber = 3; }));
+  ASSERT_TRUE(startsWithSetup());
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), "[3 | 4]");
+}
+
 TEST(SheetFirstPages, NamesEverySheetOrAShortRunOfThem) {
   JobSettings settings;
   settings.PrintMode = print_mode::FourUp;
