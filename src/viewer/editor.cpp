@@ -108,18 +108,28 @@ void Editor::edit(const std::string& fileName, SourceEncoding encoding) {
   // The editor's own message boxes: centred, double frame with a shadow, no title.
   SetMessageBox(kit_, 0, box_style::Double | box_style::Shadow, "");
 
-  const ColorPair frame = color(editor_slot::Frame);
-  const ColorPair text = color(editor_slot::Text);
-  kit_.SetColors(frame.fg, frame.bg, kit_.colors().enhanced.fg, kit_.colors().enhanced.bg);
-  kit_.DrawBox(window_.left, window_.top, window_.right, window_.bottom, window_.style, window_.title);
-  const int inset = (window_.style & box_style::FrameMask) == box_style::NoFrame ? 0 : 1;
-  kit_.screen().fill(window_.left + inset, window_.top + inset, window_.right - inset, window_.bottom - inset,
-                     Cell{' ', text.attr()});
-  kit_.screen().changed();
+  drawWindow(window_.style);
 
   const std::string name = fileName.empty() ? TrimRight(kDefaultName) : fileName;
   if (!fileName.empty() || checkDefaultFile(name)) showText(name, encoding);
   saved.restore();
+}
+
+void Editor::drawWindow(int style) {
+  const ColorPair frame = color(editor_slot::Frame);
+  const ColorPair text = color(editor_slot::Text);
+  kit_.SetColors(frame.fg, frame.bg, kit_.colors().enhanced.fg, kit_.colors().enhanced.bg);
+  kit_.DrawBox(window_.left, window_.top, window_.right, window_.bottom, style, window_.title);
+  const bool framed = (style & box_style::FrameMask) != box_style::NoFrame;
+  const int inset = framed ? 1 : 0;
+  kit_.screen().fill(window_.left + inset, window_.top + inset, window_.right - inset, window_.bottom - inset,
+                     Cell{' ', text.attr()});
+  // A reader who has never met the editor learns from its frame how to get out again.
+  static const std::string kWayOut = cp437(" Esc oder q: zurück zum Menü ");
+  const int room = window_.right - window_.left - 1;
+  if (framed && room >= static_cast<int>(kWayOut.size()))
+    kit_.Say(window_.left + 1 + (room - static_cast<int>(kWayOut.size())) / 2, window_.bottom, kWayOut);
+  kit_.screen().changed();
 }
 
 // The default name in the current directory: an existing file is shown; otherwise it

@@ -64,6 +64,9 @@ class Editor {
 
  private:
   void edit(const std::string& fileName, SourceEncoding encoding);
+  // The frame in its colour, with the title on top and the way out at the bottom, and
+  // the inside cleared in the text's colour.
+  void drawWindow(int style);
   bool checkDefaultFile(const std::string& path);
   void showText(const std::string& path, SourceEncoding encoding);
 

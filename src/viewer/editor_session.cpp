@@ -62,7 +62,10 @@ void EditorSession::run() {
 }
 
 EditorSession::Next EditorSession::handle(Key key) {
-  if (key.ch == kEsc || key.ch == kCtrlW || key == keys::alt('X') || key == keys::alt('Q')) return Next::Leave;
+  // q leaves as the pagers do; a reader tries it first.
+  if (key.ch == kEsc || key.ch == 'q' || key.ch == 'Q' || key.ch == kCtrlW || key == keys::alt('X') ||
+      key == keys::alt('Q'))
+    return Next::Leave;
   if (isCtrl(key, 'K')) return handleBlockPrefix();
   if (isCtrl(key, 'Q')) {
     handleQuickPrefix();
@@ -235,8 +238,9 @@ std::optional<std::string> EditorSession::promptForText(const std::string& promp
 
 void EditorSession::print() {
   static const std::string kAsk = cp437("Drucken ?");
-  const Key answer = MessageBox(kit_, kAsk, "JjNn\x1b");
-  if (answer.ch != 'J' && answer.ch != 'j') return;
+  // Yes in German or in English.
+  const Key answer = MessageBox(kit_, kAsk, "JjYyNn\x1b");
+  if (answer.ch != 'J' && answer.ch != 'j' && answer.ch != 'Y' && answer.ch != 'y') return;
   EditorPrinter* printer = editor_.printer();
   if (printer && !lines_.empty())
     printer->printText(lines_, editor_.printSettings());  // an empty text is no print job

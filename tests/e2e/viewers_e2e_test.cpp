@@ -27,6 +27,12 @@ std::vector<std::string> linesOf(const std::string& bytes) {
   return lines;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 // The viewer's text rows 2 to 24 hold the first lines of the text, from column 2, in
 // its colour; the frame and the title in theirs.
 void expectViewer(const CapturedScreen& screen, const std::vector<std::string>& lines, std::uint8_t text,
@@ -79,6 +85,42 @@ TEST(ViewersE2e, LesenShowsTheChosenFileUnderItsNameAndEscGivesTheMenuBack) {
   std::ostringstream kept;
   kept << file.rdbuf();
   EXPECT_EQ(kept.str(), report);
+}
+
+// The bottom border says how to leave; q leaves as Esc does, and the print question
+// takes y as it takes j.
+TEST(ViewersE2e, LesenSaysHowToLeaveQLeavesAndYPrints) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  pane.writeFile("schreiben.txt", "Sehr geehrte Damen und Herren,\r\n");
+  pane.start();
+  pane.awaitMainMenu();
+  pane.chooseFile("schreiben.txt");
+  pane.session().sendKeys({"Right", "Right", "Right", "Right", "Right"});
+  const CapturedScreen before = pane.awaitMainMenu(47);
+  for (const char* answer : {"y", "Y"}) {
+    SCOPED_TRACE(answer);
+    pane.session().sendKeys({"Enter"});
+    const CapturedScreen viewer =
+        pane.awaitSteady([](const CapturedScreen& s) { return s.text(2, 2, 11) == "Sehr geehrt"; },
+                         "the file in the viewer");
+    EXPECT_EQ(viewer.text(1, 25, 80),
+              "└" + repeated("─", 24) + " Esc oder q: zurück zum Menü " + repeated("─", 25) + "┘");
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(viewer.attr(column, 25), makeAttr(3, 1)) << column;
+    const std::size_t printed = pane.printerOutput().size();
+    pane.session().sendKeys({"F1"});
+    pane.await([](const CapturedScreen& s) { return s.rowText(13).find("Drucken ?") != std::string::npos; },
+               "the print question");
+    pane.session().type(answer);
+    pane.await([&](const CapturedScreen&) { return pane.printerOutput().size() > printed; }, "the printout");
+    EXPECT_NE(pane.printerOutput().find("Sehr geehrte Damen und Herren,", printed), std::string::npos);
+    pane.awaitSteady([](const CapturedScreen& s) { return s.rowText(13).find("Drucken ?") == std::string::npos; },
+                     "the question closed");
+    pane.session().type("q");
+    const CapturedScreen after = pane.awaitSteady(
+        [](const CapturedScreen& s) { return s.attr(47, 1) == kBar && s.text(18, 20, 8) == "Seitwerk"; },
+        "the menu");
+    EXPECT_EQ(screenDifferences(before, after), "");
+  }
 }
 
 // Of a file over the editor's 1024 lines, Ctrl+End reaches the last line loaded.

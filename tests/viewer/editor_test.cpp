@@ -149,6 +149,9 @@ TEST_F(EditorTest, ShowsTitleFrameAndTheFirst23LinesInTheirColours) {
   EXPECT_EQ(screen.at(1, 1).ch, 0xDA);
   EXPECT_EQ(screen.at(80, 25).ch, 0xD9);
   EXPECT_EQ(screen.at(1, 12).attr, kFrame);
+  // How to leave, centred in the bottom border.
+  EXPECT_EQ(row(0, 25, 24, 33), "── Esc oder q: zurück zum Menü ──");
+  for (int column = 1; column <= 80; ++column) EXPECT_EQ(screen.at(column, 25).attr, kFrame) << column;
   for (int r = 2; r <= 24; ++r) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "Zeile %04d", r - 1);
@@ -283,6 +286,8 @@ TEST_F(EditorTest, EveryWayOutLeavesAtOnce) {
       {keys::ctrl('W')},
       {keys::alt('X')},
       {keys::alt('Q')},
+      {keys::character('q')},
+      {keys::character('Q')},
   };
   for (const auto& keys : waysOut) {
     seen.clear();
@@ -402,16 +407,45 @@ TEST(EditorPrintout, LaysOutPagesWithTopLinesMarginAndFormFeeds) {
   EXPECT_EQ(formatPrintout({}, EditorPrintSettings{}), "");
 }
 
-TEST_F(EditorTest, PrintCommandAsksAndPrintsOnlyAfterJ) {
+TEST_F(EditorTest, PrintCommandAsksAndPrintsOnlyAfterJOrY) {
   dir.write("text.txt", "eins\n\tzwei\n");
   editor.keyTable().set(59, EditorCommand::Print);
-  edit("text.txt PLAIN NOSTATUS", {keys::F(1), keys::character('n'), keys::F(1), keys::Esc, keys::F(1),
-                                   keys::character('x'), keys::character('J'), keys::Esc});
-  std::string box = cp437ToUtf8(seen.at(1).rowText(12)) + cp437ToUtf8(seen.at(1).rowText(13));
-  EXPECT_NE(box.find("Drucken ?"), std::string::npos) << box;
-  ASSERT_EQ(printer.jobs.size(), 1u);
-  EXPECT_EQ(printer.jobs[0], blankLines(6) + "          eins\r\n                  zwei\r\n\f");
-  EXPECT_EQ(row(7, 2, 2, 4), "eins");  // back in the text
+  const std::string job = blankLines(6) + "          eins\r\n                  zwei\r\n\f";
+  struct Case {
+    std::vector<Key> answer;
+    bool prints;
+  } cases[] = {
+      {{keys::character('J')}, true},
+      {{keys::character('j')}, true},
+      {{keys::character('Y')}, true},
+      {{keys::character('y')}, true},
+      {{keys::character('N')}, false},
+      {{keys::character('n')}, false},
+      {{keys::Esc}, false},
+      {{keys::character('x'), keys::character('q'), keys::character('y')}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(cp437ToUtf8(std::string(1, static_cast<char>(c.answer.back().ch))));
+    seen.clear();
+    printer.jobs.clear();
+    std::vector<Key> keys{keys::F(1)};
+    keys.insert(keys.end(), c.answer.begin(), c.answer.end());
+    keys.push_back(keys::Esc);
+    edit("text.txt PLAIN NOSTATUS", keys);
+    const std::string box = cp437ToUtf8(seen.at(1).rowText(12)) + cp437ToUtf8(seen.at(1).rowText(13));
+    EXPECT_NE(box.find("Drucken ?"), std::string::npos) << box;
+    EXPECT_EQ(printer.jobs, c.prints ? std::vector<std::string>{job} : std::vector<std::string>{});
+    EXPECT_EQ(row(seen.size() - 1, 2, 2, 4), "eins");  // back in the text, still open
+  }
+}
+
+// q leaves only as a key of its own: inside the find prompt it is text to look for.
+TEST_F(EditorTest, AQInTheFindPromptIsText) {
+  dir.write("text.txt", "eins\nquer\n");
+  edit("text.txt PLAIN NOSTATUS",
+       {keys::ctrl('Q'), keys::character('f'), keys::character('q'), keys::Enter, keys::Esc});
+  EXPECT_EQ(row(3, 1, 2, 14), "Suchen nach: q");
+  EXPECT_EQ(seen.at(4).cursorRow(), 3);
 }
 
 TEST_F(EditorTest, PrinterSettingsChangeTheLayoutForLaterPrints) {
