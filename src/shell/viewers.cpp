@@ -36,7 +36,7 @@ void Viewers::prepareEditor() {
 void Viewers::ShowFile() {
   prepareEditor();
   // The editor cuts the title to the window: 80 characters.
-  editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, displayCp437(" " + settings_.FileName + " "));
+  editor_.SetEditorScreen(kWindowStyle, displayCp437(" " + settings_.FileName + " "));
   editor_.SetEditorColor(editor_slot::Text, 14, 1);
   editor_.SetEditorColor(editor_slot::Frame, 3, 1);
   // The name as chosen, blanks and all: only the blanks of "no file chosen" name none.
@@ -47,7 +47,7 @@ void Viewers::ShowFile() {
 
 void Viewers::ShowHelp() {
   prepareEditor();
-  editor_.SetEditorWindow(1, 1, 80, 25, kWindowStyle, " Hilfe - Datei ");
+  editor_.SetEditorScreen(kWindowStyle, " Hilfe - Datei ");
   editor_.SetEditorColor(editor_slot::Text, 7, 1);
   editor_.SetEditorColor(editor_slot::Frame, 12, 1);
   viewed_ = helpFilePath();

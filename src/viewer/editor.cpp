@@ -28,6 +28,7 @@ class SavedState {
         cursorColumn_(kit.screen().cursorColumn()),
         cursorRow_(kit.screen().cursorRow()),
         cursorVisible_(kit.screen().cursorVisible()),
+        spanned_(kit.screen().spansDisplay()),
         settings_(kit.settings()),
         directory_(currentDirectory()) {
     kit.PushColors();
@@ -35,6 +36,7 @@ class SavedState {
 
   void restore() {
     TextScreen& screen = kit_.screen();
+    screen.spanDisplay(spanned_);
     screen.restoreRect(1, 1, TextScreen::kColumns, TextScreen::kRows, screen_);
     screen.setCursor(cursorColumn_, cursorRow_);
     screen.setCursorVisible(cursorVisible_);
@@ -66,6 +68,7 @@ class SavedState {
   std::vector<std::uint8_t> screen_;
   int cursorColumn_, cursorRow_;
   bool cursorVisible_;
+  bool spanned_;
   KitSettings settings_;
   std::string directory_;
 };
@@ -85,6 +88,21 @@ Editor::Editor(Kit& kit) : kit_(kit) {
 
 void Editor::SetEditorWindow(int left, int top, int right, int bottom, int style, std::string_view title) {
   window_ = BoxPlace{left, top, right, bottom, style, std::string(title.substr(0, 80))};
+  wholeScreen_ = false;
+}
+
+void Editor::SetEditorScreen(int style, std::string_view title) {
+  SetEditorWindow(1, 1, TextScreen::kColumns, TextScreen::kRows, style, title);
+  wholeScreen_ = true;
+}
+
+bool Editor::fitWindowToScreen() {
+  const TextScreen& screen = kit_.screen();
+  if (!wholeScreen_ || (window_.right == screen.columns() && window_.bottom == screen.rows())) return false;
+  window_.right = screen.columns();
+  window_.bottom = screen.rows();
+  drawWindow(window_.style & ~box_style::Grow);  // it is open already
+  return true;
 }
 
 void Editor::SetEditorColor(int slot, int fg, int bg) {
@@ -108,6 +126,11 @@ void Editor::edit(const std::string& fileName, SourceEncoding encoding) {
   // The editor's own message boxes: centred, double frame with a shadow, no title.
   SetMessageBox(kit_, 0, box_style::Double | box_style::Shadow, "");
 
+  if (wholeScreen_) {
+    kit_.screen().spanDisplay(true);
+    window_.right = kit_.screen().columns();
+    window_.bottom = kit_.screen().rows();
+  }
   drawWindow(window_.style);
 
   const std::string name = fileName.empty() ? TrimRight(kDefaultName) : fileName;

@@ -40,6 +40,9 @@ class Editor {
 
   // The window of the next EditFile: corners, box style and title (at most 80).
   void SetEditorWindow(int left, int top, int right, int bottom, int style, std::string_view title);
+  // The window of the next EditFile is the whole screen: the screen spans the display
+  // while the editor is open, and the window follows the display's size.
+  void SetEditorScreen(int style, std::string_view title);
   // One of the ten colour slots; a slot outside 1 to 10 is ignored.
   void SetEditorColor(int slot, int fg, int bg);
   EditorKeyTable& keyTable() { return keyTable_; }
@@ -59,6 +62,9 @@ class Editor {
 
   Kit& kit() { return kit_; }
   const BoxPlace& window() const { return window_; }
+  // A window that is the whole screen takes the screen's size again; says whether it
+  // changed, and then the frame is drawn anew and the inside cleared.
+  bool fitWindowToScreen();
   ColorPair color(int slot) const;
   EditorPrinter* printer() { return printer_; }
 
@@ -72,6 +78,7 @@ class Editor {
 
   Kit& kit_;
   BoxPlace window_{1, 1, 80, 25, box_style::Single, ""};
+  bool wholeScreen_ = false;
   std::array<ColorPair, kColorSlots> colors_;
   EditorKeyTable keyTable_;
   EditorPrintSettings printSettings_;

@@ -45,19 +45,30 @@ std::optional<std::size_t> findInLine(const std::string& line, const std::string
 EditorSession::EditorSession(Editor& editor, std::vector<std::string> lines)
     : editor_(editor), kit_(editor.kit()), lines_(std::move(lines)) {
   for (const std::string& line : lines_) widestLine_ = std::max(widestLine_, line.size());
+  layOut();
+}
+
+void EditorSession::layOut() {
   const BoxPlace& window = editor_.window();
   const int inset = (window.style & box_style::FrameMask) == box_style::NoFrame ? 0 : 1;
   areaLeft_ = window.left + inset;
   areaTop_ = window.top + inset;
   areaColumns_ = std::max(1, window.right - window.left + 1 - 2 * inset);
   areaRows_ = std::max(1, window.bottom - window.top + 1 - 2 * inset);
+  const std::size_t rows = static_cast<std::size_t>(areaRows_);
+  const std::size_t columns = static_cast<std::size_t>(areaColumns_);
+  line_ = std::clamp(line_, topLine_, topLine_ + rows - 1);
+  column_ = std::clamp(column_, leftColumn_, leftColumn_ + columns - 1);
 }
 
 void EditorSession::run() {
   kit_.CursorOn();
   for (;;) {
+    // Also after a box that was open when the display changed its size.
+    if (editor_.fitWindowToScreen()) layOut();
     draw();
-    if (handle(kit_.keyboard().readKey()) == Next::Leave) return;
+    const Key key = kit_.keyboard().readKey();
+    if (key != keys::Resize && handle(key) == Next::Leave) return;
   }
 }
 

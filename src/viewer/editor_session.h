@@ -28,6 +28,9 @@ class EditorSession {
   };
   enum class Next { Stay, Leave };
 
+  // The text area inside the window's frame; after a new size the line at the top
+  // stays there and the cursor is kept inside.
+  void layOut();
   Next handle(Key key);
   Next handleBlockPrefix();
   void handleQuickPrefix();

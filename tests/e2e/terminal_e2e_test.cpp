@@ -140,18 +140,18 @@ TEST(TerminalE2e, ATooSmallTerminalShowsANoticeUntilItIsLargeEnough) {
   EXPECT_TRUE(session.waitFor([](const CapturedScreen& screen) {
     return screen.text(1, 1, 27) == "Das Terminal ist zu klein: " && screen.text(1, 2, 11) == "Esc, q oder";
   })) << session.capture().dump();
-  session.resize(80, 24);
+  session.resize(80, 23);
   session.resize(80, 25);
   EXPECT_TRUE(session.waitFor(startUpBoxShown)) << session.capture().dump();
   EXPECT_EQ(session.capture().text(5, 1, 5), "Datei");
 }
 
-// xterm and GNOME Terminal open at 80 x 24: the notice says what is needed and how to
-// leave, and q leaves with status 1 and the terminal given back.
-TEST(TerminalE2e, AnEightyByTwentyFourTerminalIsLeftWithQ) {
+// A terminal below 80 x 24: the notice says what is needed and how to leave, and q
+// leaves with status 1 and the terminal given back.
+TEST(TerminalE2e, ATerminalOfTwentyThreeRowsIsLeftWithQ) {
   ProgramInPane program;
   TmuxSession::Options options = program.options();
-  options.rows = 24;
+  options.rows = 23;
   options.command = {"sh", "-c", "\"$0\"; echo \"status=$?\"; stty -a; echo stty-done; exec sleep 60",
                      SEITWERK_BINARY};
   TmuxSession session(options);
@@ -159,7 +159,7 @@ TEST(TerminalE2e, AnEightyByTwentyFourTerminalIsLeftWithQ) {
     return screen.text(1, 1, 27) == "Das Terminal ist zu klein: ";
   })) << session.capture().dump();
   const std::string notice = session.plainText();
-  EXPECT_NE(notice.find("80 x 25"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("80 x 24"), std::string::npos) << notice;
   EXPECT_NE(notice.find("q oder"), std::string::npos) << notice;
   session.sendKeys({"Enter", "E", "F10"});
   std::this_thread::sleep_for(300ms);
@@ -170,7 +170,7 @@ TEST(TerminalE2e, AnEightyByTwentyFourTerminalIsLeftWithQ) {
   })) << session.capture().dump();
   const std::string after = session.plainText();
   EXPECT_NE(after.find("status=1"), std::string::npos) << after;
-  EXPECT_NE(after.find("das Terminal war kleiner als 80 x 25"), std::string::npos) << after;
+  EXPECT_NE(after.find("das Terminal war kleiner als 80 x 24"), std::string::npos) << after;
   EXPECT_TRUE(hasSetting(after, "echo") && hasSetting(after, "icanon")) << after;
   EXPECT_FALSE(session.alternateScreenOn());
 }

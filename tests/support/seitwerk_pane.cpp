@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/seitwerk_pane.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +62,8 @@ TmuxSession& SeitwerkPane::startCommand(const std::vector<std::string>& command,
   options.environment = {{"SEITWERK_PRINTER", "file:" + printerFile().string()}, {"TEMP", temp().string()}};
   for (const auto& [name, value] : environment) options.environment[name] = value;
   options.workingDirectory = work();
+  options.columns = columns_;
+  options.rows = rows_;
   session_ = std::make_unique<TmuxSession>(options);
   return *session_;
 }
@@ -78,8 +81,8 @@ CapturedScreen SeitwerkPane::awaitSteady(const std::function<bool(const Captured
   return await(
       [&](const CapturedScreen& screen) {
         std::string shown;
-        for (int row = 1; row <= CapturedScreen::kRows; ++row)
-          for (int column = 1; column <= CapturedScreen::kColumns; ++column)
+        for (int row = 1; row <= screen.rows(); ++row)
+          for (int column = 1; column <= screen.columns(); ++column)
             shown += screen.at(column, row).text + static_cast<char>(screen.attr(column, row));
         const bool steady = condition(screen) && shown == previous;
         previous = shown;
@@ -207,8 +210,8 @@ bool everShown(const std::string& recording, int column, int row, const std::str
 std::string screenDifferences(const CapturedScreen& before, const CapturedScreen& after) {
   std::ostringstream out;
   int shown = 0;
-  for (int row = 1; row <= CapturedScreen::kRows; ++row)
-    for (int column = 1; column <= CapturedScreen::kColumns; ++column) {
+  for (int row = 1; row <= std::max(before.rows(), after.rows()); ++row)
+    for (int column = 1; column <= std::max(before.columns(), after.columns()); ++column) {
       const ScreenCell& a = before.at(column, row);
       const ScreenCell& b = after.at(column, row);
       if (a.text == b.text && a.attr == b.attr) continue;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The built program in an 80 x 25 tmux pane on a world of its own: a working directory
+// The built program in a tmux pane (80 x 25 unless asked otherwise) on a world of its own: a working directory
 // that the file dialog lists, a page-file directory (TEMP) and a printer file, the last
 // two outside the working directory so that the dialog shows only what a test puts
 // there. Waiting helpers throw with the screen in the message when the time is up, so a
@@ -31,6 +31,11 @@ class SeitwerkPane {
   void writeFile(const std::string& relativePath, const std::string& bytes) const;
   std::string printerOutput() const;
 
+  // The size of the pane that the next start opens.
+  void setPaneSize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+  }
   // Starts the program; `environment` adds to or replaces SEITWERK_PRINTER and TEMP.
   TmuxSession& start(const std::map<std::string, std::string>& environment = {});
   // Starts the program with its standard input read from that path.
@@ -72,6 +77,8 @@ class SeitwerkPane {
                             const std::map<std::string, std::string>& environment);
 
   std::string binary_;
+  int columns_ = CapturedScreen::kColumns;
+  int rows_ = CapturedScreen::kRows;
   TemporaryDirectory root_;
   std::unique_ptr<TmuxSession> session_;
 };

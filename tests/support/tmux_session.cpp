@@ -153,12 +153,13 @@ struct SgrState {
 
 }  // namespace
 
-CapturedScreen CapturedScreen::parse(const std::string& captured) {
+CapturedScreen CapturedScreen::parse(const std::string& captured, int columns, int rows) {
   CapturedScreen screen;
+  screen.columns_ = columns;
   SgrState sgr;
   std::vector<ScreenCell> row;
   auto endRow = [&] {
-    row.resize(kColumns);
+    row.resize(static_cast<std::size_t>(columns));
     screen.rows_.push_back(std::move(row));
     row.clear();
   };
@@ -186,13 +187,13 @@ CapturedScreen CapturedScreen::parse(const std::string& captured) {
     }
   }
   if (!row.empty()) endRow();
-  screen.rows_.resize(kRows, std::vector<ScreenCell>(kColumns));
+  screen.rows_.resize(static_cast<std::size_t>(rows), std::vector<ScreenCell>(static_cast<std::size_t>(columns)));
   return screen;
 }
 
 const ScreenCell& CapturedScreen::at(int column, int row) const {
   static const ScreenCell kOutside{};
-  if (row < 1 || row > static_cast<int>(rows_.size()) || column < 1 || column > kColumns) return kOutside;
+  if (row < 1 || row > static_cast<int>(rows_.size()) || column < 1 || column > columns_) return kOutside;
   return rows_[row - 1][column - 1];
 }
 
@@ -204,11 +205,12 @@ std::string CapturedScreen::text(int column, int row, int length) const {
 
 std::string CapturedScreen::dump() const {
   std::string result;
-  for (int row = 1; row <= kRows; ++row) result += rowText(row) + "\n";
+  for (int row = 1; row <= rows(); ++row) result += rowText(row) + "\n";
   return result;
 }
 
-TmuxSession::TmuxSession(const Options& options) : socket_(uniqueSocketName()) {
+TmuxSession::TmuxSession(const Options& options)
+    : socket_(uniqueSocketName()), columns_(options.columns), rows_(options.rows) {
   configFile_ = std::filesystem::temp_directory_path() / (socket_ + ".conf");
   {
     std::ofstream config(configFile_);
@@ -260,10 +262,12 @@ void TmuxSession::type(const std::string& text) { tmux({"send-keys", "-t", "seit
 
 void TmuxSession::resize(int columns, int rows) {
   tmux({"resize-window", "-t", "seitwerk", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  columns_ = columns;
+  rows_ = rows;
 }
 
 CapturedScreen TmuxSession::capture() {
-  return CapturedScreen::parse(tmux({"capture-pane", "-p", "-e", "-N", "-t", "seitwerk"}));
+  return CapturedScreen::parse(tmux({"capture-pane", "-p", "-e", "-N", "-t", "seitwerk"}), columns_, rows_);
 }
 
 bool TmuxSession::waitFor(const std::function<bool(const CapturedScreen&)>& condition,

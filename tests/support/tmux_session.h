@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The real program in a real terminal: a command in an 80 x 25 tmux pane on a tmux
+// The real program in a real terminal: a command in a tmux pane (80 x 25 unless asked
+// otherwise) on a tmux
 // server of its own (own socket, no user configuration, no status line), with keys
 // sent by name or as literal text, the screen captured cell by cell with the DOS
 // attribute of every cell, and the exit status read after the command ends (the pane
@@ -29,18 +30,22 @@ class CapturedScreen {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
-  // Parses `capture-pane -p -e -N` output; the SGR state carries across lines.
-  static CapturedScreen parse(const std::string& captured);
+  // Parses `capture-pane -p -e -N` output of a pane of that size; the SGR state
+  // carries across lines.
+  static CapturedScreen parse(const std::string& captured, int columns = kColumns, int rows = kRows);
 
+  int columns() const { return columns_; }
+  int rows() const { return static_cast<int>(rows_.size()); }
   const ScreenCell& at(int column, int row) const;
   std::uint8_t attr(int column, int row) const { return at(column, row).attr; }
   // The characters of a row, from a column on for a length, as UTF-8.
   std::string text(int column, int row, int length) const;
-  std::string rowText(int row) const { return text(1, row, kColumns); }
+  std::string rowText(int row) const { return text(1, row, columns_); }
   // All rows, one a line, for failure messages.
   std::string dump() const;
 
  private:
+  int columns_ = kColumns;
   std::vector<std::vector<ScreenCell>> rows_;
 };
 
@@ -103,6 +108,7 @@ class TmuxSession {
   std::string tmux(const std::vector<std::string>& arguments, bool mustSucceed = true);
 
   std::string socket_;
+  int columns_, rows_;  // the pane's size
   int commandPid_ = 0;
   std::filesystem::path configFile_;
 };

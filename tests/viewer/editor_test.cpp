@@ -352,6 +352,58 @@ TEST_F(EditorTest, NoNameWhereNoFileCanBeCreatedSaysSoAndReturns) {
   EXPECT_NE(shown.find("Taste drücken..."), std::string::npos);
 }
 
+// The whole screen is the display's whatever its size: the frame on its last row and
+// column, as many lines and columns as fit. A new size lays the window out anew, the
+// line at the top staying there and the cursor kept inside; leaving gives back the
+// standard screen as it was.
+TEST_F(EditorTest, AWholeScreenWindowSpansTheDisplayAndFollowsItsSize) {
+  dir.write("long.txt", numberedLines(300, "Zeile %04d "));
+  testing::paintPattern(world.screen);
+  const TextScreen before = world.screen;
+  world.screen.setDisplaySize({120, 40});
+  editor.SetEditorScreen(65, " README.TXT ");
+  world.keyboard.onRead([&](std::size_t read) {
+    seen.push_back(world.screen);
+    if (read == 2) world.screen.setDisplaySize({80, 24});   // then the Resize key
+    if (read == 8) world.screen.setDisplaySize({100, 30});  // while the "not found" box is open
+  });
+  edit("long.txt", {keys::PgDn, keys::Down, keys::Resize, keys::Down, keys::ctrl('Q'), keys::character('f'),
+                    keys::character('#'), keys::Enter, keys::Resize, keys::Esc, keys::Esc});
+  // 120 x 40: 38 rows of 118 columns.
+  const TextScreen& first = seen.at(0);
+  EXPECT_EQ(first.columns(), 120);
+  EXPECT_EQ(first.rows(), 40);
+  EXPECT_EQ(first.at(120, 40).ch, 0xD9);
+  EXPECT_EQ(first.at(120, 1).ch, 0xBF);
+  EXPECT_EQ(row(0, 1, 54, 14), "─ README.TXT ─");
+  EXPECT_EQ(row(0, 40, 46, 29), " Esc oder q: zurück zum Menü ");
+  EXPECT_EQ(row(0, 39, 2, 118), padded("Zeile 0038 ", 118));
+  EXPECT_EQ(row(1, 2, 2, 10), "Zeile 0039");  // a page of 38 rows
+  // 80 x 24 after the resize: the same line at the top, the cursor (line 40) inside.
+  const TextScreen& shrunk = seen.at(3);
+  EXPECT_EQ(shrunk.columns(), 80);
+  EXPECT_EQ(shrunk.rows(), 24);
+  EXPECT_EQ(shrunk.at(80, 24).ch, 0xD9);
+  EXPECT_EQ(shrunk.at(1, 12).ch, 0xB3);
+  EXPECT_EQ(row(3, 24, 26, 29), " Esc oder q: zurück zum Menü ");
+  EXPECT_EQ(row(3, 2, 2, 10), "Zeile 0039");
+  EXPECT_EQ(row(3, 23, 2, 10), "Zeile 0060");
+  EXPECT_EQ(shrunk.cursorRow(), 3);
+  EXPECT_EQ(row(4, 2, 2, 10), "Zeile 0039");
+  EXPECT_EQ(seen.at(4).cursorRow(), 4);
+  // A resize under the "not found" box: once it closes, the window at 100 x 30.
+  const TextScreen& last = seen.at(10);
+  EXPECT_EQ(last.columns(), 100);
+  EXPECT_EQ(last.rows(), 30);
+  EXPECT_EQ(last.at(100, 30).ch, 0xD9);
+  EXPECT_EQ(row(10, 2, 2, 10), "Zeile 0039");
+  EXPECT_EQ(row(10, 29, 2, 10), "Zeile 0066");
+  // Back: the standard screen as it was.
+  EXPECT_EQ(world.screen.columns(), 80);
+  EXPECT_EQ(world.screen.rows(), 25);
+  EXPECT_EQ(world.screen.saveRect(1, 1, 80, 25), before.saveRect(1, 1, 80, 25));
+}
+
 TEST_F(EditorTest, GivesBackScreenColoursCursorDirectoryAndKitSettings) {
   dir.write("text.txt", "Text\n");
   fs::create_directory(dir.path() / "sub");

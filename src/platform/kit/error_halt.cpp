@@ -34,7 +34,7 @@ void ErrorHalt(Kit& kit) {
 
   kit.speaker().tone(800, 100);
   const std::uint8_t attr = makeAttr(14, 0);
-  screen.fill(1, 1, TextScreen::kColumns, m + 5, Cell{' ', attr});
+  screen.fill(1, 1, screen.columns(), m + 5, Cell{' ', attr});
   for (std::size_t i = 0; i < lines.size(); ++i)
     for (std::size_t c = 0; c < lines[i].size() && c < 80; ++c)
       screen.put(static_cast<int>(c) + 1, static_cast<int>(i) + 1,

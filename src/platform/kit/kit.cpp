@@ -21,7 +21,7 @@ void Kit::Say(int column, int row, std::string_view text) {
 }
 
 void Kit::ClearEol(int column, int row) {
-  screen_.fill(column, row, TextScreen::kColumns, row, Cell{' ', colors_.standard.attr()});
+  screen_.fill(column, row, screen_.columns(), row, Cell{' ', colors_.standard.attr()});
   screen_.changed();
 }
 
@@ -155,11 +155,16 @@ void Kit::SetPickColors(int fg, int bg, int barFg, int barBg) {
   settings_.pickBar = {barFg, barBg};
 }
 
+int Kit::rowsToLift(int top, int lowest) const {
+  return std::clamp(lowest - screen_.lastVisibleRow(), 0, std::max(0, top - 1));
+}
+
 void Kit::PushWindow(int left, int top, int right, int bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   try {
-    windows_.push_back({left, top, right, bottom, screen_.saveRect(left, top, right, bottom)});
+    windows_.push_back(
+        {left, top, right, bottom, screen_.saveRect(left, top, right, bottom), {screen_.columns(), screen_.rows()}});
   } catch (const std::bad_alloc&) {
     raiseError(217, "Arbeitsspeicher ungenügend [PushWindow]");
   }
@@ -168,7 +173,8 @@ void Kit::PushWindow(int left, int top, int right, int bottom) {
 void Kit::PopWindow() {
   if (windows_.empty()) return;
   const SavedWindow& window = windows_.back();
-  screen_.restoreRect(window.left, window.top, window.right, window.bottom, window.bytes);
+  if (window.screenSize == ScreenSize{screen_.columns(), screen_.rows()})
+    screen_.restoreRect(window.left, window.top, window.right, window.bottom, window.bytes);
   windows_.pop_back();
 }
 

@@ -107,7 +107,7 @@ class Kit {
   void setScreenUnseen() { screenSeen_ = false; }
 
   // Text output in the standard colour. A row of 0 counts as row 1; the cursor is left
-  // after the text. Text beyond column 80 is cut.
+  // after the text. Text beyond the screen's right edge is cut.
   void Say(int column, int row, std::string_view text);
   void ClearEol(int column, int row);
   void ColorArea(int column, int row, int length, int fg, int bg);
@@ -137,7 +137,14 @@ class Kit {
   void SetPickColors(int fg, int bg, int barFg, int barBg);
   void SetMenuHelp(std::function<void()> help) { menu_.help = std::move(help); }
 
-  // Saves a screen rectangle; PopWindow puts back the one saved last.
+  // How far a box whose lowest row (its shadow's, if it has one) is `lowest` must move
+  // up so that the operator sees it whole on a display shorter than the screen: 0 for
+  // every box on a display that shows the whole screen. Never above row 1.
+  int rowsToLift(int top, int lowest) const;
+
+  // Saves a screen rectangle; PopWindow puts back the one saved last. A rectangle
+  // saved before the screen changed its size is not put back: whoever spans the
+  // display draws it anew.
   void PushWindow(int left, int top, int right, int bottom);
   void PopWindow();
   std::size_t windowDepth() const { return windows_.size(); }
@@ -149,6 +156,7 @@ class Kit {
   struct SavedWindow {
     int left, top, right, bottom;
     std::vector<std::uint8_t> bytes;
+    ScreenSize screenSize;
   };
   void drawFrame(int left, int top, int right, int bottom, int frame);
 

@@ -53,6 +53,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 bool closes(Key key, std::string_view closeKeys) {
+  if (key == keys::Resize) return false;  // no key at all: the display changed its size
   return closeKeys.empty() || (key.ch != 0 && closeKeys.find(static_cast<char>(key.ch)) != std::string_view::npos);
 }
 
@@ -95,16 +96,18 @@ Key MessageBox(Kit& kit, std::string_view text, std::string_view closeKeys) {
   std::vector<std::string> lines = splitLines(body);
 
   // The box never leaves the screen: a blank and the frame on each side of the text.
-  constexpr int kMaxTextWidth = TextScreen::kColumns - 4;
+  const int maxTextWidth = screen.columns() - 4;
   std::size_t longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, line.size());
-  const int textWidth = std::min(static_cast<int>(longest), kMaxTextWidth);
+  const int textWidth = std::min(static_cast<int>(longest), maxTextWidth);
   const int width = textWidth + 4;
   const int height = static_cast<int>(lines.size()) + 2;
-  const int left = (TextScreen::kColumns - width) / 2 + 1;
+  const int left = (screen.columns() - width) / 2 + 1;
   const int right = left + width - 1;
-  const int top = settings.messageBoxTop > 0 ? settings.messageBoxTop
-                                             : std::max(1, (TextScreen::kRows - height) / 2 + 1);
+  const int placed = settings.messageBoxTop > 0 ? settings.messageBoxTop
+                                                : std::max(1, (screen.rows() - height) / 2 + 1);
+  const int shadowRows = (settings.messageBoxStyle & box_style::Shadow) ? 1 : 0;
+  const int top = placed - kit.rowsToLift(placed, placed + height - 1 + shadowRows);
   const int bottom = top + height - 1;
 
   const int cursorColumn = screen.cursorColumn();

@@ -146,7 +146,10 @@ void SetPickWindow(Kit& kit, int left, int top, int right, int bottom, int style
 std::int32_t PickList(Kit& kit, const PickItemText& itemText, std::int32_t first, std::int32_t last,
                       std::int32_t start) {
   if (last < first) return pick_result::Cancelled;
-  const BoxPlace window = kit.settings().pickWindow;
+  BoxPlace window = kit.settings().pickWindow;
+  const int lift = kit.rowsToLift(window.top, window.bottom + ((window.style & box_style::Shadow) ? 1 : 0));
+  window.top -= lift;
+  window.bottom -= lift;
   std::optional<SavedArea> saved;
   try {
     saved.emplace(kit.screen(), window);

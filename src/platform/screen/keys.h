@@ -44,6 +44,10 @@ constexpr Key CtrlPgDn{0, 118};
 constexpr Key CtrlLeft{0, 115};
 constexpr Key CtrlRight{0, 116};
 
+// Not a key: the display changed its size, and a full-screen window that waits for
+// keys lays itself out anew. Every other wait passes over it.
+constexpr Key Resize{0, 0xFF};
+
 // F1..F10: scan codes 59..68; Shift+F1..F10: 84..93.
 constexpr Key F(int n) { return Key{0, static_cast<std::uint8_t>(58 + n)}; }
 constexpr Key ShiftF(int n) { return Key{0, static_cast<std::uint8_t>(83 + n)}; }

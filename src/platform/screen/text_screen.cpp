@@ -5,7 +5,36 @@
 
 namespace seitwerk {
 
-TextScreen::TextScreen() { cells_.fill(Cell{}); }
+TextScreen::TextScreen() : cells_(static_cast<std::size_t>(kColumns * kRows)) {}
+
+bool TextScreen::setDisplaySize(ScreenSize display) {
+  display_ = display;
+  return resize(wantedSize());
+}
+
+int TextScreen::lastVisibleRow() const { return std::min(size_.rows, std::max(display_.rows, kLeastRows)); }
+
+void TextScreen::spanDisplay(bool span) {
+  spanning_ = span;
+  if (resize(wantedSize())) changed();
+}
+
+ScreenSize TextScreen::wantedSize() const {
+  if (!spanning_) return {kColumns, kRows};
+  return {std::max(display_.columns, kColumns), std::max(display_.rows, kLeastRows)};
+}
+
+bool TextScreen::resize(ScreenSize size) {
+  if (size == size_) return false;
+  std::vector<Cell> cells(static_cast<std::size_t>(size.columns * size.rows));
+  for (int row = 1; row <= std::min(size.rows, size_.rows); ++row)
+    for (int column = 1; column <= std::min(size.columns, size_.columns); ++column)
+      cells[static_cast<std::size_t>((row - 1) * size.columns + column - 1)] = cells_[index(column, row)];
+  cells_ = std::move(cells);
+  size_ = size;
+  setCursor(cursorColumn_, cursorRow_);
+  return true;
+}
 
 Cell TextScreen::at(int column, int row) const {
   return inside(column, row) ? cells_[index(column, row)] : Cell{' ', 0x07};
@@ -24,20 +53,20 @@ void TextScreen::setAttr(int column, int row, std::uint8_t attr) {
 }
 
 void TextScreen::fill(int left, int top, int right, int bottom, Cell cell) {
-  for (int row = std::max(top, 1); row <= std::min(bottom, kRows); ++row)
-    for (int column = std::max(left, 1); column <= std::min(right, kColumns); ++column)
+  for (int row = std::max(top, 1); row <= std::min(bottom, rows()); ++row)
+    for (int column = std::max(left, 1); column <= std::min(right, columns()); ++column)
       cells_[index(column, row)] = cell;
 }
 
 void TextScreen::setCursor(int column, int row) {
-  cursorColumn_ = std::clamp(column, 1, kColumns);
-  cursorRow_ = std::clamp(row, 1, kRows);
+  cursorColumn_ = std::clamp(column, 1, columns());
+  cursorRow_ = std::clamp(row, 1, rows());
 }
 
 std::vector<std::uint8_t> TextScreen::saveRect(int left, int top, int right, int bottom) const {
   std::vector<std::uint8_t> bytes;
-  for (int row = std::max(top, 1); row <= std::min(bottom, kRows); ++row)
-    for (int column = std::max(left, 1); column <= std::min(right, kColumns); ++column) {
+  for (int row = std::max(top, 1); row <= std::min(bottom, rows()); ++row)
+    for (int column = std::max(left, 1); column <= std::min(right, columns()); ++column) {
       const Cell& cell = cells_[index(column, row)];
       bytes.push_back(cell.ch);
       bytes.push_back(cell.attr);
@@ -47,8 +76,8 @@ std::vector<std::uint8_t> TextScreen::saveRect(int left, int top, int right, int
 
 void TextScreen::restoreRect(int left, int top, int right, int bottom, const std::vector<std::uint8_t>& bytes) {
   std::size_t at = 0;
-  for (int row = std::max(top, 1); row <= std::min(bottom, kRows); ++row)
-    for (int column = std::max(left, 1); column <= std::min(right, kColumns); ++column) {
+  for (int row = std::max(top, 1); row <= std::min(bottom, rows()); ++row)
+    for (int column = std::max(left, 1); column <= std::min(right, columns()); ++column) {
       if (at + 1 >= bytes.size()) {
         changed();
         return;
@@ -60,18 +89,21 @@ void TextScreen::restoreRect(int left, int top, int right, int bottom, const std
 }
 
 TextScreen::RowBytes TextScreen::saveRow(int row) const {
-  RowBytes bytes{};
-  for (int column = 1; column <= kColumns; ++column) {
+  RowBytes bytes(static_cast<std::size_t>(2 * columns()));
+  for (int column = 1; column <= columns(); ++column) {
     const Cell cell = at(column, row);
-    bytes[2 * (column - 1)] = cell.ch;
-    bytes[2 * (column - 1) + 1] = cell.attr;
+    bytes[static_cast<std::size_t>(2 * (column - 1))] = cell.ch;
+    bytes[static_cast<std::size_t>(2 * (column - 1) + 1)] = cell.attr;
   }
   return bytes;
 }
 
 void TextScreen::restoreRow(int row, const RowBytes& bytes) {
-  for (int column = 1; column <= kColumns; ++column)
-    put(column, row, Cell{bytes[2 * (column - 1)], bytes[2 * (column - 1) + 1]});
+  const int saved = static_cast<int>(bytes.size() / 2);
+  for (int column = 1; column <= std::min(columns(), saved); ++column)
+    put(column, row,
+        Cell{bytes[static_cast<std::size_t>(2 * (column - 1))],
+             bytes[static_cast<std::size_t>(2 * (column - 1) + 1)]});
   changed();
 }
 

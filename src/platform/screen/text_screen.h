@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The 80 x 25 text screen as the program sees it: one CP437 byte and one attribute
-// byte a cell (foreground in the low nibble, background in the high), a cursor and
-// its visibility. Columns and rows count from 1 at the top left; writes outside the
-// screen are ignored, reads outside it give a blank on black.
+// The text screen as the program sees it: one CP437 byte and one attribute byte a
+// cell (foreground in the low nibble, background in the high), a cursor and its
+// visibility. Columns and rows count from 1 at the top left; writes outside the screen
+// are ignored, reads outside it give a blank on black.
+//
+// The menu and its dialogs are laid out on the standard 80 x 25 screen, and that is
+// the screen's size unless it spans the display: a full-screen window (a viewer) makes
+// it as large as the display, at least 80 x 24, for as long as it is open. The display
+// (a terminal's window) is what the presenter shows; it may be a row shorter than the
+// standard screen, since only full-screen windows use row 25, and they span.
 //
 // The terminal presents this screen on the tty. Operations that change it call
 // changed(), which lets the presenter draw at most once a frame; presentNow() asks
 // for an immediate picture (an animation step).
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,15 +34,38 @@ constexpr std::uint8_t makeAttr(int foreground, int background) {
   return static_cast<std::uint8_t>(((background & 0x0F) << 4) | (foreground & 0x0F));
 }
 
+struct ScreenSize {
+  int columns = 0;
+  int rows = 0;
+  bool operator==(const ScreenSize&) const = default;
+};
+
 class TextScreen {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
-  using RowBytes = std::array<std::uint8_t, 2 * kColumns>;
+  // The smallest display the program works on: the menu's screens lie in rows 1 to 24.
+  static constexpr int kLeastRows = 24;
+  using RowBytes = std::vector<std::uint8_t>;
 
   TextScreen();
 
-  static bool inside(int column, int row) { return column >= 1 && column <= kColumns && row >= 1 && row <= kRows; }
+  int columns() const { return size_.columns; }
+  int rows() const { return size_.rows; }
+  bool inside(int column, int row) const {
+    return column >= 1 && column <= size_.columns && row >= 1 && row <= size_.rows;
+  }
+
+  // The presenter tells the size it shows; 80 x 25 until it does. Says whether the
+  // screen's own size changed with it (it spans the display).
+  bool setDisplaySize(ScreenSize display);
+  ScreenSize displaySize() const { return display_; }
+  // The last row the operator sees: the screen's own, or that of a shorter display.
+  int lastVisibleRow() const;
+  // A full-screen window spans the display while it is open; its end gives back the
+  // standard screen, with the cells they share kept.
+  void spanDisplay(bool span);
+  bool spansDisplay() const { return spanning_; }
 
   Cell at(int column, int row) const;
   void put(int column, int row, Cell cell);
@@ -54,13 +83,15 @@ class TextScreen {
   // clipped to the screen.
   std::vector<std::uint8_t> saveRect(int left, int top, int right, int bottom) const;
   void restoreRect(int left, int top, int right, int bottom, const std::vector<std::uint8_t>& bytes);
+  // A row as raw bytes, the screen's width of them; a row saved at another width is
+  // restored as far as the two agree.
   RowBytes saveRow(int row) const;
   void restoreRow(int row, const RowBytes& bytes);
 
   // For tests and diagnostics: the characters of a row (CP437 bytes), from a column
   // on for a length.
   std::string text(int column, int row, int length) const;
-  std::string rowText(int row) const { return text(1, row, kColumns); }
+  std::string rowText(int row) const { return text(1, row, columns()); }
 
   void setChangeListener(std::function<void(bool now)> listener) { listener_ = std::move(listener); }
   void changed() const {
@@ -71,9 +102,17 @@ class TextScreen {
   }
 
  private:
-  static int index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
+  std::size_t index(int column, int row) const {
+    return static_cast<std::size_t>((row - 1) * size_.columns + (column - 1));
+  }
+  ScreenSize wantedSize() const;
+  // Changes the size, keeping the cells that both sizes hold; says whether it changed.
+  bool resize(ScreenSize size);
 
-  std::array<Cell, kColumns * kRows> cells_{};
+  ScreenSize size_{kColumns, kRows};
+  ScreenSize display_{kColumns, kRows};
+  bool spanning_ = false;
+  std::vector<Cell> cells_;
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
   bool cursorVisible_ = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/terminal/ansi_writer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/text/cp437.h"
@@ -18,8 +19,6 @@ const std::string kReset = "\x1b[0m";
 const std::string kHomeAndClear = "\x1b[H\x1b[2J";
 const std::string kHideCursor = "\x1b[?25l";
 const std::string kShowCursor = "\x1b[?25h";
-
-int cellIndex(int column, int row) { return (row - 1) * TextScreen::kColumns + (column - 1); }
 
 // Splits a text into lines of at most `width` characters, breaking at blanks where
 // it can and inside a word only where it must.
@@ -73,16 +72,18 @@ std::string sgrFor(std::uint8_t attr) {
          "m";
 }
 
-std::string AnsiWriter::update(const TextScreen& screen) {
-  if (!known_) return redraw(screen);
+std::string AnsiWriter::update(const TextScreen& screen, ScreenSize part) {
+  if (!known_ || part != part_) return redraw(screen, part);
   std::string out;
   writeCells(screen, false, out);
   writeCursor(screen, out);
   return out;
 }
 
-std::string AnsiWriter::redraw(const TextScreen& screen) {
+std::string AnsiWriter::redraw(const TextScreen& screen, ScreenSize part) {
   std::string out = kReset + kHomeAndClear;
+  part_ = part;
+  shown_.assign(static_cast<std::size_t>(part.columns * part.rows), Cell{});
   ttyColumn_ = 1;
   ttyRow_ = 1;
   ttyAttr_ = kUnknown;
@@ -107,10 +108,10 @@ std::string AnsiWriter::notice(std::string_view utf8, int columns) {
 }
 
 void AnsiWriter::writeCells(const TextScreen& screen, bool all, std::string& out) {
-  for (int row = 1; row <= TextScreen::kRows; ++row) {
-    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+  for (int row = 1; row <= part_.rows; ++row) {
+    for (int column = 1; column <= part_.columns; ++column) {
       const Cell cell = screen.at(column, row);
-      Cell& shown = shown_[cellIndex(column, row)];
+      Cell& shown = shown_[static_cast<std::size_t>((row - 1) * part_.columns + (column - 1))];
       if (!all && cell == shown) continue;
       moveTo(column, row, out);
       if (cell.attr != ttyAttr_) {
@@ -120,14 +121,15 @@ void AnsiWriter::writeCells(const TextScreen& screen, bool all, std::string& out
       appendUtf8(out, cp437ToUnicode(cell.ch));
       shown = cell;
       // Without autowrap the tty's cursor stays on the last column.
-      ttyColumn_ = column < TextScreen::kColumns ? column + 1 : kUnknown;
+      ttyColumn_ = column < part_.columns ? column + 1 : kUnknown;
     }
   }
 }
 
 void AnsiWriter::writeCursor(const TextScreen& screen, std::string& out) {
   const int visible = screen.cursorVisible() ? 1 : 0;
-  if (visible) moveTo(screen.cursorColumn(), screen.cursorRow(), out);
+  // A cursor below or right of the part shown stands at its edge.
+  if (visible) moveTo(std::min(screen.cursorColumn(), part_.columns), std::min(screen.cursorRow(), part_.rows), out);
   if (visible != ttyCursorVisible_) {
     out += visible ? kShowCursor : kHideCursor;
     ttyCursorVisible_ = visible;

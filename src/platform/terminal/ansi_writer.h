@@ -6,10 +6,10 @@
 // SGR only where the attribute changes, each character as UTF-8 of its CP437 glyph;
 // then the cursor's position and visibility. Pure: it never touches a file.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen/text_screen.h"
 
@@ -20,12 +20,16 @@ std::string sgrFor(std::uint8_t attr);
 
 class AnsiWriter {
  public:
-  // The bytes for what changed since the last call; everything the first time and
-  // after invalidate() or notice().
-  std::string update(const TextScreen& screen);
+  // The bytes for what changed since the last call; everything the first time, after
+  // invalidate() or notice(), and when the part shown changes its size. `part`: the
+  // columns and rows from the top left that the tty shows (all of the screen, or what
+  // of it fits).
+  std::string update(const TextScreen& screen, ScreenSize part);
+  std::string update(const TextScreen& screen) { return update(screen, wholeOf(screen)); }
   // Everything anew: the tty is cleared and every cell written (after a resize or a
   // stop, when what the tty shows is unknown).
-  std::string redraw(const TextScreen& screen);
+  std::string redraw(const TextScreen& screen, ScreenSize part);
+  std::string redraw(const TextScreen& screen) { return redraw(screen, wholeOf(screen)); }
   // A notice in place of the picture, wrapped at blanks to the given width; the next
   // update() redraws in full.
   std::string notice(std::string_view utf8, int columns);
@@ -34,12 +38,14 @@ class AnsiWriter {
 
  private:
   static constexpr int kUnknown = -1;
+  static ScreenSize wholeOf(const TextScreen& screen) { return {screen.columns(), screen.rows()}; }
 
   void writeCells(const TextScreen& screen, bool all, std::string& out);
   void writeCursor(const TextScreen& screen, std::string& out);
   void moveTo(int column, int row, std::string& out);
 
-  std::array<Cell, TextScreen::kColumns * TextScreen::kRows> shown_{};
+  std::vector<Cell> shown_;
+  ScreenSize part_{};
   bool known_ = false;
   int ttyColumn_ = kUnknown;
   int ttyRow_ = kUnknown;

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -21,7 +22,8 @@ namespace {
 
 // What the notice says on a tty of this size.
 std::string tooSmallNotice(int columns, int rows) {
-  return "Das Terminal ist zu klein: mindestens 80 x 25 Zeichen nötig, es hat " + std::to_string(columns) + " x " +
+  return "Das Terminal ist zu klein: mindestens " + std::to_string(TextScreen::kColumns) + " x " +
+         std::to_string(TextScreen::kLeastRows) + " Zeichen nötig, es hat " + std::to_string(columns) + " x " +
          std::to_string(rows) + ". Esc, q oder Strg+C beendet seitwerk.";
 }
 
@@ -94,6 +96,8 @@ Terminal::~Terminal() { restore(); }
 
 void Terminal::attach(TextScreen& screen) {
   screen_ = &screen;
+  const Size size = querySize();
+  screen.setDisplaySize({size.columns, size.rows});
   // The screen may outlive the terminal or the other way round: the listener checks
   // that the terminal is still there, and the terminal never touches the screen once
   // it has been given back.
@@ -119,7 +123,7 @@ void Terminal::present() {
   dirty_ = false;
   lastPresentMs_ = clock_.milliseconds();
   const Size size = querySize();
-  if (size.columns < TextScreen::kColumns || size.rows < TextScreen::kRows) {
+  if (size.columns < TextScreen::kColumns || size.rows < TextScreen::kLeastRows) {
     if (!showingNotice_ || size != shownSize_)
       write(writer_.notice(tooSmallNotice(size.columns, size.rows), size.columns));
     showingNotice_ = true;
@@ -129,7 +133,10 @@ void Terminal::present() {
   const bool anew = showingNotice_ || size != shownSize_;
   showingNotice_ = false;
   shownSize_ = size;
-  write(anew ? writer_.redraw(*screen_) : writer_.update(*screen_));
+  // What of the screen fits: all of it, or on a display a row short of the standard
+  // screen its first 24 rows.
+  const ScreenSize part{std::min(size.columns, screen_->columns()), std::min(size.rows, screen_->rows())};
+  write(anew ? writer_.redraw(*screen_, part) : writer_.update(*screen_, part));
   cursorColumn_ = screen_->cursorColumn();
   cursorRow_ = screen_->cursorRow();
 }
@@ -176,6 +183,7 @@ std::string Terminal::readInput(int timeoutMs) {
     // between two pages costs one system call, not three.
     if (ready > 0 && fds[1].revents != 0) drainWakePipe();
     serviceSignals();
+    if (resized_) return {};  // the keyboard reports it before waiting on
     if (ready > 0 && fds[0].revents != 0) {
       char buffer[256];
       const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
@@ -200,7 +208,17 @@ void Terminal::serviceRedrawRequest() {
   write(enterSequence_);
   writer_.invalidate();
   shownSize_ = {};
+  if (screen_) {
+    const Size size = querySize();
+    if (screen_->setDisplaySize({size.columns, size.rows})) resized_ = true;
+  }
   present();
+}
+
+bool Terminal::takeResize() {
+  const bool resized = resized_;
+  resized_ = false;
+  return resized;
 }
 
 void Terminal::drainWakePipe() {

@@ -6,8 +6,10 @@
 // has none), no autowrap; and gives it back on restore(), on destruction and on the
 // signals that end the process. It presents an attached TextScreen: changed() draws
 // at most once a frame, presentNow() at once; a resize or a continue after a stop
-// redraws in full, and a tty smaller than 80 x 25 shows a notice instead, with the size
-// it needs and how to leave.
+// redraws in full, and a tty smaller than 80 x 24 shows a notice instead, with the size
+// it needs and how to leave. The screen is told the tty's size: a tty of 24 rows shows
+// the first 24 rows of the standard screen, and a screen that spans the display takes
+// the tty's size, which TtyKeyboard reports as keys::Resize.
 //
 // TtyKeyboard decodes the keys the tty sends; TerminalSpeaker rings its bell.
 
@@ -53,13 +55,15 @@ class Terminal {
   const std::string& term() const { return term_; }
   // Bytes the tty has sent: waits up to timeoutMs for the first (-1: until one
   // comes), and meanwhile redraws when a resize or a continue asks for it. Gives an
-  // empty string when the time ran out. Throws SignalEnd once a termination signal
-  // has asked for the end.
+  // empty string when the time ran out, or when the screen took a new size. Throws
+  // SignalEnd once a termination signal has asked for the end.
   std::string readInput(int timeoutMs);
   // Whether the tty is smaller than the screen and shows the notice instead.
   bool tooSmall() const { return showingNotice_; }
   // Presents a change that changed() held back for the frame time.
   void presentIfDue();
+  // Whether the screen took a new size from the tty since the last call.
+  bool takeResize();
 
  private:
   struct Size {
@@ -100,11 +104,13 @@ class Terminal {
   AnsiWriter writer_;
   Size shownSize_{};
   bool showingNotice_ = false;
+  bool resized_ = false;
   bool dirty_ = false;
   std::int64_t lastPresentMs_ = 0;
 };
 
 // Keys from the tty. Presents the screen before it waits; keyWaiting() never blocks.
+// A new size of the screen comes as keys::Resize from readKey().
 // While the tty is too small for the screen the keys are swallowed: the operator cannot
 // see what they would do. Only Esc, q and Ctrl+C do something there: they end the
 // program (EndAtOnce, status 1), through its own ending steps.

@@ -31,6 +31,7 @@ Key TtyKeyboard::readKey() {
   for (;;) {
     decoder_.expire(clock_.milliseconds());
     swallowWhileTooSmall();
+    if (terminal_.takeResize()) return keys::Resize;
     if (auto key = decoder_.take()) return *key;
     const auto untilExpiry = decoder_.msUntilExpiry(clock_.milliseconds());
     const std::string bytes = terminal_.readInput(untilExpiry ? static_cast<int>(*untilExpiry) : -1);
@@ -42,7 +43,7 @@ void TtyKeyboard::swallowWhileTooSmall() {
   if (!terminal_.tooSmall()) return;
   while (const std::optional<Key> key = decoder_.take()) {
     if (*key == keys::Esc || key->ch == 'q' || key->ch == 'Q' || key->ch == keys::ctrl('C').ch)
-      throw EndAtOnce(kLeftTooSmallStatus, "seitwerk: beendet, das Terminal war kleiner als 80 x 25 Zeichen.\n");
+      throw EndAtOnce(kLeftTooSmallStatus, "seitwerk: beendet, das Terminal war kleiner als 80 x 24 Zeichen.\n");
   }
 }
 

@@ -100,6 +100,41 @@ TEST_F(MessageBoxTest, LeftAlignedWithoutCenterTextAndCentredVerticallyAtTopZero
   EXPECT_EQ(MessageBox(kit, cp437("Eine Zeile;zwei"), ""), keys::character('q'));
 }
 
+// On a display a row short of the screen, a box that would reach row 25 (its shadow
+// included) moves up by that row, keeping its size; a box above it stays as it is.
+// What is not a key, a new size of the display, closes no box.
+TEST_F(MessageBoxTest, OnAShortDisplayABoxReachingRowTwentyFiveMovesUpWhole) {
+  world.screen.setDisplaySize({80, 24});
+  const struct {
+    int top;
+    int style;
+    int expectedTop;
+  } cases[] = {
+      {21, box_style::Double | box_style::Shadow, 20},  // rows 21-24, shadow on 25
+      {22, box_style::Double, 21},                      // rows 22-25
+      {20, box_style::Double | box_style::Shadow, 20},  // shadow on 24: as it is
+      {10, 197, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.top);
+    SetMessageBox(kit, c.top, c.style, "");
+    world.keyboard.push({keys::Resize, keys::character('x')});
+    world.keyboard.onRead([&](std::size_t read) {
+      if (read != 0) return;
+      EXPECT_EQ(world.screen.at(38, c.expectedTop).ch, 0xC9);
+      EXPECT_EQ(world.text(38, c.expectedTop + 1, 6), "║ ab ║");
+      EXPECT_EQ(world.screen.at(38, c.expectedTop + 3).ch, 0xC8);
+    });
+    EXPECT_EQ(MessageBox(kit, "ab;cd", ""), keys::character('x'));
+    EXPECT_EQ(world.keyboard.keysLeft(), 0u);
+  }
+  world.screen.setDisplaySize({80, 25});
+  SetMessageBox(kit, 22, box_style::Double, "");
+  world.keyboard.push(keys::Enter);
+  world.keyboard.onRead([&](std::size_t) { EXPECT_EQ(world.screen.at(38, 25).ch, 0xC8); });
+  MessageBox(kit, "ab;cd", "");
+}
+
 TEST_F(MessageBoxTest, CenterTextInAnyCase) {
   SetMessageBox(kit, 5, box_style::Single, "");
   world.keyboard.onRead([&](std::size_t) {

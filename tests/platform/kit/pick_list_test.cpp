@@ -130,6 +130,20 @@ TEST_F(PickListTest, OtherKeysAreIgnored) {
   EXPECT_EQ(pick(1, {keys::Left, keys::F(2), keys::Tab, keys::Space, keys::Enter}), 1);
 }
 
+TEST_F(PickListTest, OnAShortDisplayAListReachingRowTwentyFiveMovesUpWhole) {
+  items = numbered(5);
+  world.screen.setDisplaySize({80, 24});
+  SetPickWindow(kit, 10, 18, 30, 24, box_style::Single | box_style::Shadow, "Liste");  // shadow on 25
+  world.keyboard.onRead([&](std::size_t) {
+    EXPECT_EQ(world.screen.at(10, 17).ch, 0xDA);
+    EXPECT_EQ(world.screen.at(30, 23).ch, 0xD9);
+    EXPECT_EQ(world.text(11, 18, 10), "Eintrag 1 ");
+    EXPECT_EQ(world.attr(12, 24), makeAttr(8, 0)) << "the shadow row";
+  });
+  EXPECT_EQ(pick(1, {keys::Enter}), 1);
+  EXPECT_EQ(world.attr(12, 24), makeAttr(7, 0)) << "given back";
+}
+
 TEST(SetPickWindow, SwapsCornersAndWidensForALongTitle) {
   KitWorld world;
   SetPickWindow(world.kit, 30, 9, 10, 3, 193, "Titel");

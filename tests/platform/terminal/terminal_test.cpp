@@ -152,7 +152,7 @@ TEST(Terminal, ShowsANoticeWhileTheTtyIsTooSmallThenTheWholePicture) {
   pty.resize(79, 25);
   terminal.present();
   std::string shown = pty.output();
-  EXPECT_NE(shown.find("Das Terminal ist zu klein: mindestens 80 x 25 Zeichen nötig, es hat 79 x 25."),
+  EXPECT_NE(shown.find("Das Terminal ist zu klein: mindestens 80 x 24 Zeichen nötig, es hat 79 x 25."),
             std::string::npos)
       << shown;
   EXPECT_NE(shown.find("Esc, q oder Strg+C beendet seitwerk."), std::string::npos) << shown;
@@ -177,7 +177,7 @@ TEST(Terminal, OnlyTheKeysThatLeaveDoSomethingWhileTheTtyIsTooSmall) {
     Terminal terminal(clock, pty.tty, "xterm");
     TtyKeyboard keyboard(terminal, clock);
     terminal.attach(screen);
-    pty.resize(80, 24);
+    pty.resize(80, 23);
     terminal.present();
     pty.type("PE\r\x04\x1b[21~");  // P, E, Enter, Ctrl+D, F10
     clock.advance(100);
@@ -189,7 +189,7 @@ TEST(Terminal, OnlyTheKeysThatLeaveDoSomethingWhileTheTtyIsTooSmall) {
       ADD_FAILURE() << "not left with " << static_cast<int>(leave[0]);
     } catch (const EndAtOnce& end) {
       EXPECT_EQ(end.status(), 1);
-      EXPECT_EQ(end.consoleText(), "seitwerk: beendet, das Terminal war kleiner als 80 x 25 Zeichen.\n");
+      EXPECT_EQ(end.consoleText(), "seitwerk: beendet, das Terminal war kleiner als 80 x 24 Zeichen.\n");
     }
   }
 }
@@ -208,6 +208,58 @@ TEST(Terminal, AResizeSignalRedrawsInFull) {
   const std::string shown = pty.output();
   EXPECT_TRUE(shown.starts_with(kEnter + kClear)) << shown;
   EXPECT_EQ(shown.size(), (kEnter + AnsiWriter().update(screen)).size());
+}
+
+// A tty of 24 rows shows the first 24 rows of the standard screen; none of row 25.
+TEST(Terminal, ATtyOfTwentyFourRowsShowsTheFirstTwentyFourRows) {
+  Pty pty;
+  ManualClock clock;
+  TextScreen screen;
+  screen.setChar(80, 24, 'L');
+  screen.setChar(1, 25, 'X');
+  pty.resize(80, 24);
+  Terminal terminal(clock, pty.tty, "xterm");
+  terminal.attach(screen);
+  terminal.present();
+  const std::string shown = pty.output();
+  EXPECT_EQ(shown.find("zu klein"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("L"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("X"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("\x1b[25;"), std::string::npos) << shown;
+  EXPECT_EQ(screen.rows(), 25);
+  EXPECT_EQ(screen.lastVisibleRow(), 24);
+}
+
+// A screen that spans the display takes the tty's new size on a resize, draws it whole,
+// and the keyboard says so before any key; a screen that does not span keeps its size
+// and hears of no resize.
+TEST(Terminal, AResizeGivesASpanningScreenTheTtysSizeAndTheKeyboardSaysSo) {
+  Pty pty;
+  ManualClock clock;
+  TextScreen screen;
+  Terminal terminal(clock, pty.tty, "xterm");
+  TtyKeyboard keyboard(terminal, clock);
+  terminal.attach(screen);
+  screen.spanDisplay(true);
+  terminal.present();
+  pty.output();
+  pty.resize(120, 40);
+  std::raise(SIGWINCH);
+  pty.type("x");
+  EXPECT_EQ(keyboard.readKey(), keys::Resize);
+  EXPECT_EQ(screen.columns(), 120);
+  EXPECT_EQ(screen.rows(), 40);
+  EXPECT_NE(pty.output().find("\x1b[40;1H"), std::string::npos) << "the last row drawn";
+  EXPECT_EQ(keyboard.readKey(), keys::character('x'));
+
+  screen.spanDisplay(false);
+  pty.resize(100, 30);
+  std::raise(SIGWINCH);
+  pty.type("y");
+  EXPECT_EQ(keyboard.readKey(), keys::character('y'));
+  EXPECT_EQ(screen.columns(), 80);
+  EXPECT_EQ(screen.rows(), 25);
+  EXPECT_EQ(screen.displaySize(), (ScreenSize{100, 30}));
 }
 
 TEST(Terminal, KeyboardDecodesWhatIsTypedAndPresentsBeforeWaiting) {
