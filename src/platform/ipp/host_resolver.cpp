@@ -13,17 +13,13 @@
 
 namespace seitwerk::ipp {
 
-namespace {
-
-// What the lookup's thread and its caller share; the last of them to go frees it.
-struct PendingLookup {
+// The last of the thread and the waits to go frees it.
+struct HostResolver::PendingLookup {
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
   std::vector<Endpoint> endpoints;
 };
-
-}  // namespace
 
 HostResolver::HostResolver(Lookup lookup) : lookup_(lookup ? std::move(lookup) : Lookup(systemLookup)) {}
 
@@ -47,20 +43,36 @@ std::vector<Endpoint> HostResolver::systemLookup(const std::string& host, int po
   return endpoints;
 }
 
-std::vector<Endpoint> HostResolver::resolve(const std::string& host, int port, int timeoutMs) const {
+std::shared_ptr<HostResolver::PendingLookup> HostResolver::startLookup(const std::string& host, int port) const {
   const auto pending = std::make_shared<PendingLookup>();
   BackgroundThreads::startDetached([pending, lookup = lookup_, host, port] {
-    std::vector<Endpoint> endpoints = lookup(host, port);
+    std::vector<Endpoint> endpoints;
+    try {
+      endpoints = lookup(host, port);
+    } catch (...) {
+      endpoints.clear();  // nothing may leave the thread: the host is not found
+    }
     const std::lock_guard lock(pending->mutex);
     pending->endpoints = std::move(endpoints);
     pending->finished = true;
     pending->done.notify_all();
   });
+  return pending;
+}
+
+std::vector<Endpoint> HostResolver::resolve(const std::string& host, int port, int timeoutMs) {
+  const std::pair<std::string, int> key{host, port};
+  std::shared_ptr<PendingLookup>& underWay = underWay_[key];
+  if (!underWay) underWay = startLookup(host, port);
+  const std::shared_ptr<PendingLookup> pending = underWay;
   std::unique_lock lock(pending->mutex);
   if (!pending->done.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
                               [&] { return pending->finished; }))
     return {};
-  return std::move(pending->endpoints);
+  std::vector<Endpoint> endpoints = std::move(pending->endpoints);
+  lock.unlock();
+  underWay_.erase(key);
+  return endpoints;
 }
 
 }  // namespace seitwerk::ipp

@@ -3,11 +3,16 @@
 // The addresses of a scheduler's host, found within a time. The system's lookup
 // (getaddrinfo) waits as long as its name servers take and cannot be given up on, so it
 // runs on a thread of its own; when the time is out the thread is left to end by itself.
+// A host has one lookup under way at most: a later wait for the same host and port
+// joins it, and takes its answer when it comes. A lookup that fails finds no host.
 
 #include <sys/socket.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace seitwerk::ipp {
@@ -28,12 +33,18 @@ class HostResolver {
   explicit HostResolver(Lookup lookup = {});
 
   // None when the host has no address or none was found within timeoutMs.
-  std::vector<Endpoint> resolve(const std::string& host, int port, int timeoutMs) const;
+  std::vector<Endpoint> resolve(const std::string& host, int port, int timeoutMs);
 
   static std::vector<Endpoint> systemLookup(const std::string& host, int port);
 
  private:
+  // What a lookup's thread shares with the waits for it.
+  struct PendingLookup;
+  std::shared_ptr<PendingLookup> startLookup(const std::string& host, int port) const;
+
   Lookup lookup_;
+  // The lookups given up on that have not been waited for to their end, by host and port.
+  std::map<std::pair<std::string, int>, std::shared_ptr<PendingLookup>> underWay_;
 };
 
 }  // namespace seitwerk::ipp

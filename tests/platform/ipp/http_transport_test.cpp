@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -504,10 +505,14 @@ TEST(HttpTransport, SaysWhyAnExchangeBroughtNoAnswer) {
   HttpTransport nobody({directory.file("nobody.sock"), 631}, "anna", kShortTimeoutMs, kShortTimeoutMs);
   EXPECT_FALSE(nobody.exchange(printerRequest(), "/printers/fake"));
   EXPECT_EQ(nobody.lastFault(), "kein CUPS-Dienst unter \"" + directory.file("nobody.sock") + "\" erreichbar");
-  const HostResolver unknown([](const std::string&, int) { return std::vector<Endpoint>{}; });
-  HttpTransport nameless({"drucker.example", 631}, "anna", kShortTimeoutMs, kShortTimeoutMs, unknown);
-  EXPECT_FALSE(nameless.exchange(printerRequest(), "/printers/fake"));
-  EXPECT_EQ(nameless.lastFault(), "der Rechner \"drucker.example\" des CUPS-Dienstes ist nicht zu finden");
+  // A host without an address, and one whose lookup fails.
+  for (const HostResolver::Lookup& lookup :
+       {HostResolver::Lookup([](const std::string&, int) { return std::vector<Endpoint>{}; }),
+        HostResolver::Lookup([](const std::string&, int) -> std::vector<Endpoint> { throw std::bad_alloc(); })}) {
+    HttpTransport nameless({"drucker.example", 631}, "anna", kShortTimeoutMs, kShortTimeoutMs, HostResolver(lookup));
+    EXPECT_FALSE(nameless.exchange(printerRequest(), "/printers/fake"));
+    EXPECT_EQ(nameless.lastFault(), "der Rechner \"drucker.example\" des CUPS-Dienstes ist nicht zu finden");
+  }
 }
 
 TEST(HttpTransport, ASchedulerPortThatIsNoneLeavesItUnusable) {
