@@ -9,6 +9,7 @@ namespace seitwerk {
 std::string kitErrorText(int code) {
   switch (code) {
     case 160: return cp437("Schreibfehler bei Zugriff auf Peripheriegerät");
+    case 162: return cp437("Allgemeiner Fehler bei Zugriff auf Peripheriegerät");
     case 217: return cp437("Zu wenig Platz im Arbeitsspeicher");
     default: return cp437("Unbekannter Fehler");
   }

@@ -99,6 +99,9 @@ void PrinterChannel::awaitDelivery() {
     WaitForPrinter();
   }
   fault_ = false;
+  // A job that may not have printed whole is no success: the run ends, saying so.
+  if (const std::string doubt = port_.deliveryDoubt(); !doubt.empty())
+    PrintError(operator_, kDoubtfulDelivery, cp437(doubt));
 }
 
 // Waits for the printer and sends the byte, as often as the send reports a fault.

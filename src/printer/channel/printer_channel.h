@@ -32,6 +32,8 @@ class PrinterChannel {
   static constexpr std::size_t kBufferSize = 128;
   // The error code for an operator who gives up at a printer fault.
   static constexpr int kOperatorAbort = 160;
+  // The error code for a job that the target cannot tell printed whole (deliveryDoubt).
+  static constexpr int kDoubtfulDelivery = 162;
   // What a printer that is not there reports: not selected.
   static constexpr std::uint8_t kAbsentPrinterStatus = 0;
 
@@ -43,7 +45,8 @@ class PrinterChannel {
   void write(std::uint8_t byte);
   void writeLineEnd();  // CR LF
   // One print job is complete. A target that could not hand the job on holds the
-  // operator prompt, as a fault before a byte does, until it has.
+  // operator prompt, as a fault before a byte does, until it has; one that cannot tell
+  // whether it printed whole ends the program through the error halt (code 162).
   void endJob();
   // A print run is complete (its last job ends), likewise.
   void endRun();

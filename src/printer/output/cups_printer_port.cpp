@@ -33,7 +33,8 @@ using ipp::Group;
 using ipp::ValueTag;
 
 // IPP's job and printer states.
-constexpr int kJobPending = 3, kJobHeld = 4, kJobProcessing = 5, kJobStopped = 6, kJobAborted = 8;
+constexpr int kJobPending = 3, kJobHeld = 4, kJobProcessing = 5, kJobStopped = 6, kJobCanceled = 7, kJobAborted = 8,
+              kJobCompleted = 9;
 constexpr int kPrinterIdle = 3, kPrinterStopped = 5;
 
 // What the queue is asked of itself, once at start-up and again before each job's format.
@@ -43,6 +44,9 @@ const std::vector<std::string>& factAttributes() {
                                                       "printer-output-tray",       "output-bin-default"};
   return attributes;
 }
+
+// The scheduler counts a document's size in KiB, rounded up.
+int kiloOctetsOf(std::size_t bytes) { return static_cast<int>((bytes + 1023) / 1024); }
 
 }  // namespace
 
@@ -495,6 +499,24 @@ std::optional<CupsPrinterPort::JobAtScheduler> CupsPrinterPort::askJob(int jobId
   return job;
 }
 
+std::string CupsPrinterPort::doubtAbout(const JobAtScheduler& job, std::string_view fate) const {
+  const std::string sent = std::to_string(kiloOctetsOf(halfSubmitted_.documentSize)) + " KiB";
+  const bool reports = fate.starts_with("meldet");
+  const std::string size =
+      !job.kiloOctets ? (reports ? ", ohne seine Größe zu nennen" : " und nennt seine Größe nicht")
+                      : (reports ? ", mit " : " und hält ") + std::to_string(*job.kiloOctets) + " von " + sent;
+  return "Der Auftrag " + std::to_string(halfSubmitted_.jobId) + " an \"" + visibleName(queue_) +
+         "\" ist vielleicht nicht ganz gedruckt:\nder CUPS-Dienst " + std::string(fate) + size +
+         ".\nEr wird nicht noch einmal gesendet; bitte den Ausdruck prüfen.";
+}
+
+void CupsPrinterPort::takeHalfSubmitted(std::string doubt) {
+  if (halfSubmitted_.queued) unsent_.pop_front();
+  lastJobId_ = doubt.empty() ? halfSubmitted_.jobId : 0;
+  if (doubt_.empty()) doubt_ = std::move(doubt);
+  halfSubmitted_ = {};
+}
+
 bool CupsPrinterPort::settleHalfSubmitted() {
   if (halfSubmitted_.jobId == 0) return true;
   const std::optional<JobAtScheduler> job = askJob(halfSubmitted_.jobId);
@@ -502,37 +524,50 @@ bool CupsPrinterPort::settleHalfSubmitted() {
   // Without a known uuid its document was never sent, so a job with one is another's.
   const bool ours = job->found &&
                     (halfSubmitted_.uuid.empty() ? job->documents == 0 : job->uuid == halfSubmitted_.uuid);
-  // The scheduler counts a document's size in KiB, rounded up.
-  const int sentKiloOctets = static_cast<int>((halfSubmitted_.documentSize + 1023) / 1024);
-  // A queue may hold every job by its policy, so a held job counts as taken when the
-  // scheduler holds its whole size; one that restarted after a crash holds less of it.
-  const bool whole = job->documents > 0 &&
-                     (job->kiloOctets ? *job->kiloOctets == sentKiloOctets : job->state != kJobHeld);
-  if (ours && whole) {
-    // Taken whole: it prints as it is and is not offered again.
-    if (halfSubmitted_.queued) unsent_.pop_front();
-    lastJobId_ = halfSubmitted_.jobId;
+  // Not held by the scheduler, or cancelled already: it prints nothing, and goes again.
+  if (!ours || job->state == kJobCanceled) {
     halfSubmitted_ = {};
     return true;
   }
-  if (ours) {
-    // Made without its document, or holding less of it: cancelled, so that the job is
-    // offered again whole.
-    ipp::Message cancel = question(ipp::operation::CancelJob);
-    cancel.addInteger(Group::Operation, ValueTag::Integer, "job-id", halfSubmitted_.jobId);
-    const std::optional<ipp::Message> answer = request(cancel, "/jobs/");
-    const std::uint16_t code = answer ? answer->code() : 0xFFFF;
-    if (code != ipp::status::Ok && code != ipp::status::NotFound && code != ipp::status::NotPossible) {
-      // Sent again it would print twice, and half: the operator is told, and it is asked again.
-      if (answer)
-        faultCause_ = "der CUPS-Dienst hält den Auftrag " + std::to_string(halfSubmitted_.jobId) +
-                      " unvollständig und lässt ihn nicht abbrechen";
-      transport_->close();
-      return false;
-    }
+  // The scheduler holds it whole when it says so; job-k-octets is optional, and a job
+  // without it is not known to be whole.
+  const bool whole = job->documents > 0 && job->kiloOctets == kiloOctetsOf(halfSubmitted_.documentSize);
+  // A completed job has printed: it never goes again, whatever its size.
+  if (job->state == kJobCompleted) {
+    takeHalfSubmitted(whole ? "" : doubtAbout(*job, "meldet ihn gedruckt"));
+    return true;
   }
-  halfSubmitted_ = {};
-  return true;
+  // A queue may hold every job by its policy, so a held job counts as taken when the
+  // scheduler holds its whole size; one that restarted after a crash holds less of it.
+  if (whole) {
+    takeHalfSubmitted("");
+    return true;
+  }
+  if (job->state == kJobAborted) {
+    takeHalfSubmitted(doubtAbout(*job, "meldet ihn abgebrochen"));
+    return true;
+  }
+  // Made without its document, or not known to hold all of it: cancelled, so that the
+  // job is offered again whole. Only a cancel the scheduler confirms lets it go again:
+  // any other may leave a half or a whole copy to print.
+  ipp::Message cancel = question(ipp::operation::CancelJob);
+  cancel.addInteger(Group::Operation, ValueTag::Integer, "job-id", halfSubmitted_.jobId);
+  const std::optional<ipp::Message> answer = request(cancel, "/jobs/");
+  const std::uint16_t code = answer ? answer->code() : 0xFFFF;
+  if (code == ipp::status::Ok) {
+    halfSubmitted_ = {};
+    return true;
+  }
+  if (answer && (code == ipp::status::NotPossible || code == ipp::status::NotFound)) {
+    takeHalfSubmitted(doubtAbout(*job, "lässt ihn nicht abbrechen"));
+    return true;
+  }
+  // Sent again it might print twice: the operator is told, and it is asked again.
+  if (answer)
+    faultCause_ = "der CUPS-Dienst hält den Auftrag " + std::to_string(halfSubmitted_.jobId) +
+                  " unvollständig und lässt ihn nicht abbrechen";
+  transport_->close();
+  return false;
 }
 
 }  // namespace seitwerk

@@ -124,6 +124,9 @@ class CupsPrinterPort : public PrinterPort {
   // The scheduler's fault as the transport tells it, or the queue's (stopped, not
   // accepting), as found by the last query.
   std::string faultCause() const override { return faultCause_; }
+  // Set once the scheduler took a job that it may not print whole, or may print again
+  // in part (a lost answer it cannot account for); that job is not sent again.
+  std::string deliveryDoubt() const override { return doubt_; }
   // The job being gathered and the jobs not taken yet are dropped: nothing half done
   // reaches the paper.
   void abandonJob() override;
@@ -211,10 +214,17 @@ class CupsPrinterPort : public PrinterPort {
   };
   std::optional<JobAtScheduler> askJob(int jobId);
   // Finds out whether the job made last, whose submission failed, is at the scheduler
-  // whole: its document there, of the size sent, and the job not held (as a scheduler
-  // that crashed before it wrote the job's new state keeps it). Then it is taken;
-  // otherwise it is cancelled and offered again. False while the scheduler cannot say.
+  // whole: its document there, of the size sent. Then it is taken, and so is a job the
+  // scheduler has completed; one it does not hold goes again, and one it holds in part
+  // is cancelled and goes again once the cancel is confirmed. A job that may have
+  // printed, or may still, in part is taken with a doubt. False while the scheduler
+  // cannot say.
   bool settleHalfSubmitted();
+  // The job half submitted is the scheduler's now, with the doubt about it (none: whole).
+  void takeHalfSubmitted(std::string doubt);
+  // Why the job half submitted may not print whole: what the scheduler does with it
+  // ("meldet ihn gedruckt", ...) and the size it holds, as lines for the error halt.
+  std::string doubtAbout(const JobAtScheduler& job, std::string_view fate) const;
   // Submits the jobs that could not be submitted yet; false while that fails.
   bool submitUnsent();
   void takeIntoJob(std::string_view bytes);
@@ -258,6 +268,7 @@ class CupsPrinterPort : public PrinterPort {
   } halfSubmitted_;
   std::optional<std::uint8_t> cached_;
   std::string faultCause_;
+  std::string doubt_;
   std::int64_t cachedAt_ = 0;
   // Draws the PDF job being gathered into job_; goes first, before what it draws with.
   std::unique_ptr<PdfRenderer> renderer_;

@@ -80,6 +80,10 @@ class PrinterPort {
   // True when the last fault is a full disk under the target (a printer file): its
   // out-of-paper status then means that, not paper.
   virtual bool outOfSpace() const { return false; }
+  // Why a job that the target handed on may not print whole, or may print again in part
+  // (a spooler that lost its answer and cannot account for the job), as lines for the
+  // error halt (UTF-8); empty while every job is accounted for.
+  virtual std::string deliveryDoubt() const { return {}; }
   // Why the target reports its last fault, where it knows more than the status bits
   // tell (a scheduler that is not there or refuses), as a German sentence without its
   // full stop; empty otherwise.
