@@ -45,6 +45,39 @@ const std::vector<std::string>& factAttributes() {
   return attributes;
 }
 
+// client-error-attributes-or-values-not-supported
+constexpr std::uint16_t kAttributesNotSupported = 0x040B;
+
+// An attribute's values as a request names them: keywords and names as they are,
+// integers and enums as numbers.
+std::string valuesText(const ipp::Attribute& attribute) {
+  std::string text;
+  for (const ipp::Value& value : attribute.values) {
+    if (!text.empty()) text += ",";
+    if ((value.tag == ValueTag::Integer || value.tag == ValueTag::Enum) && value.octets.size() == 4) {
+      std::uint32_t number = 0;
+      for (const char octet : value.octets) number = number << 8 | static_cast<std::uint8_t>(octet);
+      text += std::to_string(static_cast<std::int32_t>(number));
+    } else {
+      text += visibleName(value.octets);
+    }
+  }
+  return text;
+}
+
+// "sides=two-sided-short-edge" for each attribute of the group, or of the request's job
+// attributes where the answer names none.
+std::string refusedAttributes(const ipp::Message& answer, const ipp::Message& request) {
+  std::string text;
+  for (const auto& [message, group] : {std::pair{&answer, Group::Unsupported}, std::pair{&request, Group::Job}}) {
+    for (const ipp::Attribute& attribute : message->attributes())
+      if (attribute.group == group)
+        text += (text.empty() ? "" : ", ") + attribute.name + "=" + valuesText(attribute);
+    if (!text.empty()) break;
+  }
+  return text;
+}
+
 // The scheduler counts a document's size in KiB, rounded up.
 int kiloOctetsOf(std::size_t bytes) { return static_cast<int>((bytes + 1023) / 1024); }
 
@@ -388,7 +421,14 @@ void CupsPrinterPort::abandonJob() {
 bool CupsPrinterPort::submitUnsent() {
   if (!settleHalfSubmitted()) return false;
   while (!unsent_.empty()) {
-    if (!submit(unsent_.front())) {
+    bool through = false;
+    try {
+      through = submit(unsent_.front());
+    } catch (const ProgramEnd&) {
+      unsent_.pop_front();  // refused: it is not offered again
+      throw;
+    }
+    if (!through) {
       // Its document may have arrived although the answer did not: the scheduler tells.
       const std::size_t before = unsent_.size();
       if (!settleHalfSubmitted() || unsent_.size() == before) return false;
@@ -450,7 +490,14 @@ bool CupsPrinterPort::submit(Job& job) {
     create.addString(Group::Job, ValueTag::Keyword, "media",
                      pdf_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in");
   }
-  const std::optional<ipp::Message> created = successful(request(create, resource));
+  const std::optional<ipp::Message> answer = request(create, resource);
+  // A queue that does not take what the job asks for would refuse it however often it came.
+  if (answer && answer->code() == kAttributesNotSupported)
+    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: die Warteschlange \"" + visibleName(queue_) +
+                                                 "\" lehnt den Auftrag ab, denn sie unterstützt " +
+                                                 refusedAttributes(*answer, create) +
+                                                 " nicht; er wird nicht gedruckt.\n");
+  const std::optional<ipp::Message> created = successful(answer);
   const int jobId = created ? created->integer("job-id", ValueTag::Integer).value_or(0) : 0;
   if (jobId <= 0) {
     transport_->close();

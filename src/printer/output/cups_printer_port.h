@@ -117,6 +117,7 @@ class CupsPrinterPort : public PrinterPort {
   // Nothing to hand on before the job's end: the last status, without asking again (the
   // program flushes before every wait for a key, and a scheduler far away may be slow).
   std::uint8_t flush() override { return cached_ && !spoolFault_ ? *cached_ : status(); }
+  // Throws ProgramEnd (status 2) when the queue refuses what the job asks for (its sides).
   void endJob() override;
   bool holdsUndelivered() const override { return !unsent_.empty(); }
   // The spool file found its disk full: the output waits for room there.
@@ -202,7 +203,8 @@ class CupsPrinterPort : public PrinterPort {
   // no page.
   bool draw(Job& job);
   // Submits the job, drawn first if it goes as PDF; true when it is through (or had
-  // nothing to print).
+  // nothing to print). Throws ProgramEnd (status 2) when the queue refuses an attribute
+  // or value that the job asks for.
   bool submit(Job& job);
   // What the scheduler has under a job id; none when it gives no clear answer.
   struct JobAtScheduler {

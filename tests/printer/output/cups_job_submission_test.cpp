@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a CUPS queue's jobs ask for as they are made, and a queue that refuses it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/os/program_end.h"
+#include "printer/output/cups_printer_port.h"
+#include "support/doubles/manual_clock.h"
+#include "support/scripted_scheduler.h"
+
+namespace seitwerk {
+namespace {
+
+using testing::ScriptedScheduler;
+
+const std::string kSetup = "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
+
+TEST(CupsJobSubmission, AQueueThatRefusesTheSidesRefusesTheJobAtOnce) {
+  ScriptedScheduler scheduler;
+  scheduler.refusedSides = "two-sided-short-edge";
+  ManualClock clock;
+  CupsPrinterPort port("Q", clock, kSetup, scheduler.transport(), "anna");
+  port.setJobRequest({JobSides::TwoSidedShortEdge, 1});
+  port.sendWhileReady(kSetup + "beidseitig");
+  try {
+    port.endJob();
+    FAIL() << "the refused job is held";
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.status(), 2);
+    EXPECT_EQ(refused.consoleText(),
+              "seitwerk: die Warteschlange \"Q\" lehnt den Auftrag ab, denn sie unterstützt "
+              "sides=two-sided-short-edge nicht; er wird nicht gedruckt.\n");
+  }
+  EXPECT_FALSE(port.holdsUndelivered());
+  clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
+  port.status();
+  EXPECT_EQ(scheduler.count(ipp::operation::CreateJob), 1) << "not tried again";
+  EXPECT_TRUE(scheduler.jobs().empty());
+}
+
+}  // namespace
+}  // namespace seitwerk
