@@ -152,7 +152,7 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
     case PrintOutcome::Printed: {
       PrintSummary summary = summaryOfJob(settings, commandLine.sheet, commandLine.passes, chosen.paperPath);
       summary.printer = chosen.printerName;
-      summary.pdf = chosen.printer->drawsPdf();
+      summary.pdf = chosen.printer->sentLanguage() == JobLanguage::Pdf;
       if (chosen.printer->copyMaking() == CopyMaking::OneOnly) summary.copies = 1;
       summary.profile = chosen.pcl;
       return {0, (textEndedEarly ? std::string(kEndedEarlyText) : std::string()) + summaryLine(summary)};

@@ -103,6 +103,7 @@ std::optional<Message> ScriptedScheduler::answerDocument(const Message& request,
   const std::optional<DocumentLoss> loss = std::exchange(nextDocumentLoss, std::nullopt);
   job->document = loss ? bytes.substr(0, std::min(bytes.size(), loss->bytesTaken)) : bytes;
   job->documents = 1;
+  job->format = request.string("document-format", ValueTag::MimeMediaType);
   if (loss) {
     loss->then(*job);
     return std::nullopt;

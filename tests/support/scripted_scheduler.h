@@ -28,6 +28,7 @@ class ScriptedScheduler {
     int documents = 0;
     std::string document;  // the bytes the scheduler holds
     std::string sides;
+    std::string format;  // the document's document-format
     // What job-k-octets says: the document's size in KiB, rounded up, unless set.
     bool statesSize = true;
     std::optional<int> kiloOctets;

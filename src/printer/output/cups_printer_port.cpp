@@ -365,6 +365,10 @@ bool CupsPrinterPort::lastJobFailed() {
   return state == kJobAborted || state == kJobStopped;
 }
 
+JobLanguage CupsPrinterPort::sentLanguage() const {
+  return sentLanguage_.value_or(drawsPdf() ? JobLanguage::Pdf : JobLanguage::Pcl);
+}
+
 void CupsPrinterPort::setJobTitle(std::string_view title) {
   title_ = ippJobName(title);
   if (title_.empty()) title_ = "seitwerk";
@@ -503,7 +507,8 @@ bool CupsPrinterPort::submit(Job& job) {
     transport_->close();
     return false;
   }
-  halfSubmitted_ = {jobId, {}, true, (job.preambleInFront ? preamble_.size() : 0) + job.bytes.size()};
+  const JobLanguage language = pdf ? JobLanguage::Pdf : JobLanguage::Pcl;
+  halfSubmitted_ = {jobId, {}, true, (job.preambleInFront ? preamble_.size() : 0) + job.bytes.size(), language};
   // Known by its uuid too, in case a scheduler that lost its jobs gives the id to another.
   const std::optional<JobAtScheduler> known = askJob(jobId);
   if (!known) return false;
@@ -524,6 +529,7 @@ bool CupsPrinterPort::submit(Job& job) {
   }
   halfSubmitted_ = {};
   lastJobId_ = jobId;
+  sentLanguage_ = language;
   return true;
 }
 
@@ -560,6 +566,7 @@ std::string CupsPrinterPort::doubtAbout(const JobAtScheduler& job, std::string_v
 void CupsPrinterPort::takeHalfSubmitted(std::string doubt) {
   if (halfSubmitted_.queued) unsent_.pop_front();
   lastJobId_ = doubt.empty() ? halfSubmitted_.jobId : 0;
+  sentLanguage_ = halfSubmitted_.language;
   if (doubt_.empty()) doubt_ = std::move(doubt);
   halfSubmitted_ = {};
 }

@@ -150,6 +150,8 @@ class CupsPrinterPort : public PrinterPort {
   // The language of the queue's jobs as it was last chosen (at start-up, then for each job).
   std::optional<CupsJobFormat> jobFormat() const { return jobFormat_; }
   bool drawsPdf() const override { return jobFormat_ == CupsJobFormat::Pdf; }
+  // As the last job the scheduler took went; before one, as the jobs would go now.
+  JobLanguage sentLanguage() const override;
 
  private:
   // What a job's spool holds: printer bytes whose language is still to be chosen, printer
@@ -267,7 +269,9 @@ class CupsPrinterPort : public PrinterPort {
     std::string uuid;
     bool queued = false;
     std::size_t documentSize = 0;  // the bytes its document was sent with
+    JobLanguage language = JobLanguage::Pcl;
   } halfSubmitted_;
+  std::optional<JobLanguage> sentLanguage_;  // of the last job the scheduler took
   std::optional<std::uint8_t> cached_;
   std::string faultCause_;
   std::string doubt_;

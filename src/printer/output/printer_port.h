@@ -45,6 +45,10 @@ enum class CopyMaking {
   OneOnly,  // the output holds one copy whatever is asked (a PDF file)
 };
 
+// The language a job goes to the printer in: the printer bytes themselves (PCL), or a
+// PDF document drawn from them.
+enum class JobLanguage { Pcl, Pdf };
+
 // What the jobs of a run ask of the printer besides their bytes.
 struct JobRequest {
   JobSides sides = JobSides::OneSided;
@@ -109,6 +113,9 @@ class PrinterPort {
   // Whether the jobs go as PDF drawn from the printer bytes (a PDF file, a CUPS queue that
   // takes PDF) rather than as the bytes themselves; for a queue, as its last job went.
   virtual bool drawsPdf() const { return false; }
+  // The language the last job that went out was sent in, for the account of a run;
+  // before any job, the one the jobs go in as far as the output knows.
+  virtual JobLanguage sentLanguage() const { return drawsPdf() ? JobLanguage::Pdf : JobLanguage::Pcl; }
   // What the printer said of itself when the output was opened (printer_facts.h).
   virtual PrinterFacts facts() const { return {}; }
   // The chosen profile's setup and reset, each in one piece. A spooler's queue puts the

@@ -16,6 +16,9 @@ namespace {
 using testing::ScriptedScheduler;
 
 const std::string kSetup = "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q";
+const std::string kReset =
+    "\x1B"
+    "E";
 
 TEST(CupsJobSubmission, AQueueThatRefusesTheSidesRefusesTheJobAtOnce) {
   ScriptedScheduler scheduler;
@@ -38,6 +41,29 @@ TEST(CupsJobSubmission, AQueueThatRefusesTheSidesRefusesTheJobAtOnce) {
   port.status();
   EXPECT_EQ(scheduler.count(ipp::operation::CreateJob), 1) << "not tried again";
   EXPECT_TRUE(scheduler.jobs().empty());
+}
+
+// The queue's answers change between the start-up, the job and the reset at the end:
+// the language the job went in is the one it was sent in.
+TEST(CupsJobSubmission, TheLanguageAJobWentInIsTheOneItWasSentIn) {
+  ScriptedScheduler scheduler;
+  ManualClock clock;
+  CupsPrinterPort port("Q", clock, kSetup, scheduler.transport(), "anna");
+  port.setJobCommands(kSetup, kReset);
+  EXPECT_EQ(port.sentLanguage(), JobLanguage::Pcl) << "as the queue said at start-up";
+  scheduler.documentFormats = {"application/pdf"};
+  port.sendWhileReady(kSetup + "Zeile\r\n");
+  port.endJob();
+  ASSERT_EQ(scheduler.jobs().size(), 1u);
+  EXPECT_EQ(scheduler.jobs().front().format, "application/pdf");
+  // The reset alone is no job; the queue is asked again for it, and takes PCL now.
+  scheduler.documentFormats = {"application/vnd.cups-raw"};
+  port.sendWhileReady(
+      "\x1B"
+      "E");
+  port.endJob();
+  EXPECT_EQ(scheduler.jobs().size(), 1u);
+  EXPECT_EQ(port.sentLanguage(), JobLanguage::Pdf);
 }
 
 }  // namespace
