@@ -116,7 +116,12 @@ void PrinterChannel::sendHeldByte(std::uint8_t byte) {
   }
 }
 
-int PrinterChannel::PrinterStatus() { return classifyPrinterStatus(port_.status()); }
+int PrinterChannel::PrinterStatus() {
+  // A completed job that the port could not hand on is tried again at each look while
+  // the channel waits for it (awaitDelivery); the status itself never delivers.
+  if (port_.holdsUndelivered()) port_.retryDelivery();
+  return classifyPrinterStatus(port_.status());
+}
 
 void PrinterChannel::WaitForPrinter() {
   if (!fault_) return;

@@ -21,12 +21,8 @@
 // asked again at every query, so that a waiting operator sees the change at once.
 // A job that failed (aborted or stopped) and a scheduler that cannot be reached read as
 // an I/O error; so does a job that could not be submitted, which is kept and offered
-// again at every status query until the scheduler takes it. A job whose submission failed
-// after it was made is looked up first (by id and uuid): one the scheduler holds whole
-// (the answer was lost) is taken, and not printed twice; one it holds without all of its
-// document, or held (a scheduler that crashed before it wrote the job's state), is
-// cancelled and sent again. Every failure closes the
-// connection; the next request connects again, so a restarted scheduler is found.
+// again at every retryDelivery() until the scheduler takes it (cups_job_submission.h:
+// also what is done with a job whose answer was lost). A status query never submits.
 //
 // The scheduler is spoken to through the program's own IPP client, and through libcups
 // only when it asks for encryption or an authentication that only libcups gives
@@ -35,7 +31,6 @@
 // PDF, so that a missing module or font is refused then).
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +44,8 @@
 #include "platform/pdf/pdf_rendering.h"
 #include "platform/screen/clock.h"
 #include "printer/output/cups_job_format.h"
+#include "printer/output/cups_job_submission.h"
+#include "printer/output/cups_queue_client.h"
 #include "printer/output/job_spool.h"
 #include "printer/output/output_format.h"
 #include "printer/output/printer_port.h"
@@ -89,8 +86,8 @@ struct CupsPdfJobs {
 class CupsPrinterPort : public PrinterPort {
  public:
   static constexpr std::int64_t kStatusCacheMs = 250;
-  static constexpr const char* kRawFormat = "application/vnd.cups-raw";
-  static constexpr const char* kPdfFormat = "application/pdf";
+  static constexpr const char* kRawFormat = CupsJobSubmission::kRawFormat;
+  static constexpr const char* kPdfFormat = CupsJobSubmission::kPdfFormat;
 
   // An empty queue name is the default destination; an empty server the one that
   // CUPS_SERVER or the client configuration names (a host name or a socket path).
@@ -119,7 +116,9 @@ class CupsPrinterPort : public PrinterPort {
   std::uint8_t flush() override { return cached_ && !spoolFault_ ? *cached_ : status(); }
   // Throws ProgramEnd (status 2) when the queue refuses what the job asks for (its sides).
   void endJob() override;
-  bool holdsUndelivered() const override { return !unsent_.empty(); }
+  bool holdsUndelivered() const override { return submission_.holdsUndelivered(); }
+  // Offers the jobs not taken yet again. Throws ProgramEnd (status 2) as endJob() does.
+  void retryDelivery() override;
   // The spool file found its disk full: the output waits for room there.
   bool outOfSpace() const override { return spoolFault_; }
   // The scheduler's fault as the transport tells it, or the queue's (stopped, not
@@ -127,7 +126,7 @@ class CupsPrinterPort : public PrinterPort {
   std::string faultCause() const override { return faultCause_; }
   // Set once the scheduler took a job that it may not print whole, or may print again
   // in part (a lost answer it cannot account for); that job is not sent again.
-  std::string deliveryDoubt() const override { return doubt_; }
+  std::string deliveryDoubt() const override { return submission_.doubt(); }
   // The job being gathered and the jobs not taken yet are dropped: nothing half done
   // reaches the paper.
   void abandonJob() override;
@@ -146,7 +145,7 @@ class CupsPrinterPort : public PrinterPort {
   void setJobRequest(const JobRequest& request) override { request_ = request; }
   CopyMaking copyMaking() const override { return CopyMaking::Spooled; }
 
-  const std::string& queue() const { return queue_; }
+  const std::string& queue() const { return client_.queue(); }
   // The language of the queue's jobs as it was last chosen (at start-up, then for each job).
   std::optional<CupsJobFormat> jobFormat() const { return jobFormat_; }
   bool drawsPdf() const override { return jobFormat_ == CupsJobFormat::Pdf; }
@@ -154,19 +153,6 @@ class CupsPrinterPort : public PrinterPort {
   JobLanguage sentLanguage() const override;
 
  private:
-  // What a job's spool holds: printer bytes whose language is still to be chosen, printer
-  // bytes to go as PCL, or the PDF document drawn from them.
-  enum class Content { Undecided, Pcl, Pdf };
-  // A complete job the scheduler has not taken yet.
-  struct Job {
-    JobSpool bytes;
-    Content content = Content::Undecided;
-    bool preambleInFront = false;
-    bool printout = false;  // drawn as a printout's pages, upright
-    std::string title;
-    JobRequest request;
-  };
-
   // The scheduler that CUPS_SERVER or the client configuration names (or the server
   // given), with the user who asks it, read from the configuration once.
   struct ConfiguredScheduler {
@@ -187,59 +173,20 @@ class CupsPrinterPort : public PrinterPort {
   Lookup findDestination();
   // The language of the jobs from what the queue says (none: it could not say).
   std::optional<CupsJobFormat> formatFor(const std::optional<PrinterFacts>& facts);
+  // Whether the queue is known; an awaited default queue is looked for again.
+  bool knowsDestination();
   std::uint8_t askQueue();
-  // True when the job given in last turned out aborted or stopped; then it is forgotten.
-  bool lastJobFailed();
-  // A request about the queue: the operation with printer-uri and requesting-user-name.
-  ipp::Message question(std::uint16_t operation);
-  // One request and its answer; none when no answer came (the connection is closed then).
-  std::optional<ipp::Message> request(const ipp::Message& question, const std::string& resource = "/",
-                                      const ipp::Transport::Document* document = nullptr);
-  // The answer when it came and tells of success.
-  std::optional<ipp::Message> successful(std::optional<ipp::Message> answer);
   // The language the queue's jobs go in now, the queue asked again; none while the
   // scheduler cannot say.
   std::optional<CupsJobFormat> chooseFormat();
   PdfRendering& rendering();
-  // Draws the job's bytes as a PDF document that takes their place; false when it has
-  // no page.
-  bool draw(Job& job);
-  // Submits the job, drawn first if it goes as PDF; true when it is through (or had
-  // nothing to print). Throws ProgramEnd (status 2) when the queue refuses an attribute
-  // or value that the job asks for.
-  bool submit(Job& job);
-  // What the scheduler has under a job id; none when it gives no clear answer.
-  struct JobAtScheduler {
-    bool found = false;
-    std::string uuid;
-    int documents = 0;
-    int state = 0;                  // job-state
-    std::optional<int> kiloOctets;  // job-k-octets: the size of its documents
-  };
-  std::optional<JobAtScheduler> askJob(int jobId);
-  // Finds out whether the job made last, whose submission failed, is at the scheduler
-  // whole: its document there, of the size sent. Then it is taken, and so is a job the
-  // scheduler has completed; one it does not hold goes again, and one it holds in part
-  // is cancelled and goes again once the cancel is confirmed. A job that may have
-  // printed, or may still, in part is taken with a doubt. False while the scheduler
-  // cannot say.
-  bool settleHalfSubmitted();
-  // The job half submitted is the scheduler's now, with the doubt about it (none: whole).
-  void takeHalfSubmitted(std::string doubt);
-  // Why the job half submitted may not print whole: what the scheduler does with it
-  // ("meldet ihn gedruckt", ...) and the size it holds, as lines for the error halt.
-  std::string doubtAbout(const JobAtScheduler& job, std::string_view fate) const;
-  // Submits the jobs that could not be submitted yet; false while that fails.
-  bool submitUnsent();
+  // Offers the jobs not taken yet to the scheduler; false while that fails.
+  bool deliver();
   void takeIntoJob(std::string_view bytes);
   // A job's first byte: its language is chosen, and a PDF job's drawing begins.
   void beginJob();
 
-  std::unique_ptr<ipp::Transport> transport_;
-  std::string user_;
-  std::uint32_t lastRequestId_ = 0;
-  std::string queue_;
-  std::string printerUri_;
+  CupsQueueClient client_;
   Clock& clock_;
   CupsPdfJobs pdf_;
   std::shared_ptr<PdfRendering> rendering_;
@@ -258,23 +205,12 @@ class CupsPrinterPort : public PrinterPort {
 
   JobSpool job_;  // the job being gathered
   bool jobBegun_ = false;
-  Content gathered_ = Content::Undecided;  // what job_ holds
+  CupsJob::Content gathered_ = CupsJob::Content::Undecided;  // what job_ holds
   bool jobHasPreamble_ = false;
-  std::deque<Job> unsent_;  // complete jobs the scheduler has not taken yet
-  int lastJobId_ = 0;
-  // A job made at the scheduler whose submission failed: its document may or may not have
-  // arrived. While queued, it is unsent_.front().
-  struct HalfSubmitted {
-    int jobId = 0;
-    std::string uuid;
-    bool queued = false;
-    std::size_t documentSize = 0;  // the bytes its document was sent with
-    JobLanguage language = JobLanguage::Pcl;
-  } halfSubmitted_;
-  std::optional<JobLanguage> sentLanguage_;  // of the last job the scheduler took
+  CupsJobSubmission submission_;
+  std::string deliveryFault_;  // the transport's, when the last delivery failed
   std::optional<std::uint8_t> cached_;
   std::string faultCause_;
-  std::string doubt_;
   std::int64_t cachedAt_ = 0;
   // Draws the PDF job being gathered into job_; goes first, before what it draws with.
   std::unique_ptr<PdfRenderer> renderer_;

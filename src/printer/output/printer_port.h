@@ -79,8 +79,12 @@ class PrinterPort {
   // One print job is complete.
   virtual void endJob() = 0;
   // True while the target holds bytes of a completed job that it could not hand on (a
-  // full disk, a scheduler away); a status query tries again.
+  // full disk, a scheduler away); retryDelivery() or, for a target that has no such
+  // step, a status query tries again.
   virtual bool holdsUndelivered() const { return false; }
+  // Tries again to hand on what holdsUndelivered() says is held: the channel calls it
+  // while it waits for the delivery, before each look at the status.
+  virtual void retryDelivery() {}
   // True when the last fault is a full disk under the target (a printer file): its
   // out-of-paper status then means that, not paper.
   virtual bool outOfSpace() const { return false; }

@@ -84,7 +84,7 @@ TEST(CupsLostAnswer, AJobGoesAgainOnlyOnceItsCancelIsConfirmedAndAJobThatMayHave
     port.endJob();
     for (int attempt = 0; attempt < 5 && port.holdsUndelivered(); ++attempt) {
       clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
-      port.status();
+      port.retryDelivery();
     }
     EXPECT_FALSE(port.holdsUndelivered());
     EXPECT_EQ(static_cast<int>(scheduler.jobs().size()), c.jobsMade);
@@ -97,6 +97,28 @@ TEST(CupsLostAnswer, AJobGoesAgainOnlyOnceItsCancelIsConfirmedAndAJobThatMayHave
     EXPECT_EQ(scheduler.count(ipp::operation::CancelJob), asksToCancel ? 1 : 0);
     EXPECT_EQ(port.deliveryDoubt(), c.doubt.empty() ? "" : doubtAbout(c.doubt));
   }
+}
+
+// The job goes again only when the delivery is tried again: a look at the status sends
+// nothing.
+TEST(CupsLostAnswer, AStatusQueryNeverSendsTheJobAgain) {
+  ScriptedScheduler scheduler;
+  scheduler.nextDocumentLoss =
+      ScriptedScheduler::DocumentLoss{10000, [](ScriptedScheduler::Job& lost) { lost.state = kProcessing; }};
+  ManualClock clock;
+  CupsPrinterPort port("Q", clock, kSetup, scheduler.transport(), "anna");
+  port.sendWhileReady(bigJob());
+  port.endJob();
+  ASSERT_TRUE(port.holdsUndelivered()) << "cancelled, to go again whole";
+  for (int look = 0; look < 3; ++look) {
+    clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
+    EXPECT_NE(port.status() & printer_status::IoError, 0) << "held, so not ready";
+  }
+  EXPECT_EQ(scheduler.jobs().size(), 1u);
+  port.retryDelivery();
+  EXPECT_FALSE(port.holdsUndelivered());
+  EXPECT_EQ(scheduler.jobs().size(), 2u);
+  EXPECT_EQ(port.status(), printer_status::Ready);
 }
 
 // The channel's end of the job ends the program with the doubt: on the top lines of the

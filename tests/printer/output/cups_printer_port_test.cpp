@@ -37,6 +37,13 @@ const std::string kSetup = "\x1B(s3T\x1B&l1O\x1B(s5V\x1B(s16.67H\x1B&l9D\x1B(s2Q
 
 constexpr std::uint8_t kUnreachable = printer_status::IoError;  // not selected: the menu warns
 
+// A look at the printer as the channel takes one while it waits for a job to be handed
+// on: the delivery tried again, then the status.
+std::uint8_t lookWhileWaiting(PrinterPort& port) {
+  if (port.holdsUndelivered()) port.retryDelivery();
+  return port.status();
+}
+
 TEST(CupsQueueStatus, MapsStateAndReasonsToStatusBits) {
   struct Case {
     CupsQueueState state;
@@ -225,7 +232,7 @@ TEST_F(CupsPrinterPortTest, EveryJobIsTitledAsItWasWhenItEnded) {
   port->endJob();  // kept until the queue takes it
   port->setJobTitle("\xE4rger.txt");
   cupsd->tool("cupsaccept Q");
-  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_EQ(lookWhileWaiting(*port), printer_status::Ready);
   sendAll(*port, kSetup + "second");
   port->endJob();
   std::vector<std::string> names;
@@ -291,13 +298,13 @@ TEST_F(CupsPrinterPortTest, AJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) 
   cupsd->tool("cupsreject Q");
   sendAll(*port, kSetup + "kept");
   port->endJob();
-  const std::uint8_t refusing = port->status();
+  const std::uint8_t refusing = lookWhileWaiting(*port);
   EXPECT_EQ(refusing & printer_status::Selected, 0);
   EXPECT_NE(refusing & printer_status::IoError, 0);
   EXPECT_EQ(cupsd->jobCount("Q"), 0);
 
   cupsd->tool("cupsaccept Q");
-  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_EQ(lookWhileWaiting(*port), printer_status::Ready);
   EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "kept"), kSetup + "kept");
 }
 
@@ -401,15 +408,15 @@ TEST_F(CupsPrinterPortTest, AJobEndedWhileTheSchedulerIsAwayIsKeptAndSubmittedWh
   ASSERT_EQ(port->sendWhileReady(bytes.substr(0, half)), half);
   cupsd->stop();
   later();
-  EXPECT_EQ(port->status(), kUnreachable);
+  EXPECT_EQ(lookWhileWaiting(*port), kUnreachable);
   EXPECT_EQ(port->sendWhileReady(bytes.substr(half)), 0u) << "the run waits for the scheduler";
   sendAll(*port, bytes.substr(half));
   port->endJob();
   EXPECT_TRUE(port->holdsUndelivered());
-  EXPECT_EQ(port->status(), kUnreachable);
+  EXPECT_EQ(lookWhileWaiting(*port), kUnreachable);
 
   cupsd->start();
-  EXPECT_EQ(port->status(), printer_status::Ready) << "a fault is asked again at once";
+  EXPECT_EQ(lookWhileWaiting(*port), printer_status::Ready) << "a fault is asked again at once";
   EXPECT_FALSE(port->holdsUndelivered());
   EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
   EXPECT_EQ(cupsd->jobCount("Q"), 1);
@@ -434,7 +441,7 @@ TEST_F(CupsPrinterPortTest, ASchedulerStoppedWhileAJobStreamsGetsItWholeOnceItIs
   cupsd->start();
   for (int attempt = 0; attempt < 20 && port->holdsUndelivered(); ++attempt) {
     later();
-    port->status();
+    lookWhileWaiting(*port);
   }
   EXPECT_FALSE(port->holdsUndelivered());
   EXPECT_TRUE(cupsd->awaitOutput("Q", bytes) == bytes) << "the queue's bytes differ from the job's";
@@ -458,16 +465,16 @@ TEST_F(CupsPrinterPortTest, AJobWhoseSubmissionWasCutByARestartIsPrintedOnceWhen
     const testing::TemporaryDirectory directory;
     testing::AnswerLosingRelay relay(scheduler.socket(), directory.file("relay.sock"), "cut here", loss);
     CupsPrinterPort port("Q", clock, kSetup, relay.socket());
-    ASSERT_EQ(port.status(), printer_status::Ready);
+    ASSERT_EQ(lookWhileWaiting(port), printer_status::Ready);
     sendAll(port, kSetup + "cut here");
     port.endJob();
     ASSERT_TRUE(relay.lost());
     later();
-    EXPECT_EQ(port.status(), kUnreachable);
+    EXPECT_EQ(lookWhileWaiting(port), kUnreachable);
     EXPECT_TRUE(port.holdsUndelivered()) << "whether it was taken is not known yet";
     relay.back();
     later();
-    EXPECT_EQ(port.status(), printer_status::Ready);
+    EXPECT_EQ(lookWhileWaiting(port), printer_status::Ready);
     EXPECT_FALSE(port.holdsUndelivered());
     EXPECT_EQ(scheduler.awaitOutput("Q", kSetup + "cut here"), kSetup + "cut here");
     sendAll(port, kSetup + "the next");
@@ -493,7 +500,7 @@ TEST_F(CupsPrinterPortTest, AJobHeldByTheQueuesPolicyWhoseAnswerWasLostIsNotSent
   relay.back();
   for (int attempt = 0; attempt < 20 && port.holdsUndelivered(); ++attempt) {
     later();
-    port.status();
+    lookWhileWaiting(port);
   }
   EXPECT_FALSE(port.holdsUndelivered());
   const auto jobs = scheduler.jobAttributes("Q", "job-state");
@@ -541,7 +548,7 @@ TEST_F(CupsPrinterPortTest, AJobTheSchedulerLostInACrashIsPrintedOnce) {
       relay.back();
       for (int attempt = 0; attempt < 20 && port.holdsUndelivered(); ++attempt) {
         later();
-        port.status();
+        lookWhileWaiting(port);
       }
       EXPECT_FALSE(port.holdsUndelivered());
       scheduler.tool("cupsenable Q");
@@ -621,17 +628,17 @@ TEST_F(CupsPrinterPortTest, TheRequestThatFindsTheQueueTellsWhatThePrinterIs) {
 // is found once the scheduler has one.
 TEST_F(CupsPrinterPortTest, AnAwaitedDefaultQueueIsNotReadyUntilTheSchedulerHasOne) {
   CupsPrinterPort nowhere("", clock, kSetup, cupsd->deadSocket(), {}, MissingDefault::Await);
-  EXPECT_EQ(nowhere.status(), kUnreachable);
+  EXPECT_EQ(lookWhileWaiting(nowhere), kUnreachable);
   EXPECT_EQ(nowhere.faultCause(), "kein CUPS-Dienst unter \"" + cupsd->deadSocket() + "\" erreichbar");
 
   CupsPrinterPort port("", clock, kSetup, cupsd->socket(), {}, MissingDefault::Await);
-  EXPECT_EQ(port.status(), kUnreachable);
+  EXPECT_EQ(lookWhileWaiting(port), kUnreachable);
   EXPECT_EQ(port.faultCause(), "kein Standarddrucker eingerichtet");
   sendAll(port, kSetup + "kept");
   port.endJob();
   EXPECT_EQ(cupsd->jobCount("Q"), 0);
   cupsd->tool("lpadmin -d Q");
-  EXPECT_EQ(port.status(), printer_status::Ready);
+  EXPECT_EQ(lookWhileWaiting(port), printer_status::Ready);
   EXPECT_EQ(port.queue(), "Q");
   EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "kept"), kSetup + "kept");
 }
@@ -793,9 +800,9 @@ TEST_F(CupsPdfJobsTest, APdfJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) {
   port->endJob();
   EXPECT_TRUE(port->holdsUndelivered());
   clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
-  EXPECT_EQ(port->status() & printer_status::Selected, 0);
+  EXPECT_EQ(lookWhileWaiting(*port) & printer_status::Selected, 0);
   cupsd->tool("cupsaccept P");
-  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_EQ(lookWhileWaiting(*port), printer_status::Ready);
   EXPECT_FALSE(port->holdsUndelivered());
   EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 2);
   EXPECT_EQ(cupsd->jobCount("P"), 1);
@@ -808,7 +815,7 @@ TEST_F(CupsPdfJobsTest, AJobBegunWhileTheSchedulerIsAwayIsDrawnOnceItIsBack) {
   port->endJob();
   EXPECT_TRUE(port->holdsUndelivered());
   cupsd->start();
-  EXPECT_EQ(port->status(), printer_status::Ready);
+  EXPECT_EQ(lookWhileWaiting(*port), printer_status::Ready);
   EXPECT_FALSE(port->holdsUndelivered());
   EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 2);
   EXPECT_EQ(lastJob("P")["document-format"], "application/pdf");
