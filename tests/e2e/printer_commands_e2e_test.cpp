@@ -110,7 +110,7 @@ TEST_F(PrinterCommandsE2e, NoneReachesACupsQueueAsACommand) {
 // has them, on as many pages as the same text without them. (It takes no 9 lines an
 // inch from the DeskJet's setup, so a DeskJet side runs over onto a second page there.)
 TEST_F(PrinterCommandsE2e, APclPrinterPrintsThemAsTextOnTheJobsOwnPages) {
-  ASSERT_FALSE(pclInterpreter().empty()) << "no gpcl6 in the shared test tools";
+  SEITWERK_NEED_PCL_INTERPRETER();
   std::string plain = kText;
   for (char& byte : plain)
     if (static_cast<unsigned char>(byte) < 0x20 && byte != '\r' && byte != '\n') byte = 'x';

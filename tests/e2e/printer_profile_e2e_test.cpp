@@ -160,7 +160,7 @@ TEST(PrinterProfileE2e, AutoTakesTheProfileFromWhatTheQueueSaysItIs) {
   const std::string laserJob = kLaserSetupA4 + goldenSidesFirstSheetFirst("two_up.pcl");
   EXPECT_EQ(cupsd.awaitOutput("Laser", laserJob), laserJob);
   const int laserSides = 2;  // the report fills two sheet sides
-  ASSERT_FALSE(pclInterpreter().empty()) << "no gpcl6 in the shared test tools";
+  SEITWERK_NEED_PCL_INTERPRETER();
   EXPECT_EQ(pclPageCount(laserJob + kLaserReset), laserSides);
 
   print("cups:Desk");

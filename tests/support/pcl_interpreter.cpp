@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -55,17 +56,30 @@ std::vector<std::string> turnedPage(const std::vector<std::string>& lines) {
   return rows;
 }
 
+// A worktree under wt/ of the project's directory finds the tools two levels up.
+std::vector<fs::path> interpreterPlaces() {
+  const fs::path root = SEITWERK_SOURCE_DIR;
+  return {root.parent_path() / "shared/tools/gpcl6", root.parent_path().parent_path() / "shared/tools/gpcl6"};
+}
+
 }  // namespace
 
 std::string pclInterpreter() {
-  const fs::path root = SEITWERK_SOURCE_DIR;
-  // A worktree under wt/ of the project's directory finds the tools two levels up.
-  for (const fs::path& tools :
-       {root.parent_path() / "shared/tools", root.parent_path().parent_path() / "shared/tools"}) {
-    const fs::path gpcl6 = tools / "gpcl6";
+  for (const fs::path& gpcl6 : interpreterPlaces())
     if (::access(gpcl6.c_str(), X_OK) == 0) return gpcl6.string();
-  }
   return {};
+}
+
+std::string pclInterpreterMissing() {
+  if (!pclInterpreter().empty()) return {};
+  std::string places;
+  for (const fs::path& gpcl6 : interpreterPlaces()) places += (places.empty() ? "" : " or ") + gpcl6.string();
+  return "needs gpcl6 (GhostPCL, a PCL 5 interpreter that Debian does not package), looked for at " + places;
+}
+
+bool pclInterpreterRequired() {
+  const char* required = std::getenv("SEITWERK_REQUIRE_PCL_INTERPRETER");
+  return required != nullptr && std::string(required) == "1";
 }
 
 int pclPageCount(const std::string& bytes, const std::string& paper) {
