@@ -169,24 +169,40 @@ std::size_t Formatter::textWidth() const { return settings_.Listing.LineNumbers 
 
 // Every source line goes on the page as it prints: no byte of it may move the printer's
 // position, or the right-hand page's line on the same printer row would move with it.
-// It goes on in parts of the text's width; a form feed in it ends the page on which it
-// began, once the line is there (a page that its parts filled has ended already). A
-// line read in pieces keeps what is left of a part for its next piece.
+// It goes on in parts of the text's width. A form feed ends the page on which the text
+// in front of it began (a page that its parts filled has ended already); the text after
+// it begins the next page, as the first line there. A line read in pieces keeps what is
+// left of a part for its next piece.
 bool Formatter::formatLine(std::string& piece, int number, bool first, bool last) {
   if (first) {
     // A tab counts as one character here; it is expanded only later.
     piece.erase(0, std::min<std::size_t>(settings_.MarginTrim, piece.size()));
-    placing_.start(filled_ == 0 ? page_ + 1 : page_);
+    placing_.start(false);
   }
-  placing_.pageEnds = expandLine(piece, placing_.columns + placing_.rest.size()) || placing_.pageEnds;
-  piece.insert(0, placing_.rest);
+  for (;;) {
+    const bool formFeed = expandLine(piece, placing_.columns + placing_.rest.size());
+    piece.insert(0, placing_.rest);
+    if (!placeParts(piece, number, last || formFeed)) return false;
+    if (!formFeed) return true;
+    if (page_ == placing_.firstPage && filled_ > 0) endPage();
+    placing_.start(true);
+    piece.swap(afterFormFeed_);
+  }
+}
+
+// Puts the line's parts on the pages, the last one only when the line is `complete`. Of
+// the text after a form feed only text puts a line on a page, and it begins one.
+bool Formatter::placeParts(std::string& piece, int number, bool complete) {
   const std::size_t width = textWidth();
   std::size_t at = 0;
   for (;;) {
     const std::size_t left = at < piece.size() ? piece.size() - at : 0;
-    if (left < width && !(last && (left > 0 || placing_.parts == 0))) break;
+    const bool lineOfItsOwn = placing_.parts == 0 && !placing_.afterFormFeed;
+    if (left < width && !(complete && (left > 0 || lineOfItsOwn))) break;
+    if (placing_.parts == 0 && placing_.afterFormFeed && filled_ > 0) endPage();
     std::string* slot = nextSlot();
     if (slot == nullptr) return false;
+    if (placing_.parts == 0) placing_.firstPage = page_;
     slot->clear();
     if (settings_.Listing.LineNumbers)
       *slot = placing_.parts == 0 ? lineNumber(number) : std::string(kNumberWidth, ' ');
@@ -198,7 +214,6 @@ bool Formatter::formatLine(std::string& piece, int number, bool first, bool last
   }
   placing_.rest.assign(piece, std::min(at, piece.size()));
   placing_.columns += at;
-  if (last && placing_.pageEnds && page_ == placing_.firstPage && filled_ > 0) endPage();
   return true;
 }
 
@@ -228,7 +243,8 @@ void Formatter::endPage() {
 
 // Every tab becomes blanks (to the next tab stop, or TabWidth of them) and every other
 // control character goes, each one examined however many neighbours it has; the codes
-// from 20 up stay. A form feed ends the page when FormFeed is on: true then. Of the
+// from 20 up stay. A form feed ends the page when FormFeed is on: the line is then what
+// stands in front of it, afterFormFeed_ what follows it, unexpanded, and true. Of the
 // result, two page lines' worth of printed columns count unless every line is wrapped
 // whole, so a split falls at a printed column and nothing a tab pushes across it is
 // lost. A line that loses printed text past that limit is marked cut.
@@ -245,7 +261,6 @@ bool Formatter::expandLine(std::string& line, std::size_t column) {
     return false;
   }
 
-  bool pageEnds = false;
   printed_.assign(begin, control);
   while (control != end && printed_.size() < limit) {
     const auto c = static_cast<unsigned char>(*control);
@@ -254,7 +269,9 @@ bool Formatter::expandLine(std::string& line, std::size_t column) {
       const std::size_t printed = column + printed_.size();
       printed_.append(settings_.Listing.TabStops && width > 0 ? width - printed % width : width, ' ');
     } else if (c == kFormFeed && settings_.FormFeed) {
-      pageEnds = true;
+      afterFormFeed_.assign(control + 1, end);
+      line.swap(printed_);
+      return true;
     }
     const char* next = findByteBelow(control + 1, end, kFirstOrdinaryCode);
     printed_.append(control + 1, next);
@@ -266,7 +283,7 @@ bool Formatter::expandLine(std::string& line, std::size_t column) {
   }
   lineCut_ = lineCut_ || holdsPrintedText(control, end);
   line.swap(printed_);
-  return pageEnds;
+  return false;
 }
 
 void Formatter::showPageNumber(int page) {

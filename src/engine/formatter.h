@@ -4,9 +4,9 @@
 // FurtherFiles from a new page, each decoded from its character set to CP437 on its
 // own (DecodedSourceInput), into page files 1 to N of LinesPerPage lines of exactly 80
 // characters (margin trimmed, tabs expanded, control characters removed, long lines
-// split, form feeds ending pages when FormFeed is on), pads N to a multiple of 4 with
-// blank pages and sets PageCount to N and Files to the sources' pages. Progress shows
-// at column 2 of rows 5 and 6.
+// split, form feeds ending pages when FormFeed is on, the text after one beginning the
+// next page), pads N to a multiple of 4 with blank pages and sets PageCount to N and
+// Files to the sources' pages. Progress shows at column 2 of rows 5 and 6.
 //
 // The listing options: a tab goes to the next multiple of TabWidth in the line's
 // printed columns (or is TabWidth blanks); line numbers take 6 columns in front of the
@@ -74,7 +74,9 @@ class Formatter {
   // Puts one source line, or the next piece of one, on the pages; false at the page
   // limit.
   bool formatLine(std::string& piece, int number, bool first, bool last);
-  // Expands the line as it prints from the printed column `column` of its source line on.
+  bool placeParts(std::string& piece, int number, bool complete);
+  // Expands the line as it prints from the printed column `column` of its source line
+  // on, up to a form feed that ends the page: true then.
   bool expandLine(std::string& line, std::size_t column);
   // The next page line's slot, a page begun for it when none is; none at the limit.
   std::string* nextSlot();
@@ -98,21 +100,23 @@ class Formatter {
   bool lineCut_ = false;
   int cutLines_ = 0;
   bool endedBeforeSource_ = false;
-  // The source line being placed, across the pieces it is read in.
+  // The source line being placed, across the pieces it is read in; after a form feed,
+  // the text that follows it.
   struct PlacedLine {
-    int firstPage = 0;        // the page its first part goes on
-    int parts = 0;            // the page lines it has given
-    std::size_t columns = 0;  // the printed columns of those
-    std::string rest;         // printed columns short of a part, waiting for the next piece
-    bool pageEnds = false;    // a form feed in it ends the page
-    void start(int page) {
+    int firstPage = 0;           // the page its first part went on
+    int parts = 0;               // the page lines it has given
+    std::size_t columns = 0;     // the printed columns of those
+    std::string rest;            // printed columns short of a part, waiting for the next piece
+    bool afterFormFeed = false;  // it follows a form feed in its source line
+    void start(bool followsFormFeed) {
       *this = PlacedLine{};
-      firstPage = page;
+      afterFormFeed = followsFormFeed;
     }
   };
   PlacedLine placing_;
-  std::string line_;     // the source line being formatted, reused from line to line
-  std::string printed_;  // the line as it prints, while tabs and control codes are expanded
+  std::string line_;           // the source line being formatted, reused from line to line
+  std::string printed_;        // the line as it prints, while tabs and control codes are expanded
+  std::string afterFormFeed_;  // what follows a form feed that ends the page, unexpanded
 };
 
 }  // namespace seitwerk

@@ -161,36 +161,49 @@ const Case kCases[] = {
      {{{1, "\033\024\037E"}, {2, "\177\377"}}},
      4},
     {"form feed off is deleted", "abc\fdef\r\nnext\r\n", {}, {{{1, "abcdef"}, {2, "next"}}}, 4},
-    {"form feed on line 10 ends the page",
+    {"form feed on line 10: the text after it begins the next page",
      nine + "abc\fd\001ef\r\nnext\r\n",
      {.formFeed = true},
-     {with(x9, 10, "abcdef"), {{1, "next"}}},
+     {with(x9, 10, "abc"), {{1, "def"}, {2, "next"}}},
      4},
     {"a line of only a form feed", nine + "\f\r\nnext\r\n", {.formFeed = true}, {x9, {{1, "next"}}}, 4},
     {"form feed before Kapitel 2",
      nine + "\fKapitel 2\r\nnext\r\n",
      {.formFeed = true},
-     {with(x9, 10, "Kapitel 2"), {{1, "next"}}},
+     {x9, {{1, "Kapitel 2"}, {2, "next"}}},
      4},
-    {"form feed on line 64",
+    {"a form feed first in the source leaves the first page blank",
+     "\fKapitel 1\r\n",
+     {.formFeed = true},
+     {{}, {{1, "Kapitel 1"}}},
+     4},
+    {"form feed on line 64: no blank page follows, the text after it begins the next",
      lines63 + "ab\f\001c\td\r\nnext\r\n",
      {.formFeed = true},
-     {with(x63, 64, "abc        d"), {{1, "next"}}},
+     {with(x63, 64, "ab"), {{1, "c        d"}, {2, "next"}}},
+     4},
+    {"every form feed of a line ends a page, form feeds in a row one",
+     "a\fb\f\f\001c\f\r\nnext\r\n",
+     {.formFeed = true},
+     {{{1, "a"}}, {{1, "b"}}, {{1, "c"}}, {{1, "next"}}},
      4},
     {"form feed in a split line's second part",
      "a" + k80 + "\fb\001\r\nnext",
      {.formFeed = true},
-     {{{1, "a" + std::string(79, 'a')}, {2, "ab"}}, {{1, "next"}}},
+     {{{1, "a" + std::string(79, 'a')}, {2, "a"}}, {{1, "b"}, {2, "next"}}},
      4},
-    {"form feed in a split line's first part: the page ends after its second part",
+    {"form feed in front of a long line: the line is split on the next page",
      nine + "abc\f" + std::string(90, 'd') + "\r\nnext\r\n",
      {.formFeed = true},
-     {with(with(x9, 10, "abc" + std::string(77, 'd')), 11, std::string(13, 'd')), {{1, "next"}}},
+     {with(x9, 10, "abc"), {{1, std::string(80, 'd')}, {2, std::string(10, 'd')}, {3, "next"}}},
      4},
-    {"form feed in the first part of a split at line 64",
-     lines63 + "abc\f" + std::string(90, 'd') + "\r\nnext\r\n",
+    {"form feed after a split at line 64: its second part stays, the text after goes on",
+     lines63 + std::string(90, 'd') + "\fz\r\n" + repeated("x\r\n", 62) + std::string(90, 'e') + "\f\r\nnext\r\n",
      {.formFeed = true},
-     {with(x63, 64, "abc" + std::string(77, 'd')), {{1, std::string(13, 'd')}, {2, "next"}}},
+     {with(x63, 64, std::string(80, 'd')),
+      {{1, std::string(10, 'd')}},
+      with(with(xs(63), 1, "z"), 64, std::string(80, 'e')),
+      {{1, std::string(10, 'e')}, {2, "next"}}},
      4},
     {"form feed off in a split line's first part",
      "abc\f" + std::string(90, 'd') + "\r\nnext\r\n",
@@ -611,10 +624,10 @@ TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
        false,
        {{{1, "    1 " + std::string(72, 'a') + "  "}, {2, "            b"}}},
        4},
-      {"a form feed ends the page after its numbered line",
+      {"the text after a form feed begins the next page under its line's number",
        "a\fb\r\nnext\r\n",
        true,
-       {{{1, "    1 ab"}}, {{1, "    2 next"}}},
+       {{{1, "    1 a"}}, {{1, "    1 b"}, {2, "    2 next"}}},
        4},
       {"line 100000 shows its last 5 digits", repeated("\r\n", 99999) + "x\r\n", false, {}, 1564},
   };
@@ -739,14 +752,21 @@ TEST_F(FormatterTest, AWrappedLineReadInPiecesPrintsAsExpandPutsIt) {
     ASSERT_EQ(lines[i], expected[i]) << "page line " << i + 1;
   }
 
-  // A form feed at the start of a line of 5000 columns ends the page after the line.
+  // A form feed in a line of 5000 columns ends the page where it stands, in whichever
+  // piece; the text after it begins the next page.
   settings.Listing.LineNumbers = false;
   settings.MarginTrim = 0;
   settings.FormFeed = true;
+  const std::string blankLine = std::string(80, ' ') + "\r\n";
   ASSERT_TRUE(format("\f" + std::string(4999, 'x') + "y\r\nnext\r\n"));
-  EXPECT_EQ(page(1).substr(62 * 82, 2 * 82),
-            std::string(39, 'x') + "y" + std::string(40, ' ') + "\r\n" + std::string(80, ' ') + "\r\n");
-  EXPECT_EQ(page(2).substr(0, 4), "next");
+  EXPECT_EQ(page(1), pageBytes({}));
+  EXPECT_EQ(page(2).substr(62 * 82, 2 * 82),
+            std::string(39, 'x') + "y" + std::string(40, ' ') + "\r\nnext" + std::string(76, ' ') + "\r\n");
+  ASSERT_TRUE(format(std::string(4999, 'x') + "y\fz" + std::string(4999, 'z') + "\r\nnext\r\n"));
+  EXPECT_EQ(page(1).substr(62 * 82), std::string(39, 'x') + "y" + std::string(40, ' ') + "\r\n" + blankLine);
+  EXPECT_EQ(page(2).substr(0, 82), std::string(80, 'z') + "\r\n");
+  EXPECT_EQ(page(2).substr(62 * 82, 2 * 82),
+            std::string(40, 'z') + std::string(40, ' ') + "\r\nnext" + std::string(76, ' ') + "\r\n");
 }
 
 }  // namespace
