@@ -20,17 +20,16 @@ constexpr unsigned char kFirstOrdinaryCode = 20;  // 0 to 19 are the control cha
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kFormFeed = 12;
 constexpr int kProgressColumn = 2;
-constexpr std::size_t kNumberWidth = 6;  // 5 digits and a blank
-constexpr int kNumberDigits = 5;
+constexpr std::size_t kNumberDigits = 5;    // at least, and a blank after them
 constexpr std::size_t kPieceLength = 4096;  // of a line wrapped whole, read at a time
 
 void fillBlank(std::string& slot) { slot.assign(kWidth, ' '); }
 
-// A line number right-aligned in 5 columns and a blank; of a longer one its last 5 digits.
+// A line number right-aligned in 5 columns and a blank; one of more digits takes as
+// many columns as they need, so that no number shows wrong.
 std::string lineNumber(int number) {
-  std::string digits = std::to_string(number);
-  if (digits.size() > kNumberDigits) digits.erase(0, digits.size() - kNumberDigits);
-  return std::string(kNumberDigits - digits.size(), ' ') + digits + " ";
+  const std::string digits = std::to_string(number);
+  return std::string(kNumberDigits - std::min(digits.size(), kNumberDigits), ' ') + digits + " ";
 }
 
 // When the named source was last changed; the standard input (no name), or a source
@@ -165,7 +164,9 @@ void Formatter::abandon() {
   pageFiles_.removePages(static_cast<std::int16_t>(page_));
 }
 
-std::size_t Formatter::textWidth() const { return settings_.Listing.LineNumbers ? kWidth - kNumberWidth : kWidth; }
+std::size_t Formatter::textWidth() const {
+  return settings_.Listing.LineNumbers ? kWidth - lineNumber(placing_.number).size() : kWidth;
+}
 
 // Every source line goes on the page as it prints: no byte of it may move the printer's
 // position, or the right-hand page's line on the same printer row would move with it.
@@ -177,22 +178,22 @@ bool Formatter::formatLine(std::string& piece, int number, bool first, bool last
   if (first) {
     // A tab counts as one character here; it is expanded only later.
     piece.erase(0, std::min<std::size_t>(settings_.MarginTrim, piece.size()));
-    placing_.start(false);
+    placing_.start(number, false);
   }
   for (;;) {
     const bool formFeed = expandLine(piece, placing_.columns + placing_.rest.size());
     piece.insert(0, placing_.rest);
-    if (!placeParts(piece, number, last || formFeed)) return false;
+    if (!placeParts(piece, last || formFeed)) return false;
     if (!formFeed) return true;
     if (page_ == placing_.firstPage && filled_ > 0) endPage();
-    placing_.start(true);
+    placing_.start(number, true);
     piece.swap(afterFormFeed_);
   }
 }
 
 // Puts the line's parts on the pages, the last one only when the line is `complete`. Of
 // the text after a form feed only text puts a line on a page, and it begins one.
-bool Formatter::placeParts(std::string& piece, int number, bool complete) {
+bool Formatter::placeParts(std::string& piece, bool complete) {
   const std::size_t width = textWidth();
   std::size_t at = 0;
   for (;;) {
@@ -205,7 +206,7 @@ bool Formatter::placeParts(std::string& piece, int number, bool complete) {
     if (placing_.parts == 0) placing_.firstPage = page_;
     slot->clear();
     if (settings_.Listing.LineNumbers)
-      *slot = placing_.parts == 0 ? lineNumber(number) : std::string(kNumberWidth, ' ');
+      *slot = placing_.parts == 0 ? lineNumber(placing_.number) : std::string(kWidth - width, ' ');
     slot->append(piece, at, width);
     slot->resize(kWidth, ' ');
     slotFilled();

@@ -10,8 +10,9 @@
 //
 // The listing options: a tab goes to the next multiple of TabWidth in the line's
 // printed columns (or is TabWidth blanks); line numbers take 6 columns in front of the
-// text, 74 columns of text a page line; a line gives two page lines at most (160
-// source characters, 160 or 148 printed columns), or with WrapAll as many as it needs.
+// text, 74 columns of text a page line (from line 100000 on, a column more for each
+// further digit); a line gives two page lines at most (160 source characters, 160 or
+// 148 printed columns), or with WrapAll as many as it needs.
 
 #include <cstdint>
 #include <functional>
@@ -74,7 +75,7 @@ class Formatter {
   // Puts one source line, or the next piece of one, on the pages; false at the page
   // limit.
   bool formatLine(std::string& piece, int number, bool first, bool last);
-  bool placeParts(std::string& piece, int number, bool complete);
+  bool placeParts(std::string& piece, bool complete);
   // Expands the line as it prints from the printed column `column` of its source line
   // on, up to a form feed that ends the page: true then.
   bool expandLine(std::string& line, std::size_t column);
@@ -103,13 +104,15 @@ class Formatter {
   // The source line being placed, across the pieces it is read in; after a form feed,
   // the text that follows it.
   struct PlacedLine {
+    int number = 0;              // its number in the source
     int firstPage = 0;           // the page its first part went on
     int parts = 0;               // the page lines it has given
     std::size_t columns = 0;     // the printed columns of those
     std::string rest;            // printed columns short of a part, waiting for the next piece
     bool afterFormFeed = false;  // it follows a form feed in its source line
-    void start(bool followsFormFeed) {
+    void start(int lineNumber, bool followsFormFeed) {
       *this = PlacedLine{};
+      number = lineNumber;
       afterFormFeed = followsFormFeed;
     }
   };

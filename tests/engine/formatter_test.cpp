@@ -629,7 +629,11 @@ TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
        true,
        {{{1, "    1 a"}}, {{1, "    1 b"}, {2, "    2 next"}}},
        4},
-      {"line 100000 shows its last 5 digits", repeated("\r\n", 99999) + "x\r\n", false, {}, 1564},
+      {"from line 100000 on the number takes the columns its digits need",
+       repeated("\r\n", 99998) + "y\r\n" + std::string(73, 'd') + "rest\r\nz\r\n",
+       false,
+       {},
+       1564},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -640,9 +644,11 @@ TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
     EXPECT_EQ(settings.PageCount, c.pageCount);
     for (std::size_t n = 0; n < c.pages.size(); ++n) EXPECT_EQ(page(static_cast<int>(n) + 1), pageBytes(c.pages[n]));
   }
-  // 1562 pages hold lines 1 to 99968; lines 99999 and 100000 are lines 31 and 32 of the next.
-  EXPECT_EQ(page(1563).substr(30 * 82, 2 * 82),
-            "99999 " + std::string(74, ' ') + "\r\n00000 x" + std::string(73, ' ') + "\r\n");
+  // 1562 pages hold lines 1 to 99968; line 99999 is line 31 of the next. Line 100000 gives
+  // 73 columns of text a page line, its second part going on under 7 blanks.
+  EXPECT_EQ(page(1563).substr(30 * 82, 4 * 82), "99999 y" + std::string(73, ' ') + "\r\n100000 " +
+                                                    std::string(73, 'd') + "\r\n       rest" + std::string(69, ' ') +
+                                                    "\r\n100001 z" + std::string(72, ' ') + "\r\n");
 
   // Without numbers the pages are as they were.
   settings.Listing.LineNumbers = false;
