@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times the real program as the operator waits for it: `seitwerk FILE` in a terminal of
 // its own (a pty of 80 x 25), the file target as the printer, "P" typed once the menu
-// shows, and "E" once the job reports "fertig". Figures, for each source size and for
-// TEMP on a disk-backed directory and on a memory file system:
+// shows, Enter on the notice of the lines cut short, as the operator closes it, and "E"
+// once the job reports "fertig". Any other box, or a screen that stands still for 30 s
+// without "fertig", stops the bench with what the screen shows. Figures, for each source
+// size and for TEMP on a disk-backed directory and on a memory file system:
 //   p_to_exit   from "P" to the end of the process (the whole job, Ende included)
 //   ende        from "E" to the end of the process
 //   peak_rss    the process's peak resident memory
@@ -71,15 +73,77 @@ class Pty {
     }
     return true;
   }
-  // Reads until the program closes its end.
-  void drain() {
-    while (readSome(1000)) {
+  // Reads until one of the texts has appeared since the last mark: its index. -1 when the
+  // program ends first or the time is up, -2 when the screen stays unchanged for
+  // `stillSeconds`.
+  int awaitFirst(const std::vector<std::string>& texts, double seconds, double stillSeconds) {
+    const auto start = Clock::now();
+    auto changed = start;
+    for (;;) {
+      std::size_t first = std::string::npos;
+      int found = -1;
+      for (std::size_t k = 0; k < texts.size(); ++k) {
+        const std::size_t at = seen_.find(texts[k], mark_);
+        if (at < first) {
+          first = at;
+          found = static_cast<int>(k);
+        }
+      }
+      if (found >= 0) {
+        found_ = first;
+        return found;
+      }
+      if (secondsSince(start) > seconds) return -1;
+      if (secondsSince(changed) > stillSeconds) return -2;
+      const std::size_t before = seen_.size();
+      if (!readSome(100)) return -1;
+      if (seen_.size() != before) changed = Clock::now();
     }
   }
+  // The text drawn from the last text found on, without the terminal's control sequences.
+  std::string textFromFound() const { return plainText(seen_.substr(found_)); }
+  // The text drawn since the last mark, as textFromFound.
+  std::string textSinceMark() const { return plainText(seen_.substr(mark_)); }
+  // Reads until the program closes its end, or the time is up: false then.
+  bool drain(double seconds) {
+    const auto start = Clock::now();
+    while (readSome(100))
+      if (secondsSince(start) > seconds) return false;
+    return true;
+  }
+  // Later searches look at what is read from here on (and a little before, for a text
+  // that came in two reads).
   void mark() { mark_ = seen_.size() > 64 ? seen_.size() - 64 : 0; }
+  // Later searches look from the text found last on.
+  void markFound() { mark_ = found_; }
   void type(char key) { [[maybe_unused]] ssize_t n = ::write(fd_, &key, 1); }
 
  private:
+  // The terminal's escape sequences go; runs of blanks and box lines become one blank.
+  static std::string plainText(const std::string& bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      const char c = bytes[at];
+      if (c == '\x1B') {
+        if (at + 1 < bytes.size() && bytes[at + 1] == '[') {
+          at += 2;
+          while (at < bytes.size() && !(bytes[at] >= '@' && bytes[at] <= '~')) ++at;
+        } else {
+          ++at;
+        }
+        text += ' ';
+        continue;
+      }
+      text += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
+    }
+    for (const std::string line : {"\u2500", "\u2502", "\u250C", "\u2510", "\u2514", "\u2518"})
+      for (std::size_t at; (at = text.find(line)) != std::string::npos;) text.replace(at, line.size(), " ");
+    std::string plain;
+    for (const char c : text)
+      if (c != ' ' || (!plain.empty() && plain.back() != ' ')) plain += c;
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    return plain;
+  }
   bool readSome(int timeoutMs) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0) return true;
@@ -91,13 +155,43 @@ class Pty {
       const std::size_t cut = seen_.size() - 4096;
       seen_.erase(0, cut);
       mark_ = mark_ > cut ? mark_ - cut : 0;
+      found_ = found_ > cut ? found_ - cut : 0;
     }
     return true;
   }
   int fd_;
   std::string seen_;
   std::size_t mark_ = 0;
+  std::size_t found_ = 0;
 };
+
+// How long the screen may stand still while the job runs: the progress moves at every
+// page, so a screen unchanged this long waits for a key that the bench does not know.
+constexpr double kStillSeconds = 30;
+constexpr double kJobSeconds = 600;
+constexpr double kEndSeconds = 10;  // for a run that went wrong to end on SIGTERM
+
+// Takes the job from "P" to its "fertig" as the operator would: the notice of the lines
+// cut short is read and closed with Enter. Any other box, or a screen that stands still,
+// ends the run with what the screen shows. Empty when "fertig" shows.
+std::string followJob(Pty& pty) {
+  const std::string kBoxCorner = "\u250C";
+  const std::string kBoxEnd = "\u2518";
+  for (;;) {
+    const int seen = pty.awaitFirst({"fertig", kBoxCorner}, kJobSeconds, kStillSeconds);
+    if (seen == 0) return {};
+    if (seen == -1) return "no \"fertig\"; the screen shows: " + pty.textSinceMark();
+    if (seen == -2) return "the screen stands still without \"fertig\": " + pty.textSinceMark();
+    // A box: read it whole, then see what it says.
+    pty.markFound();
+    pty.awaitText(kBoxEnd, 5);
+    const std::string box = pty.textFromFound();
+    if (box.find("gekürzt.") == std::string::npos || box.find("SEITWERK_UMBRUCH=1") == std::string::npos)
+      return "an unexpected box: " + box;
+    pty.mark();
+    pty.type('\r');
+  }
+}
 
 ProgramRun runProgram(const std::string& program, const fs::path& source, const std::string& printer,
                       const fs::path& temp, const std::string& cupsServer = {}) {
@@ -118,16 +212,25 @@ ProgramRun runProgram(const std::string& program, const fs::path& source, const 
     _exit(127);
   }
   Pty pty(master);
-  if (!pty.awaitText("ilfe", 10)) run.failure = "no menu";
+  if (!pty.awaitText("ilfe", 10)) run.failure = "no menu; the screen shows: " + pty.textSinceMark();
   ::usleep(200 * 1000);  // the menu waits for its key
   pty.mark();
   const auto printPressed = Clock::now();
-  pty.type('P');
-  if (run.failure.empty() && !pty.awaitText("fertig", 600)) run.failure = "no \"fertig\"";
+  if (run.failure.empty()) {
+    pty.type('P');
+    run.failure = followJob(pty);
+  }
   pty.mark();
   const auto endePressed = Clock::now();
-  pty.type('E');
-  pty.drain();
+  // A run that went wrong is ended: the program may be waiting for anything.
+  if (run.failure.empty())
+    pty.type('E');
+  else
+    ::kill(child, SIGTERM);
+  if (!pty.drain(run.failure.empty() ? kJobSeconds : kEndSeconds)) {
+    ::kill(-child, SIGKILL);
+    pty.drain(kEndSeconds);
+  }
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
@@ -176,6 +279,7 @@ int main(int argc, char** argv) {
   const Place places[] = {{"disk", diskParent ? diskParent : "/var/tmp"},
                           {"tmpfs", shmParent ? shmParent : "/dev/shm"}};
 
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is measured, into a pipe too
   const fs::path work = fs::temp_directory_path() / ("seitwerk-program-bench-" + std::to_string(getpid()));
   fs::create_directories(work);
   std::printf("program: %s\n", program.c_str());
@@ -199,6 +303,12 @@ int main(int argc, char** argv) {
     }
   }
 #endif
+  // A run that went wrong stops the bench: the figures after it would mean nothing.
+  auto stop = [&work] {
+    std::printf("stopped: a run did not go as the operator's would\n");
+    fs::remove_all(work);
+    return 1;
+  };
   bool enscriptMissing = false;
   // The figures the goals are judged on.
   struct Figure {
@@ -246,7 +356,7 @@ int main(int argc, char** argv) {
       fs::remove_all(temp);
       if (!failure.empty()) {
         std::printf("%3d MB  TEMP %-5s  the program failed: %s\n", mb, place.name, failure.c_str());
-        continue;
+        return stop();
       }
       const double printed = double(fs::file_size(work / "printer.out")) / 1e6;
       std::printf("%3d MB  TEMP %-5s  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB  printer %.1f MB", mb,
@@ -278,8 +388,10 @@ int main(int argc, char** argv) {
           std::printf("%3d MB  %s, TEMP disk  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB\n", mb, name,
                       run.printToExit, run.ende, double(run.peakKb) / 1024);
           (std::string(queue) == "P" ? cupsPdfRss : cupsRss).push_back({mb, name, double(run.peakKb) / 1024});
-        } else
+        } else {
           std::printf("%3d MB  %s  the program failed: %s\n", mb, name, run.failure.c_str());
+          return stop();
+        }
       }
     }
   }
