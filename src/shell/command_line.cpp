@@ -332,7 +332,7 @@ bool isSourceDescriptor(int fd) {
 
 std::string versionText() { return std::string("seitwerk ") + SEITWERK_VERSION + "\n"; }
 
-std::string helpText() {
+std::string helpText(std::string_view manualPage) {
   return R"(Aufruf: seitwerk [OPTIONEN] [DATEI]
         seitwerk -p|-b N [OPTIONEN] DATEI...
 
@@ -420,8 +420,9 @@ Umgebung:
 Exit-Status: 0 erfolgreich, 1 kein Terminal oder eines, das zu klein war
 (Esc, q oder Strg+C verlassen es), 2 fehlerhafter Aufruf oder abgelehnter
 Drucker oder Auftrag, 160 Abbruch am Drucker, sonst die Nummer des
-Laufzeitfehlers. Mehr in "man seitwerk".
-)";
+Laufzeitfehlers.
+)" + std::string("Mehr in \"man seitwerk\" oder \"man -l ") +
+         std::string(manualPage) + "\".\n";
 }
 
 }  // namespace seitwerk

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -62,8 +63,9 @@ void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource
 // Whether the descriptor is a pipe, a socket or a regular file: something to print from.
 bool isSourceDescriptor(int fd);
 
-// For --help and --version (UTF-8).
-std::string helpText();
+// For --help and --version (UTF-8). The help names the manual page of this program,
+// installed or in its checkout, for "man -l".
+std::string helpText(std::string_view manualPage);
 std::string versionText();
 
 }  // namespace seitwerk

@@ -41,6 +41,26 @@ std::string helpDirectory() {
   return SEITWERK_DATA_DIR;
 }
 
+// The manual page of this program: installed beside its prefix, else the checkout's
+// own for a program run from its build directory, else where it was installed
+// (compressed, as a package puts it, or not).
+std::string manualPage() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  const fs::path checkout = fs::path(SEITWERK_SOURCE_DATA_DIR) / "seitwerk.1";
+  const fs::path installed = fs::path(SEITWERK_MAN_DIR) / "man1" / "seitwerk.1";
+  std::vector<fs::path> pages;
+  if (!error) {
+    const fs::path beside = exe.parent_path().parent_path() / "share" / "man" / "man1" / "seitwerk.1";
+    pages = {beside, fs::path(beside.string() + ".gz")};
+  }
+  pages.insert(pages.end(), {checkout, installed, fs::path(installed.string() + ".gz")});
+  for (const fs::path& page : pages)
+    if (fs::exists(page, error)) return page.lexically_normal().string();
+  return checkout.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +75,7 @@ int main(int argc, char** argv) {
   }
   const CommandLine& commandLine = std::get<CommandLine>(parsed);
   switch (commandLine.action) {
-    case ProgramAction::Help: std::cout << helpText(); return 0;
+    case ProgramAction::Help: std::cout << helpText(manualPage()); return 0;
     case ProgramAction::Version: std::cout << versionText(); return 0;
     default: break;
   }

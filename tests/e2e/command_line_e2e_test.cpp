@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/golden_job.h"
+#include "support/other_user.h"
 #include "support/poppler.h"
 #include "support/private_cupsd.h"
 #include "support/seitwerk_pane.h"
@@ -450,6 +451,15 @@ TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(result.out.rfind("Aufruf: seitwerk [OPTIONEN] [DATEI]\n", 0), 0u) << result.out;
     EXPECT_NE(result.out.find("--durchgang 1|2"), std::string::npos);
   }
+  // Run from its build, the program names its manual page in the checkout, where man
+  // reads it.
+  const std::string page = std::string(SEITWERK_SOURCE_DIR) + "/data/seitwerk.1";
+  const std::string help = run({"--help"}).out;
+  EXPECT_TRUE(help.ends_with("Mehr in \"man seitwerk\" oder \"man -l " + page + "\".\n")) << help;
+  EXPECT_NE(commandOutput("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(page) +
+                          " 2>/dev/null")
+                .find("BEZEICHNUNG"),
+            std::string::npos);
   const Outcome version = run({"-V"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "seitwerk 2.0\n");

@@ -67,6 +67,10 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
   const Output version = shell(shellQuoted((usr / "bin/seitwerk").string()) + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.text, "seitwerk 2.0\n");
+  const std::string page = (usr / "share/man/man1/seitwerk.1").string();
+  EXPECT_TRUE(shell(shellQuoted((usr / "bin/seitwerk").string()) + " --help")
+                  .text.ends_with("Mehr in \"man seitwerk\" oder \"man -l " + page + "\".\n"))
+      << "the installed program names its installed manual page";
 
   // The installed program prints PDF with the installed module.
   destination.write("text.txt", "Text\n");

@@ -246,7 +246,7 @@ TEST(CommandLine, SettingsGoIntoTheJobOverItsDefaults) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
-  const std::string help = helpText();
+  const std::string help = helpText("/usr/share/man/man1/seitwerk.1");
   for (const char* word : {"--modus",
                            "-m,",
                            "--tab",
