@@ -67,6 +67,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     chosen.printerName = target.value.empty() ? target.origin : target.value;
     if (kind != PrinterTargetKind::File) chooseFor(chosen.printer->facts(), chosen.printer->drawsPdf());
     chosen.printer->setJobCommands(chosen.profile.setupBytes(), chosen.profile.resetBytes());
+    chosen.printer->setPrintoutSetup(chosen.profile.printoutSetupBytes());
     return chosen;
   } catch (const ProgramEnd& refused) {
     std::cerr << visibleConsoleText(refused.consoleText());

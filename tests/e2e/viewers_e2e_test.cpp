@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "platform/screen/text_screen.h"
 #include "platform/text/cp437.h"
+#include "support/other_user.h"
+#include "support/private_cupsd.h"
 #include "support/seitwerk_pane.h"
+#include "support/temporary_directory.h"
 
 namespace seitwerk::testing {
 namespace {
@@ -177,6 +183,74 @@ TEST(ViewersE2e, HilfeShowsTheHelpFileUnderItsTitleAndEscGivesTheMenuBack) {
   const CapturedScreen after = pane.awaitSteady(
       [](const CapturedScreen& s) { return s.attr(74, 1) == kBar && s.text(18, 20, 8) == "Seitwerk"; }, "the menu");
   EXPECT_EQ(screenDifferences(before, after), "");
+}
+
+// After a duplex print run on a PCL 5 queue, the viewer's printout is a job of its own
+// in the printer's own portrait mode: its own setup in front, one-sided in its bytes and
+// in what it asks of the queue, nothing of the run's landscape setup.
+TEST(ViewersE2e, ThePrintoutAfterADuplexRunHasItsOwnPortraitSetup) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  // A raw queue of a printer that prints both sides.
+  TemporaryDirectory drivers;
+  std::ifstream raw(cupsd.rawPpd(), std::ios::binary);
+  std::ostringstream ppd;
+  ppd << raw.rdbuf();
+  std::string duplexPpd = ppd.str();
+  duplexPpd.insert(duplexPpd.find("*OpenUI *PageSize"),
+                   "*OpenUI *Duplex: PickOne\n*OrderDependency: 10 AnySetup *Duplex\n*DefaultDuplex: None\n"
+                   "*Duplex None: \"\"\n*Duplex DuplexNoTumble: \"\"\n*Duplex DuplexTumble: \"\"\n"
+                   "*CloseUI: *Duplex\n");
+  drivers.write("duplex.ppd", duplexPpd);
+  cupsd.tool("lpadmin -p Q -E -v " + shellQuoted("file://" + cupsd.outputFile("Q")) + " -P " +
+             shellQuoted(drivers.file("duplex.ppd")));
+
+  SeitwerkPane pane{SEITWERK_BINARY};
+  pane.writeFile("kurz.txt", "Erste\r\nZweite\r\n");
+  pane.start({{"SEITWERK_PRINTER", "cups:Q"},
+              {"CUPS_SERVER", cupsd.socket()},
+              {"SEITWERK_PCL", "laser"},
+              {"SEITWERK_DUPLEX", "ja"}});
+  pane.awaitMainMenu();
+  pane.chooseFile("kurz.txt");
+  pane.chooseMode("4", "4 S/Duplex");
+  pane.session().type("P");
+  pane.awaitText(55, 6, "  fertig  ");
+  const std::string duplexSetup =
+      "\x1B"
+      "E\x1B&l2S\x1B&l26A\x1B&l1O";
+  std::string run;
+  for (int attempt = 0; attempt < 400 && !run.starts_with(duplexSetup); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream output(cupsd.outputFile("Q"), std::ios::binary);
+    run.assign(std::istreambuf_iterator<char>(output), {});
+  }
+  ASSERT_TRUE(run.starts_with(duplexSetup)) << "the run goes as one duplex job";
+
+  pane.session().type("L");
+  pane.awaitText(2, 2, "Erste");
+  pane.session().sendKeys({"F1"});
+  pane.await([](const CapturedScreen& s) { return s.rowText(13).find("Drucken ?") != std::string::npos; },
+             "the print question");
+  pane.session().type("j");
+  const std::string printout = std::string(
+                                   "\x1B"
+                                   "E\x1B&l0S\x1B&l26A\x1B&l0O\x1B(10U") +
+                               "\r\n\r\n\r\n\r\n\r\n\r\n"
+                               "          Erste\r\n"
+                               "          Zweite\r\n"
+                               "\f";
+  EXPECT_EQ(cupsd.awaitOutput("Q", printout), printout);
+  std::vector<std::string> sides;
+  for (int attempt = 0; attempt < 200 && sides.size() < 2; ++attempt) {
+    sides.clear();
+    for (auto& job : cupsd.jobAttributes("Q", "sides")) sides.push_back(job["sides"]);
+    if (sides.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_EQ(sides, (std::vector<std::string>{"two-sided-short-edge", "one-sided"}));
+  pane.session().sendKeys({"Escape"});
+  pane.awaitMainMenu(47);
+  EXPECT_EQ(pane.quit(), 0);
 }
 
 }  // namespace

@@ -342,7 +342,12 @@ void CupsPrinterPort::endJob() {
     printed = renderer_->finish();
     renderer_.reset();
   } else {
-    if (preambleSeen_ && !job_.startsWith(preamble_)) complete.preamble = preamble_;
+    // A printout goes in its own mode; a run's job without the setup gets it, once the
+    // printer has been set up.
+    if (complete.printout)
+      complete.preamble = printoutSetup_;
+    else if (preambleSeen_ && !job_.startsWith(preamble_))
+      complete.preamble = preamble_;
     // The reset alone is no job either: a spooler starts every job fresh.
     printed = reset_.empty() || job_.size() != reset_.size() || !job_.startsWith(reset_);
   }

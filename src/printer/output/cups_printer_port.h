@@ -7,7 +7,8 @@
 // A job goes in the language the queue takes (cups_job_format.h), chosen as it is
 // submitted. In PCL (application/vnd.cups-raw) a job that does not begin with the
 // printer setup (the job preamble) is sent with it in front once the setup has been
-// seen, since the printer may reset between jobs. In PDF (application/pdf) the job's
+// seen, since the printer may reset between jobs; the viewer's printout is sent with
+// the printout's own setup in front instead (setPrintoutSetup). In PDF (application/pdf) the job's
 // bytes are drawn, as they come, as a document of one landscape page a side, and the
 // document is spooled and sent asking for the pages as drawn: orientation-requested
 // landscape, print-scaling none and the paper as media; a job without a page is not sent,
@@ -135,6 +136,8 @@ class CupsPrinterPort : public PrinterPort {
   void setUnwatched() override { unwatched_ = true; }
   // The setup given here takes the place of the job preamble given at construction.
   void setJobCommands(std::string_view setup, std::string_view reset) override;
+  // The setup a printout in PCL is sent with in front.
+  void setPrintoutSetup(std::string_view setup) override { printoutSetup_ = setup; }
 
   // What the queue said of itself at start-up; nothing while its scheduler did not answer.
   PrinterFacts facts() const override { return facts_; }
@@ -195,6 +198,7 @@ class CupsPrinterPort : public PrinterPort {
   bool destinationKnown_ = true;
   bool unwatched_ = false;  // false while a default queue awaited is not found
   std::string preamble_;
+  std::string printoutSetup_;
   std::string reset_;
   std::string title_ = "seitwerk";
   JobRequest request_;

@@ -126,6 +126,10 @@ class PrinterPort {
   // setup in front of a job that lacks it and sends no job that holds the reset alone
   // (it starts every job fresh); a device or a file takes every byte as it comes.
   virtual void setJobCommands(std::string_view /*setup*/, std::string_view /*reset*/) {}
+  // The profile's setup for the viewer's printout. A spooler's queue puts it in front of
+  // a printout, in place of the run's setup, so that the printout is printed in its own
+  // mode whatever a print run set before; a device or a file takes the printout as it is.
+  virtual void setPrintoutSetup(std::string_view /*setup*/) {}
   // What the jobs from now on ask of the printer; a spooler's queue says it with each job.
   virtual void setJobRequest(const JobRequest& /*request*/) {}
   virtual CopyMaking copyMaking() const { return CopyMaking::Sent; }

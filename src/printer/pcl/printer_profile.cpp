@@ -45,6 +45,15 @@ PrinterProfile laserProfile(PaperSize paper) {
       "\x1B(s3T",
   };
   if (paper == PaperSize::Letter) profile.setupCommands.push_back("\x1B&k7H");
+  // The printout: the defaults, simplex, the paper, portrait and PC-8 for its glyphs.
+  profile.printoutSetupCommands = {
+      "\x1B"
+      "E",
+      "\x1B&l0S",
+      pageSizeCommand(paper),
+      "\x1B&l0O",
+      "\x1B(10U",
+  };
   // ESC E prints the page under way and returns the printer to its defaults; a page
   // that the text length has already ejected is not fed again as a blank one.
   profile.resetCommands = {
@@ -60,6 +69,12 @@ PrinterProfile deskJetProfile() {
   PrinterProfile profile;
   for (std::string_view command : kPrinterSetupCommands) profile.setupCommands.emplace_back(command);
   for (std::string_view command : kPrinterResetCommands) profile.resetCommands.emplace_back(command);
+  // The printout: the printer's own defaults (PC-8 among them), portrait.
+  profile.printoutSetupCommands = {
+      "\x1B"
+      "E",
+      "\x1B&l0O",
+  };
   return profile;
 }
 
@@ -92,6 +107,7 @@ std::vector<std::string> PrinterProfile::setupFor(JobSides sides) const {
 
 std::string PrinterProfile::setupBytes(JobSides sides) const { return inOnePiece(setupFor(sides)); }
 std::string PrinterProfile::resetBytes() const { return inOnePiece(resetCommands); }
+std::string PrinterProfile::printoutSetupBytes() const { return inOnePiece(printoutSetupCommands); }
 
 PrinterProfile printerProfile(PclProfile profile, PaperSize paper) {
   return profile == PclProfile::Laser ? laserProfile(paper) : deskJetProfile();

@@ -32,6 +32,9 @@ std::string_view pclProfileName(PclProfile profile);
 struct PrinterProfile {
   std::vector<std::string> setupCommands;  // each sent as one write; for one-sided jobs
   std::vector<std::string> resetCommands;
+  // What the viewer's printout begins with where each job starts fresh (a spooler's
+  // queue): the printer's own defaults, upright, on one side of the paper.
+  std::vector<std::string> printoutSetupCommands;
   // Both profiles print the glyphs: each prints the text in PC-8 (the laser selects it,
   // the DeskJet's umlauts rely on it as the printer's own), which has CP437's glyph at
   // every such code, and takes transparent print data.
@@ -49,6 +52,7 @@ struct PrinterProfile {
   // The setup in one piece: what a spooled job begins with; the reset likewise.
   std::string setupBytes(JobSides sides = JobSides::OneSided) const;
   std::string resetBytes() const;
+  std::string printoutSetupBytes() const;
   // Whether the profile can ask the printer for both sides of a sheet.
   bool duplexes() const { return !twoSidedCommand.empty(); }
 };
