@@ -185,72 +185,93 @@ TEST(ViewersE2e, HilfeShowsTheHelpFileUnderItsTitleAndEscGivesTheMenuBack) {
   EXPECT_EQ(screenDifferences(before, after), "");
 }
 
-// After a duplex print run on a PCL 5 queue, the viewer's printout is a job of its own
-// in the printer's own portrait mode: its own setup in front, one-sided in its bytes and
-// in what it asks of the queue, nothing of the run's landscape setup.
-TEST(ViewersE2e, ThePrintoutAfterADuplexRunHasItsOwnPortraitSetup) {
-  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
-  PrivateCupsd cupsd;
-  // A raw queue of a printer that prints both sides.
-  TemporaryDirectory drivers;
+// A raw queue of a printer that prints both sides.
+void addDuplexRawQueue(PrivateCupsd& cupsd, const TemporaryDirectory& drivers, const std::string& name) {
   std::ifstream raw(cupsd.rawPpd(), std::ios::binary);
-  std::ostringstream ppd;
-  ppd << raw.rdbuf();
-  std::string duplexPpd = ppd.str();
-  duplexPpd.insert(duplexPpd.find("*OpenUI *PageSize"),
-                   "*OpenUI *Duplex: PickOne\n*OrderDependency: 10 AnySetup *Duplex\n*DefaultDuplex: None\n"
-                   "*Duplex None: \"\"\n*Duplex DuplexNoTumble: \"\"\n*Duplex DuplexTumble: \"\"\n"
-                   "*CloseUI: *Duplex\n");
-  drivers.write("duplex.ppd", duplexPpd);
-  cupsd.tool("lpadmin -p Q -E -v " + shellQuoted("file://" + cupsd.outputFile("Q")) + " -P " +
+  std::string ppd(std::istreambuf_iterator<char>(raw), {});
+  ppd.insert(ppd.find("*OpenUI *PageSize"),
+             "*OpenUI *Duplex: PickOne\n*OrderDependency: 10 AnySetup *Duplex\n*DefaultDuplex: None\n"
+             "*Duplex None: \"\"\n*Duplex DuplexNoTumble: \"\"\n*Duplex DuplexTumble: \"\"\n"
+             "*CloseUI: *Duplex\n");
+  drivers.write("duplex.ppd", ppd);
+  cupsd.tool("lpadmin -p " + name + " -E -v " + shellQuoted("file://" + cupsd.outputFile(name)) + " -P " +
              shellQuoted(drivers.file("duplex.ppd")));
+}
 
-  SeitwerkPane pane{SEITWERK_BINARY};
-  pane.writeFile("kurz.txt", "Erste\r\nZweite\r\n");
-  pane.start({{"SEITWERK_PRINTER", "cups:Q"},
-              {"CUPS_SERVER", cupsd.socket()},
-              {"SEITWERK_PCL", "laser"},
-              {"SEITWERK_DUPLEX", "ja"}});
-  pane.awaitMainMenu();
-  pane.chooseFile("kurz.txt");
-  pane.chooseMode("4", "4 S/Duplex");
-  pane.session().type("P");
-  pane.awaitText(55, 6, "  fertig  ");
-  const std::string duplexSetup =
-      "\x1B"
-      "E\x1B&l2S\x1B&l26A\x1B&l1O";
-  std::string run;
-  for (int attempt = 0; attempt < 400 && !run.starts_with(duplexSetup); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream output(cupsd.outputFile("Q"), std::ios::binary);
-    run.assign(std::istreambuf_iterator<char>(output), {});
-  }
-  ASSERT_TRUE(run.starts_with(duplexSetup)) << "the run goes as one duplex job";
+struct PrintoutAfterRun {
+  const char* profile;
+  const char* duplex;   // SEITWERK_DUPLEX
+  const char* modeKey;  // the mode chosen for the run; none: two pages a sheet
+  const char* modeLabel;
+  std::string runBegins;      // the run's job, as it begins
+  const char* runSides;       // what it asks of the queue
+  std::string printoutSetup;  // what the printout begins with
+};
 
-  pane.session().type("L");
-  pane.awaitText(2, 2, "Erste");
-  pane.session().sendKeys({"F1"});
-  pane.await([](const CapturedScreen& s) { return s.rowText(13).find("Drucken ?") != std::string::npos; },
-             "the print question");
-  pane.session().type("j");
-  const std::string printout = std::string(
-                                   "\x1B"
-                                   "E\x1B&l0S\x1B&l26A\x1B&l0O\x1B(10U") +
-                               "\r\n\r\n\r\n\r\n\r\n\r\n"
-                               "          Erste\r\n"
-                               "          Zweite\r\n"
-                               "\f";
-  EXPECT_EQ(cupsd.awaitOutput("Q", printout), printout);
-  std::vector<std::string> sides;
-  for (int attempt = 0; attempt < 200 && sides.size() < 2; ++attempt) {
-    sides.clear();
-    for (auto& job : cupsd.jobAttributes("Q", "sides")) sides.push_back(job["sides"]);
-    if (sides.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+// After a print run on a PCL queue, a duplex one among them, the viewer's printout is a
+// one-sided job of its own in the printer's own portrait mode: its own setup in front,
+// one-sided in its bytes and in what it asks of the queue, nothing of the run's
+// landscape setup.
+TEST(ViewersE2e, ThePrintoutAfterAPrintRunHasItsOwnPortraitSetup) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  const PrintoutAfterRun cases[] = {
+      {"laser", "ja", "4", "4 S/Duplex",
+       "\x1B"
+       "E\x1B&l2S\x1B&l26A\x1B&l1O",
+       "two-sided-short-edge",
+       "\x1B"
+       "E\x1B&l0S\x1B&l26A\x1B&l0O\x1B(10U"},
+      {"deskjet", "nein", nullptr, nullptr, "\x1B(s3T\x1B&l1O\x1B(s5V", "one-sided",
+       "\x1B"
+       "E\x1B&l0O"},
+  };
+  for (const PrintoutAfterRun& c : cases) {
+    SCOPED_TRACE(c.profile);
+    PrivateCupsd cupsd;
+    TemporaryDirectory drivers;
+    addDuplexRawQueue(cupsd, drivers, "Q");
+    SeitwerkPane pane{SEITWERK_BINARY};
+    pane.writeFile("kurz.txt", "Erste\r\nZweite\r\n");
+    pane.start({{"SEITWERK_PRINTER", "cups:Q"},
+                {"CUPS_SERVER", cupsd.socket()},
+                {"SEITWERK_PCL", c.profile},
+                {"SEITWERK_DUPLEX", c.duplex}});
+    pane.awaitMainMenu();
+    pane.chooseFile("kurz.txt");
+    if (c.modeKey) pane.chooseMode(c.modeKey, c.modeLabel);
+    pane.session().type("P");
+    pane.awaitText(55, 6, "  fertig  ");
+    std::string run;
+    for (int attempt = 0; attempt < 400 && !run.starts_with(c.runBegins); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      std::ifstream output(cupsd.outputFile("Q"), std::ios::binary);
+      run.assign(std::istreambuf_iterator<char>(output), {});
+    }
+    ASSERT_TRUE(run.starts_with(c.runBegins)) << "the run's job";
+
+    pane.session().type("L");
+    pane.awaitText(2, 2, "Erste");
+    pane.session().sendKeys({"F1"});
+    pane.await([](const CapturedScreen& s) { return s.rowText(13).find("Drucken ?") != std::string::npos; },
+               "the print question");
+    pane.session().type("j");
+    const std::string printout = c.printoutSetup +
+                                 "\r\n\r\n\r\n\r\n\r\n\r\n"
+                                 "          Erste\r\n"
+                                 "          Zweite\r\n"
+                                 "\f";
+    EXPECT_EQ(cupsd.awaitOutput("Q", printout), printout);
+    std::vector<std::string> sides;
+    for (int attempt = 0; attempt < 200 && sides.size() < 2; ++attempt) {
+      sides.clear();
+      for (auto& job : cupsd.jobAttributes("Q", "sides")) sides.push_back(job["sides"]);
+      if (sides.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(sides, (std::vector<std::string>{c.runSides, "one-sided"}));
+    pane.session().sendKeys({"Escape"});
+    pane.awaitMainMenu(47);
+    EXPECT_EQ(pane.quit(), 0);
   }
-  EXPECT_EQ(sides, (std::vector<std::string>{"two-sided-short-edge", "one-sided"}));
-  pane.session().sendKeys({"Escape"});
-  pane.awaitMainMenu(47);
-  EXPECT_EQ(pane.quit(), 0);
 }
 
 }  // namespace
