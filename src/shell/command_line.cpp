@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "platform/os/visible_text.h"
+#include "platform/text/ascii_text.h"
+#include "shell/setting_words.h"
 
 namespace seitwerk {
 
@@ -66,32 +67,32 @@ const option kOptions[] = {
 // The leading ':' makes a missing value its own answer.
 constexpr const char* kShortOptions = ":hVm:t:r:fd:pb:n:";
 
-// An option whose value picks one of a few words, passed on through the environment.
+// An option whose value picks one of a setting's words, passed on through the environment.
 struct WordOption {
   int id;
   const char* name;
-  const char* variable;
-  std::vector<std::string> words;
+  const WordSetting& setting;
 };
 
 const std::vector<WordOption>& wordOptions() {
   static const std::vector<WordOption> options = {
-      {kPcl, "--pcl", "SEITWERK_PCL", {"auto", "deskjet", "laser"}},
-      {kPaper, "--papier", "SEITWERK_PAPIER", {"a4", "letter"}},
-      {kCharacters, "--zeichen", "SEITWERK_ZEICHEN", {"auto", "utf-8", "latin1", "cp850", "cp437"}},
-      {kFormat, "--format", "SEITWERK_FORMAT", {"pcl", "pdf", "auto"}},
-      {kDuplex, "--duplex", "SEITWERK_DUPLEX", {"auto", "ja", "nein"}},
-      {kStack, "--ablage", "SEITWERK_ABLAGE", {"auto", "oben", "unten"}},
-      {kTabs, "--tabs", "SEITWERK_TABS", {"stopp", "fest"}},
-      {kHeader, "--kopf", "SEITWERK_KOPF", {"nummer", "datei"}},
+      {kPcl, "--pcl", setting_words::kPcl},
+      {kPaper, "--papier", setting_words::kPaper},
+      {kCharacters, "--zeichen", setting_words::kCharacters},
+      {kFormat, "--format", setting_words::kFormat},
+      {kDuplex, "--duplex", setting_words::kDuplex},
+      {kStack, "--ablage", setting_words::kStack},
+      {kTabs, "--tabs", setting_words::kTabs},
+      {kHeader, "--kopf", setting_words::kHeader},
   };
   return options;
 }
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+// A value that an option sets in place of its variable, with the option for its refusal.
+void setFromOption(CommandLine& line, const std::string& variable, const std::string& value,
+                   const std::string& option) {
+  line.environment[variable] = value;
+  line.origins[variable] = option;
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -119,7 +120,7 @@ std::optional<int> numberIn(const std::string& text, int low, int high) {
 std::optional<UsageError> takeOption(int id, const std::string& value, CommandLine& line) {
   switch (id) {
     case 'm': {
-      const std::string mode = lowerCase(value);
+      const std::string mode = lowered(value);
       if (mode == "2")
         line.printMode = print_mode::TwoUp;
       else if (mode == "4")
@@ -175,17 +176,17 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
       line.pages = std::move(pages);
       return std::nullopt;
     }
-    case 'd': line.environment["SEITWERK_PRINTER"] = value; return std::nullopt;
-    case kLineNumbers: line.environment["SEITWERK_NUMMERN"] = "1"; return std::nullopt;
-    case kWrapAll: line.environment["SEITWERK_UMBRUCH"] = "1"; return std::nullopt;
+    case 'd': setFromOption(line, "SEITWERK_PRINTER", value, "-d"); return std::nullopt;
+    case kLineNumbers:
+      setFromOption(line, setting_words::kLineNumbers.variable, "1", "--nummern");
+      return std::nullopt;
+    case kWrapAll: setFromOption(line, setting_words::kWrapAll.variable, "1", "--umbruch"); return std::nullopt;
     default: break;
   }
   for (const WordOption& word : wordOptions()) {
     if (word.id != id) continue;
-    const std::string chosen = lowerCase(value);
-    if (std::find(word.words.begin(), word.words.end(), chosen) == word.words.end())
-      return badValue(word.name, value, joined(word.words));
-    line.environment[word.variable] = chosen;
+    if (!wordIndex(word.setting, value)) return badValue(word.name, value, joined(word.setting.words));
+    setFromOption(line, word.setting.variable, value, word.name);
     return std::nullopt;
   }
   return usage("unbekannte Option");
@@ -233,8 +234,8 @@ std::optional<UsageError> checkTogether(const CommandLine& line) {
     return usage("--warten gilt nur beim Drucken ohne Menü (-p oder -b)");
   if (line.passes != PassChoice::Both && !line.twoPassMode())
     return usage("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4, -m buch oder -m heft)");
-  const auto duplex = line.environment.find("SEITWERK_DUPLEX");
-  if (line.passes != PassChoice::Both && duplex != line.environment.end() && duplex->second == "ja")
+  const auto duplex = line.environment.find(setting_words::kDuplex.variable);
+  if (line.passes != PassChoice::Both && duplex != line.environment.end() && lowered(duplex->second) == "ja")
     return usage("--durchgang druckt einen Durchgang von Hand, --duplex ja beide Seiten in einem Auftrag");
   if (line.pages && line.action != ProgramAction::Print)
     return usage("--seiten gilt nur beim Drucken ohne Menü (-p)");
@@ -290,7 +291,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
       continue;
     }
     if (id == kControlCodes) {
-      line.environment["SEITWERK_STEUERZEICHEN"] = "roh";
+      setFromOption(line, setting_words::kControlCodes.variable, "roh", "--steuerzeichen");
       continue;
     }
     if (auto error = takeOption(id, optarg != nullptr ? optarg : "", line)) return *error;

@@ -36,8 +36,10 @@ struct CommandLine {
   std::optional<std::int16_t> copies;  // -n
   PassChoice passes = PassChoice::Both;
   std::optional<int> waitSeconds;  // --warten: how long a print without a terminal waits for the printer
-  // Values that stand in front of the process environment (SEITWERK_PRINTER, ...).
+  // Values that stand in front of the process environment (SEITWERK_PRINTER, ...), and
+  // for each of them the option that set it, as a refusal names it ("-d", "--duplex").
   std::map<std::string, std::string> environment;
+  std::map<std::string, std::string> origins;
 
   bool readsStandardInput() const {
     return !file || *file == "-" || std::find(moreFiles.begin(), moreFiles.end(), "-") != moreFiles.end();

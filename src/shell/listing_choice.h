@@ -3,8 +3,7 @@
 // How listings are laid out, from the environment (set by the options as well):
 // SEITWERK_TABS stopp (the default, also for unset or empty) or fest, SEITWERK_NUMMERN
 // and SEITWERK_UMBRUCH 1 or 0 (unset or empty: 0), SEITWERK_KOPF nummer (the default)
-// or datei. Any other value is refused at start-up as a bad character set is: ProgramEnd
-// with exit status 2 and a German message.
+// or datei, each read by readWord: any other value is refused at start-up.
 
 #include "engine/job_settings.h"
 #include "platform/os/environment.h"

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   }
   ProcessEnvironment process;
   // The options stand in front of the variables they replace.
-  OverlayEnvironment environment(process, commandLine.environment);
+  OverlayEnvironment environment(process, commandLine.environment, commandLine.origins);
   const ProgramPlace place{currentDirectory(), helpDirectory()};
   if (commandLine.action == ProgramAction::Print) return runPrint(commandLine, environment, place);
   return runMenu(commandLine, environment, place);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/setting_refusal.h"
+#include "shell/setting_words.h"
 
 namespace seitwerk {
 
@@ -38,15 +39,16 @@ std::string whyNoDuplex(const PaperPathOutput& output, const PrinterProfile& pro
 
 bool chooseDuplex(const Environment& environment, const PaperPathOutput& output, const PrinterProfile& profile,
                   bool passByPass) {
-  const std::string value = environment.value("SEITWERK_DUPLEX");
-  if (value == "nein") return false;
-  if (value == "ja") {
-    if (passByPass) refuseSetting("SEITWERK_DUPLEX", value, "--durchgang druckt einen Durchgang von Hand");
+  enum : std::size_t { kAuto, kYes, kNo };  // the words of setting_words::kDuplex
+  const std::size_t word = readWord(environment, setting_words::kDuplex);
+  if (word == kNo) return false;
+  if (word == kYes) {
+    const std::string& variable = setting_words::kDuplex.variable;
+    if (passByPass) refuseSetting(environment, variable, "--durchgang druckt einen Durchgang von Hand");
     if (const std::string why = whyNoDuplex(output, profile); !why.empty())
-      refuseSetting("SEITWERK_DUPLEX", value, why);
+      refuseSetting(environment, variable, why);
     return true;
   }
-  if (!value.empty() && value != "auto") refuseSetting("SEITWERK_DUPLEX", value, "erlaubt sind auto, ja und nein");
   if (passByPass) return false;
   const bool offered = output.target == PrinterTargetKind::PdfFile || output.target == PrinterTargetKind::CupsQueue;
   return offered && whyNoDuplex(output, profile).empty();
@@ -61,11 +63,10 @@ bool stacksFaceDown(const PaperPathOutput& output, const PrinterProfile& profile
 
 SheetOrder chooseOrder(const Environment& environment, const PaperPathOutput& output,
                        const PrinterProfile& profile) {
-  const std::string value = environment.value("SEITWERK_ABLAGE");
-  if (value == "oben") return SheetOrder::LastSheetFirst;
-  if (value == "unten") return SheetOrder::FirstSheetFirst;
-  if (!value.empty() && value != "auto")
-    refuseSetting("SEITWERK_ABLAGE", value, "erlaubt sind auto, oben und unten");
+  enum : std::size_t { kAuto, kFaceUp, kFaceDown };  // the words of setting_words::kStack
+  const std::size_t word = readWord(environment, setting_words::kStack);
+  if (word == kFaceUp) return SheetOrder::LastSheetFirst;
+  if (word == kFaceDown) return SheetOrder::FirstSheetFirst;
   return stacksFaceDown(output, profile) ? SheetOrder::FirstSheetFirst : SheetOrder::LastSheetFirst;
 }
 

@@ -11,8 +11,8 @@
 //   one-pass run. oben (face up) wants the last sheet first, unten (face down) the
 //   first; auto keeps the DeskJet profile's PCL face up, and takes for PDF (a file or a
 //   queue's jobs) and the laser profile the delivery a CUPS queue states, else face down.
-// A value that cannot be used, and duplex asked of an output that cannot, are refused
-// as a bad printer setting is: ProgramEnd with exit status 2 and a German message.
+// Both are read by readWord. A value that cannot be used, and duplex asked of an output
+// that cannot, are refused with where the value came from (refuseSetting).
 
 #include <optional>
 #include <string>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pdf/paper_size.h"
-#include "shell/setting_refusal.h"
+#include "shell/setting_words.h"
 
 namespace seitwerk {
 
@@ -34,31 +34,22 @@ bool namesDeskJet(const std::vector<std::string>& words) {
 }  // namespace
 
 bool passesControlCodesRaw(const Environment& environment) {
-  const std::string value = environment.value("SEITWERK_STEUERZEICHEN");
-  if (value.empty() || value == "zeichen") return false;
-  if (value == "roh") return true;
-  refuseSetting("SEITWERK_STEUERZEICHEN", value, "erlaubt sind zeichen und roh");
+  return readWord(environment, setting_words::kControlCodes) == 1;
 }
 
 PaperSize choosePaper(const Environment& environment) {
-  const std::string value = environment.value("SEITWERK_PAPIER");
-  if (value.empty()) return PaperSize::A4;
-  if (const auto paper = parsePaperSize(value)) return *paper;
-  refuseSetting("SEITWERK_PAPIER", value, "erlaubt sind a4 und letter");
+  constexpr PaperSize kPapers[] = {PaperSize::A4, PaperSize::Letter};
+  return kPapers[readWord(environment, setting_words::kPaper)];
 }
 
 OutputFormat chooseOutputFormat(const Environment& environment) {
-  const std::string value = environment.value("SEITWERK_FORMAT");
-  if (value.empty()) return OutputFormat::Auto;
-  if (const auto format = parseOutputFormat(value)) return *format;
-  refuseSetting("SEITWERK_FORMAT", value, "erlaubt sind pcl, pdf und auto");
+  constexpr OutputFormat kFormats[] = {OutputFormat::Pcl, OutputFormat::Pdf, OutputFormat::Auto};
+  return kFormats[readWord(environment, setting_words::kFormat)];
 }
 
 std::optional<PclProfile> requestedPclProfile(const Environment& environment) {
-  const std::string value = environment.value("SEITWERK_PCL");
-  if (value.empty() || value == "auto") return std::nullopt;
-  if (const auto profile = parsePclProfile(value)) return *profile;
-  refuseSetting("SEITWERK_PCL", value, "erlaubt sind auto, deskjet und laser");
+  constexpr std::optional<PclProfile> kProfiles[] = {std::nullopt, PclProfile::DeskJet, PclProfile::Laser};
+  return kProfiles[readWord(environment, setting_words::kPcl)];
 }
 
 PclProfile pclProfileFor(const PrinterFacts& printer) {

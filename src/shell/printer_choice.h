@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer profile a run uses, from SEITWERK_PCL (auto, the default, deskjet or laser)
-// and SEITWERK_PAPIER (a4, the default, or letter); unset or empty is the default. Any
-// other value is refused at start-up as a bad SEITWERK_PRINTER is: ProgramEnd with exit
-// status 2 and a German message, before the printer is opened and the screen taken.
+// and SEITWERK_PAPIER (a4, the default, or letter), or the options in front of them; unset
+// or empty is the default. Any other value is refused at start-up (readWord), before the
+// printer is opened and the screen taken.
 //
 // auto takes the profile from what the printer said of itself as it was opened: a
 // DeskJet (its make and model, or the MDL of its device ID) gets deskjet; a LaserJet, or
@@ -26,13 +26,11 @@ std::optional<PclProfile> requestedPclProfile(const Environment& environment);
 // The profile auto takes for the printer.
 PclProfile pclProfileFor(const PrinterFacts& printer);
 // Whether the text's own printer commands pass raw, from SEITWERK_STEUERZEICHEN:
-// zeichen (the default, also unset or empty: the profile prints them as it can) or roh;
-// refused likewise when it is neither.
+// zeichen (the default, also unset or empty: the profile prints them as it can) or roh.
 bool passesControlCodesRaw(const Environment& environment);
 // The paper alone, from SEITWERK_PAPIER: the size of PDF pages.
 PaperSize choosePaper(const Environment& environment);
-// The language of a CUPS job, from SEITWERK_FORMAT: pcl, pdf or auto (the default),
-// refused likewise when it is none of them.
+// The language of a CUPS job, from SEITWERK_FORMAT: pcl, pdf or auto (the default).
 OutputFormat chooseOutputFormat(const Environment& environment);
 
 }  // namespace seitwerk

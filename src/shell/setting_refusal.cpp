@@ -7,9 +7,11 @@
 
 namespace seitwerk {
 
-void refuseSetting(const std::string& name, const std::string& value, const std::string& why) {
-  throw ProgramEnd(kUnusablePrinterStatus,
-                   "seitwerk: " + name + "=" + quotedWord(value) + " ist nicht verwendbar: " + why + ".\n");
+void refuseSetting(const Environment& environment, const std::string& variable, const std::string& why) {
+  const std::string origin = environment.origin(variable);
+  const std::string value = quotedWord(environment.value(variable));
+  const std::string named = origin.starts_with("-") ? origin + " " + value : origin + "=" + value;
+  throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: " + named + " ist nicht verwendbar: " + why + ".\n");
 }
 
 }  // namespace seitwerk

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A setting from the environment (or the option that stands in front of it) whose value
-// cannot be used: the program ends before anything is printed, as for a bad call.
+// A setting whose value cannot be used, from an option of the call or its variable: the
+// program ends before anything is printed, as for a bad call.
 
 #include <string>
 
+#include "platform/os/environment.h"
+
 namespace seitwerk {
 
-// Ends the program with exit status 2 and `seitwerk: NAME="VALUE" ist nicht verwendbar:
-// WHY.`; a long value is quoted cut, as the call's words are (quotedWord).
-[[noreturn]] void refuseSetting(const std::string& name, const std::string& value, const std::string& why);
+// Ends the program with exit status 2 and a German message that names the value with
+// where it came from: `seitwerk: SEITWERK_DUPLEX="ja" ist nicht verwendbar: WHY.` for
+// the variable, `seitwerk: --duplex "ja" ist nicht verwendbar: WHY.` for an option. A
+// long value is quoted cut, as the call's words are (quotedWord).
+[[noreturn]] void refuseSetting(const Environment& environment, const std::string& variable, const std::string& why);
 
 }  // namespace seitwerk

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/source_encoding_choice.h"
 
-#include <string>
-
-#include "shell/setting_refusal.h"
+#include "shell/setting_words.h"
 
 namespace seitwerk {
 
 SourceEncoding chooseSourceEncoding(const Environment& environment) {
-  const std::string value = environment.value("SEITWERK_ZEICHEN");
-  if (const auto encoding = parseSourceEncoding(value)) return *encoding;
-  refuseSetting("SEITWERK_ZEICHEN", value, "erlaubt sind auto, utf-8, latin1, cp850 und cp437");
+  constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto, SourceEncoding::Utf8, SourceEncoding::Latin9,
+                                           SourceEncoding::Cp850, SourceEncoding::Cp437};
+  return kEncodings[readWord(environment, setting_words::kCharacters)];
 }
 
 }  // namespace seitwerk

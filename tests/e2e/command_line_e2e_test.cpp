@@ -352,15 +352,25 @@ TEST_F(CommandLineE2e, BadCallsOpenNothing) {
   }
 }
 
-// A printer device named by a file (here the source itself) is refused at start-up and
-// the file stays as it was.
+// A printer device named by a file (here the source itself) is refused at start-up,
+// named with where it came from, and the file stays as it was.
 TEST_F(CommandLineE2e, ADeviceThatIsAFileIsRefusedAndTheFileStays) {
-  const Outcome result = run({"-p", "bericht.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "device:bericht.txt"}});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err,
-            "seitwerk: Druckergerät \"bericht.txt\" ist eine Datei und kein Gerät: eine Datei als "
-            "Drucker mit \"file:bericht.txt\" angeben (sie wird beim Start geleert).\n");
+  const std::string refused =
+      "seitwerk: Druckergerät \"bericht.txt\" (%) ist eine Datei und kein Gerät: eine Datei "
+      "als Drucker mit \"file:bericht.txt\" angeben (sie wird beim Start geleert).\n";
+  const auto from = [&](const std::string& origin) {
+    std::string text = refused;
+    return text.replace(text.find('%'), 1, origin);
+  };
+  const Outcome byVariable = run({"-p", "bericht.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "device:bericht.txt"}});
+  EXPECT_EQ(byVariable.status, 2);
+  EXPECT_EQ(byVariable.err, from("SEITWERK_PRINTER"));
+  const Outcome byOption = run({"-p", "-d", "device:bericht.txt", "bericht.txt"}, "< /dev/null",
+                               {{"SEITWERK_PRINTER", "file:anderswo.prn"}});
+  EXPECT_EQ(byOption.status, 2);
+  EXPECT_EQ(byOption.err, from("-d"));
   EXPECT_EQ(fileText(work() / "bericht.txt"), reportText());
+  EXPECT_FALSE(std::filesystem::exists(work() / "anderswo.prn"));
   EXPECT_TRUE(tempIsEmpty());
 }
 

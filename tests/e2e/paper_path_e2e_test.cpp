@@ -202,7 +202,7 @@ TEST(PaperPathE2e, DuplexAskedOfAnOutputThatCannotIsRefusedAtStartUp) {
   work.write("lang.txt", pagesOfText(8));
   EXPECT_EQ(printWithoutMenu(work, "", "--pcl deskjet --duplex ja -m 4 -d file:out.prn lang.txt"), 2);
   EXPECT_EQ(work.read("err.txt"),
-            "seitwerk: SEITWERK_DUPLEX=\"ja\" ist nicht verwendbar: das Druckerprofil deskjet druckt nur einseitig "
+            "seitwerk: --duplex \"ja\" ist nicht verwendbar: das Druckerprofil deskjet druckt nur einseitig "
             "(beidseitig: --pcl laser).\n");
   EXPECT_FALSE(std::filesystem::exists(work.file("out.prn")));
   // Nor is a run by hand of two passes without a terminal to ask on.

@@ -68,14 +68,12 @@ TEST(PrinterChoice, AutoGivesLaserToAPcl5PrinterAndDeskJetToAnyOther) {
 TEST(PrinterChoice, AnyOtherValueIsRefusedWithStatusTwo) {
   const std::map<std::string, std::string> refusals[] = {
       {{"SEITWERK_PCL", "laserjet"}},
-      {{"SEITWERK_PCL", "AUTO"}},
-      {{"SEITWERK_PAPIER", "A4"}},
+      {{"SEITWERK_PCL", "AUTO"}, {"SEITWERK_PAPIER", "a5"}},
       {{"SEITWERK_PCL", "laser"}, {"SEITWERK_PAPIER", "legal"}},
   };
   const std::string texts[] = {
       "seitwerk: SEITWERK_PCL=\"laserjet\" ist nicht verwendbar: erlaubt sind auto, deskjet und laser.\n",
-      "seitwerk: SEITWERK_PCL=\"AUTO\" ist nicht verwendbar: erlaubt sind auto, deskjet und laser.\n",
-      "seitwerk: SEITWERK_PAPIER=\"A4\" ist nicht verwendbar: erlaubt sind a4 und letter.\n",
+      "seitwerk: SEITWERK_PAPIER=\"a5\" ist nicht verwendbar: erlaubt sind a4 und letter.\n",
       "seitwerk: SEITWERK_PAPIER=\"legal\" ist nicht verwendbar: erlaubt sind a4 und letter.\n",
   };
   for (std::size_t k = 0; k < std::size(refusals); ++k) {
@@ -125,12 +123,12 @@ TEST(PrinterChoice, TheFormatOfACupsJobIsPclPdfOrAutoAndNothingElse) {
               format)
         << value;
   const auto end = testing::endOf([] {
-    chooseOutputFormat(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_FORMAT", "PDF"}}));
+    chooseOutputFormat(MapEnvironment(std::map<std::string, std::string>{{"SEITWERK_FORMAT", "ps"}}));
   });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status(), 2);
   EXPECT_EQ(end->consoleText(),
-            "seitwerk: SEITWERK_FORMAT=\"PDF\" ist nicht verwendbar: erlaubt sind pcl, pdf und auto.\n");
+            "seitwerk: SEITWERK_FORMAT=\"ps\" ist nicht verwendbar: erlaubt sind pcl, pdf und auto.\n");
 }
 
 }  // namespace

@@ -17,4 +17,10 @@ std::optional<std::string> OverlayEnvironment::get(const std::string& name) cons
   return below_.get(name);
 }
 
+std::string OverlayEnvironment::origin(const std::string& name) const {
+  if (!values_.contains(name)) return below_.origin(name);
+  const auto given = origins_.find(name);
+  return given != origins_.end() ? given->second : name;
+}
+
 }  // namespace seitwerk

@@ -3,7 +3,6 @@
 // The paper a job is printed on, and its size. Sizes are given upright (portrait):
 // width is the short edge, height the long one. A landscape page swaps the two.
 
-#include <optional>
 #include <string_view>
 
 namespace seitwerk {
@@ -15,13 +14,6 @@ struct PaperPoints {
   int width;
   int height;
 };
-
-// "a4" or "letter", lower case as the settings write them; anything else is no paper.
-constexpr std::optional<PaperSize> parsePaperSize(std::string_view name) {
-  if (name == "a4") return PaperSize::A4;
-  if (name == "letter") return PaperSize::Letter;
-  return std::nullopt;
-}
 
 constexpr std::string_view paperSizeName(PaperSize paper) { return paper == PaperSize::A4 ? "a4" : "letter"; }
 

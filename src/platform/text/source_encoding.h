@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The character sets a source text may be written in, by the names the operator gives
-// them (SEITWERK_ZEICHEN, --zeichen).
-
-#include <optional>
-#include <string_view>
+// The character sets a source text may be written in (SEITWERK_ZEICHEN, --zeichen).
 
 namespace seitwerk {
 
@@ -15,9 +11,5 @@ enum class SourceEncoding {
   Cp850,
   Cp437,  // the screen's and the printer's own set: bytes pass as they are
 };
-
-// "auto", "utf-8", "latin1", "cp850", "cp437", in any case; the empty value is
-// "auto". Anything else: nothing.
-std::optional<SourceEncoding> parseSourceEncoding(std::string_view name);
 
 }  // namespace seitwerk

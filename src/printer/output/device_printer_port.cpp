@@ -8,12 +8,25 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/os/exit_status.h"
-#include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
+
+namespace {
+
+std::string deviceNamed(const std::string& path) { return "Druckergerät \"" + visibleName(path) + "\""; }
+
+// A printer device is a character device (or a FIFO that stands in for one); a file or a
+// directory under the name is refused with how to name a file as the printer.
+PrinterRefusal notADevice(const std::string& path, const std::string& what, const std::string& fileName) {
+  return PrinterRefusal::naming(deviceNamed(path),
+                                " ist " + what + " und kein Gerät: eine Datei als Drucker mit \"file:" + fileName +
+                                    "\" angeben (sie wird beim Start geleert).\n");
+}
+
+}  // namespace
 
 std::uint8_t biosStatusFromDevice(int raw, DeviceStatusForm form) {
   const auto bits = static_cast<std::uint8_t>(raw & 0xFF);
@@ -41,26 +54,14 @@ std::unique_ptr<DeviceNode> DevicePrinterPort::openDevice(const std::string& pat
   // Opened without O_TRUNC, so that a file under the name is refused before any of it
   // is written over; the type is that of the opened node, a link followed.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 && errno == EISDIR)
-    throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "ein Verzeichnis", "PFAD"));
+  if (fd < 0 && errno == EISDIR) throw notADevice(path, "ein Verzeichnis", "PFAD");
   if (fd < 0)
-    throw ProgramEnd(kUnusablePrinterStatus,
-                     "seitwerk: Druckergerät \"" + visibleName(path) +
-                         "\" kann nicht geöffnet werden: " + runTimeErrorText(systemErrorCode(errno)) + "\n");
+    throw PrinterRefusal::naming(deviceNamed(path),
+                                 " kann nicht geöffnet werden: " + runTimeErrorText(systemErrorCode(errno)) + "\n");
   auto node = std::make_unique<DescriptorNode>(fd);
   struct stat opened {};
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
-    throw ProgramEnd(kUnusablePrinterStatus, notADevice(path, "eine Datei", visibleName(path)));
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) throw notADevice(path, "eine Datei", visibleName(path));
   return node;
-}
-
-// A printer device is a character device (or a FIFO that stands in for one); a file or a
-// directory under the name is refused with how to name a file as the printer.
-std::string DevicePrinterPort::notADevice(const std::string& path, const std::string& what,
-                                          const std::string& fileName) {
-  return "seitwerk: Druckergerät \"" + visibleName(path) + "\" ist " + what +
-         " und kein Gerät: eine Datei als Drucker mit \"file:" + fileName +
-         "\" angeben (sie wird beim Start geleert).\n";
 }
 
 std::uint8_t DevicePrinterPort::status() {

@@ -52,7 +52,6 @@ class DevicePrinterPort : public PrinterPort {
   std::uint8_t lineStatus();
   static std::uint8_t notTaking(std::uint8_t status);
   static std::unique_ptr<DeviceNode> openDevice(const std::string& path);
-  static std::string notADevice(const std::string& path, const std::string& what, const std::string& fileName);
 
   std::unique_ptr<DeviceNode> node_;
   DeviceStatusForm form_;

@@ -8,18 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/os/exit_status.h"
-#include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
 
 namespace {
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
-  throw ProgramEnd(kUnusablePrinterStatus,
-                   "seitwerk: Druckerdatei \"" + visibleName(path) + "\" kann nicht angelegt werden: " + why + "\n");
+  throw PrinterRefusal::naming("Druckerdatei \"" + visibleName(path) + "\"",
+                               " kann nicht angelegt werden: " + why + "\n");
 }
 
 std::string directoryOf(const std::string& path) {

@@ -9,10 +9,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/os/exit_status.h"
-#include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
 
@@ -47,9 +46,9 @@ PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::sh
       rendering_(std::move(rendering)),
       printer_(rendering_->renderer(paper, [this](std::string_view bytes) { collect(bytes); })) {
   if (const char* entry = entryThatIsNoFile(path_))
-    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: PDF-Datei \"" + visibleName(path_) +
-                                                 "\" kann nicht angelegt werden: der Eintrag ist " + entry +
-                                                 " und keine Datei, er wird nicht ersetzt.\n");
+    throw PrinterRefusal::naming("PDF-Datei \"" + visibleName(path_) + "\"",
+                                 std::string(" kann nicht angelegt werden: der Eintrag ist ") + entry +
+                                     " und keine Datei, er wird nicht ersetzt.\n");
   std::error_code error;
   int why = 0;
   if (path_.empty() || path_.back() == '/' || std::filesystem::is_directory(path_, error))
@@ -57,8 +56,8 @@ PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::sh
   else if (::access(directoryOf(path_).c_str(), W_OK | X_OK) != 0)
     why = errno;
   if (why != 0)
-    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: PDF-Datei \"" + path_ +
-                                                 "\" kann nicht angelegt werden: " + systemErrorText(why) + "\n");
+    throw PrinterRefusal::naming("PDF-Datei \"" + path_ + "\"",
+                                 " kann nicht angelegt werden: " + systemErrorText(why) + "\n");
 }
 
 PdfPrinterPort::~PdfPrinterPort() {

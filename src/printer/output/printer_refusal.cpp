@@ -8,22 +8,25 @@ namespace seitwerk {
 
 namespace {
 
-std::string message(const std::string& printer, const std::string& origin, const std::string& why,
-                    const std::string& hint) {
-  const std::string from = origin.empty() ? "" : " (" + origin + ")";
-  return "seitwerk: Drucker \"" + visibleName(printer) + "\"" + from + " ist nicht verwendbar: " + why + "\n" + hint;
+std::string message(const std::string& subject, const std::string& origin, const std::string& rest) {
+  return "seitwerk: " + subject + (origin.empty() ? "" : " (" + origin + ")") + rest;
 }
 
 }  // namespace
 
-PrinterRefusal::PrinterRefusal(std::string printer, std::string why, std::string hint)
-    : ProgramEnd(kUnusablePrinterStatus, message(printer, "", why, hint)),
-      printer_(std::move(printer)),
-      why_(std::move(why)),
-      hint_(std::move(hint)) {}
+PrinterRefusal::PrinterRefusal(const std::string& printer, const std::string& why, const std::string& hint)
+    : PrinterRefusal(Worded{}, "Drucker \"" + visibleName(printer) + "\"",
+                     " ist nicht verwendbar: " + why + "\n" + hint) {}
 
-std::string PrinterRefusal::textFrom(const std::string& origin) const {
-  return message(printer_, origin, why_, hint_);
+PrinterRefusal::PrinterRefusal(Worded, std::string subject, std::string rest)
+    : ProgramEnd(kUnusablePrinterStatus, message(subject, "", rest)),
+      subject_(std::move(subject)),
+      rest_(std::move(rest)) {}
+
+PrinterRefusal PrinterRefusal::naming(const std::string& subject, const std::string& rest) {
+  return PrinterRefusal(Worded{}, subject, rest);
 }
+
+std::string PrinterRefusal::textFrom(const std::string& origin) const { return message(subject_, origin, rest_); }
 
 }  // namespace seitwerk

@@ -15,17 +15,22 @@ class PrinterRefusal : public ProgramEnd {
  public:
   // The printer's name ("cups:Q", "pdf:"), why it cannot be used, and a hint that follows
   // on lines of its own.
-  PrinterRefusal(std::string printer, std::string why, std::string hint = {});
+  PrinterRefusal(const std::string& printer, const std::string& why, const std::string& hint = {});
+  // A refusal in words of its own: what it names (`Druckergerät "/tmp/x"`), after which
+  // the origin goes, and the rest of its text (` ist eine Datei und kein Gerät: ...\n`).
+  static PrinterRefusal naming(const std::string& subject, const std::string& rest);
 
   // The message with the origin in brackets after the name:
   // seitwerk: Drucker "cups:Q" (-d) ist nicht verwendbar: keine solche Warteschlange
   std::string textFrom(const std::string& origin) const;
-  PrinterRefusal withHint(const std::string& hint) const { return PrinterRefusal(printer_, why_, hint_ + hint); }
+  PrinterRefusal withHint(const std::string& hint) const { return naming(subject_, rest_ + hint); }
 
  private:
-  std::string printer_;
-  std::string why_;
-  std::string hint_;
+  struct Worded {};
+  PrinterRefusal(Worded, std::string subject, std::string rest);
+
+  std::string subject_;
+  std::string rest_;
 };
 
 }  // namespace seitwerk

@@ -80,12 +80,6 @@ PrinterProfile deskJetProfile() {
 
 }  // namespace
 
-std::optional<PclProfile> parsePclProfile(std::string_view name) {
-  if (name == "deskjet") return PclProfile::DeskJet;
-  if (name == "laser") return PclProfile::Laser;
-  return std::nullopt;
-}
-
 std::string_view pclProfileName(PclProfile profile) { return profile == PclProfile::Laser ? "laser" : "deskjet"; }
 
 namespace {

@@ -26,7 +26,6 @@ enum class PclProfile { DeskJet, Laser };
 enum class TextCommandBytes { Glyph, QuestionMark, Raw };
 
 // "deskjet" or "laser", as SEITWERK_PCL names them.
-std::optional<PclProfile> parsePclProfile(std::string_view name);
 std::string_view pclProfileName(PclProfile profile);
 
 struct PrinterProfile {

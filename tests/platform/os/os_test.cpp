@@ -90,5 +90,15 @@ TEST(OverlayEnvironment, ItsOwnValuesComeFirstEvenWhenEmpty) {
   EXPECT_EQ(over.get("D"), "später") << "the environment below is read afresh";
 }
 
+TEST(OverlayEnvironment, NamesTheOriginOfItsValues) {
+  MapEnvironment below({{"A", "unten"}, {"B", "unten"}});
+  const OverlayEnvironment over(below, {{"A", "oben"}, {"C", ""}}, {{"A", "--a"}});
+  EXPECT_EQ(over.origin("A"), "--a");
+  EXPECT_EQ(over.origin("B"), "B");
+  EXPECT_EQ(over.origin("C"), "C") << "a value of its own with no origin given is the variable's";
+  const OverlayEnvironment top(over, {{"D", "x"}}, {{"D", "-d"}});
+  EXPECT_EQ(top.origin("A"), "--a") << "an origin below is kept";
+}
+
 }  // namespace
 }  // namespace seitwerk

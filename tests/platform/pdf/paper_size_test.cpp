@@ -6,14 +6,6 @@
 namespace seitwerk {
 namespace {
 
-TEST(PaperSize, ParsesOnlyTheTwoNames) {
-  EXPECT_EQ(parsePaperSize("a4"), PaperSize::A4);
-  EXPECT_EQ(parsePaperSize("letter"), PaperSize::Letter);
-  for (std::string_view bad : {"", "A4", "Letter", "a5", "a4 ", "legal"}) {
-    EXPECT_EQ(parsePaperSize(bad), std::nullopt) << bad;
-  }
-}
-
 TEST(PaperSize, PortraitPointsAndNames) {
   EXPECT_EQ(paperPoints(PaperSize::A4).width, 595);
   EXPECT_EQ(paperPoints(PaperSize::A4).height, 842);

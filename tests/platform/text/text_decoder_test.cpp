@@ -245,16 +245,5 @@ TEST(TextDecoder, AutoHoldsOnlyTheWindow) {
   EXPECT_EQ(out, "plain \x84" + std::string(window - 3, 'x') + "y");
 }
 
-TEST(SourceEncoding, ParsesTheNamesAndNothingElse) {
-  EXPECT_EQ(parseSourceEncoding(""), E::Auto);
-  EXPECT_EQ(parseSourceEncoding("auto"), E::Auto);
-  EXPECT_EQ(parseSourceEncoding("UTF-8"), E::Utf8);
-  EXPECT_EQ(parseSourceEncoding("latin1"), E::Latin9);
-  EXPECT_EQ(parseSourceEncoding("Cp850"), E::Cp850);
-  EXPECT_EQ(parseSourceEncoding("cp437"), E::Cp437);
-  for (const char* bad : {"utf8", "latin-1", "utf-16", " auto", "cp4370", "ascii"})
-    EXPECT_EQ(parseSourceEncoding(bad), std::nullopt) << bad;
-}
-
 }  // namespace
 }  // namespace seitwerk

@@ -94,10 +94,8 @@ TEST(PrinterProfile, CommandsOfEveryProfileAndPaper) {
 }
 
 TEST(PrinterProfile, NamesOfTheProfiles) {
-  EXPECT_EQ(parsePclProfile("deskjet"), PclProfile::DeskJet);
-  EXPECT_EQ(parsePclProfile("laser"), PclProfile::Laser);
-  for (std::string_view bad : {"", "Laser", "pcl", "laserjet", " laser"})
-    EXPECT_EQ(parsePclProfile(bad), std::nullopt) << bad;
+  EXPECT_EQ(pclProfileName(PclProfile::DeskJet), "deskjet");
+  EXPECT_EQ(pclProfileName(PclProfile::Laser), "laser");
 }
 
 }  // namespace

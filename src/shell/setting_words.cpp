@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/setting_words.h"
+
+#include <algorithm>
+
+#include "platform/text/ascii_text.h"
+#include "shell/setting_refusal.h"
+
+namespace seitwerk {
+
+std::optional<std::size_t> wordIndex(const WordSetting& setting, std::string_view value) {
+  const auto found = std::find(setting.words.begin(), setting.words.end(), lowered(value));
+  if (found == setting.words.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - setting.words.begin());
+}
+
+std::string allowedWords(const WordSetting& setting) {
+  const std::vector<std::string>& words = setting.words;
+  std::string text;
+  for (std::size_t k = 0; k < words.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == words.size() ? " und " : ", ") + words[k];
+  return text;
+}
+
+std::size_t readWord(const Environment& environment, const WordSetting& setting) {
+  const std::string value = environment.value(setting.variable);
+  if (value.empty()) return setting.unset;
+  if (const auto index = wordIndex(setting, value)) return *index;
+  refuseSetting(environment, setting.variable, "erlaubt sind " + allowedWords(setting));
+}
+
+}  // namespace seitwerk

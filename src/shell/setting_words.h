@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The settings that take one of a few words, and the one reader of them. An option of
+// the call and its variable give a word alike, in any case; the option stands in front
+// of the variable (OverlayEnvironment), and a refusal names the one the word came from.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/environment.h"
+
+namespace seitwerk {
+
+struct WordSetting {
+  std::string variable;            // SEITWERK_DUPLEX
+  std::vector<std::string> words;  // lower case, in the order the refusal lists them
+  std::size_t unset = 0;           // the word an unset or empty value stands for
+};
+
+namespace setting_words {
+// Each chooser maps the index of a word to its value, in the order given here.
+inline const WordSetting kPcl{"SEITWERK_PCL", {"auto", "deskjet", "laser"}};
+inline const WordSetting kPaper{"SEITWERK_PAPIER", {"a4", "letter"}};
+inline const WordSetting kCharacters{"SEITWERK_ZEICHEN", {"auto", "utf-8", "latin1", "cp850", "cp437"}};
+inline const WordSetting kFormat{"SEITWERK_FORMAT", {"pcl", "pdf", "auto"}, 2};
+inline const WordSetting kControlCodes{"SEITWERK_STEUERZEICHEN", {"zeichen", "roh"}};
+inline const WordSetting kDuplex{"SEITWERK_DUPLEX", {"auto", "ja", "nein"}};
+inline const WordSetting kStack{"SEITWERK_ABLAGE", {"auto", "oben", "unten"}};
+inline const WordSetting kTabs{"SEITWERK_TABS", {"stopp", "fest"}};
+inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}};
+inline const WordSetting kLineNumbers{"SEITWERK_NUMMERN", {"0", "1"}};
+inline const WordSetting kWrapAll{"SEITWERK_UMBRUCH", {"0", "1"}};
+}  // namespace setting_words
+
+// The index of the word that `value` is, in any case; nothing for any other value.
+std::optional<std::size_t> wordIndex(const WordSetting& setting, std::string_view value);
+
+// The words as a refusal lists them: "auto, ja und nein".
+std::string allowedWords(const WordSetting& setting);
+
+// The index of the setting's word in the environment: `unset` for an unset or empty
+// value; any other value that is no word of it is refused (refuseSetting).
+std::size_t readWord(const Environment& environment, const WordSetting& setting);
+
+}  // namespace seitwerk
