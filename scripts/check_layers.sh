@@ -33,7 +33,8 @@ readonly rooms=(
   "printer:printer/channel"
   "engine:printer printer/pcl"
   "viewer:printer platform/kit"
-  "shell:viewer engine platform/terminal printer/output/open_printer_port"
+  "shell/choices:engine printer/output/open_printer_port"
+  "shell:shell/choices viewer engine platform/terminal printer/output/open_printer_port"
 )
 
 here="$(cd "$(dirname "$0")/.." && pwd)"

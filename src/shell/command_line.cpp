@@ -9,7 +9,7 @@
 
 #include "platform/os/visible_text.h"
 #include "platform/text/ascii_text.h"
-#include "shell/setting_words.h"
+#include "shell/choices/setting_words.h"
 
 namespace seitwerk {
 

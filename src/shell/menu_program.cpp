@@ -8,10 +8,10 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
+#include "shell/choices/start_choices.h"
 #include "shell/program_outcome.h"
 #include "shell/program_world.h"
 #include "shell/programs.h"
-#include "shell/start_choices.h"
 
 namespace seitwerk {
 

@@ -23,13 +23,13 @@
 #include "platform/screen/clock.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
+#include "shell/choices/start_choices.h"
 #include "shell/line_prompts.h"
 #include "shell/print_summary.h"
 #include "shell/program_outcome.h"
 #include "shell/program_world.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
-#include "shell/start_choices.h"
 
 namespace seitwerk {
 

@@ -10,8 +10,8 @@
 #include "platform/screen/speaker.h"
 #include "platform/screen/text_screen.h"
 #include "shell/app.h"
+#include "shell/choices/start_choices.h"
 #include "shell/programs.h"
-#include "shell/start_choices.h"
 
 namespace seitwerk {
 

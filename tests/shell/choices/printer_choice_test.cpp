@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/printer_choice.h"
+#include "shell/choices/printer_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "shell/paper_path_choice.h"
-#include "shell/source_encoding_choice.h"
+#include "shell/choices/paper_path_choice.h"
+#include "shell/choices/source_encoding_choice.h"
 #include "support/doubles/map_environment.h"
 #include "support/program_end_capture.h"
 

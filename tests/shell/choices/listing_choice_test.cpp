@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/listing_choice.h"
+#include "shell/choices/listing_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/start_choices.h"
+#include "shell/choices/start_choices.h"
 
 #include <iostream>
 
@@ -7,10 +7,10 @@
 #include "platform/os/visible_text.h"
 #include "printer/output/open_printer_port.h"
 #include "printer/output/printer_refusal.h"
-#include "shell/listing_choice.h"
-#include "shell/paper_path_choice.h"
-#include "shell/printer_choice.h"
-#include "shell/source_encoding_choice.h"
+#include "shell/choices/listing_choice.h"
+#include "shell/choices/paper_path_choice.h"
+#include "shell/choices/printer_choice.h"
+#include "shell/choices/source_encoding_choice.h"
 
 namespace seitwerk {
 

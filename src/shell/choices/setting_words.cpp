@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/setting_words.h"
+#include "shell/choices/setting_words.h"
 
 #include <algorithm>
 
 #include "platform/text/ascii_text.h"
-#include "shell/setting_refusal.h"
+#include "shell/choices/setting_refusal.h"
 
 namespace seitwerk {
 

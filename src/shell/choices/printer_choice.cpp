@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/printer_choice.h"
+#include "shell/choices/printer_choice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pdf/paper_size.h"
-#include "shell/setting_words.h"
+#include "shell/choices/setting_words.h"
 
 namespace seitwerk {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/paper_path_choice.h"
+#include "shell/choices/paper_path_choice.h"
 
 #include <algorithm>
 #include <string>
 
-#include "shell/setting_refusal.h"
-#include "shell/setting_words.h"
+#include "shell/choices/setting_refusal.h"
+#include "shell/choices/setting_words.h"
 
 namespace seitwerk {
 

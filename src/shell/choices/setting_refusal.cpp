@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/setting_refusal.h"
+#include "shell/choices/setting_refusal.h"
 
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"

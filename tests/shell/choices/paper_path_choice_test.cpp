@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/paper_path_choice.h"
+#include "shell/choices/paper_path_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/listing_choice.h"
+#include "shell/choices/listing_choice.h"
 
-#include "shell/setting_words.h"
+#include "shell/choices/setting_words.h"
 
 namespace seitwerk {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/setting_words.h"
+#include "shell/choices/setting_words.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include "platform/os/environment.h"
 #include "platform/pdf/paper_size.h"
 #include "platform/text/ascii_text.h"
+#include "shell/choices/listing_choice.h"
+#include "shell/choices/paper_path_choice.h"
+#include "shell/choices/printer_choice.h"
+#include "shell/choices/source_encoding_choice.h"
 #include "shell/command_line.h"
-#include "shell/listing_choice.h"
-#include "shell/paper_path_choice.h"
-#include "shell/printer_choice.h"
-#include "shell/source_encoding_choice.h"
 #include "support/doubles/map_environment.h"
 #include "support/program_end_capture.h"
 
