@@ -17,7 +17,9 @@ set -euo pipefail
 
 # room: the rooms right beneath it that it may use. The screen kit and the terminal are
 # for the viewer and the shell alone: nothing below them draws on the screen. The
-# factory of the printer outputs is a room of its own above the outputs it makes.
+# factory of the printer outputs is a room of its own above the outputs it makes. The
+# start-up choices stand beside the shell's composition root: it uses them, and they
+# nothing of it.
 readonly rooms=(
   "platform/text:"
   "platform/os:platform/text"
