@@ -21,14 +21,15 @@ set -euo pipefail
 # start-up choices stand beside the shell's composition root: it uses them, and they
 # nothing of it.
 readonly rooms=(
+  "platform/paper:"
   "platform/text:"
   "platform/os:platform/text"
   "platform/screen:platform/os"
   "platform/terminal:platform/screen"
   "platform/kit:platform/screen"
   "platform/ipp:platform/os"
-  "platform/pdf:platform/os"
-  "printer/output:platform/ipp platform/pdf platform/screen"
+  "platform/pdf:platform/os platform/paper"
+  "printer/output:platform/ipp platform/pdf platform/paper platform/screen"
   "printer/output/open_printer_port:printer/output"
   "printer/pcl:printer/output"
   "printer/channel:printer/output"
@@ -168,8 +169,8 @@ self_test() {
     'src/engine/print_runs.cpp bindet "platform/kit/kit.h" ein: engine darf platform/kit nicht benutzen'
   expect_found "der Text über dem OS" platform/text/utf8.h platform/os/program_end.h \
     'src/platform/text/utf8.h bindet "platform/os/program_end.h" ein: platform/text darf platform/os nicht benutzen'
-  expect_found "PDF neben IPP" platform/ipp/ipp_message.cpp platform/pdf/paper_size.h \
-    'src/platform/ipp/ipp_message.cpp bindet "platform/pdf/paper_size.h" ein: platform/ipp darf platform/pdf nicht benutzen'
+  expect_found "PDF neben IPP" platform/ipp/ipp_message.cpp platform/pdf/pdf_rendering.h \
+    'src/platform/ipp/ipp_message.cpp bindet "platform/pdf/pdf_rendering.h" ein: platform/ipp darf platform/pdf nicht benutzen'
   expect_found "ein Kopf in spitzen Klammern" printer/channel/printer_channel.cpp '<engine/formatter.h>' \
     'src/printer/channel/printer_channel.cpp bindet "engine/formatter.h" ein: printer/channel darf engine nicht benutzen'
   expect_found "ein Kopf der Tests" engine/formatter.cpp support/manual_clock.h \

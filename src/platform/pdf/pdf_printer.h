@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_font.h"
 #include "platform/pdf/pdf_rendering.h"
 #include "platform/pdf/pdf_sides.h"

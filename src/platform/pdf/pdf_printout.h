@@ -7,7 +7,7 @@
 // one too long for the paper's width (less a quarter inch each side) goes on in the
 // next row, and a page whose rows are then more than the text length is set smaller.
 
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_sides.h"
 #include "platform/pdf/side_reader.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 
 namespace seitwerk {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_font.h"
 
 namespace seitwerk {

@@ -41,7 +41,7 @@
 
 #include "platform/ipp/ipp_message.h"
 #include "platform/ipp/ipp_transport.h"
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_rendering.h"
 #include "platform/screen/clock.h"
 #include "printer/output/cups_job_format.h"

@@ -21,7 +21,7 @@
 
 #include "platform/os/environment.h"
 #include "platform/os/exit_status.h"
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "platform/screen/clock.h"
 #include "printer/output/cups_printer_port.h"
 #include "printer/output/output_format.h"

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "platform/os/file_descriptor.h"
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_rendering.h"
 #include "printer/output/printer_port.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "printer/output/printer_port.h"
 
 namespace seitwerk {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "shell/choices/setting_words.h"
 
 namespace seitwerk {

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "platform/os/environment.h"
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "printer/output/output_format.h"
 #include "printer/output/printer_facts.h"
 #include "printer/pcl/printer_profile.h"

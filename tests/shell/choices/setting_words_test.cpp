@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/os/environment.h"
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "platform/text/ascii_text.h"
 #include "shell/choices/listing_choice.h"
 #include "shell/choices/paper_path_choice.h"

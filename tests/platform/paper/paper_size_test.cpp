@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 
 #include <gtest/gtest.h>
 
