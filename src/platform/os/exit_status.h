@@ -13,9 +13,10 @@ constexpr int kNoTerminalStatus = 1;
 constexpr int kLeftTooSmallStatus = kNoTerminalStatus;
 // A run that cannot begin for its call: an option or an argument that cannot be used.
 constexpr int kUsageStatus = 2;
-// A printer target, an output or a setting from the environment that cannot be used,
-// found before anything is printed: refused as a call is.
-constexpr int kUnusablePrinterStatus = kUsageStatus;
+// A setting that cannot be used, from the call or the environment: the printer target
+// and the output it names among them. Found before anything is printed: refused as a
+// call is.
+constexpr int kRefusedSettingStatus = kUsageStatus;
 // The source file to print cannot be found (it is gone, or its directory): no success.
 constexpr int kMissingSourceStatus = kUsageStatus;
 // A fault of the program's own (EX_SOFTWARE).

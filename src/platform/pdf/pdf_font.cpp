@@ -17,7 +17,7 @@ namespace seitwerk {
 namespace {
 
 [[noreturn]] void refuse(const std::string& why) {
-  throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: Für die PDF-Ausgabe " + why + "\n");
+  throw ProgramEnd(kRefusedSettingStatus, "seitwerk: Für die PDF-Ausgabe " + why + "\n");
 }
 
 std::string codePointName(int byte) {

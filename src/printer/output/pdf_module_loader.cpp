@@ -18,7 +18,7 @@ namespace {
 using Entry = PdfRendering* (*)(std::string*);
 
 [[noreturn]] void refuse(const std::string& why) {
-  throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: " + why + "\n");
+  throw ProgramEnd(kRefusedSettingStatus, "seitwerk: " + why + "\n");
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ std::shared_ptr<PdfRendering> loadPdfRendering(const std::vector<std::string>& p
   PdfRendering* rendering = entry(&message);
   if (!rendering) {
     ::dlclose(handle);
-    throw ProgramEnd(kUnusablePrinterStatus, message);
+    throw ProgramEnd(kRefusedSettingStatus, message);
   }
   return std::shared_ptr<PdfRendering>(rendering, [handle](PdfRendering* done) {
     delete done;

@@ -19,7 +19,7 @@ PrinterRefusal::PrinterRefusal(const std::string& printer, const std::string& wh
                      " ist nicht verwendbar: " + why + "\n" + hint) {}
 
 PrinterRefusal::PrinterRefusal(Worded, std::string subject, std::string rest)
-    : ProgramEnd(kUnusablePrinterStatus, message(subject, "", rest)),
+    : ProgramEnd(kRefusedSettingStatus, message(subject, "", rest)),
       subject_(std::move(subject)),
       rest_(std::move(rest)) {}
 

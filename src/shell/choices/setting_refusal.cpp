@@ -11,7 +11,7 @@ void refuseSetting(const Environment& environment, const std::string& variable, 
   const std::string origin = environment.origin(variable);
   const std::string value = quotedWord(environment.value(variable));
   const std::string named = origin.starts_with("-") ? origin + " " + value : origin + "=" + value;
-  throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: " + named + " ist nicht verwendbar: " + why + ".\n");
+  throw ProgramEnd(kRefusedSettingStatus, "seitwerk: " + named + " ist nicht verwendbar: " + why + ".\n");
 }
 
 }  // namespace seitwerk

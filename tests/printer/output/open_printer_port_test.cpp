@@ -66,7 +66,7 @@ TEST(OpenPrinterPort, RefusesAValueItCannotUseAndNamesIt) {
       openPrinterPort(value, clock);
       ADD_FAILURE() << "accepted " << value;
     } catch (const ProgramEnd& refused) {
-      EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+      EXPECT_EQ(refused.status(), kRefusedSettingStatus);
       const std::string named = value.substr(value.find(':') + 1);
       EXPECT_NE(refused.consoleText().find(named), std::string::npos) << refused.consoleText();
     }
@@ -105,7 +105,7 @@ TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
     openPrinterPort("cups:Nope", clock);
     ADD_FAILURE() << "accepted an unknown queue";
   } catch (const ProgramEnd& refused) {
-    EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+    EXPECT_EQ(refused.status(), kRefusedSettingStatus);
     EXPECT_NE(refused.consoleText().find("cups:Nope"), std::string::npos);
   }
   ::unsetenv("CUPS_SERVER");
@@ -151,7 +151,7 @@ TEST(OpenPrinterPort, ABareWordNamesACupsQueue) {
     openPrinterPort("laserjet", clock);
     ADD_FAILURE() << "accepted a queue the scheduler does not have";
   } catch (const ProgramEnd& refused) {
-    EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+    EXPECT_EQ(refused.status(), kRefusedSettingStatus);
     EXPECT_NE(refused.consoleText().find("\"file:laserjet\" oder \"./laserjet\""), std::string::npos)
         << refused.consoleText();
   }

@@ -200,7 +200,7 @@ TEST(PdfPrinterPort, RefusesANodeThatIsNoFileAndReplacesALinkWithoutFollowingIt)
       PdfPrinterPort port(c.path, PaperSize::A4, rendering);
       ADD_FAILURE() << "took " << c.path;
     } catch (const ProgramEnd& refused) {
-      EXPECT_EQ(refused.status(), kUnusablePrinterStatus);
+      EXPECT_EQ(refused.status(), kRefusedSettingStatus);
       EXPECT_EQ(refused.consoleText(), "seitwerk: PDF-Datei \"" + c.path +
                                            "\" kann nicht angelegt werden: der Eintrag ist " + c.what +
                                            " und keine Datei, er wird nicht ersetzt.\n");
