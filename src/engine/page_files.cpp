@@ -16,11 +16,9 @@
 #include <utility>
 
 #include "engine/source_input.h"
-#include "platform/os/exit_status.h"
 #include "platform/os/file_descriptor.h"
 #include "platform/os/own_entry.h"
 #include "platform/os/private_directory.h"
-#include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
 #include "platform/os/write_all.h"
@@ -459,16 +457,6 @@ std::pair<std::string, int> PageFiles::deleteWrittenPages(std::int16_t lastPage,
 PageBuffer& PageFiles::buffer() {
   if (!buffer_) buffer_ = std::make_unique<PageBuffer>();
   return *buffer_;
-}
-
-void ReportIoError(int resultCode, const JobSettings& settings) { ReportIoError(resultCode, settings.FileName); }
-
-void ReportIoError(int resultCode, const std::string& fileName) {
-  if (resultCode == error_code::FileNotFound)
-    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + "   nicht    gefunden ! \n");
-  if (resultCode == error_code::PathNotFound)
-    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + "   Pfad  nicht gefunden ! \n");
-  if (resultCode >= 4 && resultCode <= 199) throw ProgramEnd(0, "Disk Lese-/Schreibfehler ! \n");
 }
 
 }  // namespace seitwerk

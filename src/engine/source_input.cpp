@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os/exit_status.h"
+#include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
+#include "platform/os/visible_text.h"
 
 namespace seitwerk {
 
@@ -139,6 +142,16 @@ std::size_t DecodedSourceInput::read(char* data, std::size_t size) {
   std::memcpy(data, decoded_.data() + handedOn_, count);
   handedOn_ += count;
   return count;
+}
+
+void ReportIoError(int resultCode, const JobSettings& settings) { ReportIoError(resultCode, settings.FileName); }
+
+void ReportIoError(int resultCode, const std::string& fileName) {
+  if (resultCode == error_code::FileNotFound)
+    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + "   nicht    gefunden ! \n");
+  if (resultCode == error_code::PathNotFound)
+    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + "   Pfad  nicht gefunden ! \n");
+  if (resultCode >= 4 && resultCode <= 199) throw ProgramEnd(0, "Disk Lese-/Schreibfehler ! \n");
 }
 
 }  // namespace seitwerk

@@ -105,4 +105,13 @@ class SystemSourceInput : public SourceInput {
   std::string name_;
 };
 
+// After the open of the source file named by FileName, with the system's error code of
+// that open: returns for 0 (and for codes outside 2 to 199); otherwise ends the program
+// with the console line: 2 FileName + "   nicht    gefunden ! " and 3 FileName +
+// "   Pfad  nicht gefunden ! " with status 2 (a missing source is no success), 4 to 199
+// "Disk Lese-/Schreibfehler ! " with status 0.
+void ReportIoError(int resultCode, const JobSettings& settings);
+// The same for the source of that name (one of several a run formats).
+void ReportIoError(int resultCode, const std::string& fileName);
+
 }  // namespace seitwerk
