@@ -35,6 +35,8 @@ enum LongOnly : int {
   kLineNumbers,
   kWrapAll,
   kPages,
+  kConfig,
+  kNoConfig,
 };
 
 const option kOptions[] = {
@@ -62,6 +64,8 @@ const option kOptions[] = {
     {"kopf", required_argument, nullptr, kHeader},
     {"nummern", no_argument, nullptr, kLineNumbers},
     {"umbruch", no_argument, nullptr, kWrapAll},
+    {"config", required_argument, nullptr, kConfig},
+    {"no-config", no_argument, nullptr, kNoConfig},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing value its own answer.
@@ -176,6 +180,10 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
       line.pages = std::move(pages);
       return std::nullopt;
     }
+    case kConfig:
+      if (value.empty()) return usage("der Name der Konfigurationsdatei ist leer");
+      line.configFile = value;
+      return std::nullopt;
     case 'd': setFromOption(line, "SEITWERK_PRINTER", value, "-d"); return std::nullopt;
     case kLineNumbers:
       setFromOption(line, setting_words::kLineNumbers.variable, "1", "--nummern");
@@ -237,6 +245,7 @@ std::optional<UsageError> checkTogether(const CommandLine& line) {
   const auto duplex = line.environment.find(setting_words::kDuplex.variable);
   if (line.passes != PassChoice::Both && duplex != line.environment.end() && lowered(duplex->second) == "ja")
     return usage("--durchgang druckt einen Durchgang von Hand, --duplex ja beide Seiten in einem Auftrag");
+  if (line.configFile && line.noConfig) return usage("--config und --no-config schließen einander aus");
   if (line.pages && line.action != ProgramAction::Print)
     return usage("--seiten gilt nur beim Drucken ohne Menü (-p)");
   if (line.pages && line.sheet) return usage("--seiten und -b/--blatt schließen einander aus");
@@ -288,6 +297,10 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
     }
     if (id == 'f') {
       line.formFeed = true;
+      continue;
+    }
+    if (id == kNoConfig) {
+      line.noConfig = true;
       continue;
     }
     if (id == kControlCodes) {
@@ -374,6 +387,9 @@ Einstellungen:
                                    nur 160 Zeichen einer Zeile
       --kopf nummer|datei          Seitenkopf "-- n --" (Vorgabe) oder Datei,
                                    Datum und "Seite p/q" der Datei
+      --config DATEI               die Einstellungen aus DATEI statt aus den
+                                   Konfigurationsdateien (unten)
+      --no-config                  keine Konfigurationsdatei lesen
 
 Drucken ohne Menü:
   -p, --drucken          DATEI (oder die Standardeingabe) ganz drucken; mehrere
@@ -417,6 +433,14 @@ Umgebung:
   SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH=1
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
+
+Konfigurationsdateien:
+  die des Benutzers, $XDG_CONFIG_HOME/seitwerk/seitwerk.conf (Vorgabe:
+  ~/.config/seitwerk/seitwerk.conf), dann die des Systems, /etc/seitwerk.conf.
+  Zeilen "NAME = Wert" mit den Namen der Variablen ohne SEITWERK_ (etwa
+  "DUPLEX = ja"); "#" beginnt einen Kommentar. Eine Option geht vor der
+  Variablen, die Variable vor der Datei des Benutzers, diese vor der des
+  Systems. Gelesen wird nur eine eigene Datei, die sonst niemand ändern darf.
 
 Exit-Status: 0 erfolgreich, 1 kein Terminal oder eines, das zu klein war
 (Esc, q oder Strg+C verlassen es), 2 fehlerhafter Aufruf oder abgelehnter

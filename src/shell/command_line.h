@@ -35,7 +35,10 @@ struct CommandLine {
   std::optional<PageList> pages;       // --seiten: the sheets that hold these pages
   std::optional<std::int16_t> copies;  // -n
   PassChoice passes = PassChoice::Both;
-  std::optional<int> waitSeconds;  // --warten: how long a print without a terminal waits for the printer
+  std::optional<int> waitSeconds;
+  std::optional<std::string> configFile;  // --config: the one configuration file to read
+  bool noConfig =
+      false;  // --no-config: none  // --warten: how long a print without a terminal waits for the printer
   // Values that stand in front of the process environment (SEITWERK_PRINTER, ...), and
   // for each of them the option that set it, as a refusal names it ("-d", "--duplex").
   std::map<std::string, std::string> environment;

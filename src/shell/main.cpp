@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -13,7 +14,9 @@
 
 #include "platform/os/environment.h"
 #include "platform/os/exit_status.h"
+#include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
+#include "shell/choices/configuration.h"
 #include "shell/command_line.h"
 #include "shell/programs.h"
 
@@ -80,8 +83,16 @@ int main(int argc, char** argv) {
     default: break;
   }
   ProcessEnvironment process;
-  // The options stand in front of the variables they replace.
-  OverlayEnvironment environment(process, commandLine.environment, commandLine.origins);
+  std::optional<ConfiguredEnvironment> configured;
+  try {
+    configured.emplace(process, ConfigurationCall{commandLine.configFile, commandLine.noConfig});
+  } catch (const ProgramEnd& refused) {
+    std::cerr << visibleConsoleText(refused.consoleText());
+    return refused.status();
+  }
+  // The options stand in front of the variables they replace, the variables in front of
+  // the configuration files.
+  OverlayEnvironment environment(*configured, commandLine.environment, commandLine.origins);
   const ProgramPlace place{currentDirectory(), helpDirectory()};
   if (commandLine.action == ProgramAction::Print) return runPrint(commandLine, environment, place);
   return runMenu(commandLine, environment, place);

@@ -394,6 +394,49 @@ TEST_F(CommandLineE2e, APdfFileOnAFullDiskSaysDiskVollAndIsWrittenOnceThereIsRoo
   EXPECT_EQ(pdfInfo(pdf).pages, 2);
 }
 
+// The user's configuration file chooses for the print and the menu alike; a bad line in
+// it, or a file that others may write, stops either before anything is made.
+TEST_F(CommandLineE2e, TheUsersConfigurationFileChoosesForThePrintAndTheMenu) {
+  const std::filesystem::path config = root.path() / "config";
+  const std::filesystem::path file = config / "seitwerk" / "seitwerk.conf";
+  const std::filesystem::path configured = root.path() / "konfig.prn";
+  std::filesystem::create_directories(file.parent_path());
+  const auto configure = [&](const std::string& text, std::filesystem::perms mode) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::permissions(file, mode);
+  };
+  const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", config.string()}};
+  const auto owner = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  configure("# Drucker des Büros\nPRINTER = file:" + configured.string() + "\nPCL = Laser\n", owner);
+  const Outcome printed = run({"-p", "bericht.txt"}, "< /dev/null", environment, {"SEITWERK_PRINTER"});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  const std::string printedTo = " an \"file:" + configured.string() + "\" (PCL, Profil laser)\n";
+  ASSERT_GT(printed.err.size(), printedTo.size()) << printed.err;
+  EXPECT_EQ(printed.err.substr(printed.err.size() - printedTo.size()), printedTo) << printed.err;
+  EXPECT_GT(fileText(configured).size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(printerFile()));
+  const Outcome option = run({"-p", "--no-config", "bericht.txt"}, "< /dev/null", environment);
+  EXPECT_EQ(option.status, 0) << option.err;
+  EXPECT_NE(option.err.find("(PCL, Profil deskjet)"), std::string::npos) << option.err;
+
+  std::filesystem::remove(configured);
+  configure("PRINTER = file:" + configured.string() + "\nDUPLEX = immer\n", owner);
+  const std::string badLine =
+      "seitwerk: " + file.string() + ":2: DUPLEX=\"immer\" ist nicht verwendbar: erlaubt sind auto, ja und nein.\n";
+  for (const std::vector<std::string>& call : {std::vector<std::string>{"-p", "bericht.txt"}, {"bericht.txt"}}) {
+    const Outcome refused = run(call, "< /dev/null", environment);
+    EXPECT_EQ(refused.status, 2) << call.size();
+    EXPECT_EQ(refused.err, badLine) << call.size();
+  }
+  configure("PCL = laser\n", owner | std::filesystem::perms::others_write);
+  const Outcome shared = run({"bericht.txt"}, "< /dev/null", environment);
+  EXPECT_EQ(shared.status, 2);
+  EXPECT_EQ(shared.err, "seitwerk: Konfigurationsdatei \"" + file.string() +
+                            "\" ist nicht verwendbar: andere Benutzer dürfen sie ändern (chmod go-w).\n");
+  EXPECT_FALSE(std::filesystem::exists(configured));
+  EXPECT_TRUE(tempIsEmpty());
+}
+
 // A script is told the truth: an empty source prints nothing and says so, a directory
 // is no file.
 TEST_F(CommandLineE2e, AnEmptySourceSaysSoAndADirectoryIsRefused) {

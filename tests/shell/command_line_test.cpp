@@ -54,6 +54,8 @@ std::string summary(const CommandLine& line) {
   if (line.passes == PassChoice::FirstOnly) text += " pass=1";
   if (line.passes == PassChoice::SecondOnly) text += " pass=2";
   if (line.waitSeconds) text += " wait=" + std::to_string(*line.waitSeconds);
+  if (line.configFile) text += " config=" + *line.configFile;
+  if (line.noConfig) text += " no-config";
   for (const auto& [name, value] : line.environment) text += " " + name + "=" + value;
   return text;
 }
@@ -101,6 +103,8 @@ TEST(CommandLine, GoodCalls) {
       {{"-h", "--bogus"}, "help"},
       {{"--version"}, "version"},
       {{"--mod", "4"}, "menu mode=4"},  // an unambiguous beginning of a long option
+      {{"-p", "--config", "eigene.conf", "x"}, "print file=x config=eigene.conf"},
+      {{"--no-config"}, "menu no-config"},
   };
   for (const Case& c : cases) {
     std::string words;
@@ -145,6 +149,9 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"-f=1"}, "die Option \"-f\" nimmt keinen Wert"},
       {{"-pf=1", "x"}, "die Option \"-f\" nimmt keinen Wert"},
       {{"--help=1"}, "die Option \"--help\" nimmt keinen Wert"},
+      {{"--config", "a.conf", "--no-config"}, "--config und --no-config schließen einander aus"},
+      {{"--config="}, "der Name der Konfigurationsdatei ist leer"},
+      {{"--no-config=1"}, "die Option \"--no-config\" nimmt keinen Wert"},
       {{"-m"}, "die Option \"-m\" verlangt einen Wert"},
       {{"--tab"}, "die Option \"--tab\" verlangt einen Wert"},
       {{"-m", "3"}, "ungültiger Wert \"3\" für -m/--modus (erlaubt: 2, 4, buch, heft)"},
@@ -300,7 +307,11 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
                            "SEITWERK_NUMMERN",
                            "SEITWERK_UMBRUCH",
                            "SEITWERK_KOPF",
-                           "seitwerk -p --kopf datei --nummern src/*.c"})
+                           "seitwerk -p --kopf datei --nummern src/*.c",
+                           "--config DATEI",
+                           "--no-config",
+                           "~/.config/seitwerk/seitwerk.conf",
+                           "/etc/seitwerk.conf"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   std::size_t start = 0;
   while (start < help.size()) {

@@ -28,7 +28,7 @@ bool isBareWord(std::string_view value) {
 PrinterTarget printerTarget(const Environment& environment) {
   constexpr const char* kDefault = "CUPS-Standarddrucker";
   if (auto value = environment.get("SEITWERK_PRINTER"))
-    return {*value, value->empty() ? kDefault : "SEITWERK_PRINTER"};
+    return {*value, value->empty() ? kDefault : environment.origin("SEITWERK_PRINTER")};
   for (const char* name : {"PRINTER", "LPDEST"}) {
     const std::string queue = environment.value(name);
     if (!queue.empty()) return {"cups:" + queue, name};

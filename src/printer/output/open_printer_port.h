@@ -31,8 +31,8 @@ namespace seitwerk {
 
 // The value that chooses the target: SEITWERK_PRINTER when it is set; else, as for lp,
 // the CUPS queue that PRINTER and then LPDEST name ("cups:NAME"); else empty. With it,
-// where it came from, for messages: the variable's name, or "CUPS-Standarddrucker" for an
-// empty value.
+// where it came from, for messages: the variable's origin (Environment::origin), or
+// "CUPS-Standarddrucker" for an empty value.
 struct PrinterTarget {
   std::string value;
   std::string origin;

@@ -10,9 +10,10 @@
 namespace seitwerk {
 
 // Ends the program with exit status 2 and a German message that names the value with
-// where it came from: `seitwerk: SEITWERK_DUPLEX="ja" ist nicht verwendbar: WHY.` for
-// the variable, `seitwerk: --duplex "ja" ist nicht verwendbar: WHY.` for an option. A
-// long value is quoted cut, as the call's words are (quotedWord).
+// where it came from (Environment::origin): `seitwerk: SEITWERK_DUPLEX="ja" ist nicht
+// verwendbar: WHY.` for the variable, `seitwerk: --duplex "ja" ist ...` for an option,
+// `seitwerk: FILE:LINE: DUPLEX="ja" ist ...` for a line of a configuration file. A long
+// value is quoted cut, as the call's words are (quotedWord).
 [[noreturn]] void refuseSetting(const Environment& environment, const std::string& variable, const std::string& why);
 
 }  // namespace seitwerk

@@ -8,6 +8,18 @@
 
 namespace seitwerk {
 
+const std::vector<const WordSetting*>& setting_words::all() {
+  static const std::vector<const WordSetting*> settings = {&kPcl,          &kPaper,       &kCharacters, &kFormat,
+                                                           &kControlCodes, &kDuplex,      &kStack,      &kTabs,
+                                                           &kHeader,       &kLineNumbers, &kWrapAll};
+  return settings;
+}
+
+std::string settingName(const std::string& variable) {
+  constexpr std::string_view kPrefix = "SEITWERK_";
+  return variable.starts_with(kPrefix) ? variable.substr(kPrefix.size()) : variable;
+}
+
 std::optional<std::size_t> wordIndex(const WordSetting& setting, std::string_view value) {
   const auto found = std::find(setting.words.begin(), setting.words.end(), lowered(value));
   if (found == setting.words.end()) return std::nullopt;

@@ -33,7 +33,13 @@ inline const WordSetting kTabs{"SEITWERK_TABS", {"stopp", "fest"}};
 inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}};
 inline const WordSetting kLineNumbers{"SEITWERK_NUMMERN", {"0", "1"}};
 inline const WordSetting kWrapAll{"SEITWERK_UMBRUCH", {"0", "1"}};
+
+// Every one of them, in the order above.
+const std::vector<const WordSetting*>& all();
 }  // namespace setting_words
+
+// The name a configuration file gives a variable's setting: without SEITWERK_.
+std::string settingName(const std::string& variable);
 
 // The index of the word that `value` is, in any case; nothing for any other value.
 std::optional<std::size_t> wordIndex(const WordSetting& setting, std::string_view value);
