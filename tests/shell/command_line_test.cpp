@@ -369,7 +369,11 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
                            "--nummern",
                            "--umbruch",
                            "--kopf",
-                           "seitwerk -p --kopf datei --nummern src/*.c"})
+                           "seitwerk -p --kopf datei --nummern src/*.c",
+                           "--config DATEI",
+                           "--no-config",
+                           "~/.config/seitwerk/seitwerk.conf",
+                           "/etc/seitwerk.conf"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
   for (const char* word :
        {"Heftmodus", "n-2j+2 und 2j-1", "einmal in der Mitte gefaltet", "mit den Seiten n und 1 kommt nach außen"})
