@@ -158,7 +158,7 @@ bool CupsJobSubmission::submit(CupsJob& job) {
   const std::optional<ipp::Message> answer = client_.request(create, resource);
   // A queue that does not take what the job asks for would refuse it however often it came.
   if (answer && answer->code() == kAttributesNotSupported)
-    throw ProgramEnd(kUnusablePrinterStatus, "seitwerk: die Warteschlange \"" + visibleName(client_.queue()) +
+    throw ProgramEnd(kRefusedSettingStatus, "seitwerk: die Warteschlange \"" + visibleName(client_.queue()) +
                                                  "\" lehnt den Auftrag ab, denn sie unterstützt " +
                                                  refusedAttributes(*answer, create) +
                                                  " nicht; er wird nicht gedruckt.\n");

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pdf/paper_size.h"
+#include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_rendering.h"
 #include "printer/output/cups_job_format.h"
 #include "printer/output/cups_queue_client.h"
