@@ -159,9 +159,9 @@ bool CupsJobSubmission::submit(CupsJob& job) {
   // A queue that does not take what the job asks for would refuse it however often it came.
   if (answer && answer->code() == kAttributesNotSupported)
     throw ProgramEnd(kRefusedSettingStatus, "seitwerk: die Warteschlange \"" + visibleName(client_.queue()) +
-                                                 "\" lehnt den Auftrag ab, denn sie unterstützt " +
-                                                 refusedAttributes(*answer, create) +
-                                                 " nicht; er wird nicht gedruckt.\n");
+                                                "\" lehnt den Auftrag ab, denn sie unterstützt " +
+                                                refusedAttributes(*answer, create) +
+                                                " nicht; er wird nicht gedruckt.\n");
   const std::optional<ipp::Message> created = CupsQueueClient::successful(answer);
   const int jobId = created ? created->integer("job-id", ValueTag::Integer).value_or(0) : 0;
   if (jobId <= 0) {
