@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include "platform/os/file_descriptor.h"
 
@@ -39,6 +41,10 @@ bool PageReadAhead::take(std::int16_t page, const std::string& path, std::string
   for (Slot& slot : slots_) {
     if (slot.state == State::Empty || slot.page != page || slot.path != path) continue;
     read_.wait(lock, [&] { return slot.state != State::Reading; });
+    if (slot.state == State::Failed) {
+      slot.state = State::Empty;
+      std::rethrow_exception(std::exchange(slot.failure, nullptr));
+    }
     if (slot.state != State::Ready) {
       slot.state = State::Empty;  // asked for and not begun: read by the caller
       return false;
@@ -142,9 +148,16 @@ void PageReadAhead::readAsked() {
     if (stopping_) return;
     slot->state = State::Reading;
     lock.unlock();
-    const bool read = readWhole(*slot);
+    std::exception_ptr failure;
+    bool read = false;
+    try {
+      read = readWhole(*slot);
+    } catch (const std::bad_alloc&) {
+      failure = std::current_exception();  // for the print run to report
+    }
     lock.lock();
-    slot->state = read ? State::Ready : State::Empty;
+    slot->failure = failure;
+    slot->state = failure ? State::Failed : read ? State::Ready : State::Empty;
     read_.notify_all();
   }
 }

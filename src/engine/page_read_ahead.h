@@ -7,7 +7,8 @@
 // its name still holds the very file that was read, unchanged since (the same inode,
 // size, modification and change time): otherwise, and for a page that was not read
 // ahead, the page is read as it always is. Nothing read ahead is ever reported: the
-// reading that counts is the print run's own.
+// reading that counts is the print run's own. Only memory that ran out on the reading
+// thread is, as any other failed allocation: it is thrown from the take of its page.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -34,7 +36,8 @@ class PageReadAhead {
   PageReadAhead& operator=(const PageReadAhead&) = delete;
 
   // The whole content of page n's file at `path`, if it was read ahead and the name
-  // still holds that file unchanged: true, with the bytes in `bytes`.
+  // still holds that file unchanged: true, with the bytes in `bytes`. Throws
+  // std::bad_alloc when the memory for reading it ahead could not be had.
   bool take(std::int16_t page, const std::string& path, std::string& bytes);
   // After page n has been read: asks for the pages the order so far says come next.
   void follow(std::int16_t page, const std::function<std::string(std::int16_t)>& pathOf);
@@ -44,7 +47,7 @@ class PageReadAhead {
  private:
   static constexpr std::size_t kWindow = 8;
   static constexpr int kReaders = 1;
-  enum class State { Empty, Asked, Reading, Ready };
+  enum class State { Empty, Asked, Reading, Ready, Failed };
   struct Slot {
     State state = State::Empty;
     std::int16_t page = 0;
@@ -52,6 +55,7 @@ class PageReadAhead {
     std::string path;
     std::string bytes;
     struct stat info {};
+    std::exception_ptr failure;  // what the reading thread could not do (Failed)
   };
 
   std::mutex mutex_;

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A program of its own: it replaces operator new, so that an allocation on a thread
+// other than the test's can be made to fail.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <thread>
+
+#include "engine/page_files.h"
+#include "support/doubles/map_environment.h"
+#include "support/kit_fixture.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+// While set, every allocation of this size or more on a thread other than the one that
+// set it fails.
+std::atomic<bool> failingElsewhere{false};
+std::atomic<std::size_t> failingFrom{0};
+std::thread::id armedOn;
+
+}  // namespace
+
+// The replacement pair is malloc and free, which the compiler takes for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  if (failingElsewhere.load() && size >= failingFrom.load() && std::this_thread::get_id() != armedOn)
+    throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace seitwerk {
+namespace {
+
+// Memory that runs out while a page is read ahead is reported to the print run, as a
+// failed allocation of its own would be: the process goes on and the run sees it.
+TEST(ReadAheadMemory, AFailedAllocationOnTheReadAheadThreadReachesThePrintRun) {
+  testing::KitWorld io;
+  testing::TemporaryDirectory temp;
+  MapEnvironment environment{{{"TEMP", temp.path().string()}}};
+  JobSettings settings;
+  std::unique_ptr<PageBuffer> buffer;
+  PageFiles files{settings, buffer, io.kit, environment};
+  for (std::int16_t page = 1; page <= 8; ++page) {
+    for (int i = 1; i <= 64; ++i) files.buffer().slot(i) = std::string(80, static_cast<char>('a' + page));
+    files.WritePage(page);
+  }
+  armedOn = std::this_thread::get_id();
+  failingFrom = PageReadAhead::kMaxBytes;
+  failingElsewhere = true;
+  for (std::int16_t page = 8; page >= 5; --page) files.ReadPage(page);  // pages 4 to 1 are asked for
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));          // for the reader to try
+  EXPECT_THROW(files.ReadPage(4), std::bad_alloc);
+  failingElsewhere = false;
+  files.DeletePageFiles();
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+}  // namespace
+}  // namespace seitwerk
