@@ -159,7 +159,10 @@ std::string PageFiles::temporaryDirectory() const {
   // place.
   const std::string temp = environment_.value("TEMP");
   if (temp.empty()) {
-    if (runDirectory_.empty()) runDirectory_ = makeRunDirectory(environment_);
+    if (runDirectory_.empty()) {
+      runDirectory_ = makeRunDirectory(environment_);
+      tellPlaceHeld();
+    }
     return runDirectory_;
   }
   if (temp.front() == '/' || settings_.StartDirectory.empty()) return temp;
@@ -182,10 +185,22 @@ void PageFiles::claimPlace() {
     if (attempt == LockFile::Attempt::Failed) raiseOpenError(tempLock_->path());
     return attempt == LockFile::Attempt::Taken;
   };
-  if (take()) return;
-  const bool taken = placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take)
-                                : operator_.waitOnTopLine(placeHeldLine(), kPlacePollMs, take);
+  const bool taken = take() || (placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take)
+                                           : operator_.waitOnTopLine(placeHeldLine(), kPlacePollMs, take));
   if (!taken) throw FormattingCancelled();
+  tellPlaceHeld();
+}
+
+void PageFiles::tellPlaceHeld() const {
+  if (!placeHeld_) return;
+  HeldPlace place;
+  place.ownDirectory = runDirectory_;
+  if (tempLock_ && tempLock_->held()) {
+    place.lockFile = tempLock_->path();
+    place.lockDevice = tempLock_->device();
+    place.lockInode = tempLock_->inode();
+  }
+  placeHeld_(place);
 }
 
 void PageFiles::removeOwnPages(std::int16_t lastPage) const {
@@ -208,6 +223,11 @@ void PageFiles::leavePlace() noexcept {
     runDirectory_.clear();
   }
   if (tempLock_) tempLock_->release();
+  try {
+    tellPlaceHeld();
+  } catch (const std::exception&) {
+    // nothing more to be done on the way out
+  }
 }
 
 void PageFiles::raiseWriteError(const std::string& path) const {

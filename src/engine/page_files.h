@@ -38,6 +38,7 @@
 #include "platform/os/environment.h"
 #include "platform/os/file_descriptor.h"
 #include "platform/os/hand_over_queue.h"
+#include "platform/os/held_place.h"
 #include "platform/os/lock_file.h"
 
 namespace seitwerk {
@@ -99,6 +100,11 @@ class PageFiles {
   // the rest of it, and the page number.
   using PageNamed = std::function<void(std::string_view stem, std::string_view suffix, int page)>;
   void setPageNamed(PageNamed pageNamed) { pageNamed_ = std::move(pageNamed); }
+  // Told what the run holds of the place of its pages whenever that changes: as it
+  // takes TEMP's lock or makes its own directory, and (an empty place) once it has let
+  // them go.
+  using PlaceHeld = std::function<void(const HeldPlace& place)>;
+  void setPlaceHeld(PlaceHeld placeHeld) { placeHeld_ = std::move(placeHeld); }
 
  private:
   JobSettings& settings_;
@@ -106,6 +112,7 @@ class PageFiles {
   JobOperator& operator_;
   const Environment& environment_;
   PageNamed pageNamed_;
+  PlaceHeld placeHeld_;
   PlaceWait placeWait_;
   mutable std::string runDirectory_;    // without TEMP: made at the first need
   std::unique_ptr<LockFile> tempLock_;  // with TEMP: held from the first page on
@@ -133,6 +140,8 @@ class PageFiles {
   void removeOwnPages(std::int16_t lastPage) const;
   // Lets TEMP go and removes the run's own directory with the pages in it, quietly.
   void leavePlace() noexcept;
+  // Tells placeHeld_ what is held now.
+  void tellPlaceHeld() const;
   // Deletes pages 1 to lastPage on a few threads while `meanwhile` runs; the name and
   // errno of the first that could not be deleted, else an errno of 0.
   std::pair<std::string, int> deleteWrittenPages(std::int16_t lastPage, const std::function<void()>& meanwhile);

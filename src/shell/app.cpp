@@ -45,6 +45,7 @@ App::App(const World& world)
   settings_.RunStarted = std::time(nullptr);
   if (!world.screenSeen) kit_.setScreenUnseen();
   pageFiles_.setPageNamed(world.pageFileNamed);
+  pageFiles_.setPlaceHeld(world.pagePlaceHeld);
   printRuns_.setPaperPath(world.paperPath);
   menu_.setDuplex(world.paperPath.duplex);
   exitSteps_.add([this] { channel_.close(); });

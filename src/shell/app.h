@@ -55,6 +55,8 @@ struct World {
   // Told the name of every page file about to be written (for an end at once that
   // must remove them without the program's own steps).
   PageFiles::PageNamed pageFileNamed = {};
+  // Told what the run holds of the place of the page files, for the same end.
+  PageFiles::PlaceHeld pagePlaceHeld = {};
   // Whether anybody looks at the screen; a print without the menu shows none of it.
   bool screenSeen = true;
   // What the output does with the paper: duplex, and the order of one-pass runs.

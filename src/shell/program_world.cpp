@@ -18,6 +18,7 @@ World programWorld(TextScreen& screen, Keyboard& keyboard, Clock& clock, Speaker
               chosen.profile,
               chosen.encoding,
               TerminalSignals::removeOnEndAtOnce};
+  world.pagePlaceHeld = TerminalSignals::leaveOnEndAtOnce;
   world.paperPath = chosen.paperPath;
   world.listing = chosen.listing;
   return world;

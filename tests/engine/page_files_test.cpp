@@ -438,6 +438,37 @@ TEST_F(PageFilesTest, WithoutTempThePagesLiveInADirectoryOfTheRunsOwnThatGoesAtT
   EXPECT_EQ(start.read("hf1.pge"), "mine");
 }
 
+// What the run holds is told as it takes it and once it has let it go, for an end at
+// once that cannot run these steps: the lock file of TEMP, as locked, or the run's own
+// directory.
+TEST_F(PageFilesTest, ThePlaceThatTheRunHoldsIsToldUntilItIsLeft) {
+  for (const bool withTemp : {true, false}) {
+    SCOPED_TRACE(withTemp ? "TEMP" : "the run's own directory");
+    if (!withTemp) environment.unset("TEMP");
+    std::vector<HeldPlace> told;  // told until the run has gone
+    PageFiles run(settings, buffer, io.kit, environment);
+    run.setPlaceHeld([&told](const HeldPlace& place) { told.push_back(place); });
+    run.buffer();
+    run.WritePage(1);
+    run.WritePage(2);
+    ASSERT_FALSE(told.empty());
+    const HeldPlace held = told.back();
+    if (withTemp) {
+      const struct stat lock = statOf(temp.file("seitwerk.lock"));
+      EXPECT_EQ(held.lockFile, temp.file("seitwerk.lock"));
+      EXPECT_EQ(held.lockDevice, lock.st_dev);
+      EXPECT_EQ(held.lockInode, lock.st_ino);
+      EXPECT_EQ(held.ownDirectory, "");
+    } else {
+      EXPECT_EQ(held.ownDirectory, std::filesystem::path(run.PageFileName(1)).parent_path().string());
+      EXPECT_EQ(held.lockFile, "");
+    }
+    run.DeletePageFiles();
+    EXPECT_EQ(told.back().ownDirectory, "");
+    EXPECT_EQ(told.back().lockFile, "");
+  }
+}
+
 // Two runs on one TEMP: the second waits on the top line while the first holds TEMP's
 // page files, swallowing keys, and goes on by itself once the first has let them go;
 // Esc gives the wait up as a cancelled formatting. Neither touches the other's pages.

@@ -45,6 +45,8 @@ LockFile::Attempt LockFile::tryTake() {
     struct stat now {};
     if (::lstat(path_.c_str(), &now) == 0 && sameFile(now, info)) {
       fd_ = std::move(fd);
+      device_ = info.st_dev;
+      inode_ = info.st_ino;
       return Attempt::Taken;
     }
   }
@@ -59,6 +61,8 @@ void LockFile::release() noexcept {
   if (::fstat(fd_.get(), &mine) == 0 && ::lstat(path_.c_str(), &now) == 0 && sameFile(mine, now))
     ::unlink(path_.c_str());
   fd_.reset();
+  device_ = 0;
+  inode_ = 0;
 }
 
 }  // namespace seitwerk

@@ -7,6 +7,8 @@
 // directory keeps no trace of it; a run that was waiting on the removed file finds
 // the name gone or new once it holds the lock, and tries again.
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/os/file_descriptor.h"
@@ -32,10 +34,15 @@ class LockFile {
 
   bool held() const { return static_cast<bool>(fd_); }
   const std::string& path() const { return path_; }
+  // The identity of the file held (0 while none is).
+  dev_t device() const { return device_; }
+  ino_t inode() const { return inode_; }
 
  private:
   std::string path_;
   FileDescriptor fd_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 }  // namespace seitwerk

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/os/write_all.h"
@@ -43,6 +44,13 @@ struct SignalRecord {
   std::size_t removeStemLength = 0;
   char removeSuffix[32]{};
   std::size_t removeSuffixLength = 0;
+  // The place an end at once leaves after those files: the run's own directory and the
+  // lock file of that identity (empty names: none). `placeSet` is 0 while they change.
+  volatile std::sig_atomic_t placeSet = 0;
+  char ownDirectory[4096]{};
+  char lockFile[4096]{};
+  dev_t lockDevice = 0;
+  ino_t lockInode = 0;
 };
 SignalRecord record;
 
@@ -100,6 +108,18 @@ void removeFiles() {
   }
 }
 
+// Leaves the place of the pages as the program's own end does (see leaveOnEndAtOnce),
+// after their files have gone.
+void leavePlace() {
+  if (!record.placeSet) return;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  struct stat info {};
+  if (record.lockFile[0] != '\0' && ::lstat(record.lockFile, &info) == 0 && info.st_dev == record.lockDevice &&
+      info.st_ino == record.lockInode)
+    ::unlink(record.lockFile);
+  if (record.ownDirectory[0] != '\0') ::rmdir(record.ownDirectory);  // only when nothing else is in it
+}
+
 // Gives the tty back and ends the way the signal would have ended the process: it is
 // raised again with its default action and delivered once the handler returns (at once
 // when the handler runs for another signal).
@@ -112,7 +132,10 @@ void endAtOnce(int signal) {
 // An end at once in place of the program's own steps: the files those steps would have
 // removed go first.
 void endAtOnceInPlaceOfTheSteps(int signal) {
-  if (record.owned) removeFiles();
+  if (record.owned) {
+    removeFiles();
+    leavePlace();
+  }
   endAtOnce(signal);
 }
 
@@ -194,6 +217,7 @@ TerminalSignals::TerminalSignals(const TerminalHandover& handover) {
   record.endSignal = 0;
   record.endTaken = 0;
   record.removeLast = 0;
+  record.placeSet = 0;
   record.owned = 1;
 
   auto install = [this](int signal, void (*handler)(int)) {
@@ -264,6 +288,22 @@ void TerminalSignals::removeOnEndAtOnce(std::string_view stem, std::string_view 
   record.removeSuffixLength = suffix.size();
   std::atomic_signal_fence(std::memory_order_seq_cst);
   record.removeLast = std::max(last, 0);
+}
+
+void TerminalSignals::leaveOnEndAtOnce(const HeldPlace& place) {
+  record.placeSet = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const auto copy = [](const std::string& from, char* to, std::size_t room) {
+    const std::size_t length = from.size() < room ? from.size() : 0;  // a name too long is no name
+    std::memcpy(to, from.data(), length);
+    to[length] = '\0';
+  };
+  copy(place.ownDirectory, record.ownDirectory, sizeof record.ownDirectory);
+  copy(place.lockFile, record.lockFile, sizeof record.lockFile);
+  record.lockDevice = place.lockDevice;
+  record.lockInode = place.lockInode;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  record.placeSet = 1;
 }
 
 bool TerminalSignals::takeRedrawRequest() {

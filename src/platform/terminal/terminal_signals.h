@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/held_place.h"
+
 namespace seitwerk {
 
 struct TerminalHandover {
@@ -57,6 +59,12 @@ class TerminalSignals {
   // regular file. With the stem and suffix of the call before, the larger `last`
   // counts; other names replace those. Called from the program's own thread only.
   static void removeOnEndAtOnce(std::string_view stem, std::string_view suffix, int last);
+  // What else an end at once leaves as the program's own steps would have (held_place.h):
+  // the run's own directory is removed after those files, when nothing else is in it,
+  // and the lock file when it is still the file of that identity. Each call replaces
+  // the one before; an empty place leaves nothing. Called from the program's own
+  // thread only.
+  static void leaveOnEndAtOnce(const HeldPlace& place);
 
  private:
   struct Installed {

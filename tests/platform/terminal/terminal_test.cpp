@@ -22,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/os/held_place.h"
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
 #include "platform/terminal/terminal_signals.h"
@@ -486,6 +487,42 @@ TEST(Terminal, AnEndAtOnceRemovesTheFilesNamedToIt) {
     if (::rmdir(path.c_str()) != 0) ::unlink(path.c_str());
   }
   ::rmdir(directory.c_str());
+}
+
+// The end at once leaves the place of the pages as the program's own end does: the
+// run's own directory goes once its pages are out of it, and the lock file goes while
+// it is the one the run locked, never a file that took its name since.
+TEST(Terminal, AnEndAtOnceRemovesTheRunsDirectoryAndItsLockFile) {
+  for (const bool lockReplaced : {false, true}) {
+    SCOPED_TRACE(lockReplaced ? "the lock file replaced" : "the lock file as locked");
+    const std::string directory = testing::TempDir() + "end_at_once_place_" + std::to_string(::getpid());
+    const std::string own = directory + "/run";
+    const std::string lock = directory + "/seitwerk.lock";
+    ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    for (const std::string& path : {own + "/hf1.pge", own + "/hf2.pge", lock})
+      ::close(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+    struct stat locked {};
+    ASSERT_EQ(::stat(lock.c_str(), &locked), 0);
+    if (lockReplaced) {
+      ASSERT_EQ(::rename(lock.c_str(), (directory + "/locked").c_str()), 0);  // its inode stays taken
+      ::close(::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+    }
+    Pty pty;
+    const int status = inChild(pty, [&](const Pty& p) {
+      SystemClock clock;
+      Terminal terminal(clock, p.tty, "xterm");
+      TerminalSignals::removeOnEndAtOnce(own + "/hf", ".pge", 2);
+      TerminalSignals::leaveOnEndAtOnce(HeldPlace{own, lock, locked.st_dev, locked.st_ino});
+      std::raise(SIGTERM);
+      for (;;) ::pause();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_EQ(std::filesystem::exists(lock), lockReplaced);
+    std::filesystem::remove_all(directory);
+  }
 }
 
 TEST(Terminal, CrashSignalsGiveTheTtyBackBeforeTheProcessEnds) {
