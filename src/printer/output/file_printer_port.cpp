@@ -27,6 +27,9 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A user's document, as other tools make it: the umask takes what it takes.
+constexpr mode_t kNewFileMode = 0666;
+
 // With O_CREAT a missing name can only be a missing directory on the way.
 std::string whyNotCreated(int errnoValue) {
   if (errnoValue == ELOOP) return "ein Verweis wird nicht verfolgt";
@@ -56,7 +59,8 @@ FileDescriptor openPrinterFile(const std::string& path) {
       if (errno != ENOENT) refuse(path, whyNotCreated(errno));
       // A new file is made by this open alone: whatever appeared since the look (a
       // link, a FIFO that would wait for a reader, a file of another user) is not taken.
-      FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+      FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                               kNewFileMode));
       if (fd) return fd;
       if (errno == EEXIST) continue;
       refuse(path, whyNotCreated(errno));
@@ -69,7 +73,7 @@ FileDescriptor openPrinterFile(const std::string& path) {
     // A trusted link cannot be swapped by another user, and may lead to a file still to
     // be made; anything else is opened as it was seen, without following a link.
     const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (isLink ? O_CREAT : O_NOFOLLOW);
-    FileDescriptor fd(::open(path.c_str(), flags, 0600));
+    FileDescriptor fd(::open(path.c_str(), flags, kNewFileMode));
     if (!fd && errno == ENOENT && !isLink) continue;  // gone since the look
     if (!fd) refuse(path, whyNotCreated(errno));
     struct stat opened {};

@@ -10,11 +10,11 @@
 // another user owns in a sticky world-writable directory is not followed (the kernel's
 // protected_symlinks rule), nor is any other entry of another user there opened (their
 // file would be written to, their FIFO would hand them the document); a file that does
-// not exist yet is created by this open alone (O_EXCL) with mode 0600 (less where the
-// umask says so). What an
-// earlier run left in the file stays until the first bytes of this run are written out,
-// so that a program that stops during its start-up, or a run refused before it sends
-// anything, leaves it in place.
+// not exist yet is created by this open alone (O_EXCL), as other tools make a user's
+// document: 0666 less the umask. A file that is there keeps its mode. What an earlier
+// run left in the file stays until the first bytes of this run are written out, so that
+// a program that stops during its start-up, or a run refused before it sends anything,
+// leaves it in place.
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
@@ -120,14 +121,31 @@ void PdfPrinterPort::collect(std::string_view pdfBytes) {
 }
 
 // Beside the file, so that it can take the file's place (a rename replaces a link there
-// and never writes through it); created anew, for the owner only.
+// and never writes through it); created anew by this open alone, with the mode of a new
+// document (the umask applies, unlike with mkstemp's 0600).
 bool PdfPrinterPort::openTemporary() {
-  std::string name = path_ + ".XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  fd_.reset(fd);
-  temporary_ = name;
-  return true;
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = path_ + ".";
+    for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    fd_.reset(fd);
+    temporary_ = name;
+    return true;
+  }
+  return false;  // errno EEXIST
+}
+
+// The document that replaces a regular file takes its mode, as a file written over
+// in place would keep it.
+void PdfPrinterPort::takeModeOfReplaced() const {
+  struct stat replaced {};
+  if (::lstat(path_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+    ::fchmod(fd_.get(), replaced.st_mode & 0777);
 }
 
 bool PdfPrinterPort::writeOut() {
@@ -157,6 +175,7 @@ bool PdfPrinterPort::complete() {
     fault_ = faultOf(errno);
     return false;
   }
+  if (fd_) takeModeOfReplaced();
   fd_.reset();
   // A node put under the name since the start is not replaced either: the run waits.
   if (entryThatIsNoFile(path_) != nullptr) {

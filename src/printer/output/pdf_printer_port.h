@@ -5,6 +5,8 @@
 // (all its passes, in the order printed) becomes the whole file: the run's document is
 // written beside the file under a temporary name and put in its place when the run
 // ends, so the file always holds the last complete run and never half a document.
+// A new document is made as other tools make a user's document, 0666 less the umask;
+// one that replaces a regular file takes that file's mode.
 // A job without printed rows (the printer setup alone, the reset) leaves the file as
 // it is. A printout (the viewer's) is drawn as its own pages, portrait.
 //
@@ -61,6 +63,7 @@ class PdfPrinterPort : public PrinterPort {
 
   void collect(std::string_view pdfBytes);
   bool openTemporary();
+  void takeModeOfReplaced() const;
   bool writeOut();
   // Once all the run's bytes are written: the document takes the file's place.
   bool complete();

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -153,6 +154,37 @@ TEST(PdfPrinterPort, AFailingDrawingIsReportedAtTheRunsEndAndThePortGoesQuietly)
 }
 
 // A file that cannot be made says why in German.
+// A document is the user's as other tools make it: a new one gets 0666 less the
+// umask, and one that replaces a file keeps that file's mode.
+TEST(PdfPrinterPort, ANewDocumentTakesTheUmaskAndAReplacedOneKeepsItsMode) {
+  struct Case {
+    mode_t umask;
+    std::optional<mode_t> before;  // the mode of the file replaced, if there is one
+    mode_t mode;
+  };
+  for (const Case c : {Case{022, {}, 0644}, Case{077, {}, 0600}, Case{002, {}, 0664}, Case{077, 0644, 0644},
+                       Case{022, 0600, 0600}, Case{022, 0640, 0640}}) {
+    SCOPED_TRACE(::testing::Message() << "umask " << std::oct << c.umask);
+    testing::TemporaryDirectory dir;
+    const std::string pdf = dir.file("druck.pdf");
+    if (c.before) {
+      dir.write("druck.pdf", "old");
+      ASSERT_EQ(::chmod(pdf.c_str(), *c.before), 0);
+    }
+    const mode_t saved = ::umask(c.umask);
+    {
+      PdfPrinterPort port(pdf, PaperSize::A4, std::make_shared<FakeRendering>(false));
+      port.sendWhileReady("x\r\n");
+      port.endRun();
+    }
+    ::umask(saved);
+    struct stat made {};
+    ASSERT_EQ(::stat(pdf.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, c.mode);
+    EXPECT_EQ(dir.read("druck.pdf"), "%PDF-1.5 a document\n%%EOF\n");
+  }
+}
+
 TEST(PdfPrinterPort, APlaceWhereNoFileCanBeMadeIsRefusedWithTheCauseInGerman) {
   testing::TemporaryDirectory dir;
   const auto rendering = std::make_shared<FakeRendering>(false);

@@ -105,12 +105,14 @@ TEST_F(SharedDirectory, LinksOfTheUserOrOfTheDirectorysOwnerAreFollowed) {
   EXPECT_EQ(root.read("victim"), "through the owner's link");
 }
 
-TEST_F(SharedDirectory, ANewPrinterFileIsPrivateOrStricterByTheUmask) {
+// A printer file is the user's document, made as other tools make it: 0666 less the
+// umask. One that is there already keeps its mode.
+TEST_F(SharedDirectory, ANewPrinterFileTakesTheUmaskAndAnOldOneKeepsItsMode) {
   struct Case {
     mode_t umask;
     unsigned mode;
   };
-  for (const Case c : {Case{022, 0600}, Case{077, 0600}, Case{0277, 0400}}) {
+  for (const Case c : {Case{022, 0644}, Case{077, 0600}, Case{0277, 0400}, Case{002, 0664}}) {
     const std::string path = shared + "/new-" + std::to_string(c.umask) + ".prn";
     const mode_t before = ::umask(c.umask);
     print(path, "x");
@@ -119,6 +121,15 @@ TEST_F(SharedDirectory, ANewPrinterFileIsPrivateOrStricterByTheUmask) {
     ASSERT_EQ(::stat(path.c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
   }
+  const std::string old = shared + "/old.prn";
+  print(old, "old");
+  ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
+  const mode_t before = ::umask(077);
+  print(old, "new");
+  ::umask(before);
+  struct stat kept {};
+  ASSERT_EQ(::stat(old.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_mode & 07777, 0640u);
 }
 
 TEST(DevicePrinterPortLink, ALinkToADeviceNodeIsOpened) {
