@@ -34,7 +34,7 @@ constexpr std::size_t kReadChunk = 8192;
 constexpr std::string_view kStem = "hf";
 constexpr std::string_view kSuffix = ".pge";
 constexpr std::string_view kLockName = "seitwerk.lock";
-// How often a run that waits for TEMP looks whether the other run has let it go.
+// How long a run that waits for TEMP waits on its lock before it looks at the keys.
 constexpr int kPlacePollMs = 250;
 constexpr mode_t kPageMode = 0600;
 // Creating files in one directory is mostly serialised by the system; a few threads
@@ -180,13 +180,14 @@ void PageFiles::claimPlace() {
   const std::string path = temporaryPath(std::string(kLockName));
   if (tempLock_ && tempLock_->held() && tempLock_->path() == path) return;
   tempLock_ = std::make_unique<LockFile>(path);
-  const auto take = [this] {
-    const LockFile::Attempt attempt = tempLock_->tryTake();
+  const PlaceTake take = [this](int waitMs) {
+    const LockFile::Attempt attempt = tempLock_->takeWithin(std::chrono::milliseconds(waitMs));
     if (attempt == LockFile::Attempt::Failed) raiseOpenError(tempLock_->path());
     return attempt == LockFile::Attempt::Taken;
   };
-  const bool taken = take() || (placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take)
-                                           : operator_.waitOnTopLine(placeHeldLine(), kPlacePollMs, take));
+  const bool taken =
+      take(0) || (placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take)
+                             : operator_.waitOnTopLine(placeHeldLine(), 0, [&take] { return take(kPlacePollMs); }));
   if (!taken) throw FormattingCancelled();
   tellPlaceHeld();
 }

@@ -86,11 +86,13 @@ class PageFiles {
   void removePages(std::int16_t lastPage);
 
   // Who waits while another run holds TEMP's page files: called with the directory's
-  // name and a look that takes them once they are free (true then); it returns true
-  // once they are taken, false when the operator gives up (the formatting is then
-  // cancelled), or ends the program itself. Without one the wait shows on the top
-  // screen line, and Esc gives up.
-  using PlaceWait = std::function<bool(const std::string& directory, const std::function<bool()>& take)>;
+  // name and a take that waits up to the given milliseconds on their lock and is true
+  // once it has them (at once as the other run lets go); it returns true once they are
+  // taken, false when the operator gives up (the formatting is then cancelled), or ends
+  // the program itself. Without one the wait shows on the top screen line, and Esc
+  // gives up.
+  using PlaceTake = std::function<bool(int waitMs)>;
+  using PlaceWait = std::function<bool(const std::string& directory, const PlaceTake& take)>;
   void setPlaceWait(PlaceWait wait) { placeWait_ = std::move(wait); }
 
   // The buffer, allocated on first use.

@@ -77,8 +77,9 @@ LinePrompts::Answer LinePrompts::readAnswer(int timeoutMs) {
     // A wait for ever still wakes up every half second for the hook.
     std::int64_t left = kTerminalPollMs;
     if (timeoutMs >= 0) {
-      left = until - clock_.milliseconds();
-      if (left <= 0) return Answer::Nothing;
+      // A wait of no time still looks once at what was typed.
+      left = std::max<std::int64_t>(until - clock_.milliseconds(), 0);
+      if (left == 0 && timeoutMs > 0) return Answer::Nothing;
     }
     const int wait = static_cast<int>(std::min<std::int64_t>(left, kTerminalPollMs));
     pollfd in{terminalIn_, POLLIN, 0};
@@ -167,27 +168,26 @@ bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& curre
   }
 }
 
-bool LinePrompts::waitForPageFiles(const std::string& directory, const std::function<bool()>& take) {
+bool LinePrompts::waitForPageFiles(const std::string& directory, const std::function<bool(int waitMs)>& take) {
   if (beforePrompt_) beforePrompt_();
   const std::string held = pageFilesHeldText(directory);
   if (!hasTerminal()) {
     const std::string minutes = std::to_string(kPageFilesWaitSeconds / 60) + " Minuten";
     say(messages_, "seitwerk: " + held + " Warte bis zu " + minutes + " ...\n");
     const std::int64_t until = clock_.milliseconds() + kPageFilesWaitSeconds * 1000;
-    while (!take()) {
+    while (!take(kUnwatchedPollMs)) {
       if (clock_.milliseconds() >= until)
         throw ProgramEnd(error_code::NotReady, "seitwerk: " + held + " Nach " + minutes +
                                                    " wird nicht länger gewartet; es wird nichts gedruckt.\n");
       if (whileWaiting_) whileWaiting_();
-      clock_.sleep(kUnwatchedPollMs);
     }
     say(messages_, "seitwerk: Die Seitendateien sind frei.\n");
     return true;
   }
   discardTypedAhead();
   say(terminalOut_, held + " Warte ... q = aufgeben. ");
-  while (!take()) {
-    const Answer answer = readAnswer(kTerminalPollMs);
+  while (!take(kTerminalPollMs)) {
+    const Answer answer = readAnswer(0);
     if (answer == Answer::Quit || answer == Answer::Ended) {
       say(terminalOut_, "\n");
       throw ProgramEnd(PrinterChannel::kOperatorAbort,

@@ -11,7 +11,8 @@
 // the printer's state (159 out of paper, 101 a printer file's full disk, else 152 not
 // ready) and its message.
 // While another run holds TEMP's page files, the same: at the terminal "q" gives up,
-// and without one the wait is a message, a look every second, and bounded.
+// and without one the wait is a message and bounded; either way the run goes on as
+// soon as the other lets them go.
 
 #include <functional>
 #include <string>
@@ -51,10 +52,11 @@ class LinePrompts {
                    const std::string& cause = {});
 
   // The page files' wait (PageFiles::PlaceWait): true once `take` has the page files
-  // of `directory`. "q" or an ended input ends the program with the operator's status
-  // 160; without a terminal the wait ends the program with status 152 (not ready)
-  // after kPageFilesWaitSeconds.
-  bool waitForPageFiles(const std::string& directory, const std::function<bool()>& take);
+  // of `directory`, waiting on them up to half a second at a time at the terminal and a
+  // second without one. "q" or an ended input ends the program with the operator's
+  // status 160; without a terminal the wait ends the program with status 152 (not
+  // ready) after kPageFilesWaitSeconds.
+  bool waitForPageFiles(const std::string& directory, const std::function<bool(int waitMs)>& take);
 
   static constexpr int kPageFilesWaitSeconds = 600;
   static constexpr int kTerminalPollMs = 500;
@@ -63,7 +65,8 @@ class LinePrompts {
 
  private:
   enum class Answer { Line, Quit, Ended, Nothing };
-  // Waits up to `timeoutMs` (-1: for ever) for a line from the terminal.
+  // Waits up to `timeoutMs` (-1: for ever; 0: what was typed already) for a line from
+  // the terminal.
   Answer readAnswer(int timeoutMs);
   void say(int fd, const std::string& text);
   void discardTypedAhead();

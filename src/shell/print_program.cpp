@@ -227,7 +227,7 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
     return prompts.holdPrinter(
         statusClass, [&app] { return app.printerStatusClass(); }, diskFull, printer.faultCause());
   };
-  request.placeWait = [&prompts](const std::string& directory, const std::function<bool()>& take) {
+  request.placeWait = [&prompts](const std::string& directory, const PageFiles::PlaceTake& take) {
     return prompts.waitForPageFiles(directory, take);
   };
   // The progress ends where the run ends; whatever way the program ends, it ends

@@ -195,6 +195,33 @@ TEST(SharedTempE2e, TwoScriptsStartedTogetherOnOneTempPrintOnlyTheirOwnText) {
   EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
+// Runs that wait for one TEMP wait on its lock itself: each starts as soon as the one
+// before lets go, so twelve at once take about as long as twelve one after the other.
+TEST(SharedTempE2e, TwelveScriptsAtOnceOnOneTempTakeAboutAsLongAsOneAfterTheOther) {
+  TemporaryDirectory root;
+  const std::filesystem::path temp = root.path() / "temp";
+  std::filesystem::create_directory(temp);
+  const auto timed = [&](bool atOnce) {
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<ScriptRun>> runs;
+    for (int i = 0; i < 12; ++i) {
+      runs.push_back(std::make_unique<ScriptRun>(root.path(), temp, "R" + std::to_string(i)));
+      if (!atOnce) runs.back()->await();
+    }
+    for (auto& run : runs)
+      if (atOnce) run->await();
+    for (auto& run : runs) EXPECT_EQ(run->status, 0) << run->messages();
+    return std::chrono::steady_clock::now() - started;
+  };
+  const auto oneAfterTheOther = timed(false);
+  const auto atOnce = timed(true);
+  EXPECT_LT(atOnce, oneAfterTheOther * 2 + std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(atOnce).count() << " ms at once against "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(oneAfterTheOther).count()
+      << " ms one after the other";
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
+}
+
 // At a terminal the second run may give up ("q"), and in the menu with Esc, which
 // cancels the formatting; either way the first run's pages stay as they are.
 TEST(SharedTempE2e, ASecondRunAtATerminalOrInTheMenuMayGiveUpTheWait) {

@@ -116,10 +116,10 @@ TEST(LinePromptsWithoutTerminal, HoldWaitsForThePrinterWithAMessageAndSleepsBetw
 
 TEST_F(LinePromptsTest, PageFilesHeldByAnotherRunAreWaitedForUntilFreeOrQ) {
   int looks = 0;
-  EXPECT_TRUE(prompts.waitForPageFiles("/tmp/t", [&] { return ++looks == 2; }));
+  EXPECT_TRUE(prompts.waitForPageFiles("/tmp/t", [&](int) { return ++looks == 2; }));
   keys.write("q\n");
   try {
-    prompts.waitForPageFiles("/tmp/t", [] { return false; });
+    prompts.waitForPageFiles("/tmp/t", [](int) { return false; });
     FAIL() << "q gives the wait up";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status(), PrinterChannel::kOperatorAbort);
@@ -138,10 +138,19 @@ TEST(LinePromptsWithoutTerminal, PageFilesHeldByAnotherRunAreWaitedForWithAMessa
   Pipe messages;
   LinePrompts prompts(clock, -1, -1, messages.writeEnd());
   int looks = 0;
-  EXPECT_TRUE(prompts.waitForPageFiles("/tmp/t", [&] { return ++looks == 4; }));
+  // A take that waits its time out while the page files stay held.
+  const auto heldFor = [&clock](int heldLooks, int& looked) {
+    return [&clock, heldLooks, &looked](int waitMs) {
+      if (++looked > heldLooks) return true;
+      clock.sleep(waitMs);
+      return false;
+    };
+  };
+  EXPECT_TRUE(prompts.waitForPageFiles("/tmp/t", heldFor(3, looks)));
   EXPECT_EQ(clock.sleptMs(), 3 * LinePrompts::kUnwatchedPollMs);
   try {
-    prompts.waitForPageFiles("/tmp/t", [] { return false; });
+    int never = 0;
+    prompts.waitForPageFiles("/tmp/t", heldFor(1'000'000, never));
     FAIL() << "the wait without a terminal is bounded";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status(), 152);

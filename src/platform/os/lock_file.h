@@ -6,9 +6,14 @@
 // the program, see own_entry.h). The holder removes the file as it lets go, so the
 // directory keeps no trace of it; a run that was waiting on the removed file finds
 // the name gone or new once it holds the lock, and tries again.
+//
+// A run that waits for the lock waits on the lock itself, so that it has it as soon as
+// the holder lets go. The wait is bounded by a timer of the waiting thread's own,
+// whose signal (kWakeSignal, handled by doing nothing) interrupts it.
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/os/file_descriptor.h"
@@ -28,7 +33,10 @@ class LockFile {
     Failed,  // the system refused the open or the lock: errno says why
   };
   // Never waits.
-  Attempt tryTake();
+  Attempt tryTake() { return takeWithin(std::chrono::milliseconds(0)); }
+  // Waits up to `wait` while another holds it; a signal to the thread ends the wait
+  // early (HeldElsewhere).
+  Attempt takeWithin(std::chrono::milliseconds wait);
   // Removes the file and lets go; nothing when not held.
   void release() noexcept;
 

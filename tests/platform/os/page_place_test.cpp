@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/os/environment.h"
 #include "platform/os/lock_file.h"
@@ -59,6 +61,33 @@ TEST(LockFile, OneHolderAtATimeAndNoTraceOnceLetGo) {
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(second.tryTake(), LockFile::Attempt::Taken);
   EXPECT_EQ(first.tryTake(), LockFile::Attempt::HeldElsewhere);
+}
+
+// A waiter waits on the lock itself: it has it as soon as the holder lets go, and
+// not past its time while the holder keeps it.
+TEST(LockFile, AWaiterHasTheLockAsSoonAsItIsLetGoAndWaitsNoLongerThanItsTime) {
+  using std::chrono::milliseconds;
+  TemporaryDirectory dir;
+  const std::string path = dir.file("seitwerk.lock");
+  LockFile holder(path), waiter(path);
+  ASSERT_EQ(holder.tryTake(), LockFile::Attempt::Taken);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(waiter.takeWithin(milliseconds(150)), LockFile::Attempt::HeldElsewhere);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, milliseconds(150));
+  EXPECT_LT(waited, milliseconds(1000));
+
+  std::thread letGo([&holder] {
+    std::this_thread::sleep_for(milliseconds(200));
+    holder.release();
+  });
+  started = std::chrono::steady_clock::now();
+  EXPECT_EQ(waiter.takeWithin(milliseconds(10'000)), LockFile::Attempt::Taken);
+  const auto tookOver = std::chrono::steady_clock::now() - started;
+  letGo.join();
+  EXPECT_GE(tookOver, milliseconds(150));
+  EXPECT_LT(tookOver, milliseconds(400)) << "the waiter looked only now and then";
+  EXPECT_TRUE(fs::exists(path)) << "the waiter holds a file under the name";
 }
 
 // A run that opened the file before its holder removed it, and locked it after, holds a
