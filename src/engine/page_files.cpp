@@ -160,7 +160,9 @@ std::string PageFiles::temporaryDirectory() const {
   const std::string temp = environment_.value("TEMP");
   if (temp.empty()) {
     if (runDirectory_.empty()) {
-      runDirectory_ = makeRunDirectory(environment_);
+      RunDirectory made = makeRunDirectory(environment_);
+      runDirectory_ = std::move(made.path);
+      runDirectoryHeld_ = std::move(made.held);
       tellPlaceHeld();
     }
     return runDirectory_;
@@ -222,6 +224,7 @@ void PageFiles::leavePlace() noexcept {
     }
     ::rmdir(runDirectory_.c_str());  // only when nothing else is in it
     runDirectory_.clear();
+    runDirectoryHeld_.reset();
   }
   if (tempLock_) tempLock_->release();
   try {

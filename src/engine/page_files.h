@@ -116,9 +116,10 @@ class PageFiles {
   PageNamed pageNamed_;
   PlaceHeld placeHeld_;
   PlaceWait placeWait_;
-  mutable std::string runDirectory_;    // without TEMP: made at the first need
-  std::unique_ptr<LockFile> tempLock_;  // with TEMP: held from the first page on
-  std::int16_t highestWritten_ = 0;     // pages 1 to this were written in this run
+  mutable std::string runDirectory_;         // without TEMP: made at the first need
+  mutable FileDescriptor runDirectoryHeld_;  // and held for the run by its lock
+  std::unique_ptr<LockFile> tempLock_;       // with TEMP: held from the first page on
+  std::int16_t highestWritten_ = 0;          // pages 1 to this were written in this run
 
   // A page on its way to its file.
   struct PendingPage {

@@ -9,14 +9,26 @@
 #include <string>
 
 #include "platform/os/environment.h"
+#include "platform/os/file_descriptor.h"
 
 namespace seitwerk {
 
 std::string privateDirectoryPath(const Environment& environment);
 
-// A fresh directory (mkdtemp, 0700) in the private directory; its path. A private
-// directory that fails the checks, or that cannot be made, ends the program with a
-// run-time error and a message that names it and what to do.
-std::string makeRunDirectory(const Environment& environment);
+// A directory of a run's own, held as the run's by a lock on the directory itself for
+// as long as `held` is open: to the end of the process, however it ends.
+struct RunDirectory {
+  std::string path;
+  FileDescriptor held;
+};
+
+// A fresh directory (mkdtemp, 0700) in the private directory, held for the run. First
+// the directories that runs which are gone left there (killed, say) are removed: those
+// of the names mkdtemp makes, the user's own and private, whose lock is free, with the
+// page files in them ("hf" + number + ".pge"), and only when nothing else is in them.
+// No link is followed and nothing else is touched. A private directory that fails the
+// checks, or that cannot be made, ends the program with a run-time error and a message
+// that names it and what to do.
+RunDirectory makeRunDirectory(const Environment& environment);
 
 }  // namespace seitwerk

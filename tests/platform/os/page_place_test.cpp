@@ -6,17 +6,21 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/os/environment.h"
 #include "platform/os/lock_file.h"
@@ -162,14 +166,14 @@ TEST(PrivateDirectory, IsMadeForTheUserAloneWhateverTheUmaskAndHoldsADirectoryFo
   TemporaryDirectory runtime;
   const MapEnvironment environment({{"XDG_RUNTIME_DIR", runtime.path().string()}});
   const mode_t saved = ::umask(0277);
-  const std::string first = makeRunDirectory(environment);
+  const RunDirectory first = makeRunDirectory(environment);
   ::umask(saved);
-  const std::string second = makeRunDirectory(environment);
+  const RunDirectory second = makeRunDirectory(environment);
   const fs::path base = runtime.path() / "seitwerk";
-  EXPECT_EQ(fs::path(first).parent_path(), base);
-  EXPECT_EQ(fs::path(second).parent_path(), base);
-  EXPECT_NE(first, second);
-  for (const fs::path& dir : {base, fs::path(first), fs::path(second)}) {
+  EXPECT_EQ(fs::path(first.path).parent_path(), base);
+  EXPECT_EQ(fs::path(second.path).parent_path(), base);
+  EXPECT_NE(first.path, second.path);
+  for (const fs::path& dir : {base, fs::path(first.path), fs::path(second.path)}) {
     struct stat info {};
     ASSERT_EQ(::lstat(dir.c_str(), &info), 0) << dir;
     EXPECT_TRUE(S_ISDIR(info.st_mode)) << dir;
@@ -177,13 +181,77 @@ TEST(PrivateDirectory, IsMadeForTheUserAloneWhateverTheUmaskAndHoldsADirectoryFo
   }
 }
 
+std::set<std::string> namesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A run killed on the way (SIGKILL) leaves its directory with its pages; the next run
+// removes it, as the lock that the gone run held on it is free. A live run's directory,
+// a link, a directory of another name or of another user, and files that are no pages
+// stay as they are.
+TEST(PrivateDirectory, TheDirectoriesOfRunsThatAreGoneAreRemovedByTheNextRunAndNothingElse) {
+  TemporaryDirectory runtime, elsewhere;
+  const MapEnvironment environment({{"XDG_RUNTIME_DIR", runtime.path().string()}});
+  const fs::path base = runtime.path() / "seitwerk";
+  const auto page = [](const fs::path& dir, const std::string& name) { std::ofstream(dir / name) << "page"; };
+  // Runs that are gone, killed with their pages (and, in one, a file of the user's).
+  std::vector<fs::path> gone;
+  for (int run = 0; run < 2; ++run) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const RunDirectory made = makeRunDirectory(environment);
+      page(made.path, "hf1.pge");
+      page(made.path, "hf2.pge");
+      [[maybe_unused]] const ssize_t told = ::write(pipe[1], made.path.c_str(), made.path.size());
+      ::kill(::getpid(), SIGKILL);
+    }
+    ::close(pipe[1]);
+    char path[4096] = {};
+    ASSERT_GT(::read(pipe[0], path, sizeof path - 1), 0);
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    gone.emplace_back(path);
+  }
+  page(gone[1], "notizen.txt");
+  const RunDirectory live = makeRunDirectory(environment);
+  page(live.path, "hf1.pge");
+  fs::create_directory(base / "andere.d");
+  page(base / "andere.d", "hf1.pge");
+  page(elsewhere.path(), "hf1.pge");
+  fs::create_directory_symlink(elsewhere.path(), base / "Verwei");
+  std::optional<fs::path> others;
+  if (::geteuid() == 0) {
+    others = base / "fremde";
+    fs::create_directory(*others);
+    page(*others, "hf1.pge");
+    ASSERT_EQ(::chown(others->c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(others->c_str(), 0700), 0);
+  }
+
+  const RunDirectory next = makeRunDirectory(environment);
+  EXPECT_FALSE(fs::exists(gone[0]));
+  EXPECT_EQ(namesIn(gone[1]), (std::set<std::string>{"notizen.txt"}));
+  EXPECT_EQ(namesIn(live.path), (std::set<std::string>{"hf1.pge"}));
+  EXPECT_EQ(namesIn(base / "andere.d"), (std::set<std::string>{"hf1.pge"}));
+  EXPECT_EQ(namesIn(elsewhere.path()), (std::set<std::string>{"hf1.pge"}));
+  EXPECT_TRUE(fs::is_symlink(base / "Verwei"));
+  if (others) {
+    EXPECT_EQ(namesIn(*others), (std::set<std::string>{"hf1.pge"}));
+  }
+  EXPECT_TRUE(fs::is_empty(next.path));
+}
+
 TEST(PrivateDirectory, AnExistingOneOfTheUsersOwnIsUsedAsItIs) {
   TemporaryDirectory runtime;
   const fs::path base = runtime.path() / "seitwerk";
   fs::create_directory(base);
   ::chmod(base.c_str(), 0750);
-  const std::string run = makeRunDirectory(MapEnvironment({{"XDG_RUNTIME_DIR", runtime.path().string()}}));
-  EXPECT_EQ(fs::path(run).parent_path(), base);
+  const RunDirectory run = makeRunDirectory(MapEnvironment({{"XDG_RUNTIME_DIR", runtime.path().string()}}));
+  EXPECT_EQ(fs::path(run.path).parent_path(), base);
   struct stat info {};
   ASSERT_EQ(::stat(base.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0750u);
