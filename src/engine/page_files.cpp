@@ -216,12 +216,16 @@ void PageFiles::removeOwnPages(std::int16_t lastPage) const {
 }
 
 void PageFiles::leavePlace() noexcept {
+  // Pages still here (a run that ends on an error) go while the place is the run's.
+  const bool ownDirectory = !runDirectory_.empty() && environment_.value("TEMP").empty();
+  const bool holdsTemp = tempLock_ && tempLock_->held();
+  try {
+    if (highestWritten_ > 0 && (ownDirectory || holdsTemp)) removeOwnPages(highestWritten_);
+  } catch (const std::exception&) {
+    // nothing more to be done on the way out
+  }
+  highestWritten_ = 0;
   if (!runDirectory_.empty()) {
-    try {
-      if (environment_.value("TEMP").empty()) removeOwnPages(highestWritten_);
-    } catch (const std::exception&) {
-      // nothing more to be done on the way out
-    }
     ::rmdir(runDirectory_.c_str());  // only when nothing else is in it
     runDirectory_.clear();
     runDirectoryHeld_.reset();

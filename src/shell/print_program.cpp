@@ -82,13 +82,15 @@ constexpr std::string_view kEndedEarlyText =
     "der Rest wird nicht gedruckt.\n";
 
 // How the run ends for a source given to it that cannot be read, at start-up or when its
-// turn comes: a directory is refused, any other fault is its run-time error, the file
-// named either way.
+// turn comes: a directory is refused, a source that is not there is one status however
+// its path fails (as in the menu), any other fault is its run-time error, the file
+// named each way.
 ProgramEnd unreadableSource(const std::string& name, int error) {
   if (isDirectory(name))
     return ProgramEnd(kUsageStatus,
                       "seitwerk: \"" + visibleName(name) + "\" ist ein Verzeichnis und keine Datei.\n");
-  return ProgramEnd(error, "seitwerk: " + runTimeErrorMessage(error, name) + "\n");
+  const bool missing = error == error_code::FileNotFound || error == error_code::PathNotFound;
+  return ProgramEnd(missing ? kMissingSourceStatus : error, "seitwerk: " + runTimeErrorMessage(error, name) + "\n");
 }
 
 int refuse(const std::string& why) {

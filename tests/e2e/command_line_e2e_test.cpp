@@ -867,6 +867,32 @@ TEST_F(CommandLineE2e, AMissingSecondFileRefusesTheRun) {
   EXPECT_TRUE(tempIsEmpty());
 }
 
+// A source that cannot be found is one status for a script, however the path fails
+// (no such file, a file on the way, a name too long); a source that is there but
+// cannot be read is its run-time error.
+TEST_F(CommandLineE2e, ASourceThatCannotBeFoundIsStatus2HoweverItsPathFails) {
+  std::ofstream(work() / "gesperrt.txt") << "x";
+  std::filesystem::permissions(work() / "gesperrt.txt", std::filesystem::perms::none);
+  struct Case {
+    std::string source;
+    int status;
+    std::string says;
+  };
+  const std::string overlong(300, 'a');
+  for (const Case& c : {Case{"fehlt.txt", 2, "Laufzeitfehler 2: Datei nicht gefunden (fehlt.txt)"},
+                        Case{"bericht.txt/x", 2, "Laufzeitfehler 3: Pfad nicht gefunden (bericht.txt/x)"},
+                        Case{"fehlt/x", 2, "Laufzeitfehler 2: Datei nicht gefunden (fehlt/x)"},
+                        Case{overlong, 2, "Laufzeitfehler 3: Pfad nicht gefunden (" + overlong + ")"}}) {
+    const Outcome result = run({"-p", c.source});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err, "seitwerk: " + c.says + "\n");
+  }
+  if (::geteuid() != 0) {  // root reads it all the same
+    const Outcome unreadable = run({"-p", "gesperrt.txt"});
+    EXPECT_EQ(unreadable.status, 5) << unreadable.err;
+  }
+}
+
 // A PDF draws the File headers as a printer prints them.
 TEST_F(CommandLineE2e, APdfCarriesTheFileHeaders) {
   if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;

@@ -438,6 +438,18 @@ TEST_F(PageFilesTest, WithoutTempThePagesLiveInADirectoryOfTheRunsOwnThatGoesAtT
   EXPECT_EQ(start.read("hf1.pge"), "mine");
 }
 
+// A run that ends without its own end's steps (a run-time error while it prints) takes
+// the pages it wrote with it, in TEMP as in its own directory, and nothing else.
+TEST_F(PageFilesTest, ARunThatEndsOnAnErrorLeavesNoPageOfItsOwnInTemp) {
+  temp.write("hf9.pge", "not this run's");
+  {
+    PageFiles run(settings, buffer, io.kit, environment);
+    run.buffer();
+    for (std::int16_t page = 1; page <= 4; ++page) run.WritePage(page);
+  }
+  EXPECT_EQ(namesIn(temp.path()), (std::set<std::string>{"hf9.pge"}));
+}
+
 // What the run holds is told as it takes it and once it has let it go, for an end at
 // once that cannot run these steps: the lock file of TEMP, as locked, or the run's own
 // directory.
