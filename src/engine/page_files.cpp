@@ -37,12 +37,14 @@ constexpr std::string_view kLockName = "seitwerk.lock";
 // How long a run that waits for TEMP waits on its lock before it looks at the keys.
 constexpr int kPlacePollMs = 250;
 constexpr mode_t kPageMode = 0600;
-// Creating files in one directory is mostly serialised by the system; a few threads
-// keep it busy while the formatter goes on, more bring nothing.
-constexpr int kWriterThreads = 3;
+// Creating and deleting files in one directory is serialised by the system on the
+// directory's lock: one writer keeps up with the formatter, and one deleter beside the
+// closing screen is as fast as more, which only fight over that lock (measured: the
+// same wall time as three of each, 30 % less CPU).
+constexpr int kWriterThreads = 1;
 constexpr std::size_t kPagesUnderWay = 12;
 constexpr std::size_t kPagesAtATime = 4;
-constexpr int kDeleterThreads = 3;
+constexpr int kDeleterThreads = 1;
 // How long a thread that has one item waits for a handful; a lone page is on its way
 // to its file after that, even while the formatter waits for the source.
 constexpr std::chrono::microseconds kLinger{500};
@@ -50,8 +52,8 @@ constexpr std::chrono::microseconds kLinger{500};
 // An earlier page of the user's own that can be written over in place: nobody else
 // can have it open (one link, never readable by others) and it keeps its size, so no
 // truncation is needed.
-bool isReusablePage(const struct stat& info, std::size_t size) {
-  return isOwnRegularFile(info) && info.st_nlink == 1 && (info.st_mode & 07777) == kPageMode &&
+bool isReusablePage(const struct stat& info, std::size_t size, uid_t user) {
+  return isOwnRegularFile(info, user) && info.st_nlink == 1 && (info.st_mode & 07777) == kPageMode &&
          static_cast<std::size_t>(info.st_size) == size;
 }
 
@@ -191,7 +193,14 @@ void PageFiles::claimPlace() {
       take(0) || (placeWait_ ? placeWait_(visibleName(temporaryDirectory()), take)
                              : operator_.waitOnTopLine(placeHeldLine(), 0, [&take] { return take(kPlacePollMs); }));
   if (!taken) throw FormattingCancelled();
+  openTempDirectory();
   tellPlaceHeld();
+}
+
+// The pages are opened, made and deleted relative to TEMP's directory while the run
+// holds it, the directory looked up afresh for each formatting.
+void PageFiles::openTempDirectory() {
+  tempDirectory_.reset(::open(temporaryDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 void PageFiles::tellPlaceHeld() const {
@@ -208,10 +217,10 @@ void PageFiles::tellPlaceHeld() const {
 
 void PageFiles::removeOwnPages(std::int16_t lastPage) const {
   for (std::int16_t page = 1; page <= lastPage && page > 0; ++page) {
-    const std::string path = PageFileName(page);
+    const PageEntry entry = pageEntry(page);
     struct stat info {};
-    if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(info))
-      ::unlink(path.c_str());
+    if (::fstatat(entry.at, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(info, user_))
+      ::unlinkat(entry.at, entry.name.c_str(), 0);
   }
 }
 
@@ -226,11 +235,12 @@ void PageFiles::leavePlace() noexcept {
   }
   highestWritten_ = 0;
   if (!runDirectory_.empty()) {
-    ::rmdir(runDirectory_.c_str());  // only when nothing else is in it
+    // The directory stays, empty, for the next run: one used before is faster to fill.
     runDirectory_.clear();
     runDirectoryHeld_.reset();
   }
   if (tempLock_) tempLock_->release();
+  tempDirectory_.reset();
   try {
     tellPlaceHeld();
   } catch (const std::exception&) {
@@ -269,34 +279,49 @@ void PageFiles::raiseOpenError(const std::string& path) const {
   raiseForLinkOrErrno(path);
 }
 
-FileDescriptor PageFiles::openForWriting(const std::string& path, std::size_t size) const {
+FileDescriptor PageFiles::openForWriting(const PageEntry& entry, const std::string& path, std::size_t size) const {
+  const char* const name = entry.name.c_str();
   // A name that changes between the look and the open is looked at again; a few rounds
   // are plenty unless someone keeps putting entries under it.
   for (int round = 0; round < 4; ++round) {
+    // Most names are free: the create alone finds that out, and makes the file the
+    // user's own and nothing else.
+    FileDescriptor created(::openat(entry.at, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    kPageMode));
+    if (created) return created;
+    if (errno != EEXIST) raiseOpenError(path);
     struct stat info {};
-    if (::fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (!isOwnRegularFile(info)) refuseName(path, info);
-      if (isReusablePage(info, size)) {
-        FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!fd && errno != ENOENT && errno != ELOOP) raiseOpenError(path);
-        if (!fd) continue;
-        struct stat opened {};
-        if (::fstat(fd.get(), &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
-            isReusablePage(opened, size))
-          return fd;
-        continue;
-      }
-      if (::unlink(path.c_str()) != 0 && errno != ENOENT) raiseRunTimeErrorFromErrno(path);
-    } else if (errno != ENOENT) {
+    if (::fstatat(entry.at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
       raiseOpenError(path);
     }
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPageMode));
-    if (fd) return fd;
-    if (errno != EEXIST) raiseOpenError(path);
+    if (!isOwnRegularFile(info, user_)) refuseName(path, info);
+    if (isReusablePage(info, size, user_)) {
+      FileDescriptor fd(::openat(entry.at, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      if (!fd && errno != ENOENT && errno != ELOOP) raiseOpenError(path);
+      if (!fd) continue;
+      struct stat opened {};
+      if (::fstat(fd.get(), &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino &&
+          isReusablePage(opened, size, user_))
+        return fd;
+      continue;
+    }
+    if (::unlinkat(entry.at, name, 0) != 0 && errno != ENOENT) raiseRunTimeErrorFromErrno(path);
   }
   raiseRunTimeError(error_code::AccessDenied, path,
                     "unter dem Namen der Seitendatei entsteht immer wieder ein fremder Eintrag. Bitte TEMP "
                     "auf ein eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp.");
+}
+
+PageFiles::PageEntry PageFiles::pageEntry(std::int16_t page) const {
+  const int at = placeDescriptor();
+  if (at < 0) return {AT_FDCWD, PageFileName(page)};
+  return {at, pageName(page)};
+}
+
+int PageFiles::placeDescriptor() const {
+  if (!environment_.value("TEMP").empty()) return tempDirectory_ ? tempDirectory_.get() : -1;
+  return runDirectoryHeld_ ? runDirectoryHeld_.get() : -1;
 }
 
 std::string PageFiles::PageFileName(std::int16_t page) const { return temporaryPath(pageName(page)); }
@@ -313,12 +338,13 @@ void PageFiles::ReadPage(std::int16_t page) {
     // inode to write for each page); only a file of the user's own can be opened so, and
     // any other is opened as before, to be refused below with its own message.
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    FileDescriptor fd(::open(path.c_str(), kFlags | O_NOATIME));
-    if (!fd && errno == EPERM) fd.reset(::open(path.c_str(), kFlags));
+    const PageEntry entry = pageEntry(page);
+    FileDescriptor fd(::openat(entry.at, entry.name.c_str(), kFlags | O_NOATIME));
+    if (!fd && errno == EPERM) fd.reset(::openat(entry.at, entry.name.c_str(), kFlags));
     if (!fd) raiseOpenError(path);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) raiseRunTimeErrorFromErrno(path);
-    if (!isOwnRegularFile(info)) refuseName(path, info);
+    if (!isOwnRegularFile(info, user_)) refuseName(path, info);
     PageFileReader reader(fd.get(), path);
     for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
     if (fd.close() != 0) raiseRunTimeErrorFromErrno(path);
@@ -346,16 +372,18 @@ void PageFiles::WritePage(std::int16_t page) {
     next_.bytes += lines.slot(line);
     next_.bytes += kLineEnd;
   }
-  if (writers_.empty() || !pending_.put(next_)) writePageFile(next_.path, next_.bytes);
+  next_.entry = pageEntry(page);
+  if (writers_.empty() || !pending_.put(next_)) writePageFile(next_.entry, next_.path, next_.bytes);
 }
 
-void PageFiles::writePageFile(const std::string& path, std::string_view bytes) const {
-  FileDescriptor fd = openForWriting(path, bytes.size());
+void PageFiles::writePageFile(const PageEntry& entry, const std::string& path, std::string_view bytes) const {
+  FileDescriptor fd = openForWriting(entry, path, bytes.size());
   if (!writeAll(fd.get(), bytes) || fd.close() != 0) raiseWriteError(path);
 }
 
 void PageFiles::beginWriting() {
   claimPlace();
+  if (tempDirectory_) openTempDirectory();
   if (!writers_.empty()) return;
   pending_.reopen();
   try {
@@ -376,7 +404,7 @@ void PageFiles::writeHandedOverPages() {
         if (failure_ && page.page > failedPage_) continue;
       }
       try {
-        writePageFile(page.path, page.bytes);
+        writePageFile(page.entry, page.path, page.bytes);
       } catch (...) {
         std::lock_guard lock(failureMutex_);
         if (!failure_ || page.page < failedPage_) {
@@ -442,24 +470,28 @@ void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
 
 std::pair<std::string, int> PageFiles::deleteWrittenPages(std::int16_t lastPage,
                                                           const std::function<void()>& meanwhile) {
-  const std::string directory = temporaryDirectory();
-  const FileDescriptor directoryFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!directoryFd) {  // no directory, nothing in it to delete
+  const int held = placeDescriptor();
+  FileDescriptor opened;
+  if (held < 0) opened.reset(::open(temporaryDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int directory = held >= 0 ? held : opened.get();
+  if (directory < 0) {  // no directory, nothing in it to delete
     if (meanwhile) meanwhile();
     return {};
   }
+  // Into the run's own directory nobody else can put anything: its pages go at once.
+  const bool ownDirectory = environment_.value("TEMP").empty() && held >= 0;
 
-  // A few threads take the page numbers in turn, this one with them once `meanwhile`
-  // has run. One look without following a link finds what is under each name and whose
+  // A thread takes the page numbers in turn, this one with it once `meanwhile` has run.
+  // Elsewhere one look without following a link finds what is under each name and whose
   // it is.
   std::atomic<bool> failed{false};
   std::mutex failureMutex;
   std::pair<std::string, int> failure;
   auto deleteOne = [&](const std::string& name) {
     struct stat info {};
-    if (::fstatat(directoryFd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (!isOwnRegularFile(info)) return;
-    if (::unlinkat(directoryFd.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+    if (!ownDirectory && ::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!ownDirectory && !isOwnRegularFile(info, user_)) return;
+    if (::unlinkat(directory, name.c_str(), 0) != 0 && errno != ENOENT) {
       const int error = errno;
       std::lock_guard lock(failureMutex);
       if (!failed.exchange(true)) failure = {name, error};

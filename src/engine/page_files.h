@@ -20,6 +20,9 @@
 // again; a name that another user holds, or a link or anything but a regular file, is
 // never opened: the job ends with a message that names the file and what to do.
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -118,13 +121,22 @@ class PageFiles {
   PlaceWait placeWait_;
   mutable std::string runDirectory_;         // without TEMP: made at the first need
   mutable FileDescriptor runDirectoryHeld_;  // and held for the run by its lock
+  FileDescriptor tempDirectory_;             // TEMP, while the run holds it
+  const uid_t user_ = ::geteuid();           // whose the page files are
   std::unique_ptr<LockFile> tempLock_;       // with TEMP: held from the first page on
   std::int16_t highestWritten_ = 0;          // pages 1 to this were written in this run
 
+  // Where a page file is: its name relative to the directory's descriptor, or its
+  // path relative to the current directory (AT_FDCWD) while no descriptor is held.
+  struct PageEntry {
+    int at = -1;
+    std::string name;
+  };
   // A page on its way to its file.
   struct PendingPage {
     std::int16_t page = 0;
-    std::string path;
+    std::string path;  // for messages
+    PageEntry entry;
     std::string bytes;
   };
   PendingPage next_;  // the page WritePage fills, its buffers reused from page to page
@@ -143,13 +155,14 @@ class PageFiles {
   void removeOwnPages(std::int16_t lastPage) const;
   // Lets TEMP go and removes the run's own directory with the pages in it, quietly.
   void leavePlace() noexcept;
+  void openTempDirectory();
   // Tells placeHeld_ what is held now.
   void tellPlaceHeld() const;
   // Deletes pages 1 to lastPage on a few threads while `meanwhile` runs; the name and
   // errno of the first that could not be deleted, else an errno of 0.
   std::pair<std::string, int> deleteWrittenPages(std::int16_t lastPage, const std::function<void()>& meanwhile);
 
-  void writePageFile(const std::string& path, std::string_view bytes) const;
+  void writePageFile(const PageEntry& entry, const std::string& path, std::string_view bytes) const;
   void writeHandedOverPages();  // a writer thread
   void stopWriters();
 
@@ -158,7 +171,11 @@ class PageFiles {
   std::string temporaryDirectory() const;
   std::string temporaryPath(const std::string& name) const;
   // A descriptor open for writing the page's bytes from the start.
-  FileDescriptor openForWriting(const std::string& path, std::size_t size) const;
+  FileDescriptor openForWriting(const PageEntry& entry, const std::string& path, std::size_t size) const;
+  // Where page n's file is now.
+  PageEntry pageEntry(std::int16_t page) const;
+  // The directory of the page files while the run holds it, else -1.
+  int placeDescriptor() const;
   // Ends the program for a failed open or create of a page file, naming TEMP when the
   // directory is what is missing.
   [[noreturn]] void raiseOpenError(const std::string& path) const;

@@ -162,8 +162,7 @@ void PageReadAhead::readAsked() {
   }
 }
 
-// The whole file, if it is a regular file of the user's own that stayed as it was
-// while it was read and fits the buffer.
+// The whole file, if it is a regular file of the user's own that fits the buffer.
 bool PageReadAhead::readWhole(Slot& slot) const {
   constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOATIME;
   FileDescriptor fd(::open(slot.path.c_str(), kFlags));
@@ -183,7 +182,10 @@ bool PageReadAhead::readWhole(Slot& slot) const {
       }
       length += static_cast<std::size_t>(got);
     }
-    good = good && length <= kMaxBytes && ::fstat(fd.get(), &slot.info) == 0 && sameFile(slot.info, before, user_);
+    // A change while it was read shows when the page is taken: the name's file is then
+    // no longer as it was before the read.
+    good = good && length <= kMaxBytes;
+    slot.info = before;
   }
   if (fd.close() != 0) good = false;
   if (good) slot.bytes.resize(length);

@@ -112,7 +112,7 @@ TEST(FileNamesE2e, EndeDeletesOnlyThePagesTheRunWrote) {
 
 // Without TEMP the pages go to a directory of the run's own in the user's private
 // directory, wherever the file dialog goes; nothing of the user's in the start directory
-// is touched, and "Ende" leaves the private directory empty.
+// is touched, and "Ende" leaves the run's directory empty, for the next run.
 TEST(FileNamesE2e, WithoutTempThePagesLiveInThePrivateDirectoryUntilEnde) {
   SeitwerkPane pane{SEITWERK_BINARY};
   pane.writeFile("sub/brief.txt", "Hallo\r\n");
@@ -145,7 +145,7 @@ TEST(FileNamesE2e, WithoutTempThePagesLiveInThePrivateDirectoryUntilEnde) {
   EXPECT_FALSE(std::filesystem::exists(pane.work() / "sub" / "hf1.pge"));
 
   EXPECT_EQ(pane.quit(), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(base));
+  EXPECT_TRUE(std::filesystem::is_empty(own.front())) << "the directory stays, empty, for the next run";
   for (const char* name : {"sub/user.pge", "projekt.pge", "hf1.pge"})
     EXPECT_EQ(fileText(pane.work() / name), "the user's own") << name;
   EXPECT_FALSE(std::filesystem::exists(pane.work() / "hf2.pge"));

@@ -411,7 +411,9 @@ TEST_F(PageFilesTest, DeletePageFilesRemovesThePagesOfAnEarlierLongerJobOfTheRun
 // Without TEMP the page files live in a directory of the run's own in the private
 // directory, whatever directory is current; it goes with them at the end, however the
 // run ends.
-TEST_F(PageFilesTest, WithoutTempThePagesLiveInADirectoryOfTheRunsOwnThatGoesAtTheEnd) {
+// Without TEMP the pages live in a directory of the run's own, which goes empty at the
+// end and stays for the next run to use again.
+TEST_F(PageFilesTest, WithoutTempThePagesLiveInADirectoryOfTheRunsOwnThatTheNextRunUsesAgain) {
   CurrentDirectoryGuard guard;
   TemporaryDirectory start;
   start.write("hf1.pge", "mine");
@@ -425,15 +427,24 @@ TEST_F(PageFilesTest, WithoutTempThePagesLiveInADirectoryOfTheRunsOwnThatGoesAtT
   const std::filesystem::path own = std::filesystem::path(files.PageFileName(1)).parent_path();
   EXPECT_EQ(own.parent_path(), base);
   EXPECT_EQ(namesIn(own), (std::set<std::string>{"hf1.pge"}));
+  std::filesystem::path ownOfAnother;
   {
     PageFiles another(settings, buffer, io.kit, environment);
-    EXPECT_NE(std::filesystem::path(another.PageFileName(1)).parent_path(), own);
+    ownOfAnother = std::filesystem::path(another.PageFileName(1)).parent_path();
+    EXPECT_NE(ownOfAnother, own);
     another.buffer();
     another.WritePage(1);
-  }  // a run that ends without its "Ende" leaves nothing behind either
-  EXPECT_EQ(namesIn(base), (std::set<std::string>{own.filename().string()}));
+  }  // a run that ends without its "Ende" leaves no page behind either
+  EXPECT_EQ(namesIn(base), (std::set<std::string>{own.filename().string(), ownOfAnother.filename().string()}));
+  EXPECT_TRUE(std::filesystem::is_empty(ownOfAnother));
   files.DeletePageFiles();
-  EXPECT_TRUE(std::filesystem::is_empty(base));
+  EXPECT_TRUE(std::filesystem::is_empty(own));
+  {
+    PageFiles next(settings, buffer, io.kit, environment);
+    const std::filesystem::path used = std::filesystem::path(next.PageFileName(1)).parent_path();
+    EXPECT_TRUE(used == own || used == ownOfAnother) << used;
+    EXPECT_EQ(namesIn(base), (std::set<std::string>{used.filename().string()})) << "one is enough to go on with";
+  }
   EXPECT_EQ(namesIn(start.path()), (std::set<std::string>{"hf1.pge", "projekt.pge"}));
   EXPECT_EQ(start.read("hf1.pge"), "mine");
 }

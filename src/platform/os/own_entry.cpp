@@ -7,7 +7,9 @@
 
 namespace seitwerk {
 
-bool isOwnRegularFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == ::geteuid(); }
+bool isOwnRegularFile(const struct stat& info) { return isOwnRegularFile(info, ::geteuid()); }
+
+bool isOwnRegularFile(const struct stat& info, uid_t user) { return S_ISREG(info.st_mode) && info.st_uid == user; }
 
 std::string_view foreignFileText(const struct stat& info) {
   if (S_ISLNK(info.st_mode)) return "ist ein symbolischer Verweis";

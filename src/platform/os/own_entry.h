@@ -13,6 +13,8 @@
 namespace seitwerk {
 
 bool isOwnRegularFile(const struct stat& info);
+// The same for the user of that number (read once by a caller that looks at many).
+bool isOwnRegularFile(const struct stat& info, uid_t user);
 
 // What is wrong with an entry that is not the user's own regular file, for a message:
 // "ist ein symbolischer Verweis", "ist keine gewöhnliche Datei" or "gehört einem

@@ -73,25 +73,40 @@ std::vector<std::string> namesIn(int directory) {
   return names;
 }
 
-// The directory `name` in the private one, when it is a gone run's: the user's own and
-// private, and its lock free. Its page files go, then the directory, when it is empty.
-void removeIfGone(int base, const std::string& name) {
-  const FileDescriptor run(::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+// The directory `name` in the private one, held, when it is a gone run's: the user's
+// own and private, and its lock free (then this run holds it). Its page files go; a
+// directory with nothing else in it is handed back, empty, else it stays as it is.
+FileDescriptor emptiedIfGone(int base, const std::string& name) {
+  FileDescriptor run(::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
-  if (!run || ::fstat(run.get(), &info) != 0 || !isPrivate(info) || (info.st_mode & 077) != 0) return;
-  if (::flock(run.get(), LOCK_EX | LOCK_NB) != 0) return;  // a live run's
+  if (!run || ::fstat(run.get(), &info) != 0 || !isPrivate(info) || (info.st_mode & 077) != 0) return {};
+  if (::flock(run.get(), LOCK_EX | LOCK_NB) != 0) return {};  // a live run's
+  bool empty = true;
   for (const std::string& entry : namesIn(run.get())) {
     struct stat page {};
-    if (isPageName(entry) && ::fstatat(run.get(), entry.c_str(), &page, AT_SYMLINK_NOFOLLOW) == 0 &&
-        isOwnRegularFile(page))
-      ::unlinkat(run.get(), entry.c_str(), 0);
+    const bool removed = isPageName(entry) && ::fstatat(run.get(), entry.c_str(), &page, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         isOwnRegularFile(page) && ::unlinkat(run.get(), entry.c_str(), 0) == 0;
+    empty = empty && removed;
   }
-  ::unlinkat(base, name.c_str(), AT_REMOVEDIR);  // only when nothing else is in it
+  if (!empty) return {};
+  return run;
 }
 
-void removeGoneRuns(int base) {
-  for (const std::string& name : namesIn(base))
-    if (isRunDirectoryName(name)) removeIfGone(base, name);
+// The directory of a gone run to use again, held, with the page files of every gone run
+// removed and every other one of them that is empty with them; empty when there is none.
+RunDirectory takeOverGoneRun(int base, const std::string& basePath) {
+  RunDirectory taken;
+  for (const std::string& name : namesIn(base)) {
+    if (!isRunDirectoryName(name)) continue;
+    FileDescriptor emptied = emptiedIfGone(base, name);
+    if (!emptied) continue;
+    if (taken.held) {
+      ::unlinkat(base, name.c_str(), AT_REMOVEDIR);  // one is enough to go on with
+      continue;
+    }
+    taken = {basePath + "/" + name, std::move(emptied)};
+  }
+  return taken;
 }
 
 }  // namespace
@@ -126,7 +141,10 @@ RunDirectory makeRunDirectory(const Environment& environment) {
   // taken for a gone run's between its making and its lock.
   while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
   }
-  removeGoneRuns(fd.get());
+  if (RunDirectory reused = takeOverGoneRun(fd.get(), base); reused.held) {
+    if (::fchmod(reused.held.get(), 0700) != 0) raiseRunTimeErrorFromErrno(reused.path);
+    return reused;
+  }
   std::string pattern = base + "/XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');

@@ -22,13 +22,16 @@ struct RunDirectory {
   FileDescriptor held;
 };
 
-// A fresh directory (mkdtemp, 0700) in the private directory, held for the run. First
-// the directories that runs which are gone left there (killed, say) are removed: those
-// of the names mkdtemp makes, the user's own and private, whose lock is free, with the
-// page files in them ("hf" + number + ".pge"), and only when nothing else is in them.
-// No link is followed and nothing else is touched. A private directory that fails the
-// checks, or that cannot be made, ends the program with a run-time error and a message
-// that names it and what to do.
+// A directory of the run's own in the private directory, held for the run: one that a
+// run which is gone left there, used again, else a fresh one (mkdtemp); either way 0700.
+// A directory that the system has used before is faster to fill than a new one, so a
+// run leaves its directory in place, empty, for the next. The gone runs' directories are
+// those of the names mkdtemp makes, the user's own and private, whose lock is free:
+// their page files ("hf" + number + ".pge") are removed (a run killed outright leaves
+// them), and the one used again and every other that is empty then. No link is
+// followed and nothing else is touched. A private directory that fails the checks, or
+// that cannot be made, ends the program with a run-time error and a message that names
+// it and what to do.
 RunDirectory makeRunDirectory(const Environment& environment);
 
 }  // namespace seitwerk

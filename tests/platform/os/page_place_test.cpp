@@ -188,16 +188,18 @@ std::set<std::string> namesIn(const fs::path& dir) {
 }
 
 // A run killed on the way (SIGKILL) leaves its directory with its pages; the next run
-// removes it, as the lock that the gone run held on it is free. A live run's directory,
-// a link, a directory of another name or of another user, and files that are no pages
-// stay as they are.
-TEST(PrivateDirectory, TheDirectoriesOfRunsThatAreGoneAreRemovedByTheNextRunAndNothingElse) {
+// removes them, as the lock that the gone run held on it is free, and uses the directory
+// again. A live run's directory, a link, a directory of another name or of another
+// user, and files that are no pages stay as they are.
+TEST(PrivateDirectory, ThePagesOfRunsThatAreGoneAreRemovedByTheNextRunAndNothingElse) {
   TemporaryDirectory runtime, elsewhere;
   const MapEnvironment environment({{"XDG_RUNTIME_DIR", runtime.path().string()}});
   const fs::path base = runtime.path() / "seitwerk";
   const auto page = [](const fs::path& dir, const std::string& name) { std::ofstream(dir / name) << "page"; };
-  // Runs that are gone, killed with their pages (and, in one, a file of the user's).
+  // Runs that are gone, killed at once with their pages (and, in one, a file of the
+  // user's): they ran side by side, each in a directory of its own.
   std::vector<fs::path> gone;
+  std::vector<pid_t> runs;
   for (int run = 0; run < 2; ++run) {
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
@@ -207,17 +209,21 @@ TEST(PrivateDirectory, TheDirectoriesOfRunsThatAreGoneAreRemovedByTheNextRunAndN
       page(made.path, "hf1.pge");
       page(made.path, "hf2.pge");
       [[maybe_unused]] const ssize_t told = ::write(pipe[1], made.path.c_str(), made.path.size());
-      ::kill(::getpid(), SIGKILL);
+      for (;;) ::pause();
     }
     ::close(pipe[1]);
     char path[4096] = {};
     ASSERT_GT(::read(pipe[0], path, sizeof path - 1), 0);
     ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
+    runs.push_back(child);
     gone.emplace_back(path);
   }
-  page(gone[1], "notizen.txt");
   const RunDirectory live = makeRunDirectory(environment);
+  for (const pid_t run : runs) {
+    ::kill(run, SIGKILL);
+    ::waitpid(run, nullptr, 0);
+  }
+  page(gone[1], "notizen.txt");
   page(live.path, "hf1.pge");
   fs::create_directory(base / "andere.d");
   page(base / "andere.d", "hf1.pge");
@@ -233,7 +239,7 @@ TEST(PrivateDirectory, TheDirectoriesOfRunsThatAreGoneAreRemovedByTheNextRunAndN
   }
 
   const RunDirectory next = makeRunDirectory(environment);
-  EXPECT_FALSE(fs::exists(gone[0]));
+  EXPECT_EQ(next.path, gone[0].string()) << "the gone run's directory is used again";
   EXPECT_EQ(namesIn(gone[1]), (std::set<std::string>{"notizen.txt"}));
   EXPECT_EQ(namesIn(live.path), (std::set<std::string>{"hf1.pge"}));
   EXPECT_EQ(namesIn(base / "andere.d"), (std::set<std::string>{"hf1.pge"}));
