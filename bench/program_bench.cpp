@@ -4,9 +4,12 @@
 // shows, Enter on the notice of the lines cut short, as the operator closes it, and "E"
 // once the job reports "fertig". Any other box, or a screen that stands still for 30 s
 // without "fertig", stops the bench with what the screen shows. Figures, for each source
-// size and for TEMP on a disk-backed directory and on a memory file system:
+// size, for TEMP on a disk-backed directory and on a memory file system, and for TEMP
+// unset (the program's private directory under /tmp, and under XDG_RUNTIME_DIR on the
+// memory file system):
 //   p_to_exit   from "P" to the end of the process (the whole job, Ende included)
 //   ende        from "E" to the end of the process
+//   cpu         the process's CPU time, user and system
 //   peak_rss    the process's peak resident memory
 // and enscript -2r on the same text in the same run (medians of interleaved runs),
 // with the ratio to it; and, where a private cupsd can run, the same through a raw
@@ -57,6 +60,7 @@ struct ProgramRun {
   bool ok = false;
   double printToExit = 0;
   double ende = 0;
+  double cpu = 0;
   long peakKb = 0;
   std::string failure;
 };
@@ -193,8 +197,29 @@ std::string followJob(Pty& pty) {
   }
 }
 
+// Where the page files go: TEMP under a parent, or (TEMP unset) the program's own
+// private directory, under XDG_RUNTIME_DIR when it is given, else under /tmp.
+struct Place {
+  const char* name;
+  fs::path parent;
+  bool temp = true;
+};
+
+void placeTheFiles(const Place& place, const fs::path& directory) {
+  ::unsetenv("TMPDIR");
+  if (place.temp) {
+    ::setenv("TEMP", directory.c_str(), 1);
+    return;
+  }
+  ::unsetenv("TEMP");
+  if (place.parent.empty())
+    ::unsetenv("XDG_RUNTIME_DIR");
+  else
+    ::setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
+}
+
 ProgramRun runProgram(const std::string& program, const fs::path& source, const std::string& printer,
-                      const fs::path& temp, const std::string& cupsServer = {}) {
+                      const Place& place, const fs::path& temp, const std::string& cupsServer = {}) {
   ProgramRun run;
   winsize size{25, 80, 0, 0};
   int master = -1;
@@ -207,7 +232,7 @@ ProgramRun runProgram(const std::string& program, const fs::path& source, const 
     setenv("TERM", "xterm-256color", 1);
     setenv("SEITWERK_PRINTER", printer.c_str(), 1);
     if (!cupsServer.empty()) setenv("CUPS_SERVER", cupsServer.c_str(), 1);
-    setenv("TEMP", temp.c_str(), 1);
+    placeTheFiles(place, temp);
     execl(program.c_str(), "seitwerk", source.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -239,6 +264,8 @@ ProgramRun runProgram(const std::string& program, const fs::path& source, const 
   run.printToExit = std::chrono::duration<double>(ended - printPressed).count();
   run.ende = std::chrono::duration<double>(ended - endePressed).count();
   run.peakKb = usage.ru_maxrss;
+  run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (run.failure.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
     run.failure = "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   run.ok = run.failure.empty();
@@ -272,20 +299,23 @@ int main(int argc, char** argv) {
   if (megabytes.empty()) megabytes = {1, 5, 20};
   const char* diskParent = std::getenv("DISK_TEMP");
   const char* shmParent = std::getenv("SHM_TEMP");
-  struct Place {
-    const char* name;
-    fs::path parent;
-  };
+  // TEMP on a disk and on a memory file system; and TEMP unset, with the private
+  // directory under /tmp (servers, containers, ssh) and under a runtime directory on the
+  // memory file system (a desktop's default).
   const Place places[] = {{"disk", diskParent ? diskParent : "/var/tmp"},
-                          {"tmpfs", shmParent ? shmParent : "/dev/shm"}};
+                          {"tmpfs", shmParent ? shmParent : "/dev/shm"},
+                          {"unset /tmp", "", false},
+                          {"unset XDG", shmParent ? shmParent : "/dev/shm", false}};
 
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is measured, into a pipe too
   const fs::path work = fs::temp_directory_path() / ("seitwerk-program-bench-" + std::to_string(getpid()));
   fs::create_directories(work);
   std::printf("program: %s\n", program.c_str());
-  for (const Place& place : places)
-    std::printf("TEMP %-5s under %s (%s)\n", place.name, place.parent.c_str(),
-                isMemoryFileSystem(place.parent) ? "memory file system" : "disk-backed");
+  for (const Place& place : places) {
+    const fs::path under = place.parent.empty() ? fs::path("/tmp") : place.parent;
+    std::printf("TEMP %-10s under %s (%s)\n", place.name, under.c_str(),
+                isMemoryFileSystem(under) ? "memory file system" : "disk-backed");
+  }
 
   // A private scheduler with a raw queue and one whose filter takes PDF, for the figures
   // of a CUPS target in PCL and in PDF.
@@ -320,12 +350,15 @@ int main(int argc, char** argv) {
   for (const int mb : megabytes) {
     const fs::path source = work / ("source-" + std::to_string(mb) + ".txt");
     generateSource(source, static_cast<std::size_t>(mb) << 20);
-    std::vector<double> enscriptSeconds;
+    std::vector<double> enscriptSeconds, enscriptCpu;
     std::vector<long> enscriptKb;
     for (const Place& place : places) {
-      const fs::path temp = place.parent / ("seitwerk-bench-" + std::to_string(getpid()));
-      fs::create_directories(temp);
-      std::vector<double> total, ende, counting;
+      // A private directory under /tmp is the program's own, and stays as it leaves it.
+      const fs::path temp = place.parent.empty() ? fs::path()
+                                                 : place.parent / ("seitwerk-bench-" + std::to_string(getpid()));
+      if (!temp.empty()) fs::create_directories(temp);
+      if (!place.temp && !temp.empty()) fs::permissions(temp, fs::perms::owner_all);
+      std::vector<double> total, ende, counting, cpu;
       std::vector<long> peak;
       std::string failure;
       const bool onDisk = &place == &places[0];
@@ -337,35 +370,39 @@ int main(int argc, char** argv) {
                                            "-p", (work / "enscript.ps").string(), source.string()});
           if (e.exitedWell) {
             enscriptSeconds.push_back(e.seconds);
+            enscriptCpu.push_back(e.cpuSeconds);
             enscriptKb.push_back(e.peakKb);
           } else {
             enscriptMissing = true;
           }
         }
-        const ProgramRun run = runProgram(program, source, "file:" + (work / "printer.out").string(), temp);
+        const ProgramRun run = runProgram(program, source, "file:" + (work / "printer.out").string(), place, temp);
         if (!run.ok) {
           failure = run.failure;
           break;
         }
         total.push_back(run.printToExit);
         ende.push_back(run.ende);
+        cpu.push_back(run.cpu);
         peak.push_back(run.peakKb);
         double countingSeconds = 0;
         if (onDisk && runCountingJob(source, temp, countingSeconds)) counting.push_back(countingSeconds);
       }
-      fs::remove_all(temp);
+      if (!temp.empty()) fs::remove_all(temp);
       if (!failure.empty()) {
-        std::printf("%3d MB  TEMP %-5s  the program failed: %s\n", mb, place.name, failure.c_str());
+        std::printf("%3d MB  TEMP %-10s  the program failed: %s\n", mb, place.name, failure.c_str());
         return stop();
       }
       const double printed = double(fs::file_size(work / "printer.out")) / 1e6;
-      std::printf("%3d MB  TEMP %-5s  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB  printer %.1f MB", mb,
-                  place.name, median(total), median(ende), double(median(peak)) / 1024, printed);
+      std::printf(
+          "%3d MB  TEMP %-10s  p_to_exit %.3f s  ende %.3f s  cpu %.3f s  peak_rss %.2f MiB  printer %.1f MB", mb,
+          place.name, median(total), median(ende), median(cpu), double(median(peak)) / 1024, printed);
       if (!enscriptSeconds.empty())
-        std::printf("  ratio to enscript %.2f x", median(total) / median(enscriptSeconds));
+        std::printf("  ratio to enscript %.2f x, cpu %.2f x", median(total) / median(enscriptSeconds),
+                    median(cpu) / median(enscriptCpu));
       std::printf("\n");
       if (!counting.empty()) {
-        std::printf("%3d MB  TEMP %-5s  counting printer, engine alone  %.3f s", mb, place.name, median(counting));
+        std::printf("%3d MB  TEMP %-10s  counting printer, engine alone  %.3f s", mb, place.name, median(counting));
         if (!enscriptSeconds.empty())
           std::printf("  ratio to enscript %.2f x", median(counting) / median(enscriptSeconds));
         std::printf("\n");
@@ -382,7 +419,8 @@ int main(int argc, char** argv) {
       for (const auto& [queue, name] : {std::pair{"Q", "CUPS queue (PCL)"}, std::pair{"P", "CUPS queue (PDF)"}}) {
         const fs::path temp = places[0].parent / ("seitwerk-bench-" + std::to_string(getpid()));
         fs::create_directories(temp);
-        const ProgramRun run = runProgram(program, source, std::string("cups:") + queue, temp, cupsSocket);
+        const ProgramRun run =
+            runProgram(program, source, std::string("cups:") + queue, places[0], temp, cupsSocket);
         fs::remove_all(temp);
         if (run.ok) {
           std::printf("%3d MB  %s, TEMP disk  p_to_exit %.3f s  ende %.3f s  peak_rss %.2f MiB\n", mb, name,
@@ -403,8 +441,11 @@ int main(int argc, char** argv) {
     std::printf("  %3d MB  %-22s %-16s %8.3f %-3s  bound %6.3f %-3s  %5.2f  %s\n", f.mb, f.what.c_str(), figure,
                 value, unit, bound, unit, value / bound, value <= bound ? "met" : "missed");
   };
-  for (const Figure& f : pToExitRatio)
-    if (f.what == "file, TEMP disk") goal(f, "p_to_exit/ensc.", f.value, "x", 0.5);
+  for (const Figure& f : pToExitRatio) {
+    if (f.what == "file, TEMP disk" || f.what == "file, TEMP unset /tmp")
+      goal(f, "p_to_exit/ensc.", f.value, "x", 0.5);
+    if (f.what == "file, TEMP unset XDG") goal(f, "p_to_exit/ensc.", f.value, "x", 0.4);
+  }
   for (const Figure& f : endeSeconds) goal(f, "ende", f.value, "s", 0.100);
   auto memory = [&](const std::vector<Figure>& figures, double bound) {
     for (const Figure& f : figures) goal(f, "peak_rss", f.value, "MiB", bound);

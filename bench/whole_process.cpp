@@ -74,6 +74,8 @@ ProcessRun runProcess(const std::vector<std::string>& command, const std::vector
   wait4(child, &status, 0, &usage);
   run.seconds = secondsSince(start);
   run.peakKb = usage.ru_maxrss;
+  run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }

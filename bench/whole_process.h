@@ -28,6 +28,7 @@ struct ProcessRun {
   bool exitedWell = false;  // ended by itself with status 0
   double seconds = 0;       // from the start to the end of the process
   long peakKb = 0;          // its peak resident memory
+  double cpuSeconds = 0;    // its CPU time, user and system
 };
 
 // Runs the command (looked up on PATH unless it names a path) with its standard input
