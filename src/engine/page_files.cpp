@@ -38,10 +38,11 @@ constexpr std::string_view kLockName = "seitwerk.lock";
 constexpr int kPlacePollMs = 250;
 constexpr mode_t kPageMode = 0600;
 // Creating and deleting files in one directory is serialised by the system on the
-// directory's lock: one writer keeps up with the formatter, and one deleter beside the
-// closing screen is as fast as more, which only fight over that lock (measured: the
-// same wall time as three of each, 30 % less CPU).
-constexpr int kWriterThreads = 1;
+// directory's lock, and more threads mostly fight over it. Measured on 20 MB of text: on
+// a disk one writer leaves the formatter waiting (a third more wall time), two keep up
+// with it as three do, with the CPU time of one; on tmpfs the count hardly matters. One
+// deleter beside the closing screen is as fast as three.
+constexpr int kWriterThreads = 2;
 constexpr std::size_t kPagesUnderWay = 12;
 constexpr std::size_t kPagesAtATime = 4;
 constexpr int kDeleterThreads = 1;
