@@ -9,9 +9,11 @@
 //   run that wants them meanwhile waits (see setPlaceWait) and never reads, writes or
 //   deletes a page of this one.
 // - Without TEMP, a directory of the run's own in the user's private directory
-//   (private_directory.h), made at the first need and removed with the pages in it at
-//   the end of the run, however it ends.
-// Only the pages that this run wrote are ever deleted, by name.
+//   (private_directory.h), taken at the first need and left there empty at the end of
+//   the run for the next one.
+// Only the pages that this run wrote are ever deleted, by name, and they go however the
+// run ends. While the run holds its place, the pages are opened, made and deleted
+// relative to the directory's descriptor.
 //
 // TEMP may be shared with other users (/tmp). A page file is therefore only ever the
 // user's own: created with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600; an earlier page of
