@@ -3,6 +3,7 @@
 
 #include "platform/kit/screen_menu.h"
 #include "platform/text/cp437.h"
+#include "platform/text/screen_text.h"
 
 namespace seitwerk {
 
@@ -12,11 +13,11 @@ namespace {
 // column 16; a longer name ends in the picker's cut mark. The name itself stays whole.
 // The blanks of "no file chosen" show as blanks.
 constexpr std::size_t kNameCells = 13;
-constexpr char kCutMark = '\xAF';  // »
+constexpr char32_t kCutMark = U'»';
 
-std::string shownFileName(const std::string& name) {
+std::u32string shownFileName(const std::string& name) {
   if (name.find_first_not_of(' ') == std::string::npos) return {};  // no file chosen
-  std::string shown = displayCp437(name);
+  std::u32string shown = displayCharacters(name);
   if (shown.size() > kNameCells) {
     shown.resize(kNameCells);
     shown.back() = kCutMark;

@@ -6,6 +6,7 @@
 #include "platform/os/program_end.h"
 #include "platform/screen/clock.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_charset.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/app.h"
 #include "shell/choices/start_choices.h"
@@ -24,7 +25,7 @@ int runMenu(const CommandLine& commandLine, const Environment& environment, cons
 
   ProgramOutcome outcome;
   try {
-    Terminal terminal(clock);
+    Terminal terminal(clock, TerminalCharset(localeCodeset(environment)));
     TextScreen screen;
     terminal.attach(screen);
     TtyKeyboard keyboard(terminal, clock);

@@ -38,7 +38,7 @@ class ScreenOperator : public PrinterOperator, public JobOperator {
   struct HeldTopLine {
     int cursorColumn;
     int cursorRow;
-    TextScreen::RowBytes row;
+    TextScreen::SavedCells row;
   };
   HeldTopLine showOnTopLine(std::string_view line);
   // Reads a key: true when it is Esc.

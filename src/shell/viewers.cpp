@@ -5,6 +5,7 @@
 
 #include "engine/print_runs.h"
 #include "platform/text/cp437.h"
+#include "platform/text/screen_text.h"
 #include "printer/pcl/printed_text.h"
 
 namespace seitwerk {
@@ -36,7 +37,7 @@ void Viewers::prepareEditor() {
 void Viewers::ShowFile() {
   prepareEditor();
   // The editor cuts the title to the window: 80 characters.
-  editor_.SetEditorScreen(kWindowStyle, displayCp437(" " + settings_.FileName + " "));
+  editor_.SetEditorScreen(kWindowStyle, displayCharacters(" " + settings_.FileName + " "));
   editor_.SetEditorColor(editor_slot::Text, 14, 1);
   editor_.SetEditorColor(editor_slot::Frame, 3, 1);
   // The name as chosen, blanks and all: only the blanks of "no file chosen" name none.

@@ -11,6 +11,7 @@
 #include "platform/kit/message_box.h"
 #include "platform/os/run_time_error.h"
 #include "platform/text/cp437.h"
+#include "platform/text/screen_text.h"
 #include "viewer/editor_options.h"
 #include "viewer/editor_session.h"
 #include "viewer/editor_text.h"
@@ -65,7 +66,7 @@ class SavedState {
   }
 
   Kit& kit_;
-  std::vector<std::uint8_t> screen_;
+  TextScreen::SavedCells screen_;
   int cursorColumn_, cursorRow_;
   bool cursorVisible_;
   bool spanned_;
@@ -86,12 +87,21 @@ Editor::Editor(Kit& kit) : kit_(kit) {
              ColorPair{7, 0}, ColorPair{7, 0}, ColorPair{7, 0},  ColorPair{7, 0}, ColorPair{7, 0}};
 }
 
-void Editor::SetEditorWindow(int left, int top, int right, int bottom, int style, std::string_view title) {
-  window_ = BoxPlace{left, top, right, bottom, style, std::string(title.substr(0, 80))};
+void Editor::SetEditorWindow(int left, int top, int right, int bottom, int style, std::string_view cp437Title) {
+  SetEditorWindow(left, top, right, bottom, style, cp437Characters(cp437Title));
+}
+
+void Editor::SetEditorWindow(int left, int top, int right, int bottom, int style, std::u32string_view title) {
+  window_ = BoxPlace{left, top, right, bottom, style, ""};
+  title_ = std::u32string(title.substr(0, 80));
   wholeScreen_ = false;
 }
 
-void Editor::SetEditorScreen(int style, std::string_view title) {
+void Editor::SetEditorScreen(int style, std::string_view cp437Title) {
+  SetEditorScreen(style, cp437Characters(cp437Title));
+}
+
+void Editor::SetEditorScreen(int style, std::u32string_view title) {
   SetEditorWindow(1, 1, TextScreen::kColumns, TextScreen::kRows, style, title);
   wholeScreen_ = true;
 }
@@ -142,7 +152,7 @@ void Editor::drawWindow(int style) {
   const ColorPair frame = color(editor_slot::Frame);
   const ColorPair text = color(editor_slot::Text);
   kit_.SetColors(frame.fg, frame.bg, kit_.colors().enhanced.fg, kit_.colors().enhanced.bg);
-  kit_.DrawBox(window_.left, window_.top, window_.right, window_.bottom, style, window_.title);
+  kit_.DrawBox(window_.left, window_.top, window_.right, window_.bottom, style, title_);
   const bool framed = (style & box_style::FrameMask) != box_style::NoFrame;
   const int inset = framed ? 1 : 0;
   kit_.screen().fill(window_.left + inset, window_.top + inset, window_.right - inset, window_.bottom - inset,
@@ -174,9 +184,9 @@ bool Editor::checkDefaultFile(const std::string& path) {
 
 void Editor::showText(const std::string& path, SourceEncoding encoding) {
   TextScreen& screen = kit_.screen();
-  const TextScreen::RowBytes border = screen.saveRow(window_.top);
-  static const std::string kReading = cp437("Lesen  ");
-  const std::string reading = kReading + displayCp437(absolutePath(path));
+  const TextScreen::SavedCells border = screen.saveRow(window_.top);
+  static const std::u32string kReading = cp437Characters(cp437("Lesen  "));
+  const std::u32string reading = kReading + displayCharacters(absolutePath(path));
   const int room = std::max(0, window_.right - window_.left - 1);  // over the border, inside the corners
   kit_.Say(window_.left + 1, window_.top, reading.substr(0, static_cast<std::size_t>(room)));
 

@@ -38,11 +38,14 @@ class Editor {
 
   explicit Editor(Kit& kit);
 
-  // The window of the next EditFile: corners, box style and title (at most 80).
-  void SetEditorWindow(int left, int top, int right, int bottom, int style, std::string_view title);
+  // The window of the next EditFile: corners, box style and title (at most 80), CP437
+  // or as characters (a file's name).
+  void SetEditorWindow(int left, int top, int right, int bottom, int style, std::string_view cp437Title);
+  void SetEditorWindow(int left, int top, int right, int bottom, int style, std::u32string_view title);
   // The window of the next EditFile is the whole screen: the screen spans the display
   // while the editor is open, and the window follows the display's size.
-  void SetEditorScreen(int style, std::string_view title);
+  void SetEditorScreen(int style, std::string_view cp437Title);
+  void SetEditorScreen(int style, std::u32string_view title);
   // One of the ten colour slots; a slot outside 1 to 10 is ignored.
   void SetEditorColor(int slot, int fg, int bg);
   EditorKeyTable& keyTable() { return keyTable_; }
@@ -77,7 +80,8 @@ class Editor {
   void showText(const std::string& path, SourceEncoding encoding);
 
   Kit& kit_;
-  BoxPlace window_{1, 1, 80, 25, box_style::Single, ""};
+  BoxPlace window_{1, 1, 80, 25, box_style::Single, ""};  // its title is title_
+  std::u32string title_;
   bool wholeScreen_ = false;
   std::array<ColorPair, kColorSlots> colors_;
   EditorKeyTable keyTable_;

@@ -35,8 +35,8 @@ void drawForm(Kit& kit, const Form& form, ColorPair field) {
     kit.Say(kLabelColumn, row, kLabels[static_cast<std::size_t>(i)]);
     const std::string& value = form.values[static_cast<std::size_t>(i)];
     for (int c = 0; c < kFieldWidth; ++c) {
-      const std::uint8_t ch =
-          c < static_cast<int>(value.size()) ? static_cast<std::uint8_t>(value[static_cast<std::size_t>(c)]) : ' ';
+      const char32_t ch =
+          c < static_cast<int>(value.size()) ? static_cast<char32_t>(value[static_cast<std::size_t>(c)]) : U' ';
       screen.put(kFieldColumn + c, row, Cell{ch, field.attr()});
     }
   }

@@ -218,14 +218,14 @@ std::optional<std::string> EditorSession::promptForText(const std::string& promp
   TextScreen& screen = kit_.screen();
   const int row = editor_.window().top;
   const int column = editor_.window().left + 1;
-  const TextScreen::RowBytes border = screen.saveRow(row);
+  const TextScreen::SavedCells border = screen.saveRow(row);
   const std::uint8_t attr = editor_.color(editor_slot::Prompt).attr();
   std::string typed;
   std::optional<std::string> result;
   for (;;) {
     const std::string shown = prompt + typed;
     for (std::size_t i = 0; i < shown.size(); ++i)
-      screen.put(column + static_cast<int>(i), row, Cell{static_cast<std::uint8_t>(shown[i]), attr});
+      screen.put(column + static_cast<int>(i), row, Cell{cp437ToUnicode(static_cast<std::uint8_t>(shown[i])), attr});
     screen.put(column + static_cast<int>(shown.size()), row, Cell{' ', attr});
     screen.setCursor(column + static_cast<int>(shown.size()), row);
     screen.changed();
@@ -273,7 +273,7 @@ void EditorSession::draw() {
     for (int cell = 0; cell < areaColumns_; ++cell) {
       const std::size_t column = leftColumn_ + static_cast<std::size_t>(cell);
       const bool hasChar = shown && column < shown->size();
-      const std::uint8_t ch = hasChar ? static_cast<std::uint8_t>((*shown)[column]) : ' ';
+      const char32_t ch = hasChar ? cp437ToUnicode(static_cast<std::uint8_t>((*shown)[column])) : U' ';
       screen.put(areaLeft_ + cell, areaTop_ + row, Cell{ch, hasChar && inBlock(line, column) ? block : text});
     }
   }

@@ -69,8 +69,8 @@ TEST_F(DialogsTest, TabWidthListShowsAllItemsAndSearchesByDigit) {
     if (read != 0) return;
     for (int row = 4; row <= 13; ++row)
       EXPECT_EQ(world.text(36, row, 24), rightAligned(row - 1, 9) + std::string(15, ' '));
-    EXPECT_EQ(world.screen.at(35, 3), (Cell{0xDA, kList}));
-    EXPECT_EQ(world.screen.at(60, 14), (Cell{0xD9, kList}));
+    EXPECT_EQ(world.screen.at(35, 3), (Cell{U'┌', kList}));
+    EXPECT_EQ(world.screen.at(60, 14), (Cell{U'┘', kList}));
     EXPECT_EQ(world.text(40, 3, 17), "─Zeichen pro TAB─");
     EXPECT_EQ(world.attr(36, 4), kList);
     EXPECT_EQ(world.attr(61, 4), kShadow);
@@ -185,8 +185,8 @@ TEST_F(DialogsTest, SheetNumberFormLayout) {
   const TextScreen before = world.screen;
   world.keyboard.onRead([&](std::size_t read) {
     if (read != 0) return;
-    EXPECT_EQ(world.screen.at(53, 3), (Cell{0xDA, kList}));
-    EXPECT_EQ(world.screen.at(74, 7), (Cell{0xD9, kList}));
+    EXPECT_EQ(world.screen.at(53, 3), (Cell{U'┌', kList}));
+    EXPECT_EQ(world.screen.at(74, 7), (Cell{U'┘', kList}));
     EXPECT_EQ(world.text(58, 3, 13), "─Einzelblatt─");
     EXPECT_EQ(world.text(54, 4, 20), " Kleinste Seite des ");
     EXPECT_EQ(world.text(54, 5, 20), " zu druckenden      ");
@@ -224,7 +224,7 @@ struct SelectFileTest : DialogsTest {
   // The inside rows of the picker (columns 3 to 16) down to its bottom frame.
   std::vector<std::string> pickerRows() const {
     std::vector<std::string> rows;
-    for (int row = 4; row <= 25 && world.screen.at(2, row).ch == 0xB3; ++row)
+    for (int row = 4; row <= 25 && world.screen.at(2, row).ch == U'│'; ++row)
       rows.push_back(TrimRight(world.text(3, row, 14)));
     return rows;
   }
@@ -240,8 +240,8 @@ TEST_F(SelectFileTest, WalksUpAndDownDirectoriesAndTakesTheChosenFile) {
     if (read == 0 || read == 4 || read == 6) {
       pictures.push_back(pickerRows());
       bottoms.push_back(4 + static_cast<int>(pickerRows().size()));
-      EXPECT_EQ(world.screen.at(2, 3).ch, 0xDA);
-      EXPECT_EQ(world.screen.at(17, 3).ch, 0xBF);
+      EXPECT_EQ(world.screen.at(2, 3).ch, U'┌');
+      EXPECT_EQ(world.screen.at(17, 3).ch, U'┐');
       EXPECT_EQ(world.text(7, 3, 7), "Dateien");
     }
   });
@@ -281,7 +281,7 @@ TEST_F(SelectFileTest, MoreThanNineEntriesFillTheWindowAndScroll) {
   for (int i = 0; i < 8; ++i) std::ofstream(work / ("n" + std::to_string(i))) << "x";  // 12 entries
   std::vector<std::vector<std::string>> pictures;
   world.keyboard.onRead([&](std::size_t) {
-    EXPECT_EQ(world.screen.at(2, 13).ch, 0xC0);
+    EXPECT_EQ(world.screen.at(2, 13).ch, U'└');
     pictures.push_back(pickerRows());
   });
   world.keyboard.push({keys::End, keys::Up, keys::Enter});

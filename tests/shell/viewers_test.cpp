@@ -77,7 +77,7 @@ TEST_F(ViewersTest, LesenShowsTheChosenFileUnderItsNameInItsColours) {
   for (int n = 1; n <= 30; ++n) lines += "README Zeile " + std::to_string(n) + "\r\n";
   start.write("README.TXT", lines);
   settings.FileName = "README.TXT";
-  const std::vector<std::uint8_t> before = world.screen.saveRect(1, 1, 80, 25);
+  const TextScreen::SavedCells before = world.screen.saveRect(1, 1, 80, 25);
   keys({keys::Esc});
   viewers.ShowFile();
 

@@ -59,7 +59,12 @@ TmuxSession& SeitwerkPane::startCommand(const std::vector<std::string>& command,
                                         const std::map<std::string, std::string>& environment) {
   TmuxSession::Options options;
   options.command = command;
-  options.environment = {{"SEITWERK_PRINTER", "file:" + printerFile().string()}, {"TEMP", temp().string()}};
+  // The terminal is a UTF-8 one whatever locale the tests run in, unless a test says otherwise.
+  options.environment = {{"SEITWERK_PRINTER", "file:" + printerFile().string()},
+                         {"TEMP", temp().string()},
+                         {"LANG", "C.UTF-8"},
+                         {"LC_CTYPE", ""},
+                         {"LC_ALL", ""}};
   for (const auto& [name, value] : environment) options.environment[name] = value;
   options.workingDirectory = work();
   options.columns = columns_;

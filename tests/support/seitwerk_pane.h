@@ -36,7 +36,8 @@ class SeitwerkPane {
     columns_ = columns;
     rows_ = rows;
   }
-  // Starts the program; `environment` adds to or replaces SEITWERK_PRINTER and TEMP.
+  // Starts the program; `environment` adds to or replaces SEITWERK_PRINTER, TEMP and the
+  // locale (LANG=C.UTF-8, LC_CTYPE and LC_ALL empty).
   TmuxSession& start(const std::map<std::string, std::string>& environment = {});
   // Starts the program with its standard input read from that path.
   TmuxSession& startWithInput(const std::string& standardInput,

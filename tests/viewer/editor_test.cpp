@@ -146,8 +146,8 @@ TEST_F(EditorTest, ShowsTitleFrameAndTheFirst23LinesInTheirColours) {
   EXPECT_EQ(row(0, 1, 34, 14), "─ README.TXT ─");
   EXPECT_EQ(screen.at(35, 1).attr, kFrame);
   EXPECT_EQ(screen.at(46, 1).attr, kFrame);
-  EXPECT_EQ(screen.at(1, 1).ch, 0xDA);
-  EXPECT_EQ(screen.at(80, 25).ch, 0xD9);
+  EXPECT_EQ(screen.at(1, 1).ch, U'┌');
+  EXPECT_EQ(screen.at(80, 25).ch, U'┘');
   EXPECT_EQ(screen.at(1, 12).attr, kFrame);
   // How to leave, centred in the bottom border.
   EXPECT_EQ(row(0, 25, 24, 33), "── Esc oder q: zurück zum Menü ──");
@@ -373,8 +373,8 @@ TEST_F(EditorTest, AWholeScreenWindowSpansTheDisplayAndFollowsItsSize) {
   const TextScreen& first = seen.at(0);
   EXPECT_EQ(first.columns(), 120);
   EXPECT_EQ(first.rows(), 40);
-  EXPECT_EQ(first.at(120, 40).ch, 0xD9);
-  EXPECT_EQ(first.at(120, 1).ch, 0xBF);
+  EXPECT_EQ(first.at(120, 40).ch, U'┘');
+  EXPECT_EQ(first.at(120, 1).ch, U'┐');
   EXPECT_EQ(row(0, 1, 54, 14), "─ README.TXT ─");
   EXPECT_EQ(row(0, 40, 46, 29), " Esc oder q: zurück zum Menü ");
   EXPECT_EQ(row(0, 39, 2, 118), padded("Zeile 0038 ", 118));
@@ -383,8 +383,8 @@ TEST_F(EditorTest, AWholeScreenWindowSpansTheDisplayAndFollowsItsSize) {
   const TextScreen& shrunk = seen.at(3);
   EXPECT_EQ(shrunk.columns(), 80);
   EXPECT_EQ(shrunk.rows(), 24);
-  EXPECT_EQ(shrunk.at(80, 24).ch, 0xD9);
-  EXPECT_EQ(shrunk.at(1, 12).ch, 0xB3);
+  EXPECT_EQ(shrunk.at(80, 24).ch, U'┘');
+  EXPECT_EQ(shrunk.at(1, 12).ch, U'│');
   EXPECT_EQ(row(3, 24, 26, 29), " Esc oder q: zurück zum Menü ");
   EXPECT_EQ(row(3, 2, 2, 10), "Zeile 0039");
   EXPECT_EQ(row(3, 23, 2, 10), "Zeile 0060");
@@ -395,7 +395,7 @@ TEST_F(EditorTest, AWholeScreenWindowSpansTheDisplayAndFollowsItsSize) {
   const TextScreen& last = seen.at(10);
   EXPECT_EQ(last.columns(), 100);
   EXPECT_EQ(last.rows(), 30);
-  EXPECT_EQ(last.at(100, 30).ch, 0xD9);
+  EXPECT_EQ(last.at(100, 30).ch, U'┘');
   EXPECT_EQ(row(10, 2, 2, 10), "Zeile 0039");
   EXPECT_EQ(row(10, 29, 2, 10), "Zeile 0066");
   // Back: the standard screen as it was.

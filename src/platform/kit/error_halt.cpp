@@ -39,7 +39,7 @@ void ErrorHalt(Kit& kit) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     for (std::size_t c = 0; c < lines[i].size() && c < 80; ++c)
       screen.put(static_cast<int>(c) + 1, static_cast<int>(i) + 1,
-                 Cell{static_cast<std::uint8_t>(lines[i][c]), attr});
+                 Cell{cp437ToUnicode(static_cast<std::uint8_t>(lines[i][c])), attr});
   screen.setCursor(1, m + 6);
   screen.presentNow();
 

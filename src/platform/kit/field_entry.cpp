@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/text/cp437.h"
+
 namespace seitwerk {
 
 namespace {
@@ -164,7 +166,7 @@ void FieldEntry::showField(const Field& field, int cursor) {
   const std::uint8_t attr = kit_.colors().enhanced.attr();
   for (int i = 0; i < field.width; ++i)
     screen.put(field.column + i, field.row,
-               Cell{static_cast<std::uint8_t>(field.text[static_cast<std::size_t>(i)]), attr});
+               Cell{cp437ToUnicode(static_cast<std::uint8_t>(field.text[static_cast<std::size_t>(i)])), attr});
   if (cursor >= 0) screen.setCursor(field.column + cursor, field.row);
   screen.changed();
 }

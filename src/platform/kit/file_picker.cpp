@@ -8,6 +8,7 @@
 #include "platform/kit/pick_list.h"
 #include "platform/os/directory_search.h"
 #include "platform/text/cp437.h"
+#include "platform/text/screen_text.h"
 
 namespace seitwerk {
 
@@ -16,11 +17,12 @@ namespace {
 constexpr int kWindowWidth = 16;
 // Besides the text shown a row holds a blank before it and one after it.
 constexpr int kRowMargin = 2;
-constexpr std::uint8_t kCutMark = 0xAF;  // »
+constexpr char32_t kCutMark = U'»';
 
 struct Offered {
   DirectoryEntry entry;
-  std::string shown;  // a blank, then the name as the screen shows it
+  std::u32string shown;  // a blank, then the name as the screen shows it
+  std::string order;     // what the list is sorted by: the text shown in CP437, so far as it goes
 };
 
 struct Options {
@@ -40,21 +42,21 @@ bool isOffered(const DirectoryEntry& entry, const Options& options) {
   return attributes == 0 && options.normal;
 }
 
-std::string shownText(const DirectoryEntry& entry) {
+template <typename Text>
+Text framed(const DirectoryEntry& entry, const Text& name) {
   const bool directory = (entry.attributes & attribute::Directory) != 0;
-  std::string text = displayCp437(entry.name);
-  if (directory) {
-    text.insert(text.begin(), '[');
-    text.push_back(']');
-  }
-  return " " + text;
+  Text text(1, ' ');
+  if (directory) text.push_back('[');
+  text += name;
+  if (directory) text.push_back(']');
+  return text;
 }
 
 // Ends a text longer than the cells of a row in the cut mark.
-void cutToRow(std::string& shown, std::size_t cells) {
+void cutToRow(std::u32string& shown, std::size_t cells) {
   if (shown.size() <= cells) return;
   shown.resize(cells);
-  shown.back() = static_cast<char>(kCutMark);
+  shown.back() = kCutMark;
 }
 
 // The window's right edge: wide enough for the longest text shown, never narrower than
@@ -70,11 +72,15 @@ std::vector<Offered> listEntries(const std::string& mask, const Options& options
   std::vector<Offered> files, directories;
   for (DirectoryEntry& entry : searchDirectory(".", mask)) {
     if (!isOffered(entry, options)) continue;
-    std::string shown = shownText(entry);
+    std::u32string shown = framed(entry, displayCharacters(entry.name));
+    std::string order = framed(entry, displayCp437(entry.name));
     auto& group = (entry.attributes & attribute::Directory) ? directories : files;
-    group.push_back({std::move(entry), std::move(shown)});
+    group.push_back({std::move(entry), std::move(shown), std::move(order)});
   }
+  // In the order of the CP437 codes, as the list has always been; names that CP437
+  // alone cannot tell apart go by their characters, then by their bytes.
   const auto byShownText = [](const Offered& a, const Offered& b) {
+    if (a.order != b.order) return a.order < b.order;
     return a.shown != b.shown ? a.shown < b.shown : a.entry.name < b.entry.name;
   };
   std::sort(files.begin(), files.end(), byShownText);
@@ -89,7 +95,7 @@ void showNoFiles(Kit& kit, const BoxPlace& window) {
   static const std::string kTitle = cp437("<Esc> Taste drücken");
   const int left = window.left, top = window.top, right = left + 21, bottom = top + 2;
   TextScreen& screen = kit.screen();
-  const std::vector<std::uint8_t> saved = screen.saveRect(left, top, right + 2, bottom + 1);
+  const TextScreen::SavedCells saved = screen.saveRect(left, top, right + 2, bottom + 1);
   const int cursorColumn = screen.cursorColumn(), cursorRow = screen.cursorRow();
   const bool cursorVisible = screen.cursorVisible();
   kit.PushColors();

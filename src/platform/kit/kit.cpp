@@ -5,18 +5,21 @@
 #include <new>
 
 #include "platform/kit/error_halt.h"
+#include "platform/text/screen_text.h"
 
 namespace seitwerk {
 
 Kit::Kit(TextScreen& screen, Keyboard& keyboard, Clock& clock, Speaker& speaker)
     : screen_(screen), keyboard_(keyboard), clock_(clock), speaker_(speaker) {}
 
-void Kit::Say(int column, int row, std::string_view text) {
+void Kit::Say(int column, int row, std::string_view cp437) { Say(column, row, cp437Characters(cp437)); }
+
+void Kit::Say(int column, int row, std::u32string_view characters) {
   if (row == 0) row = 1;
   const std::uint8_t attr = colors_.standard.attr();
-  for (std::size_t i = 0; i < text.size(); ++i)
-    screen_.put(column + static_cast<int>(i), row, Cell{static_cast<std::uint8_t>(text[i]), attr});
-  screen_.setCursor(column + static_cast<int>(text.size()), row);
+  for (std::size_t i = 0; i < characters.size(); ++i)
+    screen_.put(column + static_cast<int>(i), row, Cell{characters[i], attr});
+  screen_.setCursor(column + static_cast<int>(characters.size()), row);
   screen_.changed();
 }
 
@@ -51,17 +54,17 @@ void Kit::PopColors() {
 
 void Kit::drawFrame(int left, int top, int right, int bottom, int frame) {
   struct Glyphs {
-    std::uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+    char32_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
   };
   static constexpr Glyphs kFrames[] = {
-      {' ', ' ', ' ', ' ', ' ', ' '},        // 0: none
-      {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},  // 1: single
-      {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},  // 2: double
-      {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},  // 3: solid block
-      {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA},  // 4: single horizontal, double vertical
-      {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},  // 5: double horizontal, single vertical
-      {0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0},  // 6: light shade
-      {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1},  // 7: medium shade
+      {U' ', U' ', U' ', U' ', U' ', U' '},  // 0: none
+      {U'┌', U'┐', U'└', U'┘', U'─', U'│'},  // 1: single
+      {U'╔', U'╗', U'╚', U'╝', U'═', U'║'},  // 2: double
+      {U'█', U'█', U'█', U'█', U'█', U'█'},  // 3: solid block
+      {U'╓', U'╖', U'╙', U'╜', U'─', U'║'},  // 4: single horizontal, double vertical
+      {U'╒', U'╕', U'╘', U'╛', U'═', U'│'},  // 5: double horizontal, single vertical
+      {U'░', U'░', U'░', U'░', U'░', U'░'},  // 6: light shade
+      {U'▒', U'▒', U'▒', U'▒', U'▒', U'▒'},  // 7: medium shade
   };
   const std::uint8_t attr = colors_.standard.attr();
   screen_.fill(left, top, right, bottom, Cell{' ', attr});
@@ -90,7 +93,11 @@ void Kit::DrawShadow(int left, int top, int right, int bottom) {
   for (int column = left + 2; column <= right; ++column) screen_.setAttr(column, bottom + 1, shadow);
 }
 
-void Kit::DrawBox(int left, int top, int right, int bottom, int style, std::string_view title) {
+void Kit::DrawBox(int left, int top, int right, int bottom, int style, std::string_view cp437Title) {
+  DrawBox(left, top, right, bottom, style, cp437Characters(cp437Title));
+}
+
+void Kit::DrawBox(int left, int top, int right, int bottom, int style, std::u32string_view title) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   const int frame = style & box_style::FrameMask;
@@ -112,11 +119,10 @@ void Kit::DrawBox(int left, int top, int right, int bottom, int style, std::stri
   drawFrame(left, top, right, bottom, frame);
   if (!title.empty() && right - left >= 2) {
     const int width = right - left + 1;
-    const std::string_view shown = title.substr(0, static_cast<std::size_t>(width - 2));
+    const std::u32string_view shown = title.substr(0, static_cast<std::size_t>(width - 2));
     const int start = left + (width - static_cast<int>(shown.size()) + 1) / 2;
     const std::uint8_t attr = colors_.standard.attr();
-    for (std::size_t i = 0; i < shown.size(); ++i)
-      screen_.put(start + static_cast<int>(i), top, {static_cast<std::uint8_t>(shown[i]), attr});
+    for (std::size_t i = 0; i < shown.size(); ++i) screen_.put(start + static_cast<int>(i), top, {shown[i], attr});
   }
   if (style & box_style::Shadow) DrawShadow(left, top, right, bottom);
   screen_.changed();
@@ -174,7 +180,7 @@ void Kit::PopWindow() {
   if (windows_.empty()) return;
   const SavedWindow& window = windows_.back();
   if (window.screenSize == ScreenSize{screen_.columns(), screen_.rows()})
-    screen_.restoreRect(window.left, window.top, window.right, window.bottom, window.bytes);
+    screen_.restoreRect(window.left, window.top, window.right, window.bottom, window.cells);
   windows_.pop_back();
 }
 

@@ -107,8 +107,11 @@ class Kit {
   void setScreenUnseen() { screenSeen_ = false; }
 
   // Text output in the standard colour. A row of 0 counts as row 1; the cursor is left
-  // after the text. Text beyond the screen's right edge is cut.
-  void Say(int column, int row, std::string_view text);
+  // after the text. Text beyond the screen's right edge is cut. The program's own texts
+  // are CP437, each byte the character the screen shows for it; a text from outside
+  // (a file's name) comes as its characters.
+  void Say(int column, int row, std::string_view cp437);
+  void Say(int column, int row, std::u32string_view characters);
   void ClearEol(int column, int row);
   void ColorArea(int column, int row, int length, int fg, int bg);
 
@@ -120,7 +123,8 @@ class Kit {
   // A box from corner to corner in the standard colour, inside cleared; style bits:
   // 64 grows from the centre first, 128 adds a shadow, the low bits give the frame.
   // A title is centred in the top border.
-  void DrawBox(int left, int top, int right, int bottom, int style, std::string_view title);
+  void DrawBox(int left, int top, int right, int bottom, int style, std::string_view cp437Title);
+  void DrawBox(int left, int top, int right, int bottom, int style, std::u32string_view title);
   // The shadow of a box: two columns to the right (second row to one below the box)
   // and the row below (from the third column on) turn 8 on 0, characters kept.
   void DrawShadow(int left, int top, int right, int bottom);
@@ -155,7 +159,7 @@ class Kit {
  private:
   struct SavedWindow {
     int left, top, right, bottom;
-    std::vector<std::uint8_t> bytes;
+    TextScreen::SavedCells cells;
     ScreenSize screenSize;
   };
   void drawFrame(int left, int top, int right, int bottom, int frame);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit/screen_menu.h"
+#include "platform/text/screen_text.h"
 
 namespace seitwerk {
 
@@ -14,9 +15,10 @@ namespace {
 
 bool searchable(std::uint8_t ch) { return (ch >= '!' && ch <= '`') || (ch >= '{' && ch <= '~'); }
 
-std::uint8_t firstNonBlank(const std::string& text) {
-  for (char c : text)
-    if (c != ' ') return static_cast<std::uint8_t>(c);
+// The search goes by the characters that can be typed for it, all of them ASCII.
+std::uint8_t firstNonBlank(const std::u32string& text) {
+  for (char32_t c : text)
+    if (c != U' ') return c < 0x80 ? static_cast<std::uint8_t>(c) : 0;
   return 0;
 }
 
@@ -26,12 +28,12 @@ class SavedArea {
   SavedArea(TextScreen& screen, const BoxPlace& window)
       : screen_(screen),
         window_(window),
-        bytes_(screen.saveRect(window.left, window.top, window.right + 2, window.bottom + 1)),
+        cells_(screen.saveRect(window.left, window.top, window.right + 2, window.bottom + 1)),
         cursorColumn_(screen.cursorColumn()),
         cursorRow_(screen.cursorRow()),
         cursorVisible_(screen.cursorVisible()) {}
   ~SavedArea() {
-    screen_.restoreRect(window_.left, window_.top, window_.right + 2, window_.bottom + 1, bytes_);
+    screen_.restoreRect(window_.left, window_.top, window_.right + 2, window_.bottom + 1, cells_);
     screen_.setCursor(cursorColumn_, cursorRow_);
     screen_.setCursorVisible(cursorVisible_);
     screen_.changed();
@@ -42,15 +44,15 @@ class SavedArea {
  private:
   TextScreen& screen_;
   BoxPlace window_;
-  std::vector<std::uint8_t> bytes_;
+  TextScreen::SavedCells cells_;
   int cursorColumn_, cursorRow_;
   bool cursorVisible_;
 };
 
 class PickWindow {
  public:
-  PickWindow(Kit& kit, const BoxPlace& window, const PickItemText& itemText, std::int32_t first, std::int32_t last,
-             std::int32_t start)
+  PickWindow(Kit& kit, const BoxPlace& window, const PickItemCharacters& itemText, std::int32_t first,
+             std::int32_t last, std::int32_t start)
       : kit_(kit),
         window_(window),
         itemText_(itemText),
@@ -114,19 +116,18 @@ class PickWindow {
     TextScreen& screen = kit_.screen();
     for (int row = 0; row < height_; ++row) {
       const std::int32_t item = top_ + row;
-      std::string text = item <= last_ ? itemText_(item) : std::string();
-      text.resize(static_cast<std::size_t>(width_), ' ');
+      std::u32string text = item <= last_ ? itemText_(item) : std::u32string();
+      text.resize(static_cast<std::size_t>(width_), U' ');
       const std::uint8_t attr = item == current_ ? barAttr : listAttr;
       for (int i = 0; i < width_; ++i)
-        screen.put(window_.left + 1 + i, window_.top + 1 + row,
-                   Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), attr});
+        screen.put(window_.left + 1 + i, window_.top + 1 + row, Cell{text[static_cast<std::size_t>(i)], attr});
     }
     screen.changed();
   }
 
   Kit& kit_;
   BoxPlace window_;
-  const PickItemText& itemText_;
+  const PickItemCharacters& itemText_;
   std::int32_t first_, last_;
   int height_, width_;
   std::int32_t current_, top_;
@@ -143,7 +144,7 @@ void SetPickWindow(Kit& kit, int left, int top, int right, int bottom, int style
   kit.settings().pickWindow = BoxPlace{left, top, right, bottom, style, std::string(title)};
 }
 
-std::int32_t PickList(Kit& kit, const PickItemText& itemText, std::int32_t first, std::int32_t last,
+std::int32_t PickList(Kit& kit, const PickItemCharacters& itemText, std::int32_t first, std::int32_t last,
                       std::int32_t start) {
   if (last < first) return pick_result::Cancelled;
   BoxPlace window = kit.settings().pickWindow;
@@ -160,6 +161,12 @@ std::int32_t PickList(Kit& kit, const PickItemText& itemText, std::int32_t first
   const std::int32_t result = PickWindow(kit, window, itemText, first, last, start).run();
   kit.PopColors();
   return result;
+}
+
+std::int32_t PickList(Kit& kit, const PickItemText& itemText, std::int32_t first, std::int32_t last,
+                      std::int32_t start) {
+  const PickItemCharacters characters = [&itemText](std::int32_t item) { return cp437Characters(itemText(item)); };
+  return PickList(kit, characters, first, last, start);
 }
 
 }  // namespace seitwerk

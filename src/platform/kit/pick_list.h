@@ -25,8 +25,10 @@ constexpr std::int32_t Cancelled = 0;
 constexpr std::int32_t NoScreenMemory = -3;  // the screen could not be saved: nothing shown
 }  // namespace pick_result
 
-// The text of item n (CP437); called only for numbers from first to last.
+// The text of item n, CP437 or as characters (a file's name); called only for numbers
+// from first to last.
 using PickItemText = std::function<std::string(std::int32_t)>;
+using PickItemCharacters = std::function<std::u32string(std::int32_t)>;
 
 // Corners in either order; a title wider than the inside moves the right edge out so
 // that it fits, at most to column 80.
@@ -35,6 +37,8 @@ void SetPickWindow(Kit& kit, int left, int top, int right, int bottom, int style
 // Opens on the start item, a little below the top when the list is long enough.
 // Returns the chosen item's number after Enter, 0 after Esc, -3 without screen memory.
 std::int32_t PickList(Kit& kit, const PickItemText& itemText, std::int32_t first, std::int32_t last,
+                      std::int32_t start);
+std::int32_t PickList(Kit& kit, const PickItemCharacters& itemText, std::int32_t first, std::int32_t last,
                       std::int32_t start);
 
 }  // namespace seitwerk

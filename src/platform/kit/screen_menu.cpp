@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/text/cp437.h"
+
 namespace seitwerk {
 
 namespace {
@@ -24,20 +26,20 @@ std::uint8_t hotKeyOf(const std::vector<Cell>& cells) {
   const auto common = std::max_element(counts.begin(), counts.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
   for (const Cell& cell : cells)
-    if (cell.attr != common->first) return upperCaseCp437(cell.ch);
-  return upperCaseCp437(cells.front().ch);
+    if (cell.attr != common->first) return upperCaseCp437(unicodeToCp437(cell.ch).value_or(0));
+  return upperCaseCp437(unicodeToCp437(cells.front().ch).value_or(0));
 }
 
 std::vector<MenuLabel> findLabels(const TextScreen& screen, int left, int top, int right, int bottom) {
   std::vector<MenuLabel> labels;
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right;) {
-      if (screen.at(column, row).ch == ' ') {
+      if (screen.at(column, row).ch == U' ') {
         ++column;
         continue;
       }
       MenuLabel label{column, row, {}, 0};
-      while (column <= right && screen.at(column, row).ch != ' ') label.cells.push_back(screen.at(column++, row));
+      while (column <= right && screen.at(column, row).ch != U' ') label.cells.push_back(screen.at(column++, row));
       label.hotKey = hotKeyOf(label.cells);
       labels.push_back(std::move(label));
     }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/text/cp437.h"
+
 namespace seitwerk {
 
 TextScreen::TextScreen() : cells_(static_cast<std::size_t>(kColumns * kRows)) {}
@@ -44,7 +46,7 @@ void TextScreen::put(int column, int row, Cell cell) {
   if (inside(column, row)) cells_[index(column, row)] = cell;
 }
 
-void TextScreen::setChar(int column, int row, std::uint8_t ch) {
+void TextScreen::setChar(int column, int row, char32_t ch) {
   if (inside(column, row)) cells_[index(column, row)].ch = ch;
 }
 
@@ -63,53 +65,50 @@ void TextScreen::setCursor(int column, int row) {
   cursorRow_ = std::clamp(row, 1, rows());
 }
 
-std::vector<std::uint8_t> TextScreen::saveRect(int left, int top, int right, int bottom) const {
-  std::vector<std::uint8_t> bytes;
+TextScreen::SavedCells TextScreen::saveRect(int left, int top, int right, int bottom) const {
+  SavedCells cells;
   for (int row = std::max(top, 1); row <= std::min(bottom, rows()); ++row)
-    for (int column = std::max(left, 1); column <= std::min(right, columns()); ++column) {
-      const Cell& cell = cells_[index(column, row)];
-      bytes.push_back(cell.ch);
-      bytes.push_back(cell.attr);
-    }
-  return bytes;
+    for (int column = std::max(left, 1); column <= std::min(right, columns()); ++column)
+      cells.push_back(cells_[index(column, row)]);
+  return cells;
 }
 
-void TextScreen::restoreRect(int left, int top, int right, int bottom, const std::vector<std::uint8_t>& bytes) {
+void TextScreen::restoreRect(int left, int top, int right, int bottom, const SavedCells& cells) {
   std::size_t at = 0;
   for (int row = std::max(top, 1); row <= std::min(bottom, rows()); ++row)
     for (int column = std::max(left, 1); column <= std::min(right, columns()); ++column) {
-      if (at + 1 >= bytes.size()) {
+      if (at >= cells.size()) {
         changed();
         return;
       }
-      cells_[index(column, row)] = Cell{bytes[at], bytes[at + 1]};
-      at += 2;
+      cells_[index(column, row)] = cells[at++];
     }
   changed();
 }
 
-TextScreen::RowBytes TextScreen::saveRow(int row) const {
-  RowBytes bytes(static_cast<std::size_t>(2 * columns()));
-  for (int column = 1; column <= columns(); ++column) {
-    const Cell cell = at(column, row);
-    bytes[static_cast<std::size_t>(2 * (column - 1))] = cell.ch;
-    bytes[static_cast<std::size_t>(2 * (column - 1) + 1)] = cell.attr;
-  }
-  return bytes;
+TextScreen::SavedCells TextScreen::saveRow(int row) const {
+  SavedCells cells(static_cast<std::size_t>(columns()));
+  for (int column = 1; column <= columns(); ++column) cells[static_cast<std::size_t>(column - 1)] = at(column, row);
+  return cells;
 }
 
-void TextScreen::restoreRow(int row, const RowBytes& bytes) {
-  const int saved = static_cast<int>(bytes.size() / 2);
+void TextScreen::restoreRow(int row, const SavedCells& cells) {
+  const int saved = static_cast<int>(cells.size());
   for (int column = 1; column <= std::min(columns(), saved); ++column)
-    put(column, row,
-        Cell{bytes[static_cast<std::size_t>(2 * (column - 1))],
-             bytes[static_cast<std::size_t>(2 * (column - 1) + 1)]});
+    put(column, row, cells[static_cast<std::size_t>(column - 1)]);
   changed();
 }
 
 std::string TextScreen::text(int column, int row, int length) const {
   std::string result;
-  for (int i = 0; i < length; ++i) result.push_back(static_cast<char>(at(column + i, row).ch));
+  for (int i = 0; i < length; ++i)
+    result.push_back(static_cast<char>(unicodeToCp437(at(column + i, row).ch).value_or('?')));
+  return result;
+}
+
+std::u32string TextScreen::characters(int column, int row, int length) const {
+  std::u32string result;
+  for (int i = 0; i < length; ++i) result.push_back(at(column + i, row).ch);
   return result;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The text screen as the program sees it: one CP437 byte and one attribute byte a
-// cell (foreground in the low nibble, background in the high), a cursor and its
+// The text screen as the program sees it: one character (Unicode) and one attribute
+// byte a cell (foreground in the low nibble, background in the high), a cursor and its
 // visibility. Columns and rows count from 1 at the top left; writes outside the screen
 // are ignored, reads outside it give a blank on black.
 //
@@ -25,7 +25,7 @@
 namespace seitwerk {
 
 struct Cell {
-  std::uint8_t ch = ' ';
+  char32_t ch = U' ';
   std::uint8_t attr = 0x07;
   bool operator==(const Cell&) const = default;
 };
@@ -46,7 +46,7 @@ class TextScreen {
   static constexpr int kRows = 25;
   // The smallest display the program works on: the menu's screens lie in rows 1 to 24.
   static constexpr int kLeastRows = 24;
-  using RowBytes = std::vector<std::uint8_t>;
+  using SavedCells = std::vector<Cell>;
 
   TextScreen();
 
@@ -69,7 +69,7 @@ class TextScreen {
 
   Cell at(int column, int row) const;
   void put(int column, int row, Cell cell);
-  void setChar(int column, int row, std::uint8_t ch);
+  void setChar(int column, int row, char32_t ch);
   void setAttr(int column, int row, std::uint8_t attr);
   void fill(int left, int top, int right, int bottom, Cell cell);
 
@@ -79,19 +79,19 @@ class TextScreen {
   bool cursorVisible() const { return cursorVisible_; }
   void setCursorVisible(bool visible) { cursorVisible_ = visible; }
 
-  // A rectangle as raw bytes, row by row, two bytes a cell (character, attribute),
-  // clipped to the screen.
-  std::vector<std::uint8_t> saveRect(int left, int top, int right, int bottom) const;
-  void restoreRect(int left, int top, int right, int bottom, const std::vector<std::uint8_t>& bytes);
-  // A row as raw bytes, the screen's width of them; a row saved at another width is
+  // A rectangle's cells, row by row, clipped to the screen.
+  SavedCells saveRect(int left, int top, int right, int bottom) const;
+  void restoreRect(int left, int top, int right, int bottom, const SavedCells& cells);
+  // A row's cells, the screen's width of them; a row saved at another width is
   // restored as far as the two agree.
-  RowBytes saveRow(int row) const;
-  void restoreRow(int row, const RowBytes& bytes);
+  SavedCells saveRow(int row) const;
+  void restoreRow(int row, const SavedCells& cells);
 
-  // For tests and diagnostics: the characters of a row (CP437 bytes), from a column
-  // on for a length.
+  // For tests and diagnostics: the characters of a row from a column on for a length,
+  // as CP437 bytes ('?' for a character that CP437 lacks), or as they are.
   std::string text(int column, int row, int length) const;
   std::string rowText(int row) const { return text(1, row, columns()); }
+  std::u32string characters(int column, int row, int length) const;
 
   void setChangeListener(std::function<void(bool now)> listener) { listener_ = std::move(listener); }
   void changed() const {

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/text/cp437.h"
-
 namespace seitwerk {
 namespace {
 
@@ -99,7 +97,7 @@ std::string AnsiWriter::notice(std::string_view utf8, int columns) {
   int row = 1;
   for (const std::u32string& line : wrapWords(decodeUtf8(utf8), columns)) {
     out += "\x1b[" + std::to_string(row++) + ";1H";
-    for (char32_t cp : line) appendUtf8(out, cp);
+    for (char32_t cp : line) charset_.append(out, cp);
   }
   known_ = false;
   ttyColumn_ = ttyRow_ = ttyAttr_ = kUnknown;
@@ -118,7 +116,7 @@ void AnsiWriter::writeCells(const TextScreen& screen, bool all, std::string& out
         out += sgrFor(cell.attr);
         ttyAttr_ = cell.attr;
       }
-      appendUtf8(out, cp437ToUnicode(cell.ch));
+      charset_.append(out, cell.ch);
       shown = cell;
       // Without autowrap the tty's cursor stays on the last column.
       ttyColumn_ = column < part_.columns ? column + 1 : kUnknown;

@@ -3,8 +3,8 @@
 // Turns the text screen into the bytes that bring a tty up to date. The writer keeps
 // a copy of what the tty shows and sends only the cells that differ: a cursor move
 // (CSI row;col H) only where the next cell is not where the tty's cursor stands, an
-// SGR only where the attribute changes, each character as UTF-8 of its CP437 glyph;
-// then the cursor's position and visibility. Pure: it never touches a file.
+// SGR only where the attribute changes, each character in the terminal's character
+// set; then the cursor's position and visibility. Pure: it never touches a file.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/screen/text_screen.h"
+#include "platform/terminal/terminal_charset.h"
 
 namespace seitwerk {
 
@@ -20,6 +21,8 @@ std::string sgrFor(std::uint8_t attr);
 
 class AnsiWriter {
  public:
+  explicit AnsiWriter(TerminalCharset charset = TerminalCharset::utf8()) : charset_(std::move(charset)) {}
+
   // The bytes for what changed since the last call; everything the first time, after
   // invalidate() or notice(), and when the part shown changes its size. `part`: the
   // columns and rows from the top left that the tty shows (all of the screen, or what
@@ -44,6 +47,7 @@ class AnsiWriter {
   void writeCursor(const TextScreen& screen, std::string& out);
   void moveTo(int column, int row, std::string& out);
 
+  TerminalCharset charset_;
   std::vector<Cell> shown_;
   ScreenSize part_{};
   bool known_ = false;

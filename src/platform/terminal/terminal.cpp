@@ -40,7 +40,7 @@ termios rawModeOf(termios mode) {
 
 }  // namespace
 
-Terminal::Terminal(Clock& clock) : clock_(clock) {
+Terminal::Terminal(Clock& clock, TerminalCharset charset) : clock_(clock), writer_(std::move(charset)) {
   const char* term = std::getenv("TERM");
   term_ = term ? term : "";
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -54,7 +54,8 @@ Terminal::Terminal(Clock& clock) : clock_(clock) {
                      "Standardein- und -ausgabe sind kein Terminal.\n");
 }
 
-Terminal::Terminal(Clock& clock, int ttyFd, std::string term) : clock_(clock), term_(std::move(term)) {
+Terminal::Terminal(Clock& clock, int ttyFd, std::string term, TerminalCharset charset)
+    : clock_(clock), term_(std::move(term)), writer_(std::move(charset)) {
   take(ttyFd, ttyFd, false);
 }
 

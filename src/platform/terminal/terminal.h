@@ -36,10 +36,11 @@ class Terminal {
 
   // Takes /dev/tty, or standard input and output when that cannot be opened and they
   // are a tty; throws ProgramEnd(kNoTerminalStatus, ...) when there is no terminal at all.
-  explicit Terminal(Clock& clock);
+  // The screen's characters are written in `charset`, the locale's.
+  explicit Terminal(Clock& clock, TerminalCharset charset = TerminalCharset::utf8());
   // Takes an open tty that stays the caller's to close (a pty in tests); `term` is
   // what TERM would say.
-  Terminal(Clock& clock, int ttyFd, std::string term);
+  Terminal(Clock& clock, int ttyFd, std::string term, TerminalCharset charset = TerminalCharset::utf8());
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

@@ -37,7 +37,7 @@ struct FilePickerTest : ::testing::Test {
   // The rows of the window's inside as shown (without the frame), until the bottom frame.
   std::vector<std::string> shownRows(int width = 14) const {
     std::vector<std::string> rows;
-    for (int row = 4; row <= 25 && world.screen.at(2, row).ch == 0xB3; ++row)
+    for (int row = 4; row <= 25 && world.screen.at(2, row).ch == U'│'; ++row)
       rows.push_back(world.screen.text(3, row, width));
     return rows;
   }
@@ -81,10 +81,10 @@ TEST_F(FilePickerTest, WindowIsSixteenWideAndShrinksToTheEntries) {
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) directory.write(name, "x");
   world.keyboard.onRead([&](std::size_t read) {
     if (read != 0) return;
-    EXPECT_EQ(world.screen.at(2, 3).ch, 0xDA);
-    EXPECT_EQ(world.screen.at(17, 3).ch, 0xBF);
-    EXPECT_EQ(world.screen.at(2, 8).ch, 0xC0);
-    EXPECT_EQ(world.screen.at(17, 8).ch, 0xD9);
+    EXPECT_EQ(world.screen.at(2, 3).ch, U'┌');
+    EXPECT_EQ(world.screen.at(17, 3).ch, U'┐');
+    EXPECT_EQ(world.screen.at(2, 8).ch, U'└');
+    EXPECT_EQ(world.screen.at(17, 8).ch, U'┘');
     EXPECT_EQ(world.text(6, 3, 9), "─Dateien─");
     EXPECT_EQ(world.attr(18, 4), makeAttr(8, 0));  // the shadow
     EXPECT_EQ(world.attr(3, 4), makeAttr(14, 0));  // the bar on the first entry
@@ -104,7 +104,7 @@ TEST_F(FilePickerTest, ManyEntriesFillTheWindowAndScroll) {
   for (int i = 0; i < 11; ++i) directory.write("f" + std::to_string(10 + i), "x");
   std::vector<std::string> firstRows, lastRows;
   world.keyboard.onRead([&](std::size_t read) {
-    EXPECT_EQ(world.screen.at(2, 13).ch, 0xC0);
+    EXPECT_EQ(world.screen.at(2, 13).ch, U'└');
     if (read == 0) firstRows = shownRows();
     if (read == 12) lastRows = shownRows();
   });
@@ -134,8 +134,8 @@ TEST_F(FilePickerTest, LongAndNonTextNamesShowWholeAndComeBackWhole) {
   world.keyboard.onRead([&](std::size_t read) {
     if (read != 0) return;
     // 1 + 21 + 1 columns inside: from column 2 to column 26.
-    EXPECT_EQ(world.screen.at(2, 3).ch, 0xDA);
-    EXPECT_EQ(world.screen.at(26, 3).ch, 0xBF);
+    EXPECT_EQ(world.screen.at(2, 3).ch, U'┌');
+    EXPECT_EQ(world.screen.at(26, 3).ch, U'┐');
     EXPECT_EQ(world.attr(25, 4), makeAttr(14, 0)) << "the bar spans the whole inside";
     EXPECT_EQ(world.attr(27, 4), makeAttr(8, 0)) << "the shadow";
     rows = shownRows(23);
@@ -161,6 +161,32 @@ TEST_F(FilePickerTest, LongAndNonTextNamesShowWholeAndComeBackWhole) {
   EXPECT_EQ(directoryPicked.attributes, 16);
 }
 
+// A name shows its own characters, those CP437 lacks too; only what would act on the
+// terminal, or is no UTF-8, does not. The order stays that of the CP437 codes.
+TEST_F(FilePickerTest, NamesShowTheirCharactersBeyondCp437InCp437Order) {
+  const std::string euro = "Rechnung 12,50 \u20AC.txt";
+  const std::string cyrillic = "\u041F\u0440\u0438\u0432\u0435\u0442.txt";  // Привет.txt
+  for (const std::string& name : {euro, cyrillic, std::string("\xC3\xA9t\xC3\xA9"), std::string("\xC3\xA4rger"),
+                                  std::string("bell\x07\xC2\x9B"),
+                                  std::string("\xC3\x9F"
+                                              "enf")})
+    directory.write(name, "x");
+  std::vector<std::u32string> rows;
+  world.keyboard.onRead([&](std::size_t read) {
+    if (read != 0) return;
+    for (int row = 4; world.screen.at(2, row).ch == U'\u2502'; ++row)
+      rows.push_back(world.screen.characters(3, row, 22));
+  });
+  world.keyboard.push({keys::Down, keys::Enter});
+  EXPECT_EQ(PickFile(kit, "*.* NORMAL").name, euro);
+  const auto wide = [](const std::u32string& text) { return (text + std::u32string(22, U' ')).substr(0, 22); };
+  // CP437 order: the Cyrillic name ('?' in CP437) first, then "R", "b", é (0x82),
+  // ä (0x84), ß (0xE1).
+  EXPECT_EQ(rows, (std::vector<std::u32string>{wide(U" \u041F\u0440\u0438\u0432\u0435\u0442.txt"),
+                                               wide(U" Rechnung 12,50 \u20AC.txt"), wide(U" bell\u2022?"),
+                                               wide(U" \u00E9t\u00E9"), wide(U" \u00E4rger"), wide(U" \u00DFenf")}));
+}
+
 // A name too long for the screen is cut at its edge with the mark.
 TEST_F(FilePickerTest, ANameLongerThanTheScreenIsCutAtItsEdge) {
   const std::string name = std::string(90, 'x') + ".txt";
@@ -168,7 +194,7 @@ TEST_F(FilePickerTest, ANameLongerThanTheScreenIsCutAtItsEdge) {
   std::string shown;
   world.keyboard.onRead([&](std::size_t read) {
     if (read != 0) return;
-    EXPECT_EQ(world.screen.at(80, 3).ch, 0xBF) << "the right edge on the screen's last column";
+    EXPECT_EQ(world.screen.at(80, 3).ch, U'┐') << "the right edge on the screen's last column";
     shown = world.screen.text(3, 4, 77);
   });
   world.keyboard.push(keys::Enter);
@@ -191,8 +217,8 @@ TEST_F(FilePickerTest, EmptyListShowsItsBoxUntilEscAndGivesBackTheScreen) {
   directory.write("a.txt", "x");
   const TextScreen before = world.screen;
   world.keyboard.onRead([&](std::size_t) {
-    EXPECT_EQ(world.screen.at(2, 3).ch, 0xDA);
-    EXPECT_EQ(world.screen.at(23, 5).ch, 0xD9);
+    EXPECT_EQ(world.screen.at(2, 3).ch, U'┌');
+    EXPECT_EQ(world.screen.at(23, 5).ch, U'┘');
     EXPECT_EQ(world.text(3, 3, 20), "─<Esc> Taste drücken");
     EXPECT_EQ(world.text(3, 4, 20), "   Keine Dateien    ");
     EXPECT_EQ(world.attr(3, 4), makeAttr(0, 3));

@@ -29,7 +29,7 @@ struct KitTest : ::testing::Test {
 
 struct FrameGlyphs {
   int frame;
-  std::uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+  char32_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
 };
 
 class DrawBoxFrames : public KitTest, public ::testing::WithParamInterface<FrameGlyphs> {};
@@ -63,9 +63,9 @@ TEST_P(DrawBoxFrames, DrawsCornersEdgesAndClearsTheInside) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, DrawBoxFrames,
                          ::testing::Values(FrameGlyphs{0, ' ', ' ', ' ', ' ', ' ', ' '},
-                                           FrameGlyphs{1, 0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
-                                           FrameGlyphs{2, 0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},
-                                           FrameGlyphs{5, 0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3}));
+                                           FrameGlyphs{1, U'┌', U'┐', U'└', U'┘', U'─', U'│'},
+                                           FrameGlyphs{2, U'╔', U'╗', U'╚', U'╝', U'═', U'║'},
+                                           FrameGlyphs{5, U'╒', U'╕', U'╘', U'╛', U'═', U'│'}));
 
 TEST_F(KitTest, ShadowDarkensTwoColumnsRightAndTheRowBelowKeepingCharacters) {
   paintPattern(world.screen);

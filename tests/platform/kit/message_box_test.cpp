@@ -34,15 +34,15 @@ TEST_F(MessageBoxTest, StackPromptIsDrawnCentredAndClosedOnlyByEsc) {
     if (read != 0) return;
     looked = true;
     const std::uint8_t frame = makeAttr(7, 5), text = makeAttr(15, 5), shadow = makeAttr(8, 0);
-    EXPECT_EQ(world.screen.at(11, 10), (Cell{0xD5, frame}));
-    EXPECT_EQ(world.screen.at(70, 10), (Cell{0xB8, frame}));
-    EXPECT_EQ(world.screen.at(11, 14), (Cell{0xD4, frame}));
-    EXPECT_EQ(world.screen.at(70, 14), (Cell{0xBE, frame}));
+    EXPECT_EQ(world.screen.at(11, 10), (Cell{U'╒', frame}));
+    EXPECT_EQ(world.screen.at(70, 10), (Cell{U'╕', frame}));
+    EXPECT_EQ(world.screen.at(11, 14), (Cell{U'╘', frame}));
+    EXPECT_EQ(world.screen.at(70, 14), (Cell{U'╛', frame}));
     EXPECT_EQ(world.screen.text(12, 10, 58), std::string(58, '\xCD'));
     EXPECT_EQ(world.screen.text(12, 14, 58), std::string(58, '\xCD'));
     for (int row = 11; row <= 13; ++row) {
-      EXPECT_EQ(world.screen.at(11, row), (Cell{0xB3, frame}));
-      EXPECT_EQ(world.screen.at(70, row), (Cell{0xB3, frame}));
+      EXPECT_EQ(world.screen.at(11, row), (Cell{U'│', frame}));
+      EXPECT_EQ(world.screen.at(70, row), (Cell{U'│', frame}));
     }
     EXPECT_EQ(world.text(12, 11, 58), std::string(15, ' ') + "Wenn der Drucker fertig ist," + std::string(15, ' '));
     EXPECT_EQ(world.text(12, 12, 58), " bitte die bedruckten Blätter in den Einzugsschacht geben ");
@@ -90,8 +90,8 @@ TEST_F(MessageBoxTest, LeftAlignedWithoutCenterTextAndCentredVerticallyAtTopZero
   SetMessageBox(kit, 0, box_style::Double, cp437(" Hinweis "));
   world.keyboard.onRead([&](std::size_t) {
     // 4 rows high: top row (25 - 4) / 2 + 1 = 11; 14 wide: columns 34 to 47.
-    EXPECT_EQ(world.screen.at(34, 11).ch, 0xC9);
-    EXPECT_EQ(world.screen.at(47, 14).ch, 0xBC);
+    EXPECT_EQ(world.screen.at(34, 11).ch, U'╔');
+    EXPECT_EQ(world.screen.at(47, 14).ch, U'╝');
     EXPECT_EQ(world.text(35, 11, 12), "══ Hinweis ═");
     EXPECT_EQ(world.text(35, 12, 12), " Eine Zeile ");
     EXPECT_EQ(world.text(35, 13, 12), " zwei       ");
@@ -121,9 +121,9 @@ TEST_F(MessageBoxTest, OnAShortDisplayABoxReachingRowTwentyFiveMovesUpWhole) {
     world.keyboard.push({keys::Resize, keys::character('x')});
     world.keyboard.onRead([&](std::size_t read) {
       if (read != 0) return;
-      EXPECT_EQ(world.screen.at(38, c.expectedTop).ch, 0xC9);
+      EXPECT_EQ(world.screen.at(38, c.expectedTop).ch, U'╔');
       EXPECT_EQ(world.text(38, c.expectedTop + 1, 6), "║ ab ║");
-      EXPECT_EQ(world.screen.at(38, c.expectedTop + 3).ch, 0xC8);
+      EXPECT_EQ(world.screen.at(38, c.expectedTop + 3).ch, U'╚');
     });
     EXPECT_EQ(MessageBox(kit, "ab;cd", ""), keys::character('x'));
     EXPECT_EQ(world.keyboard.keysLeft(), 0u);
@@ -131,7 +131,7 @@ TEST_F(MessageBoxTest, OnAShortDisplayABoxReachingRowTwentyFiveMovesUpWhole) {
   world.screen.setDisplaySize({80, 25});
   SetMessageBox(kit, 22, box_style::Double, "");
   world.keyboard.push(keys::Enter);
-  world.keyboard.onRead([&](std::size_t) { EXPECT_EQ(world.screen.at(38, 25).ch, 0xC8); });
+  world.keyboard.onRead([&](std::size_t) { EXPECT_EQ(world.screen.at(38, 25).ch, U'╚'); });
   MessageBox(kit, "ab;cd", "");
 }
 

@@ -135,8 +135,8 @@ TEST_F(PickListTest, OnAShortDisplayAListReachingRowTwentyFiveMovesUpWhole) {
   world.screen.setDisplaySize({80, 24});
   SetPickWindow(kit, 10, 18, 30, 24, box_style::Single | box_style::Shadow, "Liste");  // shadow on 25
   world.keyboard.onRead([&](std::size_t) {
-    EXPECT_EQ(world.screen.at(10, 17).ch, 0xDA);
-    EXPECT_EQ(world.screen.at(30, 23).ch, 0xD9);
+    EXPECT_EQ(world.screen.at(10, 17).ch, U'┌');
+    EXPECT_EQ(world.screen.at(30, 23).ch, U'┘');
     EXPECT_EQ(world.text(11, 18, 10), "Eintrag 1 ");
     EXPECT_EQ(world.attr(12, 24), makeAttr(8, 0)) << "the shadow row";
   });

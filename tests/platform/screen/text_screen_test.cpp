@@ -6,24 +6,23 @@
 namespace seitwerk {
 namespace {
 
-TEST(TextScreen, RectanglesAndRowsSaveAndRestoreAsRawBytes) {
+TEST(TextScreen, RectanglesAndRowsSaveAndRestoreTheirCells) {
   TextScreen screen;
   screen.put(1, 1, {'A', 0x1E});
-  screen.put(80, 1, {'Z', 0x4F});
-  const TextScreen::RowBytes top = screen.saveRow(1);
-  EXPECT_EQ(top[0], 'A');
-  EXPECT_EQ(top[1], 0x1E);
-  EXPECT_EQ(top[158], 'Z');
-  EXPECT_EQ(top[159], 0x4F);
+  screen.put(80, 1, {U'€', 0x4F});
+  const TextScreen::SavedCells top = screen.saveRow(1);
+  ASSERT_EQ(top.size(), 80u);
+  EXPECT_EQ(top[0], (Cell{'A', 0x1E}));
+  EXPECT_EQ(top[79], (Cell{U'€', 0x4F}));
 
   screen.fill(1, 1, 80, 1, {'-', 0x07});
   screen.restoreRow(1, top);
   EXPECT_EQ(screen.at(1, 1), (Cell{'A', 0x1E}));
-  EXPECT_EQ(screen.at(80, 1), (Cell{'Z', 0x4F}));
+  EXPECT_EQ(screen.at(80, 1), (Cell{U'€', 0x4F}));
 
   screen.put(79, 25, {'x', 0x70});
   const auto saved = screen.saveRect(78, 24, 82, 27);  // clipped to the screen
-  EXPECT_EQ(saved.size(), 2u * 3 * 2);
+  EXPECT_EQ(saved.size(), 3u * 2);
   screen.fill(1, 1, 80, 25, {' ', 0x00});
   screen.restoreRect(78, 24, 82, 27, saved);
   EXPECT_EQ(screen.at(79, 25), (Cell{'x', 0x70}));
@@ -56,7 +55,7 @@ TEST(TextScreen, SpansTheDisplayOnlyWhileAskedAndKeepsTheCellsBothSizesHold) {
   EXPECT_EQ(screen.at(200, 60), (Cell{' ', 0x07}));
   screen.put(200, 60, {'W', 0x4F});
   screen.setCursor(150, 50);
-  EXPECT_EQ(screen.saveRow(60).size(), 400u);
+  EXPECT_EQ(screen.saveRow(60).size(), 200u);
 
   EXPECT_TRUE(screen.setDisplaySize({80, 24}));
   EXPECT_EQ(screen.columns(), 80);
@@ -81,10 +80,10 @@ TEST(TextScreen, ARowSavedAtAnotherWidthIsRestoredAsFarAsBothReach) {
   screen.setDisplaySize({120, 30});
   screen.spanDisplay(true);
   screen.fill(1, 1, 120, 1, {'w', 0x1F});
-  const TextScreen::RowBytes wide = screen.saveRow(1);
+  const TextScreen::SavedCells wide = screen.saveRow(1);
   screen.spanDisplay(false);
   screen.fill(1, 1, 80, 1, {'n', 0x2F});
-  const TextScreen::RowBytes narrow = screen.saveRow(1);
+  const TextScreen::SavedCells narrow = screen.saveRow(1);
   screen.restoreRow(1, wide);
   EXPECT_EQ(screen.rowText(1), std::string(80, 'w'));
   screen.spanDisplay(true);
