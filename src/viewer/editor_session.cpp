@@ -5,6 +5,7 @@
 
 #include "platform/kit/message_box.h"
 #include "platform/text/cp437.h"
+#include "platform/text/screen_text.h"
 #include "viewer/editor_print_dialog.h"
 
 namespace seitwerk {
@@ -25,16 +26,14 @@ char commandLetter(Key key) {
 
 bool isCtrl(Key key, char letter) { return key.ch == letter - 'A' + 1; }
 
-std::uint8_t foldCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; }
+char32_t foldCase(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
 
 // Where the text occurs in the line from a column on, ignoring the case of ASCII letters.
-std::optional<std::size_t> findInLine(const std::string& line, const std::string& what, std::size_t from) {
+std::optional<std::size_t> findInLine(const EditorLine& line, const EditorLine& what, std::size_t from) {
   if (what.empty() || line.size() < what.size()) return std::nullopt;
   for (std::size_t at = from; at + what.size() <= line.size(); ++at) {
     std::size_t i = 0;
-    while (i < what.size() &&
-           foldCase(static_cast<std::uint8_t>(line[at + i])) == foldCase(static_cast<std::uint8_t>(what[i])))
-      ++i;
+    while (i < what.size() && foldCase(line[at + i]) == foldCase(what[i])) ++i;
     if (i == what.size()) return at;
   }
   return std::nullopt;
@@ -42,9 +41,9 @@ std::optional<std::size_t> findInLine(const std::string& line, const std::string
 
 }  // namespace
 
-EditorSession::EditorSession(Editor& editor, std::vector<std::string> lines)
+EditorSession::EditorSession(Editor& editor, std::vector<EditorLine> lines)
     : editor_(editor), kit_(editor.kit()), lines_(std::move(lines)) {
-  for (const std::string& line : lines_) widestLine_ = std::max(widestLine_, line.size());
+  for (const EditorLine& line : lines_) widestLine_ = std::max(widestLine_, line.size());
   layOut();
 }
 
@@ -196,7 +195,7 @@ void EditorSession::findText() {
   static const std::string kPrompt = cp437("Suchen nach: ");
   const std::optional<std::string> what = promptForText(kPrompt);
   if (!what || what->empty()) return;
-  findWhat_ = *what;
+  findWhat_ = cp437Characters(*what);
   findAgain();
 }
 
@@ -253,8 +252,12 @@ void EditorSession::print() {
   const Key answer = MessageBox(kit_, kAsk, "JjYyNn\x1b");
   if (answer.ch != 'J' && answer.ch != 'j' && answer.ch != 'Y' && answer.ch != 'y') return;
   EditorPrinter* printer = editor_.printer();
-  if (printer && !lines_.empty())
-    printer->printText(lines_, editor_.printSettings());  // an empty text is no print job
+  if (!printer || lines_.empty()) return;  // an empty text is no print job
+  // The printout takes the text as CP437, the form the printer profiles print.
+  std::vector<std::string> printed;
+  printed.reserve(lines_.size());
+  for (const EditorLine& line : lines_) printed.push_back(cp437OfCharacters(line));
+  printer->printText(printed, editor_.printSettings());
 }
 
 bool EditorSession::inBlock(std::size_t line, std::size_t column) const {
@@ -269,11 +272,11 @@ void EditorSession::draw() {
   const std::uint8_t block = editor_.color(editor_slot::Block).attr();
   for (int row = 0; row < areaRows_; ++row) {
     const std::size_t line = topLine_ + static_cast<std::size_t>(row);
-    const std::string* shown = line < lines_.size() ? &lines_[line] : nullptr;
+    const EditorLine* shown = line < lines_.size() ? &lines_[line] : nullptr;
     for (int cell = 0; cell < areaColumns_; ++cell) {
       const std::size_t column = leftColumn_ + static_cast<std::size_t>(cell);
       const bool hasChar = shown && column < shown->size();
-      const char32_t ch = hasChar ? cp437ToUnicode(static_cast<std::uint8_t>((*shown)[column])) : U' ';
+      const char32_t ch = hasChar ? (*shown)[column] : U' ';
       screen.put(areaLeft_ + cell, areaTop_ + row, Cell{ch, hasChar && inBlock(line, column) ? block : text});
     }
   }

@@ -11,12 +11,13 @@
 
 #include "platform/screen/keys.h"
 #include "viewer/editor.h"
+#include "viewer/editor_text.h"
 
 namespace seitwerk {
 
 class EditorSession {
  public:
-  EditorSession(Editor& editor, std::vector<std::string> lines);
+  EditorSession(Editor& editor, std::vector<EditorLine> lines);
 
   void run();
 
@@ -53,7 +54,7 @@ class EditorSession {
 
   Editor& editor_;
   Kit& kit_;
-  std::vector<std::string> lines_;
+  std::vector<EditorLine> lines_;
   std::size_t widestLine_ = 0;
   // The text area inside the frame.
   int areaLeft_, areaTop_, areaColumns_, areaRows_;
@@ -61,7 +62,7 @@ class EditorSession {
   std::size_t topLine_ = 0, leftColumn_ = 0;  // the first line and column shown
   std::optional<Position> blockBegin_, blockEnd_;
   bool blockHidden_ = false;
-  std::string findWhat_;
+  EditorLine findWhat_;
 };
 
 }  // namespace seitwerk

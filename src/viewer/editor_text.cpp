@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/text/screen_text.h"
 #include "platform/text/text_decoder.h"
 
 namespace seitwerk {
@@ -52,9 +53,9 @@ class LineCutter {
     pending_ = true;
     if (line_.size() >= kMaxLineCells) return;  // the rest of a long line is skipped
     if (c == '\t')
-      line_.append(kTabWidth - line_.size() % kTabWidth, ' ');
+      line_.append(kTabWidth - line_.size() % kTabWidth, U' ');
     else
-      line_.push_back(c);
+      line_.push_back(cp437Character(c));
     if (line_.size() > kMaxLineCells) line_.resize(kMaxLineCells);
   }
 
@@ -66,7 +67,7 @@ class LineCutter {
 
   EditorText& text_;
   std::size_t lineLimit_;
-  std::string line_;
+  EditorLine line_;
   bool pending_ = false;  // a line has begun that is not yet stored
   bool afterCarriageReturn_ = false;
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The text the editor shows: the lines of a file, decoded from its character set to
-// CP437 (TextDecoder, the same stage the formatter reads through), read up to a line
+// The text the editor shows: the lines of a file as characters, decoded from its
+// character set (TextDecoder, the same stage the formatter reads through; its CP437
+// bytes are taken as the characters the screen shows for them), read up to a line
 // limit, and the expansion of tabs for the screen.
 
 #include <cstddef>
@@ -13,9 +14,12 @@
 
 namespace seitwerk {
 
+// One line as the editor holds it: a character a cell.
+using EditorLine = std::u32string;
+
 struct EditorText {
-  std::vector<std::string> lines;  // tabs expanded, line ends taken off
-  bool complete = true;            // false when the file had more than the editor reads
+  std::vector<EditorLine> lines;  // tabs expanded, line ends taken off
+  bool complete = true;           // false when the file had more than the editor reads
 };
 
 // What a read costs at most, whatever the file: a line is cut at kMaxLineCells (tabs

@@ -150,6 +150,20 @@ TEST_F(MainMenuTest, FileNameOnRowThreeStopsBeforeTheModeLabel) {
   }
 }
 
+// A name shows its own characters there, those CP437 lacks too.
+TEST_F(MainMenuTest, FileNameOnRowThreeShowsTheCharactersOfTheName) {
+  AppWorld one;
+  one.io.keyboard.push({keys::character('E')});
+  std::u32string shown;
+  one.io.keyboard.onRead([&](std::size_t read) {
+    if (read == 0) shown = one.io.screen.characters(2, 3, 13);
+  });
+  one.build();
+  one.app->settings().FileName = "\u20AC-\u041F\u0440\u0438\u0432\u0435\u0442-Rechnungen.txt";
+  EXPECT_EQ(one.app->run(), 0);
+  EXPECT_EQ(shown, U"\u20AC-\u041F\u0440\u0438\u0432\u0435\u0442-Rec\u00BB");
+}
+
 // A printer that prints both sides itself shows on row 3 for the modes of two-sided
 // sheets; the usual labels stay everywhere else.
 TEST_F(MainMenuTest, ModeLabelSaysWhenTheSheetsGoDuplex) {

@@ -92,6 +92,21 @@ TEST_F(ViewersTest, LesenShowsTheChosenFileUnderItsNameInItsColours) {
   EXPECT_EQ(settings.FileName, "README.TXT");
 }
 
+// A name shows its own characters in the title, CP437's or not; its text as decoded.
+TEST_F(ViewersTest, LesenTitlesTheFileWithTheCharactersOfItsName) {
+  const std::string name = "\u041F\u0440\u0438\u0432\u0435\u0442 \u20AC.txt";  // Привет €.txt
+  start.write(name,
+              "Gr\xC3\xBC\xC3\x9F"
+              "e\r\n");
+  settings.FileName = name;
+  settings.Encoding = SourceEncoding::Utf8;
+  keys({keys::Esc});
+  viewers.ShowFile();
+
+  EXPECT_EQ(seen[0].characters(33, 1, 16), U"\u2500 \u041F\u0440\u0438\u0432\u0435\u0442 \u20AC.txt \u2500");
+  EXPECT_EQ(seen[0].characters(2, 2, 6), U"Gr\u00FC\u00DFe ");
+}
+
 TEST_F(ViewersTest, HilfeShowsTheStartDirectorysHelpFileFromAnyDirectory) {
   start.write("seitwerk.doc", "Hilfe Zeile 1\r\nHilfe Zeile 2\r\n");
   fs::current_path(elsewhere.path());  // the file dialog moved on

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/screen_text.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -14,6 +15,13 @@ namespace {
 
 using testing::TemporaryDirectory;
 using Lines = std::vector<std::string>;
+
+// The lines as the CP437 bytes that their characters stand for.
+Lines cp437Of(const EditorText& text) {
+  Lines lines;
+  for (const EditorLine& line : text.lines) lines.push_back(cp437OfCharacters(line));
+  return lines;
+}
 
 struct LoadTest : ::testing::Test {
   EditorText load(const std::string& bytes, std::size_t limit = 1024,
@@ -36,18 +44,18 @@ TEST_F(LoadTest, LinesEndAtCrLfLfAndCrAloneAndCharacter26EndsADosText) {
       {"a\tb\r\n", {"a       b"}},
       {"", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(load(c.bytes).lines, c.lines) << ::testing::PrintToString(c.bytes);
+  for (const auto& c : cases) EXPECT_EQ(cp437Of(load(c.bytes)), c.lines) << ::testing::PrintToString(c.bytes);
   // In a UTF-8 text, character 26 is a control code in its line.
-  EXPECT_EQ(load("kept\x1A\xC3\xA4\r\nnext", 1024, SourceEncoding::Utf8).lines, (Lines{"kept\x1A\x84", "next"}));
+  EXPECT_EQ(cp437Of(load("kept\x1A\xC3\xA4\r\nnext", 1024, SourceEncoding::Utf8)), (Lines{"kept\x1A\x84", "next"}));
   // A CR LF whose LF opens the next chunk of the read is one line end.
   const std::string head(65535, 'x');
-  EXPECT_EQ(load(head + "\r\nnext").lines, (Lines{head.substr(0, kMaxLineCells), "next"}));
+  EXPECT_EQ(cp437Of(load(head + "\r\nnext")), (Lines{head.substr(0, kMaxLineCells), "next"}));
 }
 
 TEST_F(LoadTest, ALongLineIsCutAndTheRestOfItSkipped) {
   const std::string longLine = std::string(kMaxLineCells - 3, 'a') + "\tbcdef" + std::string(100000, 'z');
   const EditorText text = load(longLine + "\nnext\n");
-  EXPECT_EQ(text.lines, (Lines{std::string(kMaxLineCells - 3, 'a') + "   ", "next"}));
+  EXPECT_EQ(cp437Of(text), (Lines{std::string(kMaxLineCells - 3, 'a') + "   ", "next"}));
   EXPECT_TRUE(text.complete);
 }
 
@@ -55,7 +63,7 @@ TEST_F(LoadTest, ReadsUpToTheLineLimitAndSaysWhenTextIsLeft) {
   EXPECT_TRUE(load("1\r\n2\r\n3\r\n", 3).complete);  // the LF of the last line end is no further text
   EXPECT_TRUE(load("1\r2\r3\r", 3).complete);
   const EditorText more = load("1\r\n2\r\n3\r\n4", 3);
-  EXPECT_EQ(more.lines, (Lines{"1", "2", "3"}));
+  EXPECT_EQ(cp437Of(more), (Lines{"1", "2", "3"}));
   EXPECT_FALSE(more.complete);
 }
 
@@ -64,25 +72,32 @@ TEST_F(LoadTest, AFileOfEndlessLinesIsReadOnlyToTheReadLimit) {
   ASSERT_EQ(::truncate(dir.file("sparse.txt").c_str(), 1L << 40), 0);  // 1 TiB of NUL bytes, no line end
   const EditorText text = loadEditorText(dir.file("sparse.txt"), 1024, SourceEncoding::Auto);
   ASSERT_EQ(text.lines.size(), 1u);
-  EXPECT_TRUE(text.lines[0] == std::string(kMaxLineCells, '\0'));
+  EXPECT_TRUE(text.lines[0] == std::u32string(kMaxLineCells, U'\0'));
   EXPECT_FALSE(text.complete);
 }
 
 TEST_F(LoadTest, TheTextIsDecodedFromItsCharacterSet) {
-  EXPECT_EQ(load("Gr\xC3\xBC\xC3\x9F"
-                 "e\r\nN\bNA\bAM\bME\bE\r\n",
-                 1024, SourceEncoding::Auto)
-                .lines,
+  EXPECT_EQ(cp437Of(load("Gr\xC3\xBC\xC3\x9F"
+                         "e\r\nN\bNA\bAM\bME\bE\r\n",
+                         1024, SourceEncoding::Auto)),
             (Lines{"Gr\x81\xE1"
                    "e",
                    "NAME"}));
-  EXPECT_EQ(load("Gr\xFC\xDF"
-                 "e\n",
-                 1024, SourceEncoding::Latin9)
-                .lines,
+  EXPECT_EQ(cp437Of(load("Gr\xFC\xDF"
+                         "e\n",
+                         1024, SourceEncoding::Latin9)),
             Lines{"Gr\x81\xE1"
                   "e"});
-  EXPECT_EQ(load("Gr\xC3\xBC\n", 1024, SourceEncoding::Cp437).lines, Lines{"Gr\xC3\xBC"});
+  EXPECT_EQ(cp437Of(load("Gr\xC3\xBC\n", 1024, SourceEncoding::Cp437)), Lines{"Gr\xC3\xBC"});
+}
+
+// The decoded CP437 bytes reach the editor as the characters the screen shows for them.
+TEST_F(LoadTest, TheLinesHoldTheCharactersOfTheDecodedText) {
+  EXPECT_EQ(load("Gr\x81\xE1"
+                 "e \x01\xC9\xCD\x7F\xFF" +
+                 std::string(1, '\0') + "\r\n")
+                .lines,
+            (std::vector<EditorLine>{U"Grüße ☺╔═⌂\u00A0" + std::u32string(1, U'\0')}));
 }
 
 TEST_F(LoadTest, WhatIsNoRegularFileReadsAsAnEmptyText) {

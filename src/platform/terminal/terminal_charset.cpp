@@ -78,7 +78,9 @@ TerminalCharset::TerminalCharset(std::string_view codeset) : utf8_(isUtf8Name(co
 }
 
 void TerminalCharset::appendBeyondAscii(std::string& out, char32_t character) const {
-  if (!takesOneColumn(character)) {
+  if (character == U'\0') {
+    out.push_back(' ');  // the text screen's NUL cell is blank
+  } else if (!takesOneColumn(character)) {
     out.push_back('?');
   } else if (utf8_) {
     appendUtf8(out, character);

@@ -7,7 +7,8 @@
 //
 // Each cell of the screen is one column on the tty, so a character that the tty would
 // not show in exactly one column of its own, in any set, is written as '?' too: a
-// control code, a combining or invisible mark, a wide East Asian character.
+// control code, a combining or invisible mark, a wide East Asian character. NUL, a
+// cell that holds nothing, is a blank.
 
 #include <cstdint>
 #include <string>

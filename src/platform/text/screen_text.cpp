@@ -13,9 +13,18 @@ bool isC1Control(char32_t codePoint) { return codePoint >= 0x80 && codePoint < 0
 
 }  // namespace
 
+char32_t cp437Character(char byte) { return byte == '\0' ? U'\0' : cp437ToUnicode(static_cast<std::uint8_t>(byte)); }
+
 std::u32string cp437Characters(std::string_view cp437) {
-  std::u32string out(cp437.size(), U' ');
-  for (std::size_t i = 0; i < cp437.size(); ++i) out[i] = cp437ToUnicode(static_cast<std::uint8_t>(cp437[i]));
+  std::u32string out(cp437.size(), U'\0');
+  for (std::size_t i = 0; i < cp437.size(); ++i) out[i] = cp437Character(cp437[i]);
+  return out;
+}
+
+std::string cp437OfCharacters(std::u32string_view characters) {
+  std::string out(characters.size(), '?');
+  for (std::size_t i = 0; i < characters.size(); ++i)
+    if (const auto byte = unicodeToCp437(characters[i])) out[i] = static_cast<char>(*byte);
   return out;
 }
 

@@ -8,8 +8,12 @@
 
 namespace seitwerk {
 
-// CP437 bytes as the characters the screen shows for them; a control code is its glyph.
+// CP437 bytes as the characters the screen shows for them: a control code is its
+// glyph, NUL stays NUL (a blank on the screen).
+char32_t cp437Character(char byte);
 std::u32string cp437Characters(std::string_view cp437);
+// The way back, for what goes on as CP437: each character's byte, '?' where CP437 lacks it.
+std::string cp437OfCharacters(std::u32string_view characters);
 
 // Raw bytes (a file name, say), one cell a character: UTF-8 is decoded, every byte of
 // an ill-formed sequence (overlong and surrogate forms included) and every C1 control

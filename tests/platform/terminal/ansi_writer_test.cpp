@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text/cp437.h"
+#include "platform/text/screen_text.h"
 
 namespace seitwerk {
 namespace {
@@ -71,12 +71,12 @@ TEST(AnsiWriter, MapsDosColoursToFixedSgrWithRedAndBlueSwapped) {
 
 TEST(AnsiWriter, WritesCp437GlyphsAsUtf8) {
   const std::pair<std::uint8_t, std::string> cases[] = {
-      {0x84, "ä"}, {0xE1, "ß"}, {0xC9, "╔"}, {0xCD, "═"},      {0xB3, "│"}, {0xDB, "█"},
-      {0x01, "☺"}, {0x1B, "←"}, {0x7F, "⌂"}, {0xFF, "\u00A0"}, {'~', "~"},
+      {0x84, "ä"}, {0xE1, "ß"}, {0xC9, "╔"}, {0xCD, "═"}, {0xB3, "│"},      {0xDB, "█"},
+      {0x01, "☺"}, {0x1B, "←"}, {0x00, " "}, {0x7F, "⌂"}, {0xFF, "\u00A0"}, {'~', "~"},
   };
   for (const auto& [byte, utf8] : cases) {
     DrawnScreen drawn;
-    drawn.screen.setChar(2, 2, cp437ToUnicode(byte));
+    drawn.screen.setChar(2, 2, cp437Character(static_cast<char>(byte)));
     EXPECT_EQ(drawn.writer.update(drawn.screen), at(2, 2) + utf8) << "byte " << int(byte);
   }
 }

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The characters of the real program's screen in the terminal's character set: a file
+// name's own characters in a UTF-8 terminal, and in a terminal of a smaller set what it
+// has, '?' for the rest, every cell in its place.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "support/seitwerk_pane.h"
+
+namespace seitwerk::testing {
+namespace {
+
+const std::string kCyrillic = "Привет €.txt";
+const std::string kEuro = "Rechnung €.txt";
+const std::map<std::string, std::string> kAsciiTerminal = {{"LANG", "C"}};
+
+// The main menu and the file picker open over it, as one pane shows them.
+struct PickerScreens {
+  CapturedScreen menu;
+  CapturedScreen picker;
+};
+
+PickerScreens openPicker(SeitwerkPane& pane, const std::map<std::string, std::string>& environment,
+                         const std::string& firstRow) {
+  pane.writeFile(kCyrillic, "x\r\n");
+  pane.writeFile(kEuro, "x\r\n");
+  pane.start(environment);
+  PickerScreens screens{pane.awaitMainMenu(), {}};
+  pane.session().type("D");
+  screens.picker = pane.awaitSteady([&](const CapturedScreen& s) { return s.text(3, 4, 13) == firstRow; },
+                                    "the picker with " + firstRow);
+  return screens;
+}
+
+bool isAscii(const std::string& utf8) { return utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80; }
+
+// Each cell as the UTF-8 terminal shows it where that is ASCII, '?' where it is not, in
+// the same colours.
+std::string differencesFromAscii(const CapturedScreen& utf8, const CapturedScreen& ascii) {
+  std::string differences;
+  for (int row = 1; row <= utf8.rows(); ++row)
+    for (int column = 1; column <= utf8.columns(); ++column) {
+      const ScreenCell& wide = utf8.at(column, row);
+      const ScreenCell& narrow = ascii.at(column, row);
+      const std::string expected = isAscii(wide.text) ? wide.text : "?";
+      if (narrow.text != expected || narrow.attr != wide.attr)
+        differences += std::to_string(column) + "," + std::to_string(row) + ": \"" + narrow.text + "\" for \"" +
+                       wide.text + "\"\n";
+    }
+  return differences;
+}
+
+TEST(ScreenCharactersE2e, AUtf8TerminalShowsTheNamesOwnCharactersInThePickerAndOnRow3) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  const PickerScreens screens = openPicker(pane, {}, " Привет €.txt");
+  EXPECT_EQ(screens.picker.text(3, 5, 15), " Rechnung €.txt");
+  EXPECT_EQ(screens.picker.text(2, 3, 1), "┌");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitText(2, 3, kCyrillic + " ");
+}
+
+TEST(ScreenCharactersE2e, AnAsciiTerminalShowsQuestionMarksForTheRestWithEveryCellInItsPlace) {
+  SeitwerkPane utf8Pane{SEITWERK_BINARY};
+  const PickerScreens utf8 = openPicker(utf8Pane, {}, " Привет €.txt");
+  SeitwerkPane asciiPane{SEITWERK_BINARY};
+  const PickerScreens ascii = openPicker(asciiPane, kAsciiTerminal, " ?????? ?.txt");
+  EXPECT_EQ(ascii.picker.text(3, 5, 15), " Rechnung ?.txt");
+  EXPECT_EQ(differencesFromAscii(utf8.menu, ascii.menu), "");
+  EXPECT_EQ(differencesFromAscii(utf8.picker, ascii.picker), "");
+  asciiPane.session().sendKeys({"Enter"});
+  asciiPane.awaitText(2, 3, "?????? ?.txt ");
+}
+
+}  // namespace
+}  // namespace seitwerk::testing
