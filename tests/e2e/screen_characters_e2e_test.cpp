@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The characters of the real program's screen in the terminal's character set: a file
 // name's own characters in a UTF-8 terminal, and in a terminal of a smaller set what it
-// has, '?' for the rest, every cell in its place.
+// has, '?' for the rest, every cell in its place. The ISO 8859-15 locale is compiled
+// into the test's own directory (LOCPATH) from the sources of Debian's locales.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -72,6 +74,29 @@ TEST(ScreenCharactersE2e, AnAsciiTerminalShowsQuestionMarksForTheRestWithEveryCe
   EXPECT_EQ(differencesFromAscii(utf8.picker, ascii.picker), "");
   asciiPane.session().sendKeys({"Enter"});
   asciiPane.awaitText(2, 3, "?????? ?.txt ");
+}
+
+TEST(ScreenCharactersE2e, ALatin9TerminalGetsTheEuroInItsOwnByte) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  const std::string locales = (pane.root() / "locales").string();
+  const std::string compile = "localedef -i de_DE -f ISO-8859-15 " + locales + "/de_DE.ISO-8859-15 >/dev/null 2>&1";
+  if (std::system(("mkdir -p " + locales + " && " + compile).c_str()) != 0)
+    GTEST_SKIP() << "no locale sources to compile de_DE.ISO-8859-15 from";
+  pane.writeFile(kEuro, "x\r\n");
+  pane.writeFile("Gr\u00FC\u00DFe.txt", "x\r\n");
+  pane.start({{"LOCPATH", locales}, {"LANG", "de_DE.ISO-8859-15"}});
+  pane.awaitMainMenu();
+  pane.startRecording();
+  pane.session().type("D");
+  // The names in the set's bytes (ü FC, ß DF, € A4), the frame, which the set lacks, as
+  // '?'. Only the cells that change are sent, so a name may come in pieces.
+  EXPECT_TRUE(
+      pane.awaitRecorded(" Gr\xFC\xDF"
+                         "e.txt"))
+      << pane.recorded();
+  EXPECT_TRUE(pane.awaitRecorded("\xA4.txt")) << pane.recorded();
+  EXPECT_TRUE(pane.awaitRecorded("??????Dateien?????")) << pane.recorded();
+  EXPECT_EQ(pane.recorded().find("\xE2"), std::string::npos) << "no UTF-8 at all";
 }
 
 }  // namespace
