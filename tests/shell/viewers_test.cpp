@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,21 @@ TEST_F(ViewersTest, LesenTitlesTheFileWithTheCharactersOfItsName) {
 
   EXPECT_EQ(seen[0].characters(33, 1, 16), U"\u2500 \u041F\u0440\u0438\u0432\u0435\u0442 \u20AC.txt \u2500");
   EXPECT_EQ(seen[0].characters(2, 2, 6), U"Gr\u00FC\u00DFe ");
+}
+
+// While a text is read, the top border names the file's path in its own characters.
+TEST_F(ViewersTest, LesenNamesThePathInItsCharactersWhileItReads) {
+  const std::string name = "\u20AC-\u0414\u0430.txt";  // €-Да.txt
+  std::string lines;
+  for (int n = 0; n <= 1024; ++n) lines += "x\r\n";  // more than the viewer reads: a box says so
+  start.write(name, lines);
+  settings.FileName = name;
+  keys({keys::Esc, keys::Esc});
+  viewers.ShowFile();
+
+  const std::u32string path = U"Lesen  " + std::u32string(start.path().u32string()) + U"/\u20AC-\u0414\u0430.txt";
+  const std::size_t shown = std::min<std::size_t>(path.size(), 78);  // the border's inside
+  EXPECT_EQ(seen[0].characters(2, 1, static_cast<int>(shown)), path.substr(0, shown));
 }
 
 TEST_F(ViewersTest, HilfeShowsTheStartDirectorysHelpFileFromAnyDirectory) {
