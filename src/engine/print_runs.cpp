@@ -39,6 +39,7 @@ PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& for
       operator_(jobOperator) {}
 
 bool PrintRuns::PrintFile() {
+  delivered_.reset();
   refusal_ = JobRefusal::None;
   if (!formatJob()) return false;
   if (refused(refusalOfWholeFile(settings_))) return false;
@@ -52,6 +53,7 @@ bool PrintRuns::PrintFile() {
 }
 
 bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
+  delivered_.reset();
   refusal_ = JobRefusal::None;
   askSheetNumber();
   if (settings_.SheetNumber <= 0) return false;
@@ -122,11 +124,12 @@ bool PrintRuns::printOneSheet(char printMode) {
 
 void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
   const bool sendsCopies = channel_.port().copyMaking() == CopyMaking::Sent;
-  const std::vector<PrintPass> passes = deliver(plan, paperPath_, sendsCopies ? settings_.Copies : 1);
+  delivered_ = deliver(plan, paperPath_, sendsCopies ? settings_.Copies : 1);
+  const std::vector<PrintPass>& passes = delivered_->passes;
   for (std::size_t pass = 0; pass < passes.size(); ++pass) {
     if (pass > 0) refeed(paper);
     if (!passWanted(pass)) continue;
-    for (const PlannedSide& side : passes[pass].sides) sendSide(side);
+    for (const DeliveredSide& side : passes[pass].sides) sendSide(side);
   }
   channel_.endRun();
 }
@@ -142,12 +145,16 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
     placeText(pageImage_, columns.line, i + kFirstLineRow - 1, lines.slot(i), device_.profile().commandBytes);
 }
 
-void PrintRuns::sendSide(const PlannedSide& side) {
+void PrintRuns::sendSide(const DeliveredSide& side) {
   // A look at the keyboard between sides takes an ending signal while the printer is
   // ready and the channel has no reason to look; the keys themselves wait for the menu.
   operator_.glanceAtKeys();
-  placePage(side.right, side.columns.right);
-  placePage(side.left, side.columns.left);
+  if (side) {
+    placePage(side->right, side->columns.right);
+    placePage(side->left, side->columns.left);
+  } else {
+    pageImage_.AtPrint(1, 1, "");  // a blank grid: its rows go out empty
+  }
   pageImage_.AtPrintFlush();
   pageImage_.AtPrintFree();
 }

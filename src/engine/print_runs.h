@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,8 @@ class PrintRuns {
   void setPasses(PassChoice passes) { passes_ = passes; }
   // What the output does with the paper, for the delivery of every run from now on.
   void setPaperPath(PaperPath path) { paperPath_ = path; }
+  // What the last run sent: none when it sent no side.
+  const std::optional<Delivery>& delivered() const { return delivered_; }
 
  private:
   // Titles the jobs of the run and says what they ask of the printer (their sides and
@@ -83,7 +86,7 @@ class PrintRuns {
   bool printOneSheet(char printMode);
   void print(const SheetPlan& plan, RefeedPaper paper);
   void placePage(std::int16_t page, HalfColumns columns);
-  void sendSide(const PlannedSide& side);
+  void sendSide(const DeliveredSide& side);
   // The paper must be out of the printer (a spooled job submitted) before it can go back
   // into the feeder.
   void refeed(RefeedPaper paper);
@@ -104,6 +107,7 @@ class PrintRuns {
   PaperPath paperPath_;
   JobRefusal refusal_ = JobRefusal::None;
   bool setupOwed_ = false;  // the job is formatted and its setup not sent
+  std::optional<Delivery> delivered_;
 };
 
 }  // namespace seitwerk

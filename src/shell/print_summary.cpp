@@ -36,7 +36,7 @@ PrintSummary summaryOfJob(const JobSettings& settings, std::optional<std::int16_
       static_cast<int>(std::count_if(plan->sheets.begin(), plan->sheets.end(), [](const PlannedSheet& s) {
         return !s.front.padding || (s.back && !s.back->padding);
       }));
-  summary.passes = passes == PassChoice::Both ? static_cast<int>(deliver(*plan, path).size()) : 1;
+  summary.passes = passes == PassChoice::Both ? static_cast<int>(deliver(*plan, path).passes.size()) : 1;
   if (path.duplex && plan->twoSided()) summary.duplex = "beidseitig, kurze Kante";
   summary.copies = settings.Copies;
   return summary;

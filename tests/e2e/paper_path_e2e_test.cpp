@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "support/golden_job.h"
 #include "support/ipp_everywhere_printer.h"
+#include "support/pcl_interpreter.h"
 #include "support/poppler.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
@@ -223,6 +226,92 @@ TEST(PaperPathE2e, AOneLineFileInTwoPagesASheetIsOneSide) {
   if (!popplerMissing().empty()) return;
   EXPECT_EQ(printWithoutMenu(work, "", "-d pdf:out.pdf zeile.txt"), 0) << work.read("err.txt");
   EXPECT_EQ(pdfSides(work.file("out.pdf")), "[1 | 2]");
+}
+
+// The sheets a PCL 5 printer that prints both sides makes of the bytes, each as its front
+// and back, "([1 | 2], [3 | 4]), ([5 | 6], [ ])": the pages it prints are the sides in
+// turn, a sheet's front and then its back; "[ ]" is a side with nothing on it.
+std::string duplexSheetsOf(const std::string& bytes) {
+  static const std::regex kHeader("--([0-9]+)--");
+  std::vector<std::string> sides;
+  for (const std::vector<std::string>& page : pclLandscapeText(bytes)) {
+    std::string numbers;
+    for (const std::string& row : page)
+      for (auto it = std::sregex_iterator(row.begin(), row.end(), kHeader); it != std::sregex_iterator(); ++it)
+        numbers += (numbers.empty() ? "" : " | ") + (*it)[1].str();
+    sides.push_back(numbers.empty() ? "[ ]" : "[" + numbers + "]");
+  }
+  std::string sheets;
+  for (std::size_t side = 0; side < sides.size(); side += 2)
+    sheets += (sheets.empty() ? "(" : ", (") + sides[side] + ", " +
+              (side + 1 < sides.size() ? sides[side + 1] : std::string("[ ]")) + ")";
+  return sheets;
+}
+
+// Every copy of a duplex run begins on a front: a copy of an odd number of sides ends on a
+// blank back when another copy follows it.
+TEST(LaserPaperPathE2e, EveryDuplexCopyBeginsOnAFront) {
+  ASSERT_FALSE(pclInterpreter().empty()) << "no gpcl6 in the shared test tools";
+  struct Run {
+    int pages;
+    const char* arguments;
+    const char* sheets;
+  };
+  const Run runs[] = {
+      {1, "-m 4 -n 2", "([1 | 2], [ ]), ([1 | 2], [ ])"},
+      {5, "-m 4 -n 2", "([1 | 2], [3 | 4]), ([5 | 6], [ ]), ([1 | 2], [3 | 4]), ([5 | 6], [ ])"},
+      {5, "-m 4 -n 1", "([1 | 2], [3 | 4]), ([5 | 6], [ ])"},
+      {8, "-m 4 -n 2", "([1 | 2], [3 | 4]), ([5 | 6], [7 | 8]), ([1 | 2], [3 | 4]), ([5 | 6], [7 | 8])"},
+      {1, "-m buch -n 2", "([2 | 4], [3 | 1]), ([2 | 4], [3 | 1])"},
+  };
+  for (const Run& run : runs) {
+    TemporaryDirectory work;
+    work.write("lang.txt", pagesOfText(run.pages));
+    EXPECT_EQ(printWithoutMenu(work, "",
+                               std::string("--pcl laser --duplex ja -d file:out.prn ") + run.arguments +
+                                   " lang.txt"),
+              0)
+        << run.arguments << ": " << work.read("err.txt");
+    EXPECT_EQ(duplexSheetsOf(work.read("out.prn")), run.sheets) << run.pages << " " << run.arguments;
+  }
+}
+
+// A queue that prints both sides makes the copies itself: the job asks for them collated
+// and holds one copy, which begins with the printer reset of its setup (a PCL 5 printer
+// begins a new sheet there, so a copy repeated by the spooler begins on a front) and
+// carries no blank back of its own.
+TEST(DuplexPrinterE2e, AQueueIsAskedForCollatedDuplexCopiesOfOneCopy) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  ASSERT_FALSE(pclInterpreter().empty()) << "no gpcl6 in the shared test tools";
+  PrivateCupsd cupsd;
+  TemporaryDirectory work;
+  std::string ppd = work.read(cupsd.rawPpd());
+  ppd.insert(ppd.find("*OpenUI *PageSize"),
+             "*OpenUI *Duplex/2-Sided Printing: PickOne\n*DefaultDuplex: None\n*Duplex None/Off: \"\"\n"
+             "*Duplex DuplexNoTumble/Long Edge: \"\"\n*Duplex DuplexTumble/Short Edge: \"\"\n*CloseUI: *Duplex\n");
+  work.write("duplex.ppd", ppd);
+  cupsd.tool("lpadmin -p D -E -v 'file://" + cupsd.outputFile("D") + "' -P '" + work.file("duplex.ppd") + "'");
+  work.write("lang.txt", pagesOfText(1));
+  EXPECT_EQ(printWithoutMenu(work, "CUPS_SERVER='" + cupsd.socket() + "'",
+                             "--pcl laser --duplex ja -m 4 -n 2 -d cups:D lang.txt"),
+            0)
+      << work.read("err.txt");
+  std::vector<std::map<std::string, std::string>> jobs;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    jobs = cupsd.jobAttributes("D", "job-state,copies,sides,multiple-document-handling");
+    if (!jobs.empty() && jobs.back()["job-state"] == "completed") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0]["copies"], "2");
+  EXPECT_EQ(jobs[0]["sides"], "two-sided-short-edge");
+  EXPECT_EQ(jobs[0]["multiple-document-handling"], "separate-documents-collated-copies");
+  const std::string document = work.read(cupsd.outputFile("D"));
+  EXPECT_TRUE(
+      document.starts_with("\x1b"
+                           "E\x1b&l2S"))
+      << "the setup's reset first";
+  EXPECT_EQ(duplexSheetsOf(document), "([1 | 2], [ ])");
 }
 
 }  // namespace
