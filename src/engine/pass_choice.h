@@ -8,4 +8,9 @@ namespace seitwerk {
 
 enum class PassChoice { Both, FirstOnly, SecondOnly };
 
+// Whether the pass (0 the first) goes to the printer.
+constexpr bool printsPass(PassChoice passes, unsigned pass) {
+  return passes == PassChoice::Both || (passes == PassChoice::FirstOnly) == (pass == 0);
+}
+
 }  // namespace seitwerk

@@ -91,9 +91,7 @@ class PrintRuns {
   // into the feeder.
   void refeed(RefeedPaper paper);
   void showDone();
-  bool passWanted(std::size_t pass) const {
-    return passes_ == PassChoice::Both || (passes_ == PassChoice::FirstOnly) == (pass == 0);
-  }
+  bool passWanted(std::size_t pass) const { return printsPass(passes_, static_cast<unsigned>(pass)); }
 
   JobSettings& settings_;
   PageFiles& pageFiles_;

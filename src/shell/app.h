@@ -105,6 +105,8 @@ class App {
   int printerStatusClass() { return channel_.PrinterStatus(); }
   // The last job's text stopped at a DOS end mark before its source did.
   bool textEndedEarly() const { return formatter_.endedBeforeSource(); }
+  // What the last run sent to the printer; none when it sent no side.
+  const std::optional<Delivery>& delivered() const { return printRuns_.delivered(); }
   // The lines of the last formatting that lost text past the limit.
   int cutLines() const { return formatter_.cutLines(); }
 

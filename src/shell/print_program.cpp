@@ -149,12 +149,12 @@ void refuseWithoutTerminal(const CommandLine& commandLine, const PaperPath& pape
 // after the notice of a text that its end mark ended early, and status 0; else why
 // nothing was printed and status 2.
 ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, const JobSettings& settings,
-                         const StartChoices& chosen, bool textEndedEarly) {
+                         const std::optional<Delivery>& delivered, const StartChoices& chosen, bool textEndedEarly) {
   switch (outcome) {
     case PrintOutcome::Printed: {
-      PrintSummary summary = summaryOfJob(settings, commandLine.sheet, commandLine.passes, chosen.paperPath);
+      PrintSummary summary = summaryOfJob(settings, delivered, commandLine.passes);
       summary.printer = chosen.printerName;
-      summary.pdf = chosen.printer->sentLanguage() == JobLanguage::Pdf;
+      summary.language = chosen.printer->sentLanguage();
       if (chosen.printer->copyMaking() == CopyMaking::OneOnly) summary.copies = 1;
       summary.profile = chosen.pcl;
       return {0, (textEndedEarly ? std::string(kEndedEarlyText) : std::string()) + summaryLine(summary)};
@@ -244,7 +244,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   request.sourceFault = [](int code, const std::string& name) { throw unreadableSource(name, code); };
   const ProgramOutcome outcome = runToOutcome([&] {
     const PrintOutcome printed = app.print(request);
-    ProgramOutcome ended = outcomeOf(printed, commandLine, app.settings(), *chosen, app.textEndedEarly());
+    ProgramOutcome ended =
+        outcomeOf(printed, commandLine, app.settings(), app.delivered(), *chosen, app.textEndedEarly());
     if (printed == PrintOutcome::Printed) ended.consoleText.insert(0, cutLinesText(app.cutLines()));
     return ended;
   });

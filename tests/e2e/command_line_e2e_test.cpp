@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -118,7 +119,7 @@ class CommandLineE2e : public ::testing::Test {
 TEST_F(CommandLineE2e, TwoUpPrintsTheMenusBytesAndCleansUp) {
   const Outcome result = run({"-p", "bericht.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "seitwerk: bericht.txt: 4 Seiten auf 2 Blättern in 1 Durchgang an \"file:" +
+  EXPECT_EQ(result.err, "seitwerk: bericht.txt: 3 Seiten auf 2 Blättern in 1 Durchgang an \"file:" +
                             printerFile().string() + "\" (PCL, Profil deskjet)\n")
       << "no progress when standard error is no terminal: the summary alone";
   EXPECT_EQ(result.out, "");
@@ -202,7 +203,7 @@ TEST_F(CommandLineE2e, CharacterTwentySixEndsOnlyADosTextAndThePrintSaysSo) {
                                                          "Rest\r\n";
   result = run({"-p", "dos.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(result.err.starts_with(endedEarly + "seitwerk: dos.txt: 4 Seiten")) << result.err;
+  EXPECT_TRUE(result.err.starts_with(endedEarly + "seitwerk: dos.txt: 1 Seite ")) << result.err;
   EXPECT_EQ(printed().find("Rest"), std::string::npos);
 
   std::ofstream(work() / "dos.txt", std::ios::binary) << "Zeile\r\n\x1A";
@@ -273,7 +274,55 @@ TEST_F(CommandLineE2e, APdfFileHoldsOneCopy) {
   const Outcome result = run({"-p", "-n", "5", "-d", "pdf:" + pdf, "bericht.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(pdfInfo(pdf).pages, 2);
-  EXPECT_NE(result.err.find(": 4 Seiten auf 2 Blättern in 1 Durchgang an \"pdf:"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(": 3 Seiten auf 2 Blättern in 1 Durchgang an \"pdf:"), std::string::npos) << result.err;
+}
+
+// The line counts the text's pages that went out (the listed ones) and the sheets, and
+// names the language as the job went: PDF for every PDF output, PCL with its profile.
+TEST_F(CommandLineE2e, TheSummaryCountsWhatWentOutAndNamesTheLanguageAsItWent) {
+  const bool withCupsd = PrivateCupsd::unavailableReason().empty();
+  const bool withPoppler = popplerMissing().empty();
+  std::optional<PrivateCupsd> cupsd;
+  if (withCupsd) {
+    cupsd.emplace();
+    cupsd->addPdfQueue("P");
+    cupsd->addRawQueue("Q");
+  }
+  std::ofstream(work() / "zeile.txt") << "Eine Zeile.\n";
+  std::string twelve;
+  for (int line = 1; line <= 12 * 64; ++line) twelve += "Zeile " + std::to_string(line) + "\n";
+  std::ofstream(work() / "zwoelf.txt") << twelve;
+  struct Call {
+    std::vector<std::string> arguments;
+    std::string summary;
+    bool needsCupsd = false;
+  };
+  const std::string file = "\"file:" + printerFile().string() + "\"";
+  const Call calls[] = {
+      {{"-p", "zeile.txt"}, "zeile.txt: 1 Seite auf 1 Blatt in 1 Durchgang an " + file + " (PCL, Profil deskjet)"},
+      {{"-p", "--seiten", "5", "zwoelf.txt"},
+       "zwoelf.txt: 1 Seite auf 1 Blatt in 1 Durchgang an " + file + " (PCL, Profil deskjet)"},
+      {{"-p", "--pcl", "laser", "-m", "4", "--duplex", "ja", "zwoelf.txt"},
+       "zwoelf.txt: 12 Seiten auf 3 Blättern in 1 Durchgang an " + file +
+           " (PCL, Profil laser, beidseitig, kurze Kante)"},
+      {{"-p", "-d", "pdf:out.pdf", "zeile.txt"},
+       "zeile.txt: 1 Seite auf 1 Blatt in 1 Durchgang an \"pdf:out.pdf\" (PDF)"},
+      {{"-p", "-d", "cups:P", "zeile.txt"},
+       "zeile.txt: 1 Seite auf 1 Blatt in 1 Durchgang an \"cups:P\" (PDF)",
+       true},
+      {{"-p", "-d", "cups:Q", "--pcl", "laser", "zeile.txt"},
+       "zeile.txt: 1 Seite auf 1 Blatt in 1 Durchgang an \"cups:Q\" (PCL, Profil laser)",
+       true},
+  };
+  for (const Call& call : calls) {
+    if ((call.needsCupsd && !withCupsd) || (!withPoppler && call.summary.find("(PDF") != std::string::npos))
+      continue;
+    const Outcome result = run(call.arguments, "< /dev/null",
+                               withCupsd ? std::map<std::string, std::string>{{"CUPS_SERVER", cupsd->socket()}}
+                                         : std::map<std::string, std::string>{});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "seitwerk: " + call.summary + "\n");
+  }
 }
 
 // The call the copies are made for: the sheets of pages 9 to 16 go to the queue once, as
@@ -289,7 +338,7 @@ TEST_F(CommandLineE2e, ACupsQueueIsAskedForCollatedCopiesOfTheListedSheets) {
   const Outcome result = run({"-p", "--seiten", "9-16", "-n", "2", "-d", "cups:Q", "lang.txt"}, "< /dev/null",
                              {{"CUPS_SERVER", cupsd.socket()}});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.err.find("lang.txt: 20 Seiten auf 4 Blättern in 1 Durchgang, 2 Kopien, an \"cups:Q\""),
+  EXPECT_NE(result.err.find("lang.txt: 8 Seiten auf 4 Blättern in 1 Durchgang, 2 Kopien, an \"cups:Q\""),
             std::string::npos)
       << result.err;
 
@@ -389,8 +438,8 @@ TEST_F(CommandLineE2e, APdfFileOnAFullDiskSaysDiskVollAndIsWrittenOnceThereIsRoo
   EXPECT_EQ(result.err,
             "seitwerk: Disk voll: die Druckerdatei wartet auf Platz. Warte auf den Drucker ...\n"
             "seitwerk: Der Drucker ist bereit.\n"
-            "seitwerk: bericht.txt: 4 Seiten auf 2 Blättern in 1 Durchgang an \"pdf:" +
-                pdf + "\" (PDF, Profil deskjet)\n");
+            "seitwerk: bericht.txt: 3 Seiten auf 2 Blättern in 1 Durchgang an \"pdf:" +
+                pdf + "\" (PDF)\n");
   EXPECT_EQ(pdfInfo(pdf).pages, 2);
 }
 
@@ -678,7 +727,7 @@ TEST(CommandLineAtATerminalE2e, TheProgressLineEndsOnTheRunsLastProgress) {
   std::string shown = plain.substr(0, plain.find("Pane is dead"));
   shown.erase(shown.find_last_not_of('\n') + 1);
   EXPECT_EQ(shown.substr(0, shown.find('\n')), "Formatieren 4. Seite | Zum Drucker fertig") << plain;
-  EXPECT_EQ(shown.substr(shown.find('\n') + 1, 33), "seitwerk: bericht.txt: 4 Seiten a") << "then the summary";
+  EXPECT_EQ(shown.substr(shown.find('\n') + 1, 33), "seitwerk: bericht.txt: 3 Seiten a") << "then the summary";
 }
 
 // At a printer fault the terminal asks; "q" gives up with the halt's status.
@@ -830,7 +879,7 @@ TEST_F(CommandLineE2e, SeveralFilesPrintAsOneJobEachUnderItsOwnHeader) {
   std::ofstream(work() / "b.c", std::ios::binary) << "\tint b;\t/* b */\n";
   const Outcome result = run({"-p", "--kopf", "datei", "--nummern", "a.c", "b.c"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err.rfind("seitwerk: a.c + 1: 4 Seiten", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.rfind("seitwerk: a.c + 1: 2 Seiten", 0), 0u) << result.err;
   const std::string bytes = printed();
   EXPECT_EQ(bytes.find(kGoldenSetup), 0u);
   EXPECT_EQ(bytes.find(kGoldenSetup, 1), std::string::npos) << "one job";

@@ -3,78 +3,104 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/sheet_layouts.h"
+
 namespace seitwerk {
 namespace {
 
-TEST(PrintSummary, CountsTheSheetsAndPassesOfEachMode) {
+struct Job {
+  char mode;
+  std::int16_t textPages;
+  std::optional<std::int16_t> sheet = std::nullopt;
+  const char* pages = "";  // as --seiten lists them
+  bool duplex = false;
+};
+
+JobSettings settingsOf(const Job& job) {
+  JobSettings settings;
+  settings.FileName = "/home/a/bericht.txt";
+  settings.PrintMode = job.mode;
+  settings.PageCount = static_cast<std::int16_t>((job.textPages + 3) / 4 * 4);
+  settings.PaddingPages = static_cast<std::int16_t>(settings.PageCount - job.textPages);
+  if (*job.pages) settings.Pages = *PageList::parse(job.pages);
+  return settings;
+}
+
+// The delivery of the job as the run makes it.
+Delivery deliveryOf(const Job& job, const JobSettings& settings) {
+  const SheetLayout* layout = sheetLayout(job.mode);
+  std::optional<SheetPlan> plan = job.sheet ? layout->oneSheet(settings.PageCount, *job.sheet)
+                                            : layout->wholeFile(settings.PageCount);
+  if (!job.sheet) {
+    plan->markPadding(settings.lastTextPage());
+    plan->keepSheetsHolding(settings.Pages, settings.lastTextPage());
+  }
+  return deliver(*plan, PaperPath{job.duplex, SheetOrder::FirstSheetFirst});
+}
+
+// The text's pages that went out (the listed ones), the delivery's sheets and passes.
+TEST(PrintSummary, CountsThePagesOfTheTextAndTheSheetsThatWentOut) {
   struct Case {
-    char mode;
-    std::int16_t pages;
-    std::optional<std::int16_t> sheet;
+    Job job;
     PassChoice passes;
+    int pages;
     int sheets;
     int passCount;
-    bool duplex = false;
-    std::int16_t padding = 0;
   };
   const Case cases[] = {
-      {print_mode::TwoUp, 8, std::nullopt, PassChoice::Both, 4, 1},
-      {print_mode::FourUp, 8, std::nullopt, PassChoice::Both, 2, 2},
-      {print_mode::Booklet, 12, std::nullopt, PassChoice::Both, 3, 2},
-      {print_mode::FourUp, 8, std::nullopt, PassChoice::SecondOnly, 2, 1},
-      {print_mode::TwoUp, 8, std::int16_t{3}, PassChoice::Both, 1, 1},
-      {print_mode::Booklet, 8, std::int16_t{1}, PassChoice::Both, 1, 2},
-      {print_mode::TwoUp, 8, std::nullopt, PassChoice::Both, 3, 1, false, 3},  // [7 | 8] is not printed
-      {print_mode::TwoUp, 8, std::nullopt, PassChoice::Both, 4, 1, true, 1},
-      {print_mode::FourUp, 8, std::nullopt, PassChoice::Both, 2, 1, true, 3},
-      {print_mode::Booklet, 8, std::int16_t{1}, PassChoice::Both, 1, 1, true},
+      {{print_mode::TwoUp, 1}, PassChoice::Both, 1, 1, 1},  // a one-line file: [3 | 4] is not printed
+      {{print_mode::TwoUp, 8}, PassChoice::Both, 8, 4, 1},
+      {{print_mode::TwoUp, 5}, PassChoice::Both, 5, 3, 1},
+      {{print_mode::FourUp, 8}, PassChoice::Both, 8, 2, 2},
+      {{print_mode::Booklet, 12}, PassChoice::Both, 12, 3, 2},
+      {{print_mode::FourUp, 8}, PassChoice::SecondOnly, 4, 2, 1},  // [3 | 4] and [7 | 8]
+      {{print_mode::TwoUp, 8, std::int16_t{3}}, PassChoice::Both, 2, 1, 1},
+      {{print_mode::Booklet, 8, std::int16_t{1}}, PassChoice::Both, 4, 1, 2},
+      {{print_mode::FourUp, 5, std::nullopt, "", true}, PassChoice::Both, 5, 2, 1},
+      {{print_mode::Booklet, 8, std::int16_t{1}, "", true}, PassChoice::Both, 4, 1, 1},
+      {{print_mode::TwoUp, 12, std::nullopt, "5"}, PassChoice::Both, 1, 1, 1},
+      {{print_mode::TwoUp, 20, std::nullopt, "9-16"}, PassChoice::Both, 8, 4, 1},
+      {{print_mode::FourUp, 20, std::nullopt, "9-16", true}, PassChoice::Both, 8, 2, 1},
+      {{print_mode::Folded, 20, std::nullopt, "9-16", true}, PassChoice::Both, 8, 3, 1},
+      {{print_mode::TwoUp, 5, std::nullopt, "4-"}, PassChoice::Both, 2, 2, 1},  // the padding counts for none
   };
   for (const Case& c : cases) {
-    JobSettings settings;
-    settings.FileName = "/home/a/bericht.txt";
-    settings.PrintMode = c.mode;
-    settings.PageCount = c.pages;
-    settings.PaddingPages = c.padding;
-    const PrintSummary summary = summaryOfJob(settings, c.sheet, c.passes, PaperPath{c.duplex});
+    const JobSettings settings = settingsOf(c.job);
+    const PrintSummary summary = summaryOfJob(settings, deliveryOf(c.job, settings), c.passes);
+    const std::string job = std::string(1, c.job.mode) + " " + std::to_string(c.job.textPages) + " " + c.job.pages;
     EXPECT_EQ(summary.source, "bericht.txt");
-    EXPECT_EQ(summary.pages, c.pages);
-    EXPECT_EQ(summary.sheets, c.sheets) << c.mode << " " << c.pages;
-    EXPECT_EQ(summary.passes, c.passCount) << c.mode << " " << c.pages;
-    const bool saysDuplex = c.duplex && c.mode != print_mode::TwoUp;
-    EXPECT_EQ(summary.duplex, saysDuplex ? "beidseitig, kurze Kante" : "") << c.mode << " " << c.pages;
+    EXPECT_EQ(summary.pages, c.pages) << job;
+    EXPECT_EQ(summary.sheets, c.sheets) << job;
+    EXPECT_EQ(summary.passes, c.passCount) << job;
+    const bool saysDuplex = c.job.duplex && c.job.mode != print_mode::TwoUp;
+    EXPECT_EQ(summary.duplex, saysDuplex ? "beidseitig, kurze Kante" : "") << job;
   }
 }
 
-// Listed pages leave the sheets that hold them, in every mode.
-TEST(PrintSummary, CountsTheSheetsThatHoldAListedPage) {
-  const std::pair<char, int> cases[] = {{print_mode::TwoUp, 4}, {print_mode::FourUp, 2}, {print_mode::Folded, 3}};
-  for (const auto& [mode, sheets] : cases) {
-    JobSettings settings;
-    settings.PrintMode = mode;
-    settings.PageCount = 20;
-    settings.Pages = *PageList::parse("9-16");
-    settings.Copies = 3;
-    const PrintSummary summary = summaryOfJob(settings, std::nullopt, PassChoice::Both);
-    EXPECT_EQ(summary.pages, 20);
-    EXPECT_EQ(summary.sheets, sheets) << mode;
-    EXPECT_EQ(summary.copies, 3);
-  }
+TEST(PrintSummary, NothingDeliveredIsAnEmptyJob) {
+  JobSettings settings;
+  settings.Copies = 3;
+  const PrintSummary summary = summaryOfJob(settings, std::nullopt, PassChoice::Both);
+  EXPECT_EQ(summary.sheets, 0);
+  EXPECT_EQ(summaryLine(summary), "seitwerk: (stdin): leer, nichts gedruckt\n");
 }
 
-TEST(PrintSummary, TheLineNamesTheJobThePrinterTheLanguageAndTheProfile) {
-  PrintSummary summary{"bericht.txt", 8, 2, 2, "cups:Q", false, PclProfile::Laser, ""};
+// PCL is named with its printer profile; a PDF has none.
+TEST(PrintSummary, TheLineNamesTheJobThePrinterAndTheLanguage) {
+  PrintSummary summary{"bericht.txt", 8, 2, 2, "cups:Q", JobLanguage::Pcl, PclProfile::Laser, ""};
   EXPECT_EQ(summaryLine(summary),
             "seitwerk: bericht.txt: 8 Seiten auf 2 Blättern in 2 Durchgängen an \"cups:Q\" (PCL, Profil laser)\n");
-  summary = {"(stdin)", 4, 1, 1, "pdf:x.pdf", true, PclProfile::DeskJet, "beidseitig"};
+  summary = {"(stdin)", 1, 1, 1, "pdf:x.pdf", JobLanguage::Pdf, PclProfile::DeskJet, "beidseitig"};
+  EXPECT_EQ(summaryLine(summary),
+            "seitwerk: (stdin): 1 Seite auf 1 Blatt in 1 Durchgang an \"pdf:x.pdf\" (PDF, beidseitig)\n");
+  summary.copies = 2;
+  summary.duplex = "";
+  EXPECT_EQ(summaryLine(summary),
+            "seitwerk: (stdin): 1 Seite auf 1 Blatt in 1 Durchgang, 2 Kopien, an \"pdf:x.pdf\" (PDF)\n");
+  summary.language = JobLanguage::Pcl;
   EXPECT_EQ(
       summaryLine(summary),
-      "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang an \"pdf:x.pdf\" (PDF, Profil deskjet, beidseitig)\n");
-  summary.copies = 2;
-  EXPECT_EQ(summaryLine(summary),
-            "seitwerk: (stdin): 4 Seiten auf 1 Blatt in 1 Durchgang, 2 Kopien, an \"pdf:x.pdf\" "
-            "(PDF, Profil deskjet, beidseitig)\n");
-  summary.pages = 0;
-  EXPECT_EQ(summaryLine(summary), "seitwerk: (stdin): leer, nichts gedruckt\n");
+      "seitwerk: (stdin): 1 Seite auf 1 Blatt in 1 Durchgang, 2 Kopien, an \"pdf:x.pdf\" (PCL, Profil deskjet)\n");
 }
 
 }  // namespace
