@@ -56,7 +56,6 @@ struct JobSettings {
   PageList Pages;
   // How many copies of a run (-n); a run of two passes by hand makes one.
   std::int16_t Copies = 1;
-  std::int16_t CurrentPage = 0;
   std::string StartDirectory;  // the current directory at start-up
   // The character set of the source (SEITWERK_ZEICHEN): how its bytes become the CP437
   // that is formatted and shown.

@@ -135,11 +135,10 @@ void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
 }
 
 void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
-  settings_.CurrentPage = page;
   // A file's name may hold a character that the printer would take for a command.
   if (const auto header = headerOver(settings_, page, columns))
     placeText(pageImage_, header->column, kHeaderRow, header->text, device_.profile().commandBytes);
-  pageFiles_.ReadPage(settings_.CurrentPage);
+  pageFiles_.ReadPage(page);
   const PageBuffer& lines = pageFiles_.buffer();
   for (int i = 1; i <= settings_.LinesPerPage; ++i)
     placeText(pageImage_, columns.line, i + kFirstLineRow - 1, lines.slot(i), device_.profile().commandBytes);
