@@ -102,7 +102,7 @@ JobFigures runJob(const fs::path& source, const fs::path& temp, PrinterPort* tar
   figures.userSeconds = after.user - before.user;
   figures.systemSeconds = after.system - before.system;
   figures.printerBytes = counter.bytes;
-  figures.pages = settings.PageCount;
+  figures.pages = runs.formatted().pageCount;
   if (timeSides) figures.sidesSeconds = secondsOf([&] { runs.PrintTwoUp(); });
   figures.peakKbAfterJob = peakRssKb(RUSAGE_SELF);
   pageFiles.DeletePageFiles();

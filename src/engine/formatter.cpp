@@ -42,7 +42,7 @@ std::time_t modifiedTime(const std::string& name, std::time_t otherwise) {
 
 }  // namespace
 
-Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator)
+Formatter::Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator)
     : settings_(settings),
       pageFiles_(pageFiles),
       operator_(jobOperator),
@@ -51,8 +51,8 @@ Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& j
       input_(source_, settings),
       pageLimit_(kPageLimit) {}
 
-Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
-                     int pageLimit)
+Formatter::Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator,
+                     SourceInput& source, int pageLimit)
     : settings_(settings),
       pageFiles_(pageFiles),
       operator_(jobOperator),
@@ -60,16 +60,13 @@ Formatter::Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& j
       input_(source_, settings),
       pageLimit_(std::min(pageLimit, kPageLimit)) {}
 
-bool Formatter::FormatPages() {
+std::optional<FormattedJob> Formatter::FormatPages() {
   std::vector<std::string> names{settings_.FileName};
   names.insert(names.end(), settings_.FurtherFiles.begin(), settings_.FurtherFiles.end());
   openSource(names.front());
-  settings_.PageCount = 0;
-  settings_.PaddingPages = 0;
-  settings_.Files.clear();
+  job_ = FormattedJob{};
   page_ = 0;
   filled_ = 0;
-  cutLines_ = 0;
   endedBeforeSource_ = false;
   try {
     // The pages go to their files on threads of their own while the next ones are
@@ -79,24 +76,24 @@ bool Formatter::FormatPages() {
     pageFiles_.finishWriting();
     input_.close();
     if (!withinLimit) {
-      // Nothing of a refused job is printed, and PageCount 0 keeps the shutdown from
-      // deleting its pages: they go now, not to fill the temporary directory.
+      // Nothing of a refused job is printed, and no formatted job keeps the shutdown
+      // from deleting its pages: they go now, not to fill the temporary directory.
       pageFiles_.removePages(static_cast<std::int16_t>(page_));
       refuseTooManyPages();
-      return false;
+      return std::nullopt;
     }
   } catch (const FormattingCancelled&) {
     abandon();
     operator_.tell("Formatieren abgebrochen.");
-    return false;
+    return std::nullopt;
   } catch (...) {
     // A formatting that failed (TEMP full) leaves no pages behind to fill the disk.
     abandon();
     throw;
   }
-  settings_.PageCount = static_cast<std::int16_t>(page_);
-  if (cutLines_ > 0) reportCutLines();
-  return true;
+  job_.pageCount = static_cast<std::int16_t>(page_);
+  if (job_.cutLines > 0) reportCutLines();
+  return job_;
 }
 
 void Formatter::openSource(const std::string& name) {
@@ -125,7 +122,7 @@ bool Formatter::formatSources(const std::vector<std::string>& names) {
     for (int slot = 1; slot <= settings_.LinesPerPage; ++slot) fillBlank(buffer.slot(slot));
     pageFiles_.WritePage(static_cast<std::int16_t>(page_));
   }
-  settings_.PaddingPages = static_cast<std::int16_t>(page_ - lastTextPage);
+  job_.paddingPages = static_cast<std::int16_t>(page_ - lastTextPage);
   return true;
 }
 
@@ -145,12 +142,12 @@ bool Formatter::formatSource(const std::string& name) {
       if (!formatLine(line_, number, first, !text.lineGoesOn())) return false;
       first = false;
     } while (text.lineGoesOn());
-    if (lineCut_) ++cutLines_;
+    if (lineCut_) ++job_.cutLines;
   }
   if (filled_ > 0) endPage();
   endedBeforeSource_ = endedBeforeSource_ || input_.endedBeforeSource();
   file.pageCount = page_ - file.firstPage + 1;
-  settings_.Files.push_back(std::move(file));
+  job_.files.push_back(std::move(file));
   return true;
 }
 
@@ -294,7 +291,7 @@ void Formatter::showPageNumber(int page) {
 std::string cutLinesPhrase(int lines) { return lines == 1 ? "1 Zeile ist" : std::to_string(lines) + " Zeilen sind"; }
 
 void Formatter::reportCutLines() {
-  operator_.tell(cp437(cutLinesPhrase(cutLines_) + " gekürzt.;Ganz mit SEITWERK_UMBRUCH=1."));
+  operator_.tell(cp437(cutLinesPhrase(job_.cutLines) + " gekürzt.;Ganz mit SEITWERK_UMBRUCH=1."));
 }
 
 void Formatter::refuseTooManyPages() {

@@ -5,8 +5,8 @@
 // own (DecodedSourceInput), into page files 1 to N of LinesPerPage lines of exactly 80
 // characters (margin trimmed, tabs expanded, control characters removed, long lines
 // split, form feeds ending pages when FormFeed is on, the text after one beginning the
-// next page), pads N to a multiple of 4 with blank pages and sets PageCount to N and
-// Files to the sources' pages. Progress shows at column 2 of rows 5 and 6.
+// next page), pads N to a multiple of 4 with blank pages and returns the formatted job:
+// N, the padding and the sources' pages. Progress shows at column 2 of rows 5 and 6.
 //
 // The listing options: a tab goes to the next multiple of TabWidth in the line's
 // printed columns (or is TabWidth blanks); line numbers take 6 columns in front of the
@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/formatted_job.h"
 #include "engine/job_operator.h"
 #include "engine/job_settings.h"
 #include "engine/page_files.h"
@@ -41,29 +43,26 @@ class Formatter {
   static constexpr int kPageLimit = 32764;
 
   // Reads files through the system (the empty name: the standard input).
-  Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator);
+  Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator);
   // Reads from the given input; a page limit (a multiple of 4) below kPageLimit lets a
   // test reach the limit quickly.
-  Formatter(JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
+  Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
             int pageLimit = kPageLimit);
 
-  // True when the pages are written. A source of more than the page limit is refused
-  // with a message to the operator after the pages up to the limit: false, PageCount
-  // stays 0 and nothing is to be printed. Esc (looked for at every page and at every
+  // The job, once its pages are written. A source of more than the page limit is refused
+  // with a message to the operator after the pages up to the limit: none, and nothing is
+  // to be printed. Esc (looked for at every page and at every
   // read of the source) gives the formatting up the same way, with the message
   // "Formatieren abgebrochen.". A source that cannot be opened, and every file error, end the
-  // program. Whenever it does not return true, the pages this run wrote are removed.
+  // program. Whenever it returns none, the pages this run wrote are removed.
   // Lines that lost text past the limit are counted and told to the operator.
-  bool FormatPages();
+  std::optional<FormattedJob> FormatPages();
   // Who ends the program for a source that the formatting cannot open: ReportIoError
   // unless another is given (an empty one restores it).
   void setSourceFault(SourceFault fault) { sourceFault_ = std::move(fault); }
   // The last formatting stopped at a DOS text's end mark, character 26, with more of
   // a source after it.
   bool endedBeforeSource() const { return endedBeforeSource_; }
-
-  // The lines of the last formatting that lost text past the limit.
-  int cutLines() const { return cutLines_; }
 
  private:
   // Writes the pages of every source and pads them; false when they come to more
@@ -88,7 +87,7 @@ class Formatter {
   void reportCutLines();
   std::size_t textWidth() const;
 
-  JobSettings& settings_;
+  const JobSettings& settings_;
   PageFiles& pageFiles_;
   JobOperator& operator_;
   std::unique_ptr<SourceInput> ownSource_;
@@ -99,7 +98,7 @@ class Formatter {
   int page_ = 0;    // the pages of this run begun, the last one perhaps in part
   int filled_ = 0;  // the lines of the page begun that are filled; 0: none is begun
   bool lineCut_ = false;
-  int cutLines_ = 0;
+  FormattedJob job_;  // the job being formatted
   bool endedBeforeSource_ = false;
   // The source line being placed, across the pieces it is read in; after a form feed,
   // the text that follows it.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The one record of the run: the job's settings and counters. Created with its
-// defaults at start-up, never saved.
+// What the operator or the command line asked of a job: its sources, the print mode and
+// layout, the pages, the copies. Created with its defaults at start-up, never saved;
+// what formatting makes of it is the formatted job (formatted_job.h).
 
 #include <cstdint>
 #include <ctime>
@@ -33,14 +34,6 @@ struct ListingOptions {
   HeaderStyle Header = HeaderStyle::Number;
 };
 
-// One source of the last formatting and the pages it gave.
-struct FormattedFile {
-  std::string name;      // as given; empty: the standard input
-  std::string modified;  // "TT.MM.JJJJ HH:MM"
-  int firstPage = 0;
-  int pageCount = 0;
-};
-
 struct JobSettings {
   std::string FileName = std::string(80, ' ');  // raw bytes; empty: standard input
   char PrintMode = print_mode::TwoUp;
@@ -48,9 +41,6 @@ struct JobSettings {
   std::uint8_t TabWidth = 8;    // 3 to 12
   std::uint8_t MarginTrim = 0;  // 0 to 9
   std::uint8_t LinesPerPage = 64;
-  std::int16_t PageCount = 0;  // 0: the current file is not formatted
-  // The blank pages that pad the job to a multiple of 4 after its last page of text.
-  std::int16_t PaddingPages = 0;
   std::int16_t SheetNumber = 0;  // 0: no sheet chosen
   // The pages whose sheets a whole-file run prints (--seiten); empty: every sheet.
   PageList Pages;
@@ -66,11 +56,6 @@ struct JobSettings {
   std::vector<std::string> FurtherFiles;
   // When the run began: the time a header gives the standard input.
   std::time_t RunStarted = 0;
-  // Set by the formatter: its sources in order, with their pages.
-  std::vector<FormattedFile> Files;
-
-  // The last page of the text, before the blank pages that pad the job.
-  std::int16_t lastTextPage() const { return static_cast<std::int16_t>(PageCount - PaddingPages); }
 };
 
 }  // namespace seitwerk

@@ -45,9 +45,10 @@ std::string fileHeader(std::string_view fileName, std::string_view modified, int
   return (header + right).substr(0, kWidth);
 }
 
-std::optional<PlacedHeader> headerOver(const JobSettings& settings, std::int16_t page, HalfColumns columns) {
-  if (settings.Listing.Header == HeaderStyle::Number) return PlacedHeader{columns.header, PageHeader(page)};
-  for (const FormattedFile& file : settings.Files) {
+std::optional<PlacedHeader> headerOver(HeaderStyle style, const FormattedJob& job, std::int16_t page,
+                                       HalfColumns columns) {
+  if (style == HeaderStyle::Number) return PlacedHeader{columns.header, PageHeader(page)};
+  for (const FormattedFile& file : job.files) {
     const int within = page - file.firstPage + 1;
     if (within >= 1 && within <= file.pageCount)
       return PlacedHeader{columns.line, fileHeader(file.name, file.modified, within, file.pageCount)};

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/formatted_job.h"
 #include "engine/job_settings.h"
 #include "engine/sheet_plan.h"
 
@@ -31,8 +32,9 @@ struct PlacedHeader {
   int column;
   std::string text;
 };
-// The header of a page in the job's style over a half with these columns; none for a
-// File header over a page of no file.
-std::optional<PlacedHeader> headerOver(const JobSettings& settings, std::int16_t page, HalfColumns columns);
+// The header of a page of the job in the style over a half with these columns; none for
+// a File header over a page of no file.
+std::optional<PlacedHeader> headerOver(HeaderStyle style, const FormattedJob& job, std::int16_t page,
+                                       HalfColumns columns);
 
 }  // namespace seitwerk

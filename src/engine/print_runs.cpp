@@ -28,7 +28,7 @@ std::string jobTitle(std::string_view fileName, std::size_t furtherFiles) {
   return name + others;
 }
 
-PrintRuns::PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
+PrintRuns::PrintRuns(const JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
                      PrinterDevice& device, PrinterChannel& channel, JobOperator& jobOperator)
     : settings_(settings),
       pageFiles_(pageFiles),
@@ -42,12 +42,12 @@ bool PrintRuns::PrintFile() {
   delivered_.reset();
   refusal_ = JobRefusal::None;
   if (!formatJob()) return false;
-  if (refused(refusalOfWholeFile(settings_))) return false;
+  if (refused(refusalOfWholeFile(settings_, formatted_))) return false;
   describeJobs();
   sendSetup();
   // An empty source has no page to put on a side: the runs would ask for pages outside
   // 1 to n, so none is composed.
-  if (settings_.PageCount > 0) printWholeFile(settings_.PrintMode);
+  if (formatted_.pageCount > 0) printWholeFile(settings_.PrintMode);
   showDone();
   return true;
 }
@@ -57,8 +57,8 @@ bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
   refusal_ = JobRefusal::None;
   askSheetNumber();
   if (settings_.SheetNumber <= 0) return false;
-  if (settings_.PageCount == 0 && !formatJob()) return false;
-  if (refused(refusalOfSheet(settings_))) return false;
+  if (formatted_.pageCount == 0 && !formatJob()) return false;
+  if (refused(refusalOfSheet(settings_, formatted_))) return false;
   describeJobs();
   // A job formatted by a run that was refused has had no setup yet.
   if (setupOwed_) sendSetup();
@@ -71,7 +71,9 @@ bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
 // job is formatted for it. The formatter tells the operator why it refuses a source.
 bool PrintRuns::formatJob() {
   device_.checkReady();
-  if (!formatter_.FormatPages()) {
+  std::optional<FormattedJob> job = formatter_.FormatPages();
+  formatted_ = job ? std::move(*job) : FormattedJob{};
+  if (!job) {
     refusal_ = JobRefusal::Formatting;
     return false;
   }
@@ -88,7 +90,7 @@ void PrintRuns::sendSetup() {
 bool PrintRuns::refused(JobRefusal refusal) {
   refusal_ = refusal;
   if (refusal == JobRefusal::None) return false;
-  operator_.tell(refusalNotice(refusal, settings_));
+  operator_.tell(refusalNotice(refusal, settings_, formatted_));
   return true;
 }
 
@@ -107,16 +109,16 @@ void PrintRuns::describeJobs() {
 void PrintRuns::printWholeFile(char printMode) {
   const SheetLayout* layout = sheetLayout(printMode);
   if (!layout) return;
-  SheetPlan plan = layout->wholeFile(settings_.PageCount);
-  plan.markPadding(settings_.lastTextPage());
-  plan.keepSheetsHolding(settings_.Pages, settings_.lastTextPage());
+  SheetPlan plan = layout->wholeFile(formatted_.pageCount);
+  plan.markPadding(formatted_.lastTextPage());
+  plan.keepSheetsHolding(settings_.Pages, formatted_.lastTextPage());
   print(plan, RefeedPaper::Stack);
 }
 
 bool PrintRuns::printOneSheet(char printMode) {
   const SheetLayout* layout = sheetLayout(printMode);
   if (!layout) return false;
-  const std::optional<SheetPlan> sheet = layout->oneSheet(settings_.PageCount, settings_.SheetNumber);
+  const std::optional<SheetPlan> sheet = layout->oneSheet(formatted_.pageCount, settings_.SheetNumber);
   if (!sheet) return false;
   print(*sheet, RefeedPaper::Sheet);
   return true;
@@ -136,7 +138,7 @@ void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
 
 void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
   // A file's name may hold a character that the printer would take for a command.
-  if (const auto header = headerOver(settings_, page, columns))
+  if (const auto header = headerOver(settings_.Listing.Header, formatted_, page, columns))
     placeText(pageImage_, header->column, kHeaderRow, header->text, device_.profile().commandBytes);
   pageFiles_.ReadPage(page);
   const PageBuffer& lines = pageFiles_.buffer();

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/formatted_job.h"
 #include "engine/formatter.h"
 #include "engine/job_operator.h"
 #include "engine/job_refusal.h"
@@ -37,7 +38,7 @@ std::string jobTitle(std::string_view fileName, std::size_t furtherFiles = 0);
 
 class PrintRuns {
  public:
-  PrintRuns(JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
+  PrintRuns(const JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
             PrinterDevice& device, PrinterChannel& channel, JobOperator& jobOperator);
 
   // Formatting, the setup, the run of the print mode, "  fertig  ". A source without
@@ -53,7 +54,7 @@ class PrintRuns {
   // a reprint, no sheet was asked for).
   JobRefusal refusal() const { return refusal_; }
 
-  // The runs of the print modes, on PageCount and SheetNumber. A sheet's run is false
+  // The runs of the print modes, on the formatted job and SheetNumber. A sheet's run is false
   // when the job has no such sheet.
   void PrintTwoUp() { printWholeFile(print_mode::TwoUp); }
   void PrintFourUp() { printWholeFile(print_mode::FourUp); }
@@ -69,6 +70,14 @@ class PrintRuns {
   void setPasses(PassChoice passes) { passes_ = passes; }
   // What the output does with the paper, for the delivery of every run from now on.
   void setPaperPath(PaperPath path) { paperPath_ = path; }
+  // The job of the last formatting; no pages when its source had none, or since the
+  // formatting was dropped.
+  const FormattedJob& formatted() const { return formatted_; }
+  // The next run formats its source anew (another file is chosen).
+  void dropFormatting() { formatted_ = FormattedJob{}; }
+  // The job whose page files 1 to its page count are there already, as a formatting
+  // before would have left them.
+  void setFormatted(FormattedJob job) { formatted_ = std::move(job); }
   // What the last run sent: none when it sent no side.
   const std::optional<Delivery>& delivered() const { return delivered_; }
 
@@ -93,7 +102,7 @@ class PrintRuns {
   void showDone();
   bool passWanted(std::size_t pass) const { return printsPass(passes_, static_cast<unsigned>(pass)); }
 
-  JobSettings& settings_;
+  const JobSettings& settings_;
   PageFiles& pageFiles_;
   Formatter& formatter_;
   PageImage& pageImage_;
@@ -105,6 +114,7 @@ class PrintRuns {
   PaperPath paperPath_;
   JobRefusal refusal_ = JobRefusal::None;
   bool setupOwed_ = false;  // the job is formatted and its setup not sent
+  FormattedJob formatted_;
   std::optional<Delivery> delivered_;
 };
 

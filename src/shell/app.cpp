@@ -54,7 +54,9 @@ App::App(const World& world)
 
 MenuActions App::menuActions() {
   MenuActions actions;
-  actions.selectFile = [this] { dialogs_.SelectFile(); };
+  actions.selectFile = [this] {
+    if (dialogs_.SelectFile()) printRuns_.dropFormatting();
+  };
   actions.selectPrintMode = [this] { dialogs_.SelectPrintMode(); };
   actions.selectTabWidth = [this] { dialogs_.SelectTabWidth(); };
   actions.selectMarginTrim = [this] { dialogs_.SelectMarginTrim(); };
@@ -86,7 +88,7 @@ void App::endAfterSignal() {
     } catch (const std::exception&) {
     }
   };
-  const bool jobUnderWay = device_.setUp() || settings_.PageCount > 0;
+  const bool jobUnderWay = device_.setUp() || printRuns_.formatted().pageCount > 0;
   if (device_.setUp()) attempt([this] { device_.PrinterReset(); });
   attempt([this] { world_.printer.abandonJob(); });
   if (jobUnderWay) attempt([this] { pageFiles_.DeletePageFiles(); });
@@ -96,7 +98,7 @@ int App::runMenu() {
   StartUp(kit_, pageImage_);
   kit_.SetMenuHelp([this] { menu_.ShowMenuHelp(); });
   menu_.run();
-  Shutdown(kit_, settings_, shutdownSteps());
+  Shutdown(kit_, printRuns_.formatted(), shutdownSteps());
   return 0;
 }
 
@@ -126,7 +128,7 @@ PrintOutcome App::printJob(const PrintRequest& request) {
   }
   const PrintOutcome outcome = outcomeOf(printRuns_.refusal());
   if (request.runOver) request.runOver();
-  Shutdown(kit_, settings_, shutdownSteps());
+  Shutdown(kit_, printRuns_.formatted(), shutdownSteps());
   return outcome;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/formatted_job.h"
 #include "engine/formatter.h"
 #include "engine/job_settings.h"
 #include "engine/page_buffer.h"
@@ -107,11 +108,12 @@ class App {
   bool textEndedEarly() const { return formatter_.endedBeforeSource(); }
   // What the last run sent to the printer; none when it sent no side.
   const std::optional<Delivery>& delivered() const { return printRuns_.delivered(); }
-  // The lines of the last formatting that lost text past the limit.
-  int cutLines() const { return formatter_.cutLines(); }
+  // The job of the last formatting.
+  const FormattedJob& formatted() const { return printRuns_.formatted(); }
 
   Kit& kit() { return kit_; }
   JobSettings& settings() { return settings_; }
+  const JobSettings& settings() const { return settings_; }
   TimerTicks& ticks() { return ticks_; }
 
  private:

@@ -42,7 +42,7 @@ std::string numberItem(long number) { return rightAligned(number, 9); }
 
 Dialogs::Dialogs(Kit& kit, JobSettings& settings) : kit_(kit), settings_(settings) {}
 
-void Dialogs::SelectFile() {
+bool Dialogs::SelectFile() {
   for (;;) {
     SetPickWindow(kit_, 2, 3, 22, 13, kDialogStyle, "Dateien");
     const PickedEntry picked = PickFile(kit_, "*.* NORMAL+DIRECTORY");
@@ -50,12 +50,11 @@ void Dialogs::SelectFile() {
     // characters a DOS path had and may end in blanks, and a cut or trimmed one would
     // name another file, or none. Only the empty result is "nothing chosen".
     settings_.FileName = picked.name;
-    if (picked.name.empty()) return;
+    if (picked.name.empty()) return false;
     if (picked.attributes != attribute::Directory) {
-      settings_.PageCount = 0;
       kit_.Say(2, 5, Blanks(15));
       kit_.Say(2, 6, Blanks(15));
-      return;
+      return true;
     }
     if (chdir(picked.name.c_str()) != 0) raiseRunTimeErrorFromErrno(picked.name);
   }

@@ -15,9 +15,9 @@ class Dialogs {
   Dialogs(Kit& kit, JobSettings& settings);
 
   // The file picker on the current directory; walks into directories (the last one
-  // entered stays current). A chosen file goes into FileName and forces a new
-  // formatting; Esc leaves FileName empty.
-  void SelectFile();
+  // entered stays current). A chosen file goes into FileName: true, and its job is to
+  // be formatted anew; Esc leaves FileName empty.
+  bool SelectFile();
   // Each list opens on its own start item; Esc takes the start item's value.
   void SelectPrintMode();
   void SelectTabWidth();

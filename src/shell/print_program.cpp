@@ -148,30 +148,31 @@ void refuseWithoutTerminal(const CommandLine& commandLine, const PaperPath& pape
 // How the job ended: for one that went out (or had nothing to print) the summary line,
 // after the notice of a text that its end mark ended early, and status 0; else why
 // nothing was printed and status 2.
-ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, const JobSettings& settings,
-                         const std::optional<Delivery>& delivered, const StartChoices& chosen, bool textEndedEarly) {
+ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, const App& app,
+                         const StartChoices& chosen) {
+  const FormattedJob& job = app.formatted();
   switch (outcome) {
     case PrintOutcome::Printed: {
-      PrintSummary summary = summaryOfJob(settings, delivered, commandLine.passes);
+      PrintSummary summary = summaryOfJob(app.settings(), job, app.delivered(), commandLine.passes);
       summary.printer = chosen.printerName;
       summary.language = chosen.printer->sentLanguage();
       if (chosen.printer->copyMaking() == CopyMaking::OneOnly) summary.copies = 1;
       summary.profile = chosen.pcl;
-      return {0, (textEndedEarly ? std::string(kEndedEarlyText) : std::string()) + summaryLine(summary)};
+      return {0, (app.textEndedEarly() ? std::string(kEndedEarlyText) : std::string()) + summaryLine(summary)};
     }
     case PrintOutcome::Refused:
       return {kUsageStatus, "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
                                 " Seiten; es wird nichts gedruckt.\n"};
     case PrintOutcome::NoSuchSheet: {
-      const std::string sheets = sheetFirstPagesPhrase(settings);
-      return {kUsageStatus, "seitwerk: der Auftrag hat " + std::to_string(settings.PageCount) +
+      const std::string sheets = sheetFirstPagesPhrase(app.settings(), job);
+      return {kUsageStatus, "seitwerk: der Auftrag hat " + std::to_string(job.pageCount) +
                                 " Seiten und kein Blatt mit der kleinsten Seite " +
                                 std::to_string(commandLine.sheet.value_or(0)) +
                                 (sheets.empty() ? "" : "; " + sheets) + "; es wird nichts gedruckt.\n"};
     }
     case PrintOutcome::NoListedPage:
       return {kUsageStatus,
-              "seitwerk: der Text hat " + std::to_string(settings.lastTextPage()) +
+              "seitwerk: der Text hat " + std::to_string(job.lastTextPage()) +
                   " Seiten, und keine davon steht in der Liste von --seiten; es wird nichts gedruckt.\n"};
   }
   return {};
@@ -244,9 +245,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   request.sourceFault = [](int code, const std::string& name) { throw unreadableSource(name, code); };
   const ProgramOutcome outcome = runToOutcome([&] {
     const PrintOutcome printed = app.print(request);
-    ProgramOutcome ended =
-        outcomeOf(printed, commandLine, app.settings(), app.delivered(), *chosen, app.textEndedEarly());
-    if (printed == PrintOutcome::Printed) ended.consoleText.insert(0, cutLinesText(app.cutLines()));
+    ProgramOutcome ended = outcomeOf(printed, commandLine, app, *chosen);
+    if (printed == PrintOutcome::Printed) ended.consoleText.insert(0, cutLinesText(app.formatted().cutLines));
     return ended;
   });
   endProgress();

@@ -33,11 +33,12 @@ std::string languageOf(const PrintSummary& summary) {
 
 }  // namespace
 
-PrintSummary summaryOfJob(const JobSettings& settings, const std::optional<Delivery>& delivery, PassChoice passes) {
+PrintSummary summaryOfJob(const JobSettings& settings, const FormattedJob& job,
+                          const std::optional<Delivery>& delivery, PassChoice passes) {
   PrintSummary summary;
   summary.source = jobTitle(settings.FileName, settings.FurtherFiles.size());
   if (!delivery) return summary;
-  summary.pages = pagesSent(*delivery, passes, settings.lastTextPage(), settings.Pages);
+  summary.pages = pagesSent(*delivery, passes, job.lastTextPage(), settings.Pages);
   summary.sheets = static_cast<int>(delivery->sheets.size());
   summary.passes = passes == PassChoice::Both ? static_cast<int>(delivery->passes.size()) : 1;
   if (delivery->duplex) summary.duplex = "beidseitig, kurze Kante";

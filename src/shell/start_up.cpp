@@ -13,7 +13,6 @@ JobSettings defaultJobSettings(const std::string& startDirectory) {
   settings.PrintMode = print_mode::TwoUp;
   settings.LinesPerPage = 64;
   settings.FileName = std::string(80, ' ');
-  settings.PageCount = 0;
   settings.MarginTrim = 0;
   settings.SheetNumber = 0;
   settings.StartDirectory = startDirectory;
@@ -53,19 +52,19 @@ void StartUp(Kit& kit, PageImage& pageImage) {
   showStartUpBox(kit);
 }
 
-void Shutdown(Kit& kit, const JobSettings& settings, const ShutdownSteps& steps) {
+void Shutdown(Kit& kit, const FormattedJob& job, const ShutdownSteps& steps) {
   const auto closingScreen = [&kit] {
     kit.CursorOn();
     kit.SetColors(7, 0, 0, 7);
     kit.DrawBox(1, 1, 80, 25, 64, "");
   };
-  if (settings.PageCount > 0) {
+  if (job.pageCount > 0) {
     if (steps.releasePageBuffer) steps.releasePageBuffer();
     if (steps.printerReset) steps.printerReset();
   }
   // The page files go while the screen closes; a file that cannot be deleted still
   // ends the program before the cursor is put home.
-  if (settings.PageCount > 0 && steps.deletePageFiles)
+  if (job.pageCount > 0 && steps.deletePageFiles)
     steps.deletePageFiles(closingScreen);
   else
     closingScreen();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/formatted_job.h"
 #include "engine/job_settings.h"
 #include "platform/kit/kit.h"
 
@@ -25,6 +26,7 @@ struct ShutdownSteps {
   // Deletes the page files while it runs the closing screen it is given.
   std::function<void(const std::function<void()>& closingScreen)> deletePageFiles;
 };
-void Shutdown(Kit& kit, const JobSettings& settings, const ShutdownSteps& steps);
+// The printer reset and the page files belong to a job that has pages.
+void Shutdown(Kit& kit, const FormattedJob& job, const ShutdownSteps& steps);
 
 }  // namespace seitwerk

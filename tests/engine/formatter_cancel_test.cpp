@@ -46,7 +46,7 @@ TEST_F(FormatterCancelTest, EscGivesUpRemovesThePagesWrittenAndSaysSo) {
     SystemSourceInput input(io.kit);
     Formatter formatter(settings, pageFiles, io.kit, input);
     useSource(c.source);
-    settings.PageCount = 8;
+    job.pageCount = 8;
     io.keyboard.escapeAtLook(io.keyboard.escapeLooks() + c.escapeAtLook);
     std::string shown;
     io.keyboard.onRead([&](std::size_t) {
@@ -55,8 +55,8 @@ TEST_F(FormatterCancelTest, EscGivesUpRemovesThePagesWrittenAndSaysSo) {
     io.keyboard.push(keys::Enter);
     const std::size_t keysBefore = io.keyboard.keysRead();
 
-    EXPECT_FALSE(formatter.FormatPages());
-    EXPECT_EQ(settings.PageCount, 0);
+    EXPECT_FALSE(formatWith(formatter));
+    EXPECT_EQ(job.pageCount, 0);
     EXPECT_EQ(pageFilesLeft(), 0u);
     EXPECT_NE(shown.find("Formatieren abgebrochen."), std::string::npos) << shown;
     EXPECT_EQ(io.keyboard.keysRead(), keysBefore + 1) << "the box waits for one key";
@@ -81,7 +81,7 @@ TEST_F(FormatterCancelTest, LooksForEscAtLeastEvery64KiBAndAtEveryPage) {
     useSource(c.source);
     const std::size_t before = io.keyboard.escapeLooks();
     if (c.source.size() > 160) io.keyboard.push(keys::Enter);  // closes the box of the cut line
-    EXPECT_TRUE(formatter.FormatPages());
+    EXPECT_TRUE(formatWith(formatter));
     EXPECT_GE(io.keyboard.escapeLooks() - before, c.leastLooks);
   }
 }
@@ -94,8 +94,8 @@ TEST_F(FormatterCancelTest, ATypedSourceIsNotLookedAt) {
   io.keyboard.escapeAtLook(1);
   io.keyboard.type("a");
   io.keyboard.push({keys::Enter, keys::ctrl('Z')});
-  EXPECT_TRUE(formatter.FormatPages());
-  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_TRUE(formatWith(formatter));
+  EXPECT_EQ(job.pageCount, 4);
   EXPECT_EQ(io.keyboard.escapeLooks(), 0u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(FormatterCancelTest, SourcesThatAreNoRegularFilesDoNotHoldTheProgram) {
     settings.FileName = fifo;
     io.keyboard.escapeAtLook(io.keyboard.escapeLooks() + 4);
     io.keyboard.push(keys::Enter);
-    EXPECT_FALSE(formatter.FormatPages());
+    EXPECT_FALSE(formatWith(formatter));
     EXPECT_EQ(pageFilesLeft(), 0u);
   }
   {
@@ -123,7 +123,7 @@ TEST_F(FormatterCancelTest, SourcesThatAreNoRegularFilesDoNotHoldTheProgram) {
     settings.FileName = "";
     io.keyboard.escapeAtLook(io.keyboard.escapeLooks() + 200);
     io.keyboard.push(keys::Enter);
-    EXPECT_FALSE(formatter.FormatPages());
+    EXPECT_FALSE(formatWith(formatter));
     EXPECT_EQ(pageFilesLeft(), 0u);
     ::close(zero);
   }
@@ -139,10 +139,10 @@ TEST_F(FormatterCancelTest, SourcesThatAreNoRegularFilesDoNotHoldTheProgram) {
       ASSERT_EQ(::write(fd, "late\r\n", 6), 6);
       ::close(fd);
     });
-    const bool formatted = formatter.FormatPages();
+    const bool formatted = formatWith(formatter);
     writer.join();
     EXPECT_TRUE(formatted);
-    EXPECT_EQ(settings.PageCount, 4);
+    EXPECT_EQ(job.pageCount, 4);
     EXPECT_EQ(temp.read("hf1.pge").substr(0, 4), "late");
   }
 }
@@ -161,10 +161,10 @@ TEST_F(FormatterCancelTest, AFullTempLeavesNoPageFileBehind) {
   SystemSourceInput input(io.kit);
   Formatter formatter(settings, pageFiles, io.kit, input);
   useSource(std::string(64 * 40, '\r'));
-  const auto end = endOf([&] { formatter.FormatPages(); });
+  const auto end = endOf([&] { formatWith(formatter); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status(), 101);
-  EXPECT_EQ(settings.PageCount, 0);
+  EXPECT_EQ(job.pageCount, 0);
   EXPECT_EQ(pageFilesLeft(), 0u);
 }
 

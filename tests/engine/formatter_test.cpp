@@ -59,7 +59,7 @@ struct FormatterTest : ::testing::Test, testing::FormatterWorld {
 
   bool format(const std::string& source) {
     useSource(source);
-    return formatter.FormatPages();
+    return formatWith(formatter);
   }
   std::string page(int n) const { return temp.read("hf" + std::to_string(n) + ".pge"); }
   bool pageExists(int n) const { return std::filesystem::exists(temp.file("hf" + std::to_string(n) + ".pge")); }
@@ -238,8 +238,8 @@ TEST_F(FormatterTest, PagesFromSources) {
     settings.Listing.TabStops = false;                  // the tab rule as first built: TabWidth blanks
     if (c.cutLines > 0) io.keyboard.push(keys::Enter);  // closes the box that counts them
     ASSERT_TRUE(format(c.source));
-    EXPECT_EQ(formatter.cutLines(), c.cutLines);
-    EXPECT_EQ(settings.PageCount, c.pageCount);
+    EXPECT_EQ(job.cutLines, c.cutLines);
+    EXPECT_EQ(job.pageCount, c.pageCount);
     for (int n = 1; n <= c.pageCount; ++n)
       EXPECT_EQ(page(n), pageBytes(n <= static_cast<int>(c.pages.size()) ? c.pages[n - 1] : PageLines{}))
           << "page " << n;
@@ -264,7 +264,7 @@ TEST_F(FormatterTest, NoControlCharacterReachesAPage) {
     settings.FormFeed = formFeed;
     io.keyboard.push(keys::Enter);  // closes the box that counts the cut lines
     ASSERT_TRUE(format(source));
-    for (int n = 1; n <= settings.PageCount; ++n) {
+    for (int n = 1; n <= job.pageCount; ++n) {
       const std::string bytes = page(n);
       ASSERT_EQ(bytes.size(), 64u * 82u);
       for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -281,7 +281,7 @@ TEST_F(FormatterTest, LineEndsSplitAcrossReadChunksStayOneLineEnd) {
   const std::string head = repeated("x\r\n", 21844) + "abc";
   ASSERT_EQ(head.size(), 65535u);
   ASSERT_TRUE(format(head + "\r\nz\r\n"));
-  EXPECT_EQ(settings.PageCount, 344);
+  EXPECT_EQ(job.pageCount, 344);
   EXPECT_EQ(page(342), pageBytes(with(with(xs(20), 21, "abc"), 22, "z")));
 }
 
@@ -289,9 +289,9 @@ TEST_F(FormatterTest, EmptySourceWritesNoPage) {
   for (const std::string source : {"",
                                    "\x1a"
                                    "abc\r\n"}) {
-    settings.PageCount = 8;
+    job.pageCount = 8;
     ASSERT_TRUE(format(source));
-    EXPECT_EQ(settings.PageCount, 0);
+    EXPECT_EQ(job.pageCount, 0);
     EXPECT_FALSE(pageExists(1));
     EXPECT_EQ(io.text(2, 5, 11), "Formatieren");
     EXPECT_EQ(io.text(1, 6, 80), std::string(80, ' '));
@@ -300,11 +300,11 @@ TEST_F(FormatterTest, EmptySourceWritesNoPage) {
 
 TEST_F(FormatterTest, ProgressCountsPaddingPagesAndShowsFourDigits) {
   format(repeated("x\r\n", 64 * 4 + 1));
-  EXPECT_EQ(settings.PageCount, 8);
+  EXPECT_EQ(job.pageCount, 8);
   EXPECT_EQ(io.text(2, 6, 10), "  8. Seite");
 
   format(repeated("x\r\n", 64 * 1000));
-  EXPECT_EQ(settings.PageCount, 1000);
+  EXPECT_EQ(job.pageCount, 1000);
   EXPECT_EQ(io.text(2, 6, 11), "1000. Seite");
 }
 
@@ -315,7 +315,7 @@ TEST_F(FormatterTest, EveryRunStartsWithEmptySlotsAndKeepsTheBuffer) {
   format("one\r\n");
   EXPECT_EQ(buffer.get(), first);
   EXPECT_EQ(buffer->slot(70), "");
-  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(job.pageCount, 4);
   EXPECT_EQ(page(1), pageBytes({{1, "one"}}));
   // The pages of the longer job stay until they are deleted.
   EXPECT_TRUE(pageExists(8));
@@ -337,7 +337,7 @@ TEST_F(FormatterTest, SourceThatCannotBeOpenedEndsWithItsMessage) {
   };
   for (const OpenCase& c : cases) {
     settings.FileName = c.name;
-    const auto end = endOf([&] { formatter.FormatPages(); });
+    const auto end = endOf([&] { formatWith(formatter); });
     ASSERT_TRUE(end) << c.name;
     EXPECT_EQ(end->status(), c.status) << c.name;
     EXPECT_EQ(end->consoleText(), c.text);
@@ -348,28 +348,28 @@ TEST_F(FormatterTest, ReadErrorOnTheSourceIsARunTimeError) {
   // Reading the process's memory from address 0 fails with EIO.
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
   settings.FileName = "/proc/self/mem";
-  const auto end = endOf([&] { formatter.FormatPages(); });
+  const auto end = endOf([&] { formatWith(formatter); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status(), 160);
-  EXPECT_EQ(settings.PageCount, 0);
+  EXPECT_EQ(job.pageCount, 0);
 }
 
 TEST_F(FormatterTest, PageFileThatCannotBeWrittenIsARunTimeError) {
   environment.set("TEMP", temp.file("gone"));
-  settings.PageCount = 4;
+  job.pageCount = 4;
   const auto end = endOf([&] { format("text\r\n"); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status(), 3);  // path not found, and the message names TEMP
   EXPECT_NE(end->consoleText().find("TEMP=" + temp.file("gone")), std::string::npos) << end->consoleText();
-  EXPECT_EQ(settings.PageCount, 0);
+  EXPECT_EQ(job.pageCount, 0);
 }
 
 TEST_F(FormatterTest, MoreThanThePageLimitIsRefusedWithAMessage) {
   SystemSourceInput input(io.kit);
   Formatter limited(settings, pageFiles, io.kit, input, 8);
   useSource(repeated("x\r\n", 64 * 8));
-  EXPECT_TRUE(limited.FormatPages());
-  EXPECT_EQ(settings.PageCount, 8);
+  EXPECT_TRUE(formatWith(limited));
+  EXPECT_EQ(job.pageCount, 8);
 
   std::string shown;
   io.keyboard.onRead([&](std::size_t) {
@@ -377,8 +377,8 @@ TEST_F(FormatterTest, MoreThanThePageLimitIsRefusedWithAMessage) {
   });
   io.keyboard.push(keys::Enter);
   sources.write("source.txt", repeated("x\r\n", 64 * 8 + 1));
-  EXPECT_FALSE(limited.FormatPages());
-  EXPECT_EQ(settings.PageCount, 0);
+  EXPECT_FALSE(formatWith(limited));
+  EXPECT_EQ(job.pageCount, 0);
   EXPECT_NE(shown.find("Die Datei ergibt mehr als 8 Seiten."), std::string::npos) << shown;
   EXPECT_NE(shown.find("Es wird nichts gedruckt."), std::string::npos) << shown;
   for (int page = 1; page <= 9; ++page) EXPECT_FALSE(pageExists(page)) << page;
@@ -394,11 +394,11 @@ TEST_F(FormatterTest, EmptyFileNameReadsAPipedStandardInput) {
   SystemSourceInput input(io.kit, pipeEnds[0]);
   Formatter piped(settings, pageFiles, io.kit, input);
   settings.FileName = "";
-  EXPECT_TRUE(piped.FormatPages());
+  EXPECT_TRUE(formatWith(piped));
   EXPECT_EQ(page(1), pageBytes({{1, "piped"}, {2, "line"}}));
   // Standard input is read once: a second run finds it at its end.
-  EXPECT_TRUE(piped.FormatPages());
-  EXPECT_EQ(settings.PageCount, 0);
+  EXPECT_TRUE(formatWith(piped));
+  EXPECT_EQ(job.pageCount, 0);
   ::close(pipeEnds[0]);
 }
 
@@ -416,15 +416,15 @@ TEST_F(FormatterTest, TypedSourceEchoesTheLinesAndEndsAtCtrlZ) {
   std::vector<std::string> rows9to11;
   std::vector<std::int16_t> counts;
   io.keyboard.onRead([&](std::size_t read) {
-    counts.push_back(settings.PageCount);
+    counts.push_back(job.pageCount);
     if (read == 5) rows9to11.push_back(io.text(2, 9, 3));                        // "abc" typed, Enter not yet
     if (read == 11) rows9to11.push_back(io.text(2, 10, 1) + io.text(2, 11, 1));  // z, then empty
   });
-  EXPECT_TRUE(typed.FormatPages());
+  EXPECT_TRUE(formatWith(typed));
   EXPECT_EQ(rows9to11, (std::vector<std::string>{"abc", "z "}));
   EXPECT_EQ(counts, std::vector<std::int16_t>(counts.size(), 0));
   EXPECT_EQ(page(1), pageBytes({{1, "abc"}, {2, "z"}, {4, "l"}}));
-  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(job.pageCount, 4);
   EXPECT_EQ(io.screen.rowText(9), before);  // the typing rows are given back
 }
 
@@ -496,7 +496,7 @@ TEST_F(FormatterTest, SourcesInEveryCharacterSetGiveCp437Pages) {
     SCOPED_TRACE(c.name);
     settings.Encoding = c.encoding;
     ASSERT_TRUE(format(c.source));
-    EXPECT_EQ(settings.PageCount, 4);
+    EXPECT_EQ(job.pageCount, 4);
     EXPECT_EQ(page(1), pageBytes(c.lines));
   }
 }
@@ -508,7 +508,7 @@ TEST_F(FormatterTest, TypedTextIsNotDecodedAgain) {
   settings.FileName = "";
   settings.Encoding = SourceEncoding::Utf8;
   io.keyboard.push({keys::character(0x84), keys::character(0xE1), keys::Enter, keys::ctrl('Z')});
-  EXPECT_TRUE(typed.FormatPages());
+  EXPECT_TRUE(formatWith(typed));
   EXPECT_EQ(page(1), pageBytes({{1, "\x84\xE1"}}));
 }
 
@@ -640,8 +640,8 @@ TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
     settings.FormFeed = c.formFeed;
     if (c.cutLines > 0) io.keyboard.push(keys::Enter);  // closes the box that counts them
     ASSERT_TRUE(format(c.source));
-    EXPECT_EQ(formatter.cutLines(), c.cutLines);
-    EXPECT_EQ(settings.PageCount, c.pageCount);
+    EXPECT_EQ(job.cutLines, c.cutLines);
+    EXPECT_EQ(job.pageCount, c.pageCount);
     for (std::size_t n = 0; n < c.pages.size(); ++n) EXPECT_EQ(page(static_cast<int>(n) + 1), pageBytes(c.pages[n]));
   }
   // 1562 pages hold lines 1 to 99968; line 99999 is line 31 of the next. Line 100000 gives
@@ -666,7 +666,7 @@ TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
 
   settings.Listing.WrapAll = true;
   ASSERT_TRUE(format(source));
-  EXPECT_EQ(formatter.cutLines(), 0);
+  EXPECT_EQ(job.cutLines, 0);
   PageLines wrapped;
   for (int part = 0; part < 13; ++part) wrapped[part + 1] = thousand.substr(static_cast<std::size_t>(part) * 80, 80);
   wrapped[14] = std::string(80, 'b');
@@ -691,7 +691,7 @@ TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
   });
   io.keyboard.push(keys::Enter);
   ASSERT_TRUE(format(source));
-  EXPECT_EQ(formatter.cutLines(), 2) << "trailing blanks past the limit are no text";
+  EXPECT_EQ(job.cutLines, 2) << "trailing blanks past the limit are no text";
   EXPECT_EQ(page(1), pageBytes({{1, thousand.substr(0, 80)},
                                 {2, thousand.substr(80, 80)},
                                 {3, std::string(80, 'b')},
@@ -715,21 +715,21 @@ TEST_F(FormatterTest, SeveralSourcesEachBeginANewPage) {
   settings.FileName = sources.file("eins.txt");
   settings.FurtherFiles = {sources.file("leer.txt"), sources.file("dos.txt")};
   settings.Encoding = SourceEncoding::Cp437;
-  ASSERT_TRUE(formatter.FormatPages());
-  EXPECT_EQ(settings.PageCount, 4);
+  ASSERT_TRUE(formatWith(formatter));
+  EXPECT_EQ(job.pageCount, 4);
   EXPECT_EQ(page(2), pageBytes({{1, "e"}}));
   EXPECT_EQ(page(3), pageBytes({{1, "Zeile"}}));
-  ASSERT_EQ(settings.Files.size(), 3u);
-  EXPECT_EQ(settings.Files[0].firstPage, 1);
-  EXPECT_EQ(settings.Files[0].pageCount, 2);
-  EXPECT_EQ(settings.Files[1].pageCount, 0);
-  EXPECT_EQ(settings.Files[2].firstPage, 3);
-  EXPECT_EQ(settings.Files[2].pageCount, 1);
+  ASSERT_EQ(job.files.size(), 3u);
+  EXPECT_EQ(job.files[0].firstPage, 1);
+  EXPECT_EQ(job.files[0].pageCount, 2);
+  EXPECT_EQ(job.files[1].pageCount, 0);
+  EXPECT_EQ(job.files[2].firstPage, 3);
+  EXPECT_EQ(job.files[2].pageCount, 1);
   EXPECT_TRUE(formatter.endedBeforeSource());
 
   // A source that cannot be opened ends the run with its name, and its pages go.
   settings.FurtherFiles = {sources.file("fehlt.txt")};
-  const auto end = endOf([&] { formatter.FormatPages(); });
+  const auto end = endOf([&] { formatWith(formatter); });
   ASSERT_TRUE(end);
   EXPECT_EQ(end->consoleText(), sources.file("fehlt.txt") + "   nicht    gefunden ! \n");
   EXPECT_FALSE(pageExists(1));
@@ -750,7 +750,7 @@ TEST_F(FormatterTest, AWrappedLineReadInPiecesPrintsAsExpandPutsIt) {
   for (const auto& [number, text] : pageLinesOf(printed, "    1 ")) expected.push_back(text);
   expected.push_back("    2 xt");  // trimmed as well
   std::vector<std::string> lines;
-  for (int n = 1; n <= settings.PageCount; ++n)
+  for (int n = 1; n <= job.pageCount; ++n)
     for (int i = 0; i < 64; ++i) lines.push_back(page(n).substr(static_cast<std::size_t>(i) * 82, 80));
   ASSERT_GE(lines.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -144,7 +144,7 @@ TEST_F(ListingRunTest, ThreeFilesInOneFourUpRun) {
   io.keyboard.push(keys::Esc);
   ASSERT_TRUE(runs.PrintFile());
 
-  EXPECT_EQ(settings.PageCount, 8);
+  EXPECT_EQ(runs.formatted().pageCount, 8);
   EXPECT_EQ(prompts.size(), 1u) << "one re-feed";
   ASSERT_EQ(printer.titles.size(), 1u);
   EXPECT_EQ(printer.titles[0].title, "a.txt + 2");
@@ -196,7 +196,7 @@ TEST_F(ListingRunTest, BookletColumnsAndAReprintedSheet) {
   settings.PrintMode = print_mode::Booklet;
   io.keyboard.push(keys::Esc);
   ASSERT_TRUE(runs.PrintFile());
-  ASSERT_EQ(settings.PageCount, 8);
+  ASSERT_EQ(runs.formatted().pageCount, 8);
   const auto head = [](const std::string& name, int p, int q) { return fileHeader(name, kTime, p, q); };
   // [2 | 6], [4 | 8] / [7 | 3], [5 | 1]
   EXPECT_EQ(rowOfEverySide(3, kPrinterSetupBytes.size()),

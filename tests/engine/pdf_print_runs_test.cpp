@@ -170,7 +170,7 @@ TEST_P(PdfPrintRunsModes, GiveOnePageASideInPrintOrderWithThePageFilesText) {
   } else {
     runs.PrintSheet([&] { settings.SheetNumber = run.sheet; });
   }
-  EXPECT_EQ(settings.PageCount, 8);
+  EXPECT_EQ(runs.formatted().pageCount, 8);
   EXPECT_EQ(io.text(55, 6, 10), "  fertig  ");
   EXPECT_EQ(fileAtPrompt, std::vector<bool>(run.mode == print_mode::TwoUp ? 0 : 1, false))
       << "the file holds a whole run only";

@@ -33,6 +33,13 @@ namespace {
 
 constexpr int kSideRows = 67;
 
+// A job formatted before, of so many pages.
+FormattedJob formattedPages(int pages) {
+  FormattedJob job;
+  job.pageCount = static_cast<std::int16_t>(pages);
+  return job;
+}
+
 // Line 1 of page p carries "<p>" and line 64 ">p<", so every half of a printed side
 // can be told by its header and checked against its lines.
 std::string pageLine(int page, int line) {
@@ -221,7 +228,7 @@ TEST_P(WholeFileTest, PrintsTheSidesInTheOrderOfTheMode) {
   runs.PrintFile();
 
   ASSERT_TRUE(startsWithSetup());
-  EXPECT_EQ(settings.PageCount, job.pages);
+  EXPECT_EQ(runs.formatted().pageCount, job.pages);
   EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
   const std::vector<PrintedSide> printedSides = sides(kPrinterSetupBytes.size());
   ASSERT_FALSE(printedSides.empty());
@@ -273,7 +280,7 @@ TEST_P(SingleSheetTest, PrintsTheSheetFromTheExistingPageFiles) {
   const Sheet& sheet = GetParam();
   settings.PrintMode = sheet.mode;
   writePageFiles(sheet.pages);
-  settings.PageCount = static_cast<std::int16_t>(sheet.pages);
+  runs.setFormatted(formattedPages(static_cast<std::int16_t>(sheet.pages)));
   const bool printsTwoSides = std::string(sheet.sides).find('/') != std::string::npos;
   const bool refused = std::string(sheet.sides).empty();
   answerPrompts(printsTwoSides || refused ? 1 : 0);  // the refusal's notice closes with a key too
@@ -338,7 +345,7 @@ TEST_F(PrintRunsTest, TwoPassJobIsOnPaperBeforeTheRefeedPromptAndEndsAsAJob) {
 TEST_F(PrintRunsTest, SingleSheetPromptAsksForTheOneSheet) {
   settings.PrintMode = print_mode::Booklet;
   writePageFiles(8);
-  settings.PageCount = 8;
+  runs.setFormatted(formattedPages(8));
   answerPrompts(1);
   sheetNumber(1);
   ASSERT_EQ(promptRows.size(), 1u);
@@ -350,7 +357,7 @@ TEST_F(PrintRunsTest, SingleSheetPromptAsksForTheOneSheet) {
 TEST_F(PrintRunsTest, RightPageIsReadBeforeTheLeft) {
   settings.PrintMode = print_mode::TwoUp;
   writePageFiles(4);
-  settings.PageCount = 4;
+  runs.setFormatted(formattedPages(4));
   runs.PrintTwoUp();
   EXPECT_EQ(progressShown, (std::vector<std::string>{"  4. Seite", "  3. Seite", "  2. Seite", "  1. Seite"}));
 }
@@ -363,7 +370,7 @@ TEST_F(PrintRunsTest, ReprintAfterAWholeFileJobSendsNoSetupAndDoesNotFormat) {
 
   runs.PrintSheet([this] { settings.SheetNumber = 1; });
   EXPECT_EQ(describe(readSides(printer.text(), firstJob), {}), "[1 | 2]");
-  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(runs.formatted().pageCount, 4);
 }
 
 TEST(JobTitle, IsTheSourceFilesOwnName) {
@@ -394,7 +401,7 @@ TEST_F(PrintRunsTest, SingleSheetAsTheFirstJobFormatsThenSendsTheSetup) {
   writeSource(4);
   runs.PrintSheet([this] { settings.SheetNumber = 3; });
   ASSERT_TRUE(startsWithSetup());
-  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(runs.formatted().pageCount, 4);
   EXPECT_EQ(printed(kPrinterSetupBytes.size()), "[3 | 4]");
   EXPECT_EQ(done(), "  fertig  ");
 }
@@ -415,7 +422,7 @@ TEST_F(PrintRunsTest, SheetNumberOfZeroOrLessSendsAndShowsNothing) {
     runs.PrintSheet([this, s] { settings.SheetNumber = s; });
     EXPECT_TRUE(printer.taken.empty()) << "s = " << s;
     EXPECT_EQ(screenText(), before) << "s = " << s;
-    EXPECT_EQ(settings.PageCount, 0);
+    EXPECT_EQ(runs.formatted().pageCount, 0);
   }
 }
 
@@ -427,7 +434,7 @@ TEST_F(PrintRunsTest, EmptySourceSendsOnlyTheSetupAndFinishes) {
     settings.FileName = temp.file("empty.txt");
     runs.PrintFile();  // a prompt would run the key script dry
     EXPECT_EQ(printer.text(), kPrinterSetupBytes) << mode;
-    EXPECT_EQ(settings.PageCount, 0);
+    EXPECT_EQ(runs.formatted().pageCount, 0);
     EXPECT_EQ(done(), "  fertig  ");
   }
   EXPECT_TRUE(printer.jobEnds.empty());
@@ -442,7 +449,7 @@ TEST_F(PrintRunsTest, SourceTheFormatterRefusesPrintsNothingAndIsNotReportedDone
   EXPECT_FALSE(limitedRuns.PrintFile());
   EXPECT_EQ(limitedRuns.refusal(), JobRefusal::Formatting);
   EXPECT_TRUE(printer.taken.empty()) << "not even the setup";
-  EXPECT_EQ(settings.PageCount, 0);
+  EXPECT_EQ(limitedRuns.formatted().pageCount, 0);
   EXPECT_NE(done(), "  fertig  ");
 }
 
@@ -872,7 +879,7 @@ TEST_P(ReprintTest, TakesOnlyTheSmallestPageOfASheet) {
     SCOPED_TRACE("s = " + std::to_string(s));
     printer.taken.clear();
     prompts.clear();
-    settings.PageCount = 0;  // formatted afresh, behind the setup
+    runs.dropFormatting();  // formatted afresh, behind the setup
     std::string notice;
     io.keyboard.onRead([this, &notice](std::size_t) {
       prompts.push_back(printer.taken.size());
@@ -922,7 +929,7 @@ TEST_F(PrintRunsTest, AReprintAfterARefusedOneSendsTheSetupTheRefusedOneDidNot) 
   writeSource(4);
   io.keyboard.push(keys::Enter);  // closes the refusal's notice
   EXPECT_FALSE(runs.PrintSheet([this] { settings.SheetNumber = 2; }));
-  EXPECT_EQ(settings.PageCount, 4);
+  EXPECT_EQ(runs.formatted().pageCount, 4);
   EXPECT_TRUE(printer.taken.empty());
   EXPECT_TRUE(runs.PrintSheet([this] { settings.SheetNumber = 3; }));
   ASSERT_TRUE(startsWithSetup());
@@ -932,14 +939,13 @@ TEST_F(PrintRunsTest, AReprintAfterARefusedOneSendsTheSetupTheRefusedOneDidNot) 
 TEST(SheetFirstPages, NamesEverySheetOrAShortRunOfThem) {
   JobSettings settings;
   settings.PrintMode = print_mode::FourUp;
-  settings.PageCount = 4;
-  EXPECT_EQ(sheetFirstPagesPhrase(settings), "das Blatt beginnt mit der Seite 1");
-  settings.PageCount = 32764;
-  EXPECT_EQ(sheetFirstPagesPhrase(settings), "die Blätter beginnen mit den Seiten 1, 5, 9 und so weiter bis 32761");
+  EXPECT_EQ(sheetFirstPagesPhrase(settings, formattedPages(4)), "das Blatt beginnt mit der Seite 1");
+  EXPECT_EQ(sheetFirstPagesPhrase(settings, formattedPages(32764)),
+            "die Blätter beginnen mit den Seiten 1, 5, 9 und so weiter bis 32761");
   settings.PrintMode = print_mode::Booklet;
-  EXPECT_EQ(sheetFirstPagesPhrase(settings), "die Blätter beginnen mit den Seiten 1, 3, 5 und so weiter bis 16381");
-  settings.PageCount = 0;
-  EXPECT_EQ(sheetFirstPagesPhrase(settings), "");
+  EXPECT_EQ(sheetFirstPagesPhrase(settings, formattedPages(32764)),
+            "die Blätter beginnen mit den Seiten 1, 3, 5 und so weiter bis 16381");
+  EXPECT_EQ(sheetFirstPagesPhrase(settings, formattedPages(0)), "");
 }
 
 }  // namespace

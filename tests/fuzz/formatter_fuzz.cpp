@@ -95,9 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<PageBuffer> buffer;
   PageFiles files(settings, buffer, screenOperator, environment);
   Formatter formatter(settings, files, screenOperator);
-  if (!formatter.FormatPages()) std::abort();  // no Esc, and far below the page limit
+  const std::optional<FormattedJob> job = formatter.FormatPages();
+  if (!job) std::abort();  // no Esc, and far below the page limit
 
-  const int pages = settings.PageCount;
+  const int pages = job->pageCount;
   if (pages % 4 != 0) std::abort();
   for (int page = 1; page <= pages; ++page) {
     const std::string bytes = fileBytes(files.PageFileName(static_cast<std::int16_t>(page)));

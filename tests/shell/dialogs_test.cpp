@@ -219,7 +219,6 @@ struct SelectFileTest : DialogsTest {
       std::ofstream(work / name) << "x";
     }
     std::filesystem::current_path(work);
-    settings.PageCount = 12;
   }
   // The inside rows of the picker (columns 3 to 16) down to its bottom frame.
   std::vector<std::string> pickerRows() const {
@@ -248,13 +247,12 @@ TEST_F(SelectFileTest, WalksUpAndDownDirectoriesAndTakesTheChosenFile) {
   // [..] is the fourth entry; in the parent, [work] the second; then b.txt.
   world.keyboard.push({keys::Down, keys::Down, keys::Down, keys::Enter, keys::Down, keys::Enter, keys::Down,
                        keys::Enter});
-  dialogs.SelectFile();
+  EXPECT_TRUE(dialogs.SelectFile()) << "a file chosen: its job is to be formatted anew";
   EXPECT_EQ(pictures, (std::vector<std::vector<std::string>>{{" a.txt", " b.txt", " c.txt", " [..]"},
                                                              {" [..]", " [work]"},
                                                              {" a.txt", " b.txt", " c.txt", " [..]"}}));
   EXPECT_EQ(bottoms, (std::vector<int>{8, 6, 8}));
   EXPECT_EQ(settings.FileName, "b.txt");
-  EXPECT_EQ(settings.PageCount, 0);
   EXPECT_EQ(std::filesystem::current_path(), work);
   // Only columns 2 to 16 of rows 5 and 6 changed: blanks in the standard colour.
   for (int row = 1; row <= 25; ++row)
@@ -270,9 +268,8 @@ TEST_F(SelectFileTest, EscAfterEnteringASubdirectoryKeepsItAndLeavesTheRestAlone
   kit.Say(2, 5, "Formatieren");
   const TextScreen before = world.screen;
   world.keyboard.push({keys::End, keys::Enter, keys::Esc});  // [inner] is last
-  dialogs.SelectFile();
+  EXPECT_FALSE(dialogs.SelectFile()) << "nothing chosen: the job keeps its pages";
   EXPECT_EQ(settings.FileName, "");
-  EXPECT_EQ(settings.PageCount, 12);
   EXPECT_EQ(std::filesystem::current_path(), work / "inner");
   expectScreen(before);
 }

@@ -20,20 +20,25 @@ JobSettings settingsOf(const Job& job) {
   JobSettings settings;
   settings.FileName = "/home/a/bericht.txt";
   settings.PrintMode = job.mode;
-  settings.PageCount = static_cast<std::int16_t>((job.textPages + 3) / 4 * 4);
-  settings.PaddingPages = static_cast<std::int16_t>(settings.PageCount - job.textPages);
   if (*job.pages) settings.Pages = *PageList::parse(job.pages);
   return settings;
 }
 
+FormattedJob formattedOf(const Job& job) {
+  FormattedJob formatted;
+  formatted.pageCount = static_cast<std::int16_t>((job.textPages + 3) / 4 * 4);
+  formatted.paddingPages = static_cast<std::int16_t>(formatted.pageCount - job.textPages);
+  return formatted;
+}
+
 // The delivery of the job as the run makes it.
-Delivery deliveryOf(const Job& job, const JobSettings& settings) {
+Delivery deliveryOf(const Job& job, const JobSettings& settings, const FormattedJob& formatted) {
   const SheetLayout* layout = sheetLayout(job.mode);
-  std::optional<SheetPlan> plan = job.sheet ? layout->oneSheet(settings.PageCount, *job.sheet)
-                                            : layout->wholeFile(settings.PageCount);
+  std::optional<SheetPlan> plan = job.sheet ? layout->oneSheet(formatted.pageCount, *job.sheet)
+                                            : layout->wholeFile(formatted.pageCount);
   if (!job.sheet) {
-    plan->markPadding(settings.lastTextPage());
-    plan->keepSheetsHolding(settings.Pages, settings.lastTextPage());
+    plan->markPadding(formatted.lastTextPage());
+    plan->keepSheetsHolding(settings.Pages, formatted.lastTextPage());
   }
   return deliver(*plan, PaperPath{job.duplex, SheetOrder::FirstSheetFirst});
 }
@@ -66,7 +71,8 @@ TEST(PrintSummary, CountsThePagesOfTheTextAndTheSheetsThatWentOut) {
   };
   for (const Case& c : cases) {
     const JobSettings settings = settingsOf(c.job);
-    const PrintSummary summary = summaryOfJob(settings, deliveryOf(c.job, settings), c.passes);
+    const FormattedJob formatted = formattedOf(c.job);
+    const PrintSummary summary = summaryOfJob(settings, formatted, deliveryOf(c.job, settings, formatted), c.passes);
     const std::string job = std::string(1, c.job.mode) + " " + std::to_string(c.job.textPages) + " " + c.job.pages;
     EXPECT_EQ(summary.source, "bericht.txt");
     EXPECT_EQ(summary.pages, c.pages) << job;
@@ -80,7 +86,7 @@ TEST(PrintSummary, CountsThePagesOfTheTextAndTheSheetsThatWentOut) {
 TEST(PrintSummary, NothingDeliveredIsAnEmptyJob) {
   JobSettings settings;
   settings.Copies = 3;
-  const PrintSummary summary = summaryOfJob(settings, std::nullopt, PassChoice::Both);
+  const PrintSummary summary = summaryOfJob(settings, FormattedJob{}, std::nullopt, PassChoice::Both);
   EXPECT_EQ(summary.sheets, 0);
   EXPECT_EQ(summaryLine(summary), "seitwerk: (stdin): leer, nichts gedruckt\n");
 }

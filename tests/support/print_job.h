@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/formatter.h"
 #include "engine/job_settings.h"
@@ -40,6 +42,15 @@ struct PageFilesWorld {
 
 struct FormatterWorld : PageFilesWorld {
   TemporaryDirectory sources;
+  FormattedJob job;  // of the last formatWith; no pages when it was refused or ended
+
+  // Formats the settings' sources into `job`: false when refused.
+  bool formatWith(Formatter& formatter) {
+    job = FormattedJob{};
+    std::optional<FormattedJob> formatted = formatter.FormatPages();
+    if (formatted) job = std::move(*formatted);
+    return formatted.has_value();
+  }
 
   // The bytes as the job's source file.
   void useSource(const std::string& bytes) {
