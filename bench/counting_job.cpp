@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/formatter.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/page_files.h"
 #include "engine/print_runs.h"
 #include "platform/kit/kit.h"
@@ -82,7 +82,7 @@ JobFigures runJob(const fs::path& source, const fs::path& temp, PrinterPort* tar
   MapEnvironment environment({{"TEMP", temp.string()}});
   CountingPrinter counter;
   PrinterPort& printer = target ? *target : counter;
-  JobSettings settings;
+  JobRequest settings;
   settings.FileName = source.string();
   settings.PrintMode = print_mode::TwoUp;
   settings.FormFeed = true;

@@ -42,7 +42,7 @@ std::time_t modifiedTime(const std::string& name, std::time_t otherwise) {
 
 }  // namespace
 
-Formatter::Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator)
+Formatter::Formatter(const JobRequest& settings, PageFiles& pageFiles, JobOperator& jobOperator)
     : settings_(settings),
       pageFiles_(pageFiles),
       operator_(jobOperator),
@@ -51,8 +51,8 @@ Formatter::Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOpera
       input_(source_, settings),
       pageLimit_(kPageLimit) {}
 
-Formatter::Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator,
-                     SourceInput& source, int pageLimit)
+Formatter::Formatter(const JobRequest& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
+                     int pageLimit)
     : settings_(settings),
       pageFiles_(pageFiles),
       operator_(jobOperator),

@@ -23,7 +23,7 @@
 
 #include "engine/formatted_job.h"
 #include "engine/job_operator.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/page_files.h"
 #include "engine/source_input.h"
 
@@ -43,10 +43,10 @@ class Formatter {
   static constexpr int kPageLimit = 32764;
 
   // Reads files through the system (the empty name: the standard input).
-  Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator);
+  Formatter(const JobRequest& settings, PageFiles& pageFiles, JobOperator& jobOperator);
   // Reads from the given input; a page limit (a multiple of 4) below kPageLimit lets a
   // test reach the limit quickly.
-  Formatter(const JobSettings& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
+  Formatter(const JobRequest& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
             int pageLimit = kPageLimit);
 
   // The job, once its pages are written. A source of more than the page limit is refused
@@ -87,7 +87,7 @@ class Formatter {
   void reportCutLines();
   std::size_t textWidth() const;
 
-  const JobSettings& settings_;
+  const JobRequest& settings_;
   PageFiles& pageFiles_;
   JobOperator& operator_;
   std::unique_ptr<SourceInput> ownSource_;

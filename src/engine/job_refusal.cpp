@@ -13,7 +13,7 @@ namespace {
 // More sheets than this are named by their first three and the last.
 constexpr std::size_t kSheetsNamedInFull = 6;
 
-std::vector<std::int16_t> firstPagesOf(const JobSettings& settings, const FormattedJob& job) {
+std::vector<std::int16_t> firstPagesOf(const JobRequest& settings, const FormattedJob& job) {
   const SheetLayout* layout = sheetLayout(settings.PrintMode);
   return layout ? sheetFirstPages(*layout, job.pageCount) : std::vector<std::int16_t>{};
 }
@@ -32,25 +32,25 @@ std::string listed(const std::vector<std::int16_t>& pages) {
 
 }  // namespace
 
-JobRefusal refusalOfWholeFile(const JobSettings& settings, const FormattedJob& job) {
+JobRefusal refusalOfWholeFile(const JobRequest& settings, const FormattedJob& job) {
   const bool noneListed = !settings.Pages.empty() && !settings.Pages.holdsAPageUpTo(job.lastTextPage());
   return noneListed ? JobRefusal::NoListedPage : JobRefusal::None;
 }
 
-JobRefusal refusalOfSheet(const JobSettings& settings, const FormattedJob& job) {
+JobRefusal refusalOfSheet(const JobRequest& settings, const FormattedJob& job) {
   const SheetLayout* layout = sheetLayout(settings.PrintMode);
   const bool exists = layout && layout->oneSheet(job.pageCount, settings.SheetNumber).has_value();
   return exists ? JobRefusal::None : JobRefusal::NoSuchSheet;
 }
 
-std::string sheetFirstPagesPhrase(const JobSettings& settings, const FormattedJob& job) {
+std::string sheetFirstPagesPhrase(const JobRequest& settings, const FormattedJob& job) {
   const std::vector<std::int16_t> pages = firstPagesOf(settings, job);
   if (pages.empty()) return "";
   if (pages.size() == 1) return "das Blatt beginnt mit der Seite " + std::to_string(pages.front());
   return "die Blätter beginnen mit den Seiten " + listed(pages);
 }
 
-std::string refusalNotice(JobRefusal refusal, const JobSettings& settings, const FormattedJob& job) {
+std::string refusalNotice(JobRefusal refusal, const JobRequest& settings, const FormattedJob& job) {
   std::string notice;
   switch (refusal) {
     case JobRefusal::NoSuchSheet: {

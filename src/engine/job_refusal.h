@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/formatted_job.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 
 namespace seitwerk {
 
@@ -21,16 +21,16 @@ enum class JobRefusal {
 
 // The formatted job against what a whole-file run is asked to print: the pages listed
 // must name one of the text (the blank pages that pad it count for none).
-JobRefusal refusalOfWholeFile(const JobSettings& settings, const FormattedJob& job);
+JobRefusal refusalOfWholeFile(const JobRequest& settings, const FormattedJob& job);
 // The formatted job against the sheet a reprint is asked for (SheetNumber).
-JobRefusal refusalOfSheet(const JobSettings& settings, const FormattedJob& job);
+JobRefusal refusalOfSheet(const JobRequest& settings, const FormattedJob& job);
 
 // What the sheets of the formatted job begin with, for a refused reprint: "die Blätter
 // beginnen mit den Seiten 1, 5 und 9"; a long run of them shortened to its first and its
 // last ("1, 5, 9 und so weiter bis 29"); empty for a job without a sheet.
-std::string sheetFirstPagesPhrase(const JobSettings& settings, const FormattedJob& job);
+std::string sheetFirstPagesPhrase(const JobRequest& settings, const FormattedJob& job);
 
 // The operator's message (CP437, lines split at ';') for a refusal of the run.
-std::string refusalNotice(JobRefusal refusal, const JobSettings& settings, const FormattedJob& job);
+std::string refusalNotice(JobRefusal refusal, const JobRequest& settings, const FormattedJob& job);
 
 }  // namespace seitwerk

@@ -36,7 +36,7 @@
 #include <utility>
 
 #include "engine/job_operator.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/page_buffer.h"
 #include "engine/page_read_ahead.h"
 #include "platform/os/background_threads.h"
@@ -50,7 +50,7 @@ namespace seitwerk {
 
 class PageFiles {
  public:
-  PageFiles(JobSettings& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
+  PageFiles(JobRequest& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
             const Environment& environment);
   // Leaves the run's own directory and TEMP's lock (see above).
   ~PageFiles();
@@ -114,7 +114,7 @@ class PageFiles {
   void setPlaceHeld(PlaceHeld placeHeld) { placeHeld_ = std::move(placeHeld); }
 
  private:
-  JobSettings& settings_;
+  JobRequest& settings_;
   std::unique_ptr<PageBuffer>& buffer_;
   JobOperator& operator_;
   const Environment& environment_;

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/formatted_job.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/sheet_plan.h"
 
 namespace seitwerk {

@@ -28,7 +28,7 @@ std::string jobTitle(std::string_view fileName, std::size_t furtherFiles) {
   return name + others;
 }
 
-PrintRuns::PrintRuns(const JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
+PrintRuns::PrintRuns(const JobRequest& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
                      PrinterDevice& device, PrinterChannel& channel, JobOperator& jobOperator)
     : settings_(settings),
       pageFiles_(pageFiles),
@@ -99,7 +99,7 @@ void PrintRuns::describeJobs() {
   const bool duplex = paperPath_.duplex && layout && layout->twoSided;
   const JobSides sides = duplex ? JobSides::TwoSidedShortEdge : JobSides::OneSided;
   channel_.port().setJobTitle(jobTitle(settings_.FileName, settings_.FurtherFiles.size()));
-  channel_.port().setJobRequest({sides, settings_.Copies});
+  channel_.port().setJobTicket({sides, settings_.Copies});
   device_.setJobSides(sides);
 }
 

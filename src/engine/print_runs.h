@@ -19,7 +19,7 @@
 #include "engine/formatter.h"
 #include "engine/job_operator.h"
 #include "engine/job_refusal.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/page_files.h"
 #include "engine/page_header.h"
 #include "engine/pass_choice.h"
@@ -38,7 +38,7 @@ std::string jobTitle(std::string_view fileName, std::size_t furtherFiles = 0);
 
 class PrintRuns {
  public:
-  PrintRuns(const JobSettings& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
+  PrintRuns(const JobRequest& settings, PageFiles& pageFiles, Formatter& formatter, PageImage& pageImage,
             PrinterDevice& device, PrinterChannel& channel, JobOperator& jobOperator);
 
   // Formatting, the setup, the run of the print mode, "  fertig  ". A source without
@@ -102,7 +102,7 @@ class PrintRuns {
   void showDone();
   bool passWanted(std::size_t pass) const { return printsPass(passes_, static_cast<unsigned>(pass)); }
 
-  const JobSettings& settings_;
+  const JobRequest& settings_;
   PageFiles& pageFiles_;
   Formatter& formatter_;
   PageImage& pageImage_;

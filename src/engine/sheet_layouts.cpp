@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 
 namespace seitwerk {
 

@@ -106,7 +106,7 @@ void SystemSourceInput::close() {
 
 // ---- decoded from the source's character set ----
 
-DecodedSourceInput::DecodedSourceInput(SourceInput& input, const JobSettings& settings)
+DecodedSourceInput::DecodedSourceInput(SourceInput& input, const JobRequest& settings)
     : input_(input), settings_(settings) {}
 
 int DecodedSourceInput::open(const std::string& fileName) {
@@ -144,7 +144,7 @@ std::size_t DecodedSourceInput::read(char* data, std::size_t size) {
   return count;
 }
 
-void ReportIoError(int resultCode, const JobSettings& settings) { ReportIoError(resultCode, settings.FileName); }
+void ReportIoError(int resultCode, const JobRequest& settings) { ReportIoError(resultCode, settings.FileName); }
 
 void ReportIoError(int resultCode, const std::string& fileName) {
   if (resultCode == error_code::FileNotFound)

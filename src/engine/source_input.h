@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/job_operator.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "platform/os/file_descriptor.h"
 #include "platform/text/text_decoder.h"
 
@@ -48,7 +48,7 @@ class SourceInput {
 // collapsed (TextDecoder). An input that gives CP437 already passes as it is.
 class DecodedSourceInput : public SourceInput {
  public:
-  DecodedSourceInput(SourceInput& input, const JobSettings& settings);
+  DecodedSourceInput(SourceInput& input, const JobRequest& settings);
 
   int open(const std::string& fileName) override;
   std::size_t read(char* data, std::size_t size) override;
@@ -63,7 +63,7 @@ class DecodedSourceInput : public SourceInput {
   static constexpr std::size_t kChunk = 64 * 1024;
 
   SourceInput& input_;
-  const JobSettings& settings_;
+  const JobRequest& settings_;
   std::optional<TextDecoder> decoder_;  // none: the bytes pass as they are
   std::unique_ptr<char[]> raw_;
   std::string decoded_;  // decoded, not yet handed on from handedOn_ on
@@ -110,7 +110,7 @@ class SystemSourceInput : public SourceInput {
 // with the console line: 2 FileName + "   nicht    gefunden ! " and 3 FileName +
 // "   Pfad  nicht gefunden ! " with status 2 (a missing source is no success), 4 to 199
 // "Disk Lese-/Schreibfehler ! " with status 0.
-void ReportIoError(int resultCode, const JobSettings& settings);
+void ReportIoError(int resultCode, const JobRequest& settings);
 // The same for the source of that name (one of several a run formats).
 void ReportIoError(int resultCode, const std::string& fileName);
 

@@ -29,7 +29,7 @@ App::App(const World& world)
       keyboard_(world.keyboard, world.printer),
       kit_(world.screen, keyboard_, world.clock, world.speaker),
       screenOperator_(kit_),
-      settings_(defaultJobSettings(world.startDirectory)),
+      settings_(defaultJobRequest(world.startDirectory)),
       device_(world.printer, world.profile),
       channel_(world.printer, screenOperator_),
       pageImage_(channel_, screenOperator_),
@@ -102,32 +102,32 @@ int App::runMenu() {
   return 0;
 }
 
-PrintOutcome App::print(const PrintRequest& request) {
+PrintOutcome App::print(const PrintWithoutMenu& call) {
   try {
-    return printJob(request);
+    return printJob(call);
   } catch (const EndAtOnce&) {
     endAfterSignal();
     throw;
   }
 }
 
-PrintOutcome App::printJob(const PrintRequest& request) {
+PrintOutcome App::printJob(const PrintWithoutMenu& call) {
   StartUp(kit_, pageImage_);
-  printRuns_.setRefeedPrompt(request.refeedPrompt);
-  printRuns_.setPasses(request.passes);
-  channel_.setHoldPrompt(request.holdPrompt);
-  pageFiles_.setPlaceWait(request.placeWait);
-  formatter_.setSourceFault(request.sourceFault);
+  printRuns_.setRefeedPrompt(call.refeedPrompt);
+  printRuns_.setPasses(call.passes);
+  channel_.setHoldPrompt(call.holdPrompt);
+  pageFiles_.setPlaceWait(call.placeWait);
+  formatter_.setSourceFault(call.sourceFault);
   // The setup goes out through the printer device, which does not wait for the printer.
   channel_.waitUntilReady();
-  if (request.sheet) {
-    const std::int16_t sheet = *request.sheet;
+  if (call.sheet) {
+    const std::int16_t sheet = *call.sheet;
     printRuns_.PrintSheet([this, sheet] { settings_.SheetNumber = sheet; });
   } else {
     printRuns_.PrintFile();
   }
   const PrintOutcome outcome = outcomeOf(printRuns_.refusal());
-  if (request.runOver) request.runOver();
+  if (call.runOver) call.runOver();
   Shutdown(kit_, printRuns_.formatted(), shutdownSteps());
   return outcome;
 }

@@ -11,7 +11,7 @@
 
 #include "engine/formatted_job.h"
 #include "engine/formatter.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/page_buffer.h"
 #include "engine/page_files.h"
 #include "engine/pass_choice.h"
@@ -68,7 +68,7 @@ struct World {
 
 // A print without the menu: what to print, and the prompts that stand in for the
 // screen's (empty ones keep the screen's).
-struct PrintRequest {
+struct PrintWithoutMenu {
   std::optional<std::int16_t> sheet;  // a sheet as "Blatt" prints it, else the whole file
   PassChoice passes = PassChoice::Both;
   std::function<void(RefeedPaper)> refeedPrompt;
@@ -101,7 +101,7 @@ class App {
   // The kit's set-up, the job, and then the steps of "Ende": the printer reset and the
   // page files deleted. The screen is drawn as for the menu but not looked at. A fatal
   // end leaves as ProgramEnd, as from run().
-  PrintOutcome print(const PrintRequest& request);
+  PrintOutcome print(const PrintWithoutMenu& call);
 
   int printerStatusClass() { return channel_.PrinterStatus(); }
   // The last job's text stopped at a DOS end mark before its source did.
@@ -112,14 +112,14 @@ class App {
   const FormattedJob& formatted() const { return printRuns_.formatted(); }
 
   Kit& kit() { return kit_; }
-  JobSettings& settings() { return settings_; }
-  const JobSettings& settings() const { return settings_; }
+  JobRequest& settings() { return settings_; }
+  const JobRequest& settings() const { return settings_; }
   TimerTicks& ticks() { return ticks_; }
 
  private:
   MenuActions menuActions();
   int runMenu();
-  PrintOutcome printJob(const PrintRequest& request);
+  PrintOutcome printJob(const PrintWithoutMenu& call);
   void endAfterSignal();
   ShutdownSteps shutdownSteps();
 
@@ -129,7 +129,7 @@ class App {
   PrinterFlushingKeyboard keyboard_;
   Kit kit_;
   ScreenOperator screenOperator_;
-  JobSettings settings_;
+  JobRequest settings_;
   std::unique_ptr<PageBuffer> pageBuffer_;
   PrinterDevice device_;
   PrinterChannel channel_;

@@ -323,7 +323,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
   return line;
 }
 
-void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource, JobSettings& settings) {
+void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource, JobRequest& settings) {
   if (commandLine.printMode) settings.PrintMode = *commandLine.printMode;
   if (commandLine.tabWidth) settings.TabWidth = *commandLine.tabWidth;
   if (commandLine.marginTrim) settings.MarginTrim = *commandLine.marginTrim;

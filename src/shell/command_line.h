@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/page_list.h"
 #include "engine/pass_choice.h"
 
@@ -63,7 +63,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
 // The settings chosen on the command line, over the defaults. The source is the file
 // named, else the standard input when `standardInputIsSource` (a pipe or a file on it),
 // else it stays unchosen.
-void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource, JobSettings& settings);
+void applyCommandLine(const CommandLine& commandLine, bool standardInputIsSource, JobRequest& settings);
 
 // Whether the descriptor is a pipe, a socket or a regular file: something to print from.
 bool isSourceDescriptor(int fd);

@@ -40,7 +40,7 @@ std::string numberItem(long number) { return rightAligned(number, 9); }
 
 }  // namespace
 
-Dialogs::Dialogs(Kit& kit, JobSettings& settings) : kit_(kit), settings_(settings) {}
+Dialogs::Dialogs(Kit& kit, JobRequest& settings) : kit_(kit), settings_(settings) {}
 
 bool Dialogs::SelectFile() {
   for (;;) {

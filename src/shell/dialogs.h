@@ -5,14 +5,14 @@
 // main screen and gives it back; only the file dialog leaves a lasting mark, the
 // blanked progress rows of the formatter after a file has been chosen.
 
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "platform/kit/kit.h"
 
 namespace seitwerk {
 
 class Dialogs {
  public:
-  Dialogs(Kit& kit, JobSettings& settings);
+  Dialogs(Kit& kit, JobRequest& settings);
 
   // The file picker on the current directory; walks into directories (the last one
   // entered stays current). A chosen file goes into FileName: true, and its job is to
@@ -27,7 +27,7 @@ class Dialogs {
 
  private:
   Kit& kit_;
-  JobSettings& settings_;
+  JobRequest& settings_;
 };
 
 }  // namespace seitwerk

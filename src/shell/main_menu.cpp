@@ -43,7 +43,7 @@ const std::array<MenuItem, 10>& menuItems() {
   return kItems;
 }
 
-MainMenu::MainMenu(Kit& kit, JobSettings& settings, MenuActions actions)
+MainMenu::MainMenu(Kit& kit, JobRequest& settings, MenuActions actions)
     : kit_(kit), settings_(settings), actions_(std::move(actions)) {}
 
 void MainMenu::run() {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "platform/kit/kit.h"
 
 namespace seitwerk {
@@ -39,7 +39,7 @@ const std::array<MenuItem, 10>& menuItems();
 
 class MainMenu {
  public:
-  MainMenu(Kit& kit, JobSettings& settings, MenuActions actions);
+  MainMenu(Kit& kit, JobRequest& settings, MenuActions actions);
 
   // Runs cycles until "Ende" is chosen.
   void run();
@@ -59,7 +59,7 @@ class MainMenu {
   void dispatch(char letter);
 
   Kit& kit_;
-  JobSettings& settings_;
+  JobRequest& settings_;
   MenuActions actions_;
   std::string modeLabel_;
   std::string formFeedLabel_;

@@ -222,15 +222,15 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   App app(world);
   applyCommandLine(commandLine, commandLine.readsStandardInput(), app.settings());
 
-  PrintRequest request;
-  request.sheet = commandLine.sheet;
-  request.passes = commandLine.passes;
-  request.refeedPrompt = [&prompts](RefeedPaper paper) { prompts.refeed(paper); };
-  request.holdPrompt = [&prompts, &app, &printer](int statusClass, bool diskFull) {
+  PrintWithoutMenu print;
+  print.sheet = commandLine.sheet;
+  print.passes = commandLine.passes;
+  print.refeedPrompt = [&prompts](RefeedPaper paper) { prompts.refeed(paper); };
+  print.holdPrompt = [&prompts, &app, &printer](int statusClass, bool diskFull) {
     return prompts.holdPrinter(
         statusClass, [&app] { return app.printerStatusClass(); }, diskFull, printer.faultCause());
   };
-  request.placeWait = [&prompts](const std::string& directory, const PageFiles::PlaceTake& take) {
+  print.placeWait = [&prompts](const std::string& directory, const PageFiles::PlaceTake& take) {
     return prompts.waitForPageFiles(directory, take);
   };
   // The progress ends where the run ends; whatever way the program ends, it ends
@@ -239,12 +239,12 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
     screen.setChangeListener(nullptr);
     progress.finish();
   };
-  request.runOver = endProgress;
+  print.runOver = endProgress;
   // A source that could be read at start-up and cannot be when its turn comes ends the
   // run as the start-up would have ended it; nothing has been sent by then.
-  request.sourceFault = [](int code, const std::string& name) { throw unreadableSource(name, code); };
+  print.sourceFault = [](int code, const std::string& name) { throw unreadableSource(name, code); };
   const ProgramOutcome outcome = runToOutcome([&] {
-    const PrintOutcome printed = app.print(request);
+    const PrintOutcome printed = app.print(print);
     ProgramOutcome ended = outcomeOf(printed, commandLine, app, *chosen);
     if (printed == PrintOutcome::Printed) ended.consoleText.insert(0, cutLinesText(app.formatted().cutLines));
     return ended;

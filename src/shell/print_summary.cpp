@@ -33,7 +33,7 @@ std::string languageOf(const PrintSummary& summary) {
 
 }  // namespace
 
-PrintSummary summaryOfJob(const JobSettings& settings, const FormattedJob& job,
+PrintSummary summaryOfJob(const JobRequest& settings, const FormattedJob& job,
                           const std::optional<Delivery>& delivery, PassChoice passes) {
   PrintSummary summary;
   summary.source = jobTitle(settings.FileName, settings.FurtherFiles.size());

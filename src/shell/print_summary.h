@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/formatted_job.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/pass_choice.h"
 #include "engine/sheet_delivery.h"
 #include "printer/output/printer_port.h"
@@ -40,7 +40,7 @@ struct PrintSummary {
 // ones, when pages are listed; the blank pages that pad the job count for none), its
 // sheets, its passes (the one chosen, where one is), and the copies asked. Without a
 // delivery nothing went out.
-PrintSummary summaryOfJob(const JobSettings& settings, const FormattedJob& job,
+PrintSummary summaryOfJob(const JobRequest& settings, const FormattedJob& job,
                           const std::optional<Delivery>& delivery, PassChoice passes);
 
 // The line, with its line end.

@@ -6,8 +6,8 @@
 
 namespace seitwerk {
 
-JobSettings defaultJobSettings(const std::string& startDirectory) {
-  JobSettings settings;
+JobRequest defaultJobRequest(const std::string& startDirectory) {
+  JobRequest settings;
   settings.TabWidth = 8;
   settings.FormFeed = false;
   settings.PrintMode = print_mode::TwoUp;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/formatted_job.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "platform/kit/kit.h"
 
 namespace seitwerk {
@@ -14,7 +14,7 @@ namespace seitwerk {
 class PageImage;
 
 // The job defaults, with the start-up directory.
-JobSettings defaultJobSettings(const std::string& startDirectory);
+JobRequest defaultJobRequest(const std::string& startDirectory);
 
 // The kit settings, the page-image size, the blue screen and the start-up box.
 void StartUp(Kit& kit, PageImage& pageImage);

@@ -17,7 +17,7 @@ constexpr std::string_view kHelpFile = "seitwerk.doc";
 
 }  // namespace
 
-Viewers::Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel, std::string installedHelpDirectory,
+Viewers::Viewers(Editor& editor, JobRequest& settings, PrinterChannel& channel, std::string installedHelpDirectory,
                  TextCommandBytes commandBytes)
     : editor_(editor),
       settings_(settings),
@@ -70,9 +70,9 @@ void Viewers::printText(const std::vector<std::string>& lines, const EditorPrint
   const bool wasOn = channel_.PrintingOn();
   channel_.setPrintingOn(true);
   channel_.port().setJobTitle(jobTitle(viewed_));
-  channel_.port().setJobRequest({});  // one copy
+  channel_.port().setJobTicket({});  // one copy
   channel_.port().beginPrintout();
-  channel_.port().setJobRequest({});  // one side a sheet
+  channel_.port().setJobTicket({});  // one side a sheet
   channel_.write(formatPrintout(printed, settings));
   channel_.setPrintingOn(wasOn);
   channel_.endRun();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "platform/kit/kit.h"
 #include "printer/channel/printer_channel.h"
 #include "printer/pcl/printer_profile.h"
@@ -20,7 +20,7 @@ class Viewers : private EditorPrinter {
   // installedHelpDirectory: where the help file installed with the program lives, for
   // a start-up directory that has none. The editor draws on the kit it was made with.
   // commandBytes: how the text's own printer commands print (the printer profile's).
-  Viewers(Editor& editor, JobSettings& settings, PrinterChannel& channel, std::string installedHelpDirectory,
+  Viewers(Editor& editor, JobRequest& settings, PrinterChannel& channel, std::string installedHelpDirectory,
           TextCommandBytes commandBytes);
   Viewers(const Viewers&) = delete;
   Viewers& operator=(const Viewers&) = delete;
@@ -37,7 +37,7 @@ class Viewers : private EditorPrinter {
   void printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) override;
 
   Editor& editor_;
-  JobSettings& settings_;
+  JobRequest& settings_;
   PrinterChannel& channel_;
   std::string installedHelpDirectory_;
   TextCommandBytes commandBytes_;

@@ -55,7 +55,7 @@ struct PageFilesTest : ::testing::Test {
   TemporaryDirectory temp;
   TemporaryDirectory runtime;  // the user's runtime directory, for the private one
   MapEnvironment environment{{{"TEMP", temp.path().string()}, {"XDG_RUNTIME_DIR", runtime.path().string()}}};
-  JobSettings settings;
+  JobRequest settings;
   std::unique_ptr<PageBuffer> buffer;
   PageFiles files{settings, buffer, io.kit, environment};
 
@@ -502,7 +502,7 @@ TEST_F(PageFilesTest, ASecondRunOnTheSameTempWaitsOnTheTopLineUntilTheFirstLetsG
   const std::string topLine = io.screen.text(1, 1, 80);
   const std::string waiting = "Ein anderer Lauf hält die Seitendateien in TEMP. Warte ...  <Esc> =Verlassen.";
 
-  JobSettings secondSettings;
+  JobRequest secondSettings;
   std::unique_ptr<PageBuffer> secondBuffer;
   PageFiles second(secondSettings, secondBuffer, io.kit, environment);
   for (int i = 1; i <= 64; ++i) second.buffer().slot(i) = std::string(80, 'b');

@@ -937,7 +937,7 @@ TEST_F(PrintRunsTest, AReprintAfterARefusedOneSendsTheSetupTheRefusedOneDidNot) 
 }
 
 TEST(SheetFirstPages, NamesEverySheetOrAShortRunOfThem) {
-  JobSettings settings;
+  JobRequest settings;
   settings.PrintMode = print_mode::FourUp;
   EXPECT_EQ(sheetFirstPagesPhrase(settings, formattedPages(4)), "das Blatt beginnt mit der Seite 1");
   EXPECT_EQ(sheetFirstPagesPhrase(settings, formattedPages(32764)),

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/sheet_layouts.h"
 
 namespace seitwerk {

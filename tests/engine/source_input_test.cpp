@@ -14,7 +14,7 @@ namespace {
 using testing::endOf;
 
 TEST(ReportIoErrorTest, EndsWithTheMessageForOpenFailuresAndStatusTwoForAMissingSource) {
-  JobSettings settings;
+  JobRequest settings;
   // Printable characters as they are; control bytes and what is not UTF-8 made visible.
   settings.FileName = "brief\x1b]2;X\x07\xc3\xbc\x84.txt";
   struct Case {

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto& call = std::get<seitwerk::CommandLine>(parsed);
   if (call.printMode && std::string_view("24BH").find(*call.printMode) == std::string_view::npos) std::abort();
-  seitwerk::JobSettings settings;
+  seitwerk::JobRequest settings;
   seitwerk::applyCommandLine(call, true, settings);
   return 0;
 }

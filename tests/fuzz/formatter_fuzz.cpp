@@ -17,7 +17,7 @@
 #include <system_error>
 
 #include "engine/formatter.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/page_buffer.h"
 #include "engine/page_files.h"
 #include "platform/kit/kit.h"
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Kit kit(screen, keyboard, clock, speaker);
   ScreenOperator screenOperator(kit);
   MapEnvironment environment{{{"TEMP", temp.string()}}};
-  JobSettings settings;
+  JobRequest settings;
   settings.FormFeed = data[0] & 1;
   constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto, SourceEncoding::Utf8, SourceEncoding::Latin9,
                                            SourceEncoding::Cp850, SourceEncoding::Cp437};

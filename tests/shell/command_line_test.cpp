@@ -223,7 +223,7 @@ TEST(CommandLine, EachCallIsReadAfresh) {
 }
 
 TEST(CommandLine, SettingsGoIntoTheJobOverItsDefaults) {
-  JobSettings settings;
+  JobRequest settings;
   const std::string unchosen = settings.FileName;
   applyCommandLine(parsed({}), false, settings);
   EXPECT_EQ(settings.FileName, unchosen) << "no file and no pipe: nothing chosen";
@@ -232,7 +232,7 @@ TEST(CommandLine, SettingsGoIntoTheJobOverItsDefaults) {
   applyCommandLine(parsed({}), true, settings);
   EXPECT_EQ(settings.FileName, "") << "a pipe on standard input is the source";
 
-  JobSettings other;
+  JobRequest other;
   applyCommandLine(parsed({"-m", "buch", "-t", "4", "-r", "2", "-f", "a b.txt"}), true, other);
   EXPECT_EQ(other.FileName, "a b.txt");
   EXPECT_TRUE(other.FurtherFiles.empty());
@@ -247,7 +247,7 @@ TEST(CommandLine, SettingsGoIntoTheJobOverItsDefaults) {
   EXPECT_EQ(other.MarginTrim, 2);
   EXPECT_TRUE(other.FormFeed);
 
-  JobSettings dash;
+  JobRequest dash;
   applyCommandLine(parsed({"-"}), false, dash);
   EXPECT_EQ(dash.FileName, "");
 }

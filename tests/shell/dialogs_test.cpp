@@ -26,7 +26,7 @@ const std::uint8_t kShadow = makeAttr(8, 0);
 struct DialogsTest : ::testing::Test {
   KitWorld world;
   Kit& kit = world.kit;
-  JobSettings settings;
+  JobRequest settings;
   Dialogs dialogs{kit, settings};
 
   void SetUp() override {

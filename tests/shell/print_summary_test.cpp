@@ -16,8 +16,8 @@ struct Job {
   bool duplex = false;
 };
 
-JobSettings settingsOf(const Job& job) {
-  JobSettings settings;
+JobRequest settingsOf(const Job& job) {
+  JobRequest settings;
   settings.FileName = "/home/a/bericht.txt";
   settings.PrintMode = job.mode;
   if (*job.pages) settings.Pages = *PageList::parse(job.pages);
@@ -32,7 +32,7 @@ FormattedJob formattedOf(const Job& job) {
 }
 
 // The delivery of the job as the run makes it.
-Delivery deliveryOf(const Job& job, const JobSettings& settings, const FormattedJob& formatted) {
+Delivery deliveryOf(const Job& job, const JobRequest& settings, const FormattedJob& formatted) {
   const SheetLayout* layout = sheetLayout(job.mode);
   std::optional<SheetPlan> plan = job.sheet ? layout->oneSheet(formatted.pageCount, *job.sheet)
                                             : layout->wholeFile(formatted.pageCount);
@@ -70,7 +70,7 @@ TEST(PrintSummary, CountsThePagesOfTheTextAndTheSheetsThatWentOut) {
       {{print_mode::TwoUp, 5, std::nullopt, "4-"}, PassChoice::Both, 2, 2, 1},  // the padding counts for none
   };
   for (const Case& c : cases) {
-    const JobSettings settings = settingsOf(c.job);
+    const JobRequest settings = settingsOf(c.job);
     const FormattedJob formatted = formattedOf(c.job);
     const PrintSummary summary = summaryOfJob(settings, formatted, deliveryOf(c.job, settings, formatted), c.passes);
     const std::string job = std::string(1, c.job.mode) + " " + std::to_string(c.job.textPages) + " " + c.job.pages;
@@ -84,7 +84,7 @@ TEST(PrintSummary, CountsThePagesOfTheTextAndTheSheetsThatWentOut) {
 }
 
 TEST(PrintSummary, NothingDeliveredIsAnEmptyJob) {
-  JobSettings settings;
+  JobRequest settings;
   settings.Copies = 3;
   const PrintSummary summary = summaryOfJob(settings, FormattedJob{}, std::nullopt, PassChoice::Both);
   EXPECT_EQ(summary.sheets, 0);

@@ -67,7 +67,7 @@ class ViewersTest : public ::testing::Test {
   KitWorld world;
   ScriptedPrinter printer;
   PrinterChannel channel{printer, world.kit};
-  JobSettings settings;
+  JobRequest settings;
   Editor editor{world.kit};
   Viewers viewers{editor, settings, channel, "", TextCommandBytes::Glyph};
   std::vector<TextScreen> seen;

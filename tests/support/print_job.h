@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "engine/formatter.h"
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/page_files.h"
 #include "engine/print_runs.h"
 #include "platform/os/environment.h"
@@ -29,7 +29,7 @@ struct PageFilesWorld {
   KitWorld io;
   TemporaryDirectory temp;  // the page files
   MapEnvironment environment{{{"TEMP", temp.path().string()}}};
-  JobSettings settings;
+  JobRequest settings;
   std::unique_ptr<PageBuffer> buffer;
   PageFiles pageFiles{settings, buffer, io.kit, environment};
 

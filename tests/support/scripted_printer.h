@@ -36,7 +36,7 @@ class ScriptedPrinter : public PrinterPort {
   void endJob() override { jobEnds.push_back(taken.size()); }
   void abandonJob() override { jobsAbandoned.push_back(taken.size()); }
   void setJobTitle(std::string_view title) override { titles.push_back({taken.size(), std::string(title)}); }
-  void setJobRequest(const JobRequest& request) override {
+  void setJobTicket(const JobTicket& request) override {
     sides.push_back(request.sides);
     requests.push_back({taken.size(), request.copies});
   }

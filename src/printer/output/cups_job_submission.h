@@ -42,7 +42,7 @@ struct CupsJob {
   std::string preamble;   // sent in front of the bytes; empty for none
   bool printout = false;  // drawn as a printout's pages, upright
   std::string title;
-  JobRequest request;
+  JobTicket request;
 };
 
 class CupsJobSubmission {

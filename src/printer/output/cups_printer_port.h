@@ -145,7 +145,7 @@ class CupsPrinterPort : public PrinterPort {
   void beginPrintout() override { printout_ = true; }
   // What the jobs ended from now on ask for: their sides (one-sided until told
   // otherwise), and more than one copy as copies, collated.
-  void setJobRequest(const JobRequest& request) override { request_ = request; }
+  void setJobTicket(const JobTicket& request) override { request_ = request; }
   CopyMaking copyMaking() const override { return CopyMaking::Spooled; }
 
   const std::string& queue() const { return client_.queue(); }
@@ -201,7 +201,7 @@ class CupsPrinterPort : public PrinterPort {
   std::string printoutSetup_;
   std::string reset_;
   std::string title_ = "seitwerk";
-  JobRequest request_;
+  JobTicket request_;
   bool preambleSeen_ = false;
   bool printout_ = false;  // the job under way is a printout
   std::string carry_;      // the job's last bytes, to find the preamble across pieces

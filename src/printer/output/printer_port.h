@@ -49,8 +49,9 @@ enum class CopyMaking {
 // PDF document drawn from them.
 enum class JobLanguage { Pcl, Pdf };
 
-// What the jobs of a run ask of the printer besides their bytes.
-struct JobRequest {
+// What the jobs of a run ask of the printer besides their bytes: the ticket a spooler
+// is handed with each job.
+struct JobTicket {
   JobSides sides = JobSides::OneSided;
   int copies = 1;  // each a whole job, collated
 };
@@ -131,7 +132,7 @@ class PrinterPort {
   // mode whatever a print run set before; a device or a file takes the printout as it is.
   virtual void setPrintoutSetup(std::string_view /*setup*/) {}
   // What the jobs from now on ask of the printer; a spooler's queue says it with each job.
-  virtual void setJobRequest(const JobRequest& /*request*/) {}
+  virtual void setJobTicket(const JobTicket& /*ticket*/) {}
   virtual CopyMaking copyMaking() const { return CopyMaking::Sent; }
 };
 

@@ -37,7 +37,7 @@ void PrinterDevice::PrinterSetup() {
 }
 
 void PrinterDevice::PrinterReset() {
-  port_.setJobRequest({});  // the reset is no copy of the run's jobs
+  port_.setJobTicket({});  // the reset is no copy of the run's jobs
   for (const std::string& command : profile_.resetCommands) sendCommand(command);
   setUp_ = false;
 }

@@ -5,7 +5,7 @@
 // and SEITWERK_UMBRUCH 1 or 0 (unset or empty: 0), SEITWERK_KOPF nummer (the default)
 // or datei, each read by readWord: any other value is refused at start-up.
 
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "platform/os/environment.h"
 
 namespace seitwerk {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/job_settings.h"
+#include "engine/job_request.h"
 #include "engine/sheet_delivery.h"
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"

@@ -46,7 +46,7 @@ TEST(ReadAheadMemory, AFailedAllocationOnTheReadAheadThreadReachesThePrintRun) {
   testing::KitWorld io;
   testing::TemporaryDirectory temp;
   MapEnvironment environment{{{"TEMP", temp.path().string()}}};
-  JobSettings settings;
+  JobRequest settings;
   std::unique_ptr<PageBuffer> buffer;
   PageFiles files{settings, buffer, io.kit, environment};
   for (std::int16_t page = 1; page <= 8; ++page) {

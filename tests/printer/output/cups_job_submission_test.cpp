@@ -25,7 +25,7 @@ TEST(CupsJobSubmission, AQueueThatRefusesTheSidesRefusesTheJobAtOnce) {
   scheduler.refusedSides = "two-sided-short-edge";
   ManualClock clock;
   CupsPrinterPort port("Q", clock, kSetup, scheduler.transport(), "anna");
-  port.setJobRequest({JobSides::TwoSidedShortEdge, 1});
+  port.setJobTicket({JobSides::TwoSidedShortEdge, 1});
   port.sendWhileReady(kSetup + "beidseitig");
   try {
     port.endJob();

@@ -34,7 +34,7 @@ struct ListingOptions {
   HeaderStyle Header = HeaderStyle::Number;
 };
 
-struct JobSettings {
+struct JobRequest {
   std::string FileName = std::string(80, ' ');  // raw bytes; empty: standard input
   char PrintMode = print_mode::TwoUp;
   bool FormFeed = false;
