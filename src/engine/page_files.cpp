@@ -143,7 +143,7 @@ const std::string& placeHeldLine() {
 
 }  // namespace
 
-PageFiles::PageFiles(JobRequest& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
+PageFiles::PageFiles(const JobRequest& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
                      const Environment& environment)
     : settings_(settings),
       buffer_(buffer),

@@ -50,7 +50,7 @@ namespace seitwerk {
 
 class PageFiles {
  public:
-  PageFiles(JobRequest& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
+  PageFiles(const JobRequest& settings, std::unique_ptr<PageBuffer>& buffer, JobOperator& jobOperator,
             const Environment& environment);
   // Leaves the run's own directory and TEMP's lock (see above).
   ~PageFiles();
@@ -114,7 +114,7 @@ class PageFiles {
   void setPlaceHeld(PlaceHeld placeHeld) { placeHeld_ = std::move(placeHeld); }
 
  private:
-  JobRequest& settings_;
+  const JobRequest& settings_;
   std::unique_ptr<PageBuffer>& buffer_;
   JobOperator& operator_;
   const Environment& environment_;
