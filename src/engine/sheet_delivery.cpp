@@ -7,18 +7,17 @@ namespace seitwerk {
 
 namespace {
 
-// Each of the plan's sheets in the order given.
-template <typename Take>
-void forEachSheet(const SheetPlan& plan, SheetOrder order, Take take) {
-  if (order == SheetOrder::FirstSheetFirst)
-    for (const PlannedSheet& sheet : plan.sheets) take(sheet);
-  else
-    std::for_each(plan.sheets.rbegin(), plan.sheets.rend(), take);
+// The plan's sheets (their indices) in the order given.
+std::vector<std::size_t> sheetsInOrder(const SheetPlan& plan, SheetOrder order) {
+  std::vector<std::size_t> sheets(plan.sheets.size());
+  for (std::size_t i = 0; i < sheets.size(); ++i) sheets[i] = i;
+  if (order == SheetOrder::LastSheetFirst) std::reverse(sheets.begin(), sheets.end());
+  return sheets;
 }
 
 PrintPass sidesOf(const SheetPlan& plan, SheetSide side, SheetOrder order) {
   PrintPass pass;
-  forEachSheet(plan, order, [&](const PlannedSheet& sheet) { pass.sides.emplace_back(sheet.side(side)); });
+  for (const std::size_t sheet : sheetsInOrder(plan, order)) pass.sides.emplace_back(plan.sheets[sheet].side(side));
   return pass;
 }
 
@@ -27,34 +26,48 @@ Delivery manualTwoPass(const SheetPlan& plan) {
   delivery.passes = {sidesOf(plan, plan.firstPass.side, plan.firstPass.order),
                      sidesOf(plan, plan.secondPass.side, plan.secondPass.order)};
   delivery.sheets = plan.sheets;
+  delivery.copyStarts = {0};
   return delivery;
 }
 
-// The sheets in sheet order that carry a side of the pass.
-std::vector<PlannedSheet> sheetsCarrying(const SheetPlan& plan, const PrintPass& pass) {
-  std::vector<PlannedSheet> sheets;
-  for (const PlannedSheet& sheet : plan.sheets)
-    if (std::any_of(pass.sides.begin(), pass.sides.end(), [&](const DeliveredSide& side) {
-          return side == sheet.front || (sheet.back && side == *sheet.back);
-        }))
-      sheets.push_back(sheet);
-  return sheets;
-}
-
-PrintPass oneSided(const SheetPlan& plan, SheetOrder order) {
-  PrintPass pass = sidesOf(plan, SheetSide::Front, order);
-  std::erase_if(pass.sides, [](const DeliveredSide& side) { return side->padding; });
-  return pass;
-}
-
-PrintPass duplex(const SheetPlan& plan, SheetOrder order) {
+// One copy's sides in a single pass, each with the index of its sheet.
+struct OneCopy {
   PrintPass pass;
-  forEachSheet(plan, order, [&](const PlannedSheet& sheet) {
-    pass.sides.emplace_back(sheet.front);
-    if (sheet.back) pass.sides.emplace_back(*sheet.back);
-  });
-  while (!pass.sides.empty() && pass.sides.back()->padding) pass.sides.pop_back();
-  return pass;
+  std::vector<std::size_t> sheetOf;
+
+  void add(const PlannedSide& side, std::size_t sheet) {
+    pass.sides.emplace_back(side);
+    sheetOf.push_back(sheet);
+  }
+  // The plan's sheets that carry a side of the copy, in sheet order.
+  std::vector<PlannedSheet> sheets(const SheetPlan& plan) const {
+    std::vector<bool> carries(plan.sheets.size(), false);
+    for (const std::size_t sheet : sheetOf) carries[sheet] = true;
+    std::vector<PlannedSheet> carried;
+    for (std::size_t i = 0; i < carries.size(); ++i)
+      if (carries[i]) carried.push_back(plan.sheets[i]);
+    return carried;
+  }
+};
+
+OneCopy oneSided(const SheetPlan& plan, SheetOrder order) {
+  OneCopy copy;
+  for (const std::size_t sheet : sheetsInOrder(plan, order))
+    if (!plan.sheets[sheet].front.padding) copy.add(plan.sheets[sheet].front, sheet);
+  return copy;
+}
+
+OneCopy duplex(const SheetPlan& plan, SheetOrder order) {
+  OneCopy copy;
+  for (const std::size_t sheet : sheetsInOrder(plan, order)) {
+    copy.add(plan.sheets[sheet].front, sheet);
+    if (plan.sheets[sheet].back) copy.add(*plan.sheets[sheet].back, sheet);
+  }
+  while (!copy.pass.sides.empty() && copy.pass.sides.back()->padding) {
+    copy.pass.sides.pop_back();
+    copy.sheetOf.pop_back();
+  }
+  return copy;
 }
 
 // The sides of one copy, then those of the next; where a copy would begin on a back, a
@@ -72,17 +85,13 @@ void addCopies(Delivery& delivery, const PrintPass& oneCopy, int copies, bool st
 }  // namespace
 
 Delivery deliver(const SheetPlan& plan, const PaperPath& path, int copies) {
-  if (plan.twoSided() && !path.duplex) {
-    Delivery delivery = manualTwoPass(plan);
-    delivery.copyStarts = {0};
-    return delivery;
-  }
+  if (plan.twoSided() && !path.duplex) return manualTwoPass(plan);
   const bool bothSides = plan.twoSided();
-  const PrintPass oneCopy = bothSides ? duplex(plan, path.order) : oneSided(plan, path.order);
+  const OneCopy oneCopy = bothSides ? duplex(plan, path.order) : oneSided(plan, path.order);
   Delivery delivery;
-  delivery.sheets = sheetsCarrying(plan, oneCopy);
+  delivery.sheets = oneCopy.sheets(plan);
   delivery.duplex = bothSides;
-  addCopies(delivery, oneCopy, std::max(copies, 1), bothSides);
+  addCopies(delivery, oneCopy.pass, std::max(copies, 1), bothSides);
   return delivery;
 }
 
