@@ -206,6 +206,22 @@ TEST_F(MainMenuTest, EndeBeforePrintingSendsNothingAndClearsTheScreen) {
   EXPECT_TRUE(world.io.screen.cursorVisible());
 }
 
+// A file chosen after a print drops the pages of the one before: the next sheet is
+// formatted from the file now chosen.
+TEST_F(MainMenuTest, ASheetAfterAnotherFileIsChosenComesFromThatFile) {
+  world.directory.write("a.txt", "Erster\n");
+  world.directory.write("b.txt", "Zweiter\n");
+  runWith({keys::character('d'), keys::Enter, keys::character('p'), keys::character('d'), keys::Down, keys::Enter,
+           keys::character('b'), keys::character('1'), keys::Enter, keys::character('e')},
+          99, [] {});
+  EXPECT_EQ(exitStatus, 0);
+  const std::string printed = world.printer.text();
+  const std::size_t first = printed.find("Erster");
+  ASSERT_NE(first, std::string::npos) << "the print of a.txt";
+  EXPECT_EQ(printed.find("Erster", first + 1), std::string::npos) << "no sheet of a.txt again";
+  EXPECT_NE(printed.find("Zweiter", first), std::string::npos) << "the sheet of b.txt";
+}
+
 TEST(SyncTickCount, CountsTimerTicksSinceMidnight) {
   EXPECT_EQ(ticksAt({0, 0, 0, 0}), 0u);
   EXPECT_EQ(ticksAt({12, 0, 0, 0}), 786520u);  // 43200 s x 18.2064819...
