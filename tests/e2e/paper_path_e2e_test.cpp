@@ -251,7 +251,7 @@ std::string duplexSheetsOf(const std::string& bytes) {
 // Every copy of a duplex run begins on a front: a copy of an odd number of sides ends on a
 // blank back when another copy follows it.
 TEST(LaserPaperPathE2e, EveryDuplexCopyBeginsOnAFront) {
-  ASSERT_FALSE(pclInterpreter().empty()) << "no gpcl6 in the shared test tools";
+  SEITWERK_NEED_PCL_INTERPRETER();
   struct Run {
     int pages;
     const char* arguments;
@@ -282,7 +282,7 @@ TEST(LaserPaperPathE2e, EveryDuplexCopyBeginsOnAFront) {
 // carries no blank back of its own.
 TEST(DuplexPrinterE2e, AQueueIsAskedForCollatedDuplexCopiesOfOneCopy) {
   if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
-  ASSERT_FALSE(pclInterpreter().empty()) << "no gpcl6 in the shared test tools";
+  SEITWERK_NEED_PCL_INTERPRETER();
   PrivateCupsd cupsd;
   TemporaryDirectory work;
   std::string ppd = work.read(cupsd.rawPpd());
