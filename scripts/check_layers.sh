@@ -6,6 +6,10 @@
 # are listed bottom first; each names the rooms right beneath it that it may use, and
 # may use what they may use as well. A file is in the longest room that holds it; a file
 # in no room is an error too, so that a new room is placed here.
+# The build holds the order too, as far as its libraries' links say it (each library
+# sees only the headers of those it links; cmake/libraries.cmake); this check holds the
+# order itself, includes by a relative path or from beside the file, and the rooms of
+# new files.
 # Edges known to run back up, until they are mended, are listed one a line in
 # scripts/layer_exceptions.txt as `FILE -> INCLUDE` (FILE from the top of the tree,
 # INCLUDE as written); an edge not listed fails the check.
