@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
 
   const std::optional<fs::path> work = seitwerk::bench::makeTemporaryDirectory(parent, "seitwerk-pdf-bench");
   if (!work) return 1;
-  const fs::path dir = *work;
+  const fs::path& dir = *work;
   const fs::path temp = dir / "temp";
   fs::create_directory(temp);
 

@@ -64,6 +64,7 @@ ProcessRun runProcess(const std::vector<std::string>& command, const std::vector
     dup2(err, 2);
     for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
@@ -96,6 +97,7 @@ long highWaterKb(pid_t pid) {
 ProcessRun runProcessWatchingMemory(const std::vector<std::string>& command) {
   ProcessRun run;
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   const auto start = Clock::now();

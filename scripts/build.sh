@@ -6,5 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DBUILD_TESTING=ON \
       -DSEITWERK_BENCHMARKS=ON -DSEITWERK_WERROR="${SEITWERK_WERROR:-OFF}" \
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
       >/dev/null
 cmake --build build -j"$(nproc)"

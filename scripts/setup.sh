@@ -13,7 +13,7 @@ run_packages=(build-essential cmake pkg-config libcups2-dev libcairo2-dev libfon
               fonts-wqy-microhei fonts-symbola)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev cups-daemon cups-client cups-bsd tmux lintian
                man-db dpkg-dev enscript poppler-utils cups-ipp-utils cups-filters dbus-daemon cups-ppdc
-               clang-format-14 locales)
+               clang-format-14 clang-tidy-14 locales)
 # clang's libFuzzer and its sanitizer run-times come with libclang-rt-dev.
 fuzz_packages=(clang libclang-rt-dev)
 

@@ -160,7 +160,7 @@ std::string PageFiles::temporaryDirectory() const {
   // A relative TEMP is taken from the start directory, not from the current one of the
   // moment: the file dialog changes that, and the page files of a run must stay in one
   // place.
-  const std::string temp = environment_.value("TEMP");
+  std::string temp = environment_.value("TEMP");
   if (temp.empty()) {
     if (runDirectory_.empty()) {
       RunDirectory made = makeRunDirectory(environment_);

@@ -260,6 +260,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
   // getopt_long permutes the pointers it is given: it gets copies of its own.
   std::vector<std::string> words = arguments.empty() ? std::vector<std::string>{"seitwerk"} : arguments;
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());

@@ -177,6 +177,7 @@ bool LinePrompts::waitForPageFiles(const std::string& directory, const std::func
     const std::int64_t until = clock_.milliseconds() + kPageFilesWaitSeconds * 1000;
     while (!take(kUnwatchedPollMs)) {
       if (clock_.milliseconds() >= until)
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, as the wait ends
         throw ProgramEnd(error_code::NotReady, "seitwerk: " + held + " Nach " + minutes +
                                                    " wird nicht länger gewartet; es wird nichts gedruckt.\n");
       if (whileWaiting_) whileWaiting_();

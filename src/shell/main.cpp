@@ -66,6 +66,7 @@ std::string manualPage() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): runMenu and runPrint take every exception; before them only want of memory
 int main(int argc, char** argv) {
   using namespace seitwerk;
   // A scheduler or reader that went away is a write error where the write happens (a

@@ -56,7 +56,7 @@ void Viewers::ShowHelp() {
 }
 
 std::string Viewers::helpFilePath() const {
-  const std::string inStartDirectory = TrimRight(settings_.StartDirectory) + "/" + std::string(kHelpFile);
+  std::string inStartDirectory = TrimRight(settings_.StartDirectory) + "/" + std::string(kHelpFile);
   std::error_code error;
   if (installedHelpDirectory_.empty() || std::filesystem::exists(inStartDirectory, error)) return inStartDirectory;
   const std::string installed = installedHelpDirectory_ + "/" + std::string(kHelpFile);

@@ -84,6 +84,7 @@ class CommandLineE2e : public ::testing::Test {
     std::string command = "cd " + quoted(work().string()) + " && ";
     std::string program = "env";
     for (const std::string& name : unset) program += " -u " + name;
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once a variable
     for (const auto& [name, value] : variables) program += " " + quoted(name + "=" + value);
     program += " setsid -w " + quoted(SEITWERK_BINARY);
     for (const std::string& argument : arguments) program += " " + quoted(argument);
@@ -489,6 +490,7 @@ TEST_F(CommandLineE2e, TheUsersConfigurationFileChoosesForThePrintAndTheMenu) {
 // A script is told the truth: an empty source prints nothing and says so, a directory
 // is no file.
 TEST_F(CommandLineE2e, AnEmptySourceSaysSoAndADirectoryIsRefused) {
+  // NOLINTNEXTLINE(bugprone-unused-raii): the stream only makes the empty file
   std::ofstream(work() / "leer.txt");
   for (const auto& [arguments, input, name] : {std::tuple<std::vector<std::string>, std::string, std::string>{
                                                    {"-p", "leer.txt"}, "< /dev/null", "leer.txt"},

@@ -171,6 +171,7 @@ TEST(LaserPaperPathE2e, DuplexIntoAFileIsOnePassInSheetOrderAfterTheDuplexComman
               0)
         << run.arguments << ": " << work.read("err.txt");
     const std::string bytes = work.read("out.prn");
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once a case
     const std::string setup = kLaserSetupStart + run.sides + kLaserRest;
     ASSERT_TRUE(bytes.starts_with(setup)) << run.arguments;
     EXPECT_EQ(sidesIn(bytes, setup.size()), run.printed) << run.arguments;

@@ -56,6 +56,7 @@ std::string summary(const CommandLine& line) {
   if (line.waitSeconds) text += " wait=" + std::to_string(*line.waitSeconds);
   if (line.configFile) text += " config=" + *line.configFile;
   if (line.noConfig) text += " no-config";
+  // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a test's text
   for (const auto& [name, value] : line.environment) text += " " + name + "=" + value;
   return text;
 }

@@ -24,7 +24,7 @@ constexpr std::uint8_t kBar = makeAttr(0, 7);
 class MainMenuTest : public ::testing::Test {
  protected:
   // Runs the program with the keys; the screen is looked at before key `atKey` is read.
-  void runWith(std::initializer_list<Key> keys, std::size_t atKey, std::function<void()> look) {
+  void runWith(std::initializer_list<Key> keys, std::size_t atKey, const std::function<void()>& look) {
     world.io.keyboard.push(keys);
     world.io.keyboard.onRead([&, atKey, look](std::size_t read) {
       if (read == atKey) look();
@@ -139,7 +139,8 @@ TEST_F(MainMenuTest, FileNameOnRowThreeStopsBeforeTheModeLabel) {
   for (const auto& [name, shown] : cases) {
     AppWorld one;
     one.io.keyboard.push({keys::character('E')});
-    one.io.keyboard.onRead([&](std::size_t read) {
+    // The bindings by name: clang 14, which clang-tidy runs on, cannot capture them.
+    one.io.keyboard.onRead([&, &name = name, &shown = shown](std::size_t read) {
       if (read != 0) return;
       EXPECT_EQ(one.io.text(1, 3, 24), " " + shown + " 2 S/Blatt") << name;
     });

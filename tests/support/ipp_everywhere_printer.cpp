@@ -65,6 +65,7 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     }
     for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
@@ -147,6 +148,7 @@ std::vector<std::string> IppEverywherePrinter::documents() const {
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> paths;
+  paths.reserve(found.size());
   for (const auto& [id, path] : found) paths.push_back(path);
   return paths;
 }

@@ -31,6 +31,7 @@ int OtherUser::run(const std::string& shellCommand) const {
   const std::string regid = "--regid=" + std::to_string(gid_);
   std::vector<std::string> words{kSetpriv, reuid, regid, "--clear-groups", "--", "/bin/sh", "-c", shellCommand};
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

@@ -230,6 +230,7 @@ TmuxSession::TmuxSession(const Options& options)
   }
   for (const auto& [name, value] : options.environment) {
     arguments.push_back("-e");
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once a variable
     arguments.push_back(name + "=" + value);
   }
   arguments.push_back(command);
@@ -237,6 +238,7 @@ TmuxSession::TmuxSession(const Options& options)
   commandPid_ = pid();
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a tmux that cannot be run to stop the server ends the tests
 TmuxSession::~TmuxSession() {
   tmux({"kill-server"}, false);
   std::error_code ignored;

@@ -62,6 +62,7 @@ class TmuxSession {
   static constexpr std::chrono::milliseconds kDefaultTimeout{10'000};
 
   explicit TmuxSession(const Options& options);
+  // NOLINTNEXTLINE(bugprone-exception-escape): a tmux that cannot be run to stop the server ends the tests
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

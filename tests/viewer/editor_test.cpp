@@ -83,7 +83,7 @@ class EditorTest : public ::testing::Test {
 
   // Runs the editor on the argument with the keys; `seen[i]` is the screen as it was
   // when key i was asked for.
-  void edit(const std::string& argument, std::vector<Key> keys) {
+  void edit(const std::string& argument, const std::vector<Key>& keys) {
     for (Key key : keys) world.keyboard.push(key);
     editor.EditFile(argument);
     EXPECT_EQ(world.keyboard.keysLeft(), 0u) << "the editor left before all keys were read";

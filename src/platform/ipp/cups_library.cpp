@@ -9,11 +9,13 @@ CupsLibrary::CupsLibrary() {
   // Never unmapped again: libcups keeps thread-specific data whose destructors must stay.
   handle_ = ::dlopen(kFileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle_) throw Missing(::dlerror());
+    // NOLINTBEGIN(bugprone-macro-parentheses): the argument is a name, pasted as one
 #define SEITWERK_CUPS_RESOLVE(name)                                    \
   name = reinterpret_cast<decltype(&::name)>(::dlsym(handle_, #name)); \
   if (!name) throw Missing("es fehlt " #name);
   SEITWERK_CUPS_FUNCTIONS(SEITWERK_CUPS_RESOLVE)
 #undef SEITWERK_CUPS_RESOLVE
+  // NOLINTEND(bugprone-macro-parentheses)
 }
 
 CupsLibrary::~CupsLibrary() {

@@ -33,9 +33,11 @@ class CupsLibrary {
   CupsLibrary(const CupsLibrary&) = delete;
   CupsLibrary& operator=(const CupsLibrary&) = delete;
 
+  // NOLINTBEGIN(bugprone-macro-parentheses): the argument is a name, pasted as one
 #define SEITWERK_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
   SEITWERK_CUPS_FUNCTIONS(SEITWERK_CUPS_MEMBER)
 #undef SEITWERK_CUPS_MEMBER
+  // NOLINTEND(bugprone-macro-parentheses)
 
   // The library's file name that is loaded.
   static constexpr const char* kFileName = "libcups.so.2";

@@ -418,7 +418,7 @@ HttpTransport::HttpTransport(SchedulerAddress address, std::string user, int con
       resolver_(std::move(resolver)),
       unusable_(addressFault(address_, user_)) {}
 
-HttpTransport::~HttpTransport() { close(); }
+HttpTransport::~HttpTransport() { HttpTransport::close(); }
 
 void HttpTransport::close() { fd_.reset(); }
 

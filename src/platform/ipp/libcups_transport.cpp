@@ -19,6 +19,7 @@ struct Octets {
 ssize_t readOctets(void* source, ipp_uchar_t* buffer, size_t length) {
   auto& octets = *static_cast<Octets*>(source);
   const std::size_t n = std::min(length, octets.bytes.size() - octets.at);
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): octets of a message, no string
   std::memcpy(buffer, octets.bytes.data() + octets.at, n);
   octets.at += n;
   return static_cast<ssize_t>(n);
@@ -53,7 +54,7 @@ LibcupsTransport::LibcupsTransport(SchedulerAddress address, bool encrypt)
   cups_.cupsSetPasswordCB2(noPassword, nullptr);
 }
 
-LibcupsTransport::~LibcupsTransport() { close(); }
+LibcupsTransport::~LibcupsTransport() { LibcupsTransport::close(); }
 
 http_t* LibcupsTransport::connection() {
   if (!http_)

@@ -38,6 +38,7 @@ std::vector<DirectoryEntry> searchDirectory(const std::string& directory, const 
   while (const dirent* entry = readdir(handle.get())) {
     const std::string name = entry->d_name;
     if (!matchesMask(name, mask)) continue;
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): nothing beside the stat that follows
     const std::string path = (dir.back() == '/' ? dir : dir + "/") + name;
     const std::uint8_t attributes = attributesOf(path, name);
     if (attributes == 0xFF) continue;

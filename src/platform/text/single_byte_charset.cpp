@@ -19,6 +19,7 @@ SingleByteTable buildTable(const char* iconvName) {
   for (int byte = 0; byte < 128; ++byte) table[static_cast<std::size_t>(byte)] = static_cast<char32_t>(byte);
   for (int byte = 128; byte < 256; ++byte) table[static_cast<std::size_t>(byte)] = kReplacement;
   const iconv_t converter = iconv_open("UTF-32LE", iconvName);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the failure iconv_open returns
   if (converter == reinterpret_cast<iconv_t>(-1)) return table;
   for (int byte = 128; byte < 256; ++byte) {
     char in = static_cast<char>(byte);

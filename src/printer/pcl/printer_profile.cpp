@@ -31,7 +31,7 @@ std::string pageSizeCommand(PaperSize paper) { return paper == PaperSize::A4 ? "
 PrinterProfile laserProfile(PaperSize paper) {
   PrinterProfile profile;
   profile.setupCommands = {
-      "\x1B"
+      "\x1B"  // NOLINT(bugprone-suspicious-missing-comma): one command, its E apart from the hex escape
       "E",
       "\x1B&l0S",
       pageSizeCommand(paper),

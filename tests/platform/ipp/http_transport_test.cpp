@@ -166,6 +166,7 @@ std::string answerIppAs(std::uint16_t version, std::uint32_t requestId) {
 }
 
 TEST(HttpTransport, TakesOnlyAnAnswerToTheRequestItSentInAVersionItSpeaks) {
+  // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a case reads
   struct Case {
     const char* what;
     std::uint16_t version;
@@ -255,6 +256,7 @@ TEST(HttpTransport, TellsASchedulerThatAsksWhoIsThereThroughTheSocketsCredential
   const std::string askWho = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: PeerCred\r\nContent-Length: 0\r\n\r\n";
   const std::string askBasic =
       "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"CUPS\"\r\nContent-Length: 0\r\n\r\n";
+  // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a case reads
   struct Case {
     const char* what;
     FakeScheduler::On on;

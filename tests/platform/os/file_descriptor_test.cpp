@@ -22,6 +22,7 @@ TEST(FileDescriptor, ClosesOnceByItsLastOwner) {
     FileDescriptor reader(ends[0]);
     FileDescriptor writer(ends[1]);
     FileDescriptor moved(std::move(reader));
+    // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from descriptor is what is checked
     EXPECT_FALSE(reader);
     EXPECT_EQ(moved.get(), ends[0]);
     moved = std::move(writer);

@@ -26,7 +26,7 @@ class BackgroundPdfRendererTest : public ::testing::Test {
     if (const std::string missing = testing::popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
   }
   std::string saved(const std::string& bytes) {
-    const std::string path = temp.file("out.pdf");
+    std::string path = temp.file("out.pdf");
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -99,7 +99,7 @@ TEST_F(BackgroundPdfRendererTest, AThreadStartThatFailsLeavesTheSignalsAsTheyWer
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
     return sigismember(&mask, signal) == 1;
   };
-  const ThreadStart failing = [](std::function<void()>) -> std::thread {
+  const ThreadStart failing = [](const std::function<void()>&) -> std::thread {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   };
   EXPECT_THROW(BackgroundPdfRenderer(

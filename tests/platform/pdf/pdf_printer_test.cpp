@@ -22,7 +22,7 @@ class PdfPrinterTest : public ::testing::Test {
   }
   // Prints the bytes as one document into a file; its path.
   std::string print(PaperSize paper, const std::string& bytes) {
-    const std::string path = temp.file("out.pdf");
+    std::string path = temp.file("out.pdf");
     std::ofstream out(path, std::ios::binary);
     PdfPrinter printer(font, paper,
                        [&](std::string_view pdf) { out.write(pdf.data(), std::streamsize(pdf.size())); });

@@ -483,6 +483,7 @@ TEST(Terminal, AnEndAtOnceRemovesTheFilesNamedToIt) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"hf13.pge", "hf3.pge", "hf4.pge", "hf5.txt", "xhf6.pge"}));
   for (const std::string& name : left) {
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once a file
     const std::string path = directory + "/" + name;
     if (::rmdir(path.c_str()) != 0) ::unlink(path.c_str());
   }

@@ -97,6 +97,7 @@ TEST(TextDecoder, EachEncodingGivesTheCp437FormOfItsText) {
 // decoder says whether anything but more of them followed. In UTF-8 and Latin-9 it is
 // a control code like the others; Auto reads a text as UTF-8 only with UTF-8 in it.
 TEST(TextDecoder, CharacterTwentySixEndsOnlyADosText) {
+  // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a case reads
   struct EndCase {
     std::string bytes;
     SourceEncoding encoding;

@@ -83,7 +83,8 @@ TEST(OpenPrinterPort, ReachesCupsQueuesOnTheSchedulerThatCupsServerNames) {
   // The scheduler's address and the user's lpoptions come from the environment.
   ::setenv("CUPS_SERVER", cupsd.socket().c_str(), 1);
   const testing::TemporaryDirectory home;
-  const std::string previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* const homeBefore = std::getenv("HOME");
+  const std::string previousHome = homeBefore ? homeBefore : "";
   ::setenv("HOME", home.path().c_str(), 1);
   ManualClock clock;
   auto expectQueue = [&](const std::string& value, const std::string& queue) {

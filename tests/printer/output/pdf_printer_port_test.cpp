@@ -196,6 +196,7 @@ TEST(PdfPrinterPort, APlaceWhereNoFileCanBeMadeIsRefusedWithTheCauseInGerman) {
       ADD_FAILURE() << "took " << path;
     } catch (const ProgramEnd& refused) {
       EXPECT_EQ(refused.consoleText(),
+                // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once a case
                 "seitwerk: PDF-Datei \"" + path + "\" kann nicht angelegt werden: " + why + "\n");
     }
   }

@@ -20,7 +20,7 @@ const Commands kDeskJetReset = {"\x1B&l0H",
 // Reset, simplex, page size, landscape, 9 lines per inch by the motion index, 67 lines
 // of text, PC-8, fixed spacing, 16.67 characters per inch, 8.5 point, Courier.
 const Commands kLaserSetupA4 = {
-    "\x1B"
+    "\x1B"  // NOLINT(bugprone-suspicious-missing-comma): one command, its E apart from the hex escape
     "E",
     "\x1B&l0S",
     "\x1B&l26A",
@@ -33,7 +33,7 @@ const Commands kLaserSetupA4 = {
     "\x1B(s8.5V",
     "\x1B(s3T"};
 const Commands kLaserSetupLetter = {
-    "\x1B"
+    "\x1B"  // NOLINT(bugprone-suspicious-missing-comma): one command, its E apart from the hex escape
     "E",
     "\x1B&l0S",
     "\x1B&l2A",

@@ -105,7 +105,8 @@ TEST(PrinterChoice, ALongValueIsQuotedCut) {
   };
   for (const auto& [name, choose] : choices) {
     const MapEnvironment environment({{name, huge}});
-    const auto end = testing::endOf([&] { choose(environment); });
+    // The binding by name: clang 14, which clang-tidy runs on, cannot capture it.
+    const auto end = testing::endOf([&, &choose = choose] { choose(environment); });
     ASSERT_TRUE(end) << name;
     EXPECT_LT(end->consoleText().size(), 300u) << name;
     EXPECT_NE(end->consoleText().find(std::string(name) + quote), std::string::npos)
