@@ -9,8 +9,13 @@
 namespace seitwerk {
 
 bool writeAll(int fd, std::string_view bytes, WhenBlocked whenBlocked) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+  return writeUntilFailure(fd, bytes, whenBlocked) == bytes.size();
+}
+
+std::size_t writeUntilFailure(int fd, std::string_view bytes, WhenBlocked whenBlocked) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EAGAIN && whenBlocked == WhenBlocked::Wait) {
       pollfd out{fd, POLLOUT, 0};
@@ -19,11 +24,11 @@ bool writeAll(int fd, std::string_view bytes, WhenBlocked whenBlocked) {
     }
     if (written <= 0) {
       if (written == 0) errno = ENOSPC;
-      return false;
+      return done;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    done += static_cast<std::size_t>(written);
   }
-  return true;
+  return done;
 }
 
 }  // namespace seitwerk

@@ -2,6 +2,7 @@
 #pragma once
 // Writing every byte of a text to a descriptor.
 
+#include <cstddef>
 #include <string_view>
 
 namespace seitwerk {
@@ -16,5 +17,9 @@ enum class WhenBlocked {
 // false at the first write that fails (errno says why; ENOSPC for one that took
 // nothing). It calls write() and poll() alone, so a signal handler may use it.
 bool writeAll(int fd, std::string_view bytes, WhenBlocked whenBlocked = WhenBlocked::GiveUp);
+
+// As writeAll, and tells how many bytes were written: all of them, or those before the
+// write that failed, so that a caller can keep the rest for later.
+std::size_t writeUntilFailure(int fd, std::string_view bytes, WhenBlocked whenBlocked = WhenBlocked::GiveUp);
 
 }  // namespace seitwerk

@@ -10,6 +10,7 @@
 
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "platform/os/write_all.h"
 #include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
@@ -135,18 +136,13 @@ std::uint8_t FilePrinterPort::flush() {
 
 bool FilePrinterPort::writeOut() {
   if (pending_.empty()) return fault_ == 0;
-  beginOutput();
-  std::size_t written = 0;
-  while (written < pending_.size()) {
-    const ssize_t n = ::write(fd_.get(), pending_.data() + written, pending_.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      outOfSpace_ = n == 0 || errno == ENOSPC || errno == EDQUOT;
-      fault_ = static_cast<std::uint8_t>(printer_status::IoError | (outOfSpace_ ? printer_status::OutOfPaper : 0));
-      pending_.erase(0, written);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
+  FilePrinterPort::beginOutput();  // this class's own, from the destructor as well
+  const std::size_t written = writeUntilFailure(fd_.get(), pending_);
+  if (written < pending_.size()) {
+    outOfSpace_ = errno == ENOSPC || errno == EDQUOT;
+    fault_ = static_cast<std::uint8_t>(printer_status::IoError | (outOfSpace_ ? printer_status::OutOfPaper : 0));
+    pending_.erase(0, written);
+    return false;
   }
   pending_.clear();
   fault_ = 0;

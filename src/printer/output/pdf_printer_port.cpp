@@ -12,6 +12,7 @@
 
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "platform/os/write_all.h"
 #include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
@@ -154,16 +155,11 @@ bool PdfPrinterPort::writeOut() {
     fault_ = faultOf(errno);
     return false;
   }
-  std::size_t written = 0;
-  while (written < pending_.size()) {
-    const ssize_t n = ::write(fd_.get(), pending_.data() + written, pending_.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      fault_ = faultOf(n == 0 ? ENOSPC : errno);
-      pending_.erase(0, written);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
+  const std::size_t written = writeUntilFailure(fd_.get(), pending_);
+  if (written < pending_.size()) {
+    fault_ = faultOf(errno);
+    pending_.erase(0, written);
+    return false;
   }
   pending_.clear();
   fault_ = 0;

@@ -69,5 +69,24 @@ TEST(WriteAll, AFullNonBlockingDescriptorIsGivenUpOrWaitedFor) {
   EXPECT_EQ(received, text);
 }
 
+// What went before a failing write is told, so that a caller keeps only the rest: a
+// full pipe holds just the first bytes counted, a full disk took none.
+TEST(WriteUntilFailure, CountsTheBytesWrittenBeforeTheWriteThatFailed) {
+  Pipe pipe;
+  ASSERT_EQ(::fcntl(pipe.writer.get(), F_SETFL, O_NONBLOCK), 0);
+  const std::string text = textOf(1 << 20);
+  const std::size_t written = writeUntilFailure(pipe.writer.get(), text);
+  EXPECT_EQ(errno, EAGAIN);
+  ASSERT_GT(written, 0u);
+  ASSERT_LT(written, text.size());
+  pipe.writer.reset();
+  EXPECT_EQ(pipe.drain(), text.substr(0, written));
+
+  const FileDescriptor full(::open("/dev/full", O_WRONLY));
+  if (!full) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(writeUntilFailure(full.get(), text), 0u);
+  EXPECT_EQ(errno, ENOSPC);
+}
+
 }  // namespace
 }  // namespace seitwerk
