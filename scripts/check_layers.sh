@@ -14,9 +14,16 @@
 # scripts/layer_exceptions.txt as `FILE -> INCLUDE` (FILE from the top of the tree,
 # INCLUDE as written); an edge not listed fails the check.
 #
+# docs/ARCHITECTURE.md is checked too, that it names no file that is not there: a name
+# in backticks with a slash, or ending in .h or .cpp, is a file or folder of the tree
+# (from its top or from src/, a header or source by its stem, or the end of a path), and
+# a lower-case word in backticks in a room's row of its table of rooms is a file's stem
+# in that room or a name that the room's files hold.
+#
 # Usage: check_layers.sh [TREE]   (default: the tree this script is in)
 #        check_layers.sh --self-test   plants edges that run back up in a copy of the
-#                                      tree and checks that each is found
+#                                      tree, and names that are not there in a copy of
+#                                      the document, and checks that each is found
 set -euo pipefail
 
 # room: the rooms right beneath it that it may use. The screen kit and the terminal are
@@ -143,6 +150,48 @@ check_tree() {
   return $failed
 }
 
+# Whether the tree holds what the document names as NAME, a path or the end of one.
+names_a_path() {
+  local tree=$1 name=${2%/} path
+  for path in "$tree/$name" "$tree/src/$name" "$tree/src/$name.h" "$tree/src/$name.cpp"; do
+    [ -e "$path" ] && return 0
+  done
+  for path in "${tree_paths[@]}"; do
+    [[ $path == */"$name" ]] && return 0
+  done
+  return 1
+}
+
+# Checks the document against the tree; prints each name that is not there and returns 1
+# when there is one.
+check_document() {
+  local document=$1 tree=$2 failed=0 line name room words
+  [ -f "$document" ] || return 0
+  mapfile -t tree_paths < <(cd "$tree" && find . -path './build*' -prune -o -path ./.git -prune -o -print)
+  while IFS= read -r line; do
+    while IFS= read -r name; do
+      [[ $name =~ ^[A-Za-z0-9_.][A-Za-z0-9_./-]*$ && ($name == */* || $name =~ \.(h|cpp)$) ]] || continue
+      if ! names_a_path "$tree" "$name"; then
+        echo "Schichtenprüfung: docs/ARCHITECTURE.md nennt \`$name\`, das es nicht gibt" >&2
+        failed=1
+      fi
+    done < <(grep -o '`[^`]*`' <<<"$line" | tr -d '`')
+    # A row of the table of rooms: | `room/` | what it holds |
+    [[ $line =~ ^\|\ \`([a-z/_]+)\`\ \|(.*)$ ]] || continue
+    room=${BASH_REMATCH[1]%/}
+    words=${BASH_REMATCH[2]}
+    [ -d "$tree/src/$room" ] || continue
+    while IFS= read -r name; do
+      [[ $name =~ ^[a-z][a-z0-9_]*$ ]] || continue
+      [ -e "$tree/src/$room/$name.h" ] || [ -e "$tree/src/$room/$name.cpp" ] && continue
+      grep -rqw -- "$name" "$tree/src/$room" && continue
+      echo "Schichtenprüfung: docs/ARCHITECTURE.md nennt \`$name\` in $room, das es dort nicht gibt" >&2
+      failed=1
+    done < <(grep -o '`[^`]*`' <<<"$words" | tr -d '`')
+  done <"$document"
+  return $failed
+}
+
 # Plants one include in a copy of the tree's sources and exceptions, and expects the
 # check to fail with the message given.
 expect_found() {
@@ -163,8 +212,26 @@ expect_found() {
   echo "Selbsttest: $what wird gefunden"
 }
 
+# Plants one line in a copy of the document, and expects the check to fail with the
+# message given.
+expect_named() {
+  local what=$1 planted=$2 message=$3 copy output status=0
+  copy=$(mktemp -d)
+  cp "$here/docs/ARCHITECTURE.md" "$copy/"
+  printf '%s\n' "$planted" >>"$copy/ARCHITECTURE.md"
+  output=$(check_document "$copy/ARCHITECTURE.md" "$here" 2>&1) || status=$?
+  rm -rf "$copy"
+  if [ $status -eq 0 ] || [[ $output != *"$message"* ]]; then
+    echo "Schichtenprüfung, Selbsttest: $what wird nicht gefunden; erwartet: $message" >&2
+    echo "$output" >&2
+    return 1
+  fi
+  echo "Selbsttest: $what wird gefunden"
+}
+
 self_test() {
   check_tree "$here"
+  check_document "$here/docs/ARCHITECTURE.md" "$here"
   expect_found "die Shell unter der Plattform" platform/text/cp437.cpp shell/app.h \
     'src/platform/text/cp437.cpp bindet "shell/app.h" ein: platform/text darf shell nicht benutzen'
   expect_found "die Maschine unter dem Drucker" printer/pcl/command_sender.cpp engine/formatter.h \
@@ -181,11 +248,23 @@ self_test() {
     'src/engine/formatter.cpp bindet "support/manual_clock.h" ein, das es unter src/ nicht gibt'
   expect_found "ein Raum, den es nicht gibt" extras/extra.cpp platform/os/program_end.h \
     'src/extras/extra.cpp liegt in keinem Raum'
+  expect_named "ein Kopf, den es nicht gibt" 'The pages go through `engine/page_store.h`.' \
+    'docs/ARCHITECTURE.md nennt `engine/page_store.h`, das es nicht gibt'
+  expect_named "ein Stamm mit Raum, den es nicht gibt" 'The store (`engine/page_store`) holds them.' \
+    'docs/ARCHITECTURE.md nennt `engine/page_store`, das es nicht gibt'
+  expect_named "eine Quelle, die es nicht gibt" 'Its end is in `page_store.cpp`.' \
+    'docs/ARCHITECTURE.md nennt `page_store.cpp`, das es nicht gibt'
+  expect_named "ein Stamm in der Tabelle der Räume" '| `engine/` | `formatter`, `page_store` |' \
+    'docs/ARCHITECTURE.md nennt `page_store` in engine, das es dort nicht gibt'
 }
 
 read_rooms
 if [ "${1:-}" = --self-test ]; then
   self_test
 else
-  check_tree "$(cd "${1:-$here}" && pwd)"
+  tree="$(cd "${1:-$here}" && pwd)"
+  status=0
+  check_tree "$tree" || status=1
+  check_document "$tree/docs/ARCHITECTURE.md" "$tree" || status=1
+  exit $status
 fi
