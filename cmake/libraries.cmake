@@ -26,6 +26,7 @@ function(seitwerk_library name)
   set(sources "")
   set(headers "")
   foreach(place ${library_UNPARSED_ARGUMENTS})
+    string(REGEX REPLACE "^src/" "" place "${place}")  # a place may be given from the top too
     if(IS_DIRECTORY "${top}/${place}")
       file(GLOB place_sources CONFIGURE_DEPENDS "${top}/${place}/*.cpp")
       file(GLOB place_headers CONFIGURE_DEPENDS "${top}/${place}/*.h")
