@@ -166,6 +166,7 @@ names_a_path() {
 # when there is one.
 check_document() {
   local document=$1 tree=$2 failed=0 line name room words
+  local -a tree_paths  # every path of the tree, for names_a_path
   [ -f "$document" ] || return 0
   mapfile -t tree_paths < <(cd "$tree" && find . -path './build*' -prune -o -path ./.git -prune -o -print)
   while IFS= read -r line; do
