@@ -66,6 +66,7 @@ class RefusedRunsE2e : public ::testing::Test {
               const std::map<std::string, std::string>& environment = {}, const std::string& feed = "") {
     std::string command = "cd " + quoted(root.path().string()) + " && " + (feed.empty() ? "" : feed + " | ") +
                           "env " + quoted("SEITWERK_PRINTER=" + printer) + " " + quoted("TEMP=" + temp().string());
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once a variable
     for (const auto& [name, value] : environment) command += " " + quoted(name + "=" + value);
     command += " setsid -w " + quoted(SEITWERK_BINARY);
     for (const std::string& argument : arguments) command += " " + quoted(argument);
