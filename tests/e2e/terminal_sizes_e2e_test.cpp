@@ -226,8 +226,11 @@ TEST(TerminalSizesE2e, OnALargerTerminalTheMenuStaysAndTheViewerAndHelpUseItWhol
     pane.session().sendKeys({"Right", "Right", "Right", "Right", "Right"});
     const CapturedScreen before = pane.awaitMainMenu(47);
     pane.session().sendKeys({"Enter"});
+    // The bindings by name: clang 14, which clang-tidy runs on, cannot capture them.
     const CapturedScreen viewer = pane.awaitSteady(
-        [&](const CapturedScreen& s) { return s.text(columns, rows, 1) == "┘" && s.text(2, 2, 9) == "Zeile 001"; },
+        [&, &columns = columns, &rows = rows](const CapturedScreen& s) {
+          return s.text(columns, rows, 1) == "┘" && s.text(2, 2, 9) == "Zeile 001";
+        },
         "the viewer on the whole terminal");
     expectWholeWindow(viewer, columns, rows, kFileFrame, " lang.txt ", lines, 1);
     pane.session().sendKeys({"Escape"});
@@ -238,7 +241,9 @@ TEST(TerminalSizesE2e, OnALargerTerminalTheMenuStaysAndTheViewerAndHelpUseItWhol
     pane.awaitMainMenu(74);
     pane.session().sendKeys({"Enter"});
     const CapturedScreen help = pane.awaitSteady(
-        [&](const CapturedScreen& s) { return s.text(columns, rows, 1) == "┘" && s.text(1, 1, 1) == "┌"; },
+        [&, &columns = columns, &rows = rows](const CapturedScreen& s) {
+          return s.text(columns, rows, 1) == "┘" && s.text(1, 1, 1) == "┌";
+        },
         "the help on the whole terminal");
     const int titleColumn = 1 + (columns - 15 + 1) / 2;
     EXPECT_EQ(help.text(titleColumn, 1, 15), " Hilfe - Datei ");

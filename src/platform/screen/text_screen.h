@@ -103,7 +103,8 @@ class TextScreen {
 
  private:
   std::size_t index(int column, int row) const {
-    return static_cast<std::size_t>((row - 1) * size_.columns + (column - 1));
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_.columns) +
+           static_cast<std::size_t>(column - 1);
   }
   ScreenSize wantedSize() const;
   // Changes the size, keeping the cells that both sizes hold; says whether it changed.

@@ -81,7 +81,7 @@ std::string AnsiWriter::update(const TextScreen& screen, ScreenSize part) {
 std::string AnsiWriter::redraw(const TextScreen& screen, ScreenSize part) {
   std::string out = kReset + kHomeAndClear;
   part_ = part;
-  shown_.assign(static_cast<std::size_t>(part.columns * part.rows), Cell{});
+  shown_.assign(static_cast<std::size_t>(part.columns) * static_cast<std::size_t>(part.rows), Cell{});
   ttyColumn_ = 1;
   ttyRow_ = 1;
   ttyAttr_ = kUnknown;
@@ -109,7 +109,8 @@ void AnsiWriter::writeCells(const TextScreen& screen, bool all, std::string& out
   for (int row = 1; row <= part_.rows; ++row) {
     for (int column = 1; column <= part_.columns; ++column) {
       const Cell cell = screen.at(column, row);
-      Cell& shown = shown_[static_cast<std::size_t>((row - 1) * part_.columns + (column - 1))];
+      Cell& shown = shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(part_.columns) +
+                           static_cast<std::size_t>(column - 1)];
       if (!all && cell == shown) continue;
       moveTo(column, row, out);
       if (cell.attr != ttyAttr_) {

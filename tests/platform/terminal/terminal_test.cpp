@@ -224,8 +224,8 @@ TEST(Terminal, ATtyOfTwentyFourRowsShowsTheFirstTwentyFourRows) {
   terminal.present();
   const std::string shown = pty.output();
   EXPECT_EQ(shown.find("zu klein"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("L"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("X"), std::string::npos) << shown;
+  EXPECT_NE(shown.find('L'), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('X'), std::string::npos) << shown;
   EXPECT_EQ(shown.find("\x1b[25;"), std::string::npos) << shown;
   EXPECT_EQ(screen.rows(), 25);
   EXPECT_EQ(screen.lastVisibleRow(), 24);
