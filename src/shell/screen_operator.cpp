@@ -69,7 +69,7 @@ void ScreenOperator::awaitRefeed(std::string_view message) {
 
 ScreenOperator::HeldTopLine ScreenOperator::showOnTopLine(std::string_view line) {
   TextScreen& screen = kit_.screen();
-  const HeldTopLine held{screen.cursorColumn(), screen.cursorRow(), screen.saveRow(1)};
+  HeldTopLine held{screen.cursorColumn(), screen.cursorRow(), screen.saveRow(1)};
   kit_.ClearEol(1, 1);
   kit_.Say(1, 1, line);
   screen.presentNow();

@@ -17,6 +17,7 @@ TEST(ReportIoErrorTest, EndsWithTheMessageForOpenFailuresAndStatusTwoForAMissing
   JobRequest settings;
   // Printable characters as they are; control bytes and what is not UTF-8 made visible.
   settings.FileName = "brief\x1b]2;X\x07\xc3\xbc\x84.txt";
+  // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a case reads
   struct Case {
     int code;
     std::optional<std::string> text;

@@ -44,7 +44,7 @@ std::vector<Endpoint> HostResolver::systemLookup(const std::string& host, int po
 }
 
 std::shared_ptr<HostResolver::PendingLookup> HostResolver::startLookup(const std::string& host, int port) const {
-  const auto pending = std::make_shared<PendingLookup>();
+  auto pending = std::make_shared<PendingLookup>();
   BackgroundThreads::startDetached([pending, lookup = lookup_, host, port] {
     std::vector<Endpoint> endpoints;
     try {

@@ -47,7 +47,7 @@ PrinterProfile laserProfile(PaperSize paper) {
   if (paper == PaperSize::Letter) profile.setupCommands.push_back("\x1B&k7H");
   // The printout: the defaults, simplex, the paper, portrait and PC-8 for its glyphs.
   profile.printoutSetupCommands = {
-      "\x1B"
+      "\x1B"  // NOLINT(bugprone-suspicious-missing-comma): one command, its E apart from the hex escape
       "E",
       "\x1B&l0S",
       pageSizeCommand(paper),

@@ -41,6 +41,7 @@ std::string doubtAbout(const std::string& what) {
 
 TEST(CupsLostAnswer, AJobGoesAgainOnlyOnceItsCancelIsConfirmedAndAJobThatMayHavePrintedSaysSo) {
   const std::string job = bigJob();
+  // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a case reads
   const struct Case {
     const char* what;
     std::size_t taken;  // of the document's bytes

@@ -153,7 +153,8 @@ TEST(SettingsFile, ABadLineEndsTheStartNamingTheFileAndTheLine) {
        place + "2: ABLAGE=\"seitlich\" ist nicht verwendbar: erlaubt sind auto, oben und unten.\n"},
   };
   for (const auto& [text, message] : cases) {
-    const auto end = endOf([&] { SettingsFile::parse("/etc/seitwerk.conf", text); });
+    // The binding by name: clang 14, which clang-tidy runs on, cannot capture it.
+    const auto end = endOf([&, &text = text] { SettingsFile::parse("/etc/seitwerk.conf", text); });
     ASSERT_TRUE(end) << text;
     EXPECT_EQ(end->status(), 2) << text;
     EXPECT_EQ(end->consoleText(), message) << text;
