@@ -104,6 +104,7 @@ RunDirectory takeOverGoneRun(int base, const std::string& basePath) {
       ::unlinkat(base, name.c_str(), AT_REMOVEDIR);  // one is enough to go on with
       continue;
     }
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, for the directory taken
     taken = {basePath + "/" + name, std::move(emptied)};
   }
   return taken;
