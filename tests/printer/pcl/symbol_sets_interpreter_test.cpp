@@ -125,6 +125,7 @@ TEST_F(SymbolSetsAtTheInterpreter, LinesOfManyLanguagesReadBackWhole) {
       U"Русский: Привет, мир! Ёлка ╔═╗ §1 ¶2",
   };
   std::vector<std::string> expected;
+  expected.reserve(lines.size());
   for (const std::u32string& line : lines) expected.push_back(expectedRow(line, {}));
   EXPECT_THAT(printedRows(laserSets(), lines), ::testing::UnorderedElementsAreArray(expected));
 }

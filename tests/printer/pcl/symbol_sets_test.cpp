@@ -141,6 +141,7 @@ TEST(SymbolSets, TheWindowsSetsAreTheirCodePagesAsIconvMapsThem) {
   for (const auto& [set, codePage] : codePages) {
     SCOPED_TRACE(codePage);
     const iconv_t toUnicode = iconv_open("UTF-32LE", codePage);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the failure iconv_open returns
     ASSERT_NE(toUnicode, reinterpret_cast<iconv_t>(-1));
     int held = 0;
     for (int byte = 0x20; byte < 0x100; ++byte) {
