@@ -96,7 +96,7 @@ TEST(ScreenCharactersE2e, ALatin9TerminalGetsTheEuroInItsOwnByte) {
       << pane.recorded();
   EXPECT_TRUE(pane.awaitRecorded("\xA4.txt")) << pane.recorded();
   EXPECT_TRUE(pane.awaitRecorded("??????Dateien?????")) << pane.recorded();
-  EXPECT_EQ(pane.recorded().find("\xE2"), std::string::npos) << "no UTF-8 at all";
+  EXPECT_EQ(pane.recorded().find('\xE2'), std::string::npos) << "no UTF-8 at all";
 }
 
 }  // namespace

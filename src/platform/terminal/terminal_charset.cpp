@@ -69,6 +69,7 @@ bool takesOneColumn(char32_t character) {
 TerminalCharset::TerminalCharset(std::string_view codeset) : utf8_(isUtf8Name(codeset)) {
   if (utf8_) return;
   const iconv_t toUtf32 = iconv_open("UTF-32BE", std::string(codeset).c_str());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the failure iconv_open returns
   if (toUtf32 == reinterpret_cast<iconv_t>(-1)) return;  // ASCII alone
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     const char32_t character = characterOfByte(toUtf32, static_cast<unsigned char>(byte));
