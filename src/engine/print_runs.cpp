@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/copy_recording.h"
 #include "engine/page_text.h"
 #include "engine/sheet_layouts.h"
 #include "platform/text/field_text.h"
@@ -131,9 +132,25 @@ void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
   for (std::size_t pass = 0; pass < passes.size(); ++pass) {
     if (pass > 0) refeed(paper);
     if (!passWanted(pass)) continue;
-    for (const DeliveredSide& side : passes[pass].sides) sendSide(side);
+    if (delivered_->copies() > 1)
+      sendCopies(passes[pass].sides, delivered_->copyStarts);
+    else
+      for (const DeliveredSide& side : passes[pass].sides) sendSide(side);
   }
   channel_.endRun();
+}
+
+void PrintRuns::sendCopies(const std::vector<DeliveredSide>& sides, const std::vector<std::size_t>& copyStarts) {
+  // The last copy is the copy's sides alone; before it, a copy may end on a blank side.
+  const std::size_t copySides = sides.size() - copyStarts.back();
+  CopyRecording firstCopy(channel_);
+  for (std::size_t i = 0; i < copySides; ++i) sendSide(sides[i]);
+  firstCopy.stop();
+  for (std::size_t copy = 0; copy < copyStarts.size(); ++copy) {
+    const std::size_t end = copy + 1 < copyStarts.size() ? copyStarts[copy + 1] : sides.size();
+    if (copy > 0) firstCopy.sendAgain([this] { operator_.glanceAtKeys(); });
+    for (std::size_t i = copyStarts[copy] + copySides; i < end; ++i) sendSide(sides[i]);
+  }
 }
 
 void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {

@@ -96,6 +96,9 @@ class PrintRuns {
   void print(const SheetPlan& plan, RefeedPaper paper);
   void placePage(std::int16_t page, HalfColumns columns);
   void sendSide(const DeliveredSide& side);
+  // The sides of several copies, one after the other (copyStarts: where each begins): the
+  // first copy's are composed and sent, and its bytes sent again for each copy after it.
+  void sendCopies(const std::vector<DeliveredSide>& sides, const std::vector<std::size_t>& copyStarts);
   // The paper must be out of the printer (a spooled job submitted) before it can go back
   // into the feeder.
   void refeed(RefeedPaper paper);

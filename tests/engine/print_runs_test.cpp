@@ -833,6 +833,55 @@ TEST_P(CopiesTest, ARunOfOnePassGoesOutOnceForEveryCopyUnlessThePrinterMakesThem
   EXPECT_EQ(printer.requests.back().copies, 1) << "the reset is one job of its own";
 }
 
+// The copies after the first are its bytes sent again: each page is read once (the
+// progress shows each once, as for one copy), and in duplex a copy of an odd number of
+// sides still ends on a blank back.
+struct CopiesOnce {
+  char mode;
+  int pages;
+  PaperPath path;
+  const char* sides;              // of the three copies
+  std::vector<std::string> read;  // the pages as the progress shows them
+};
+
+class CopiesOnceTest : public PrintRunsTest, public ::testing::WithParamInterface<CopiesOnce> {};
+
+TEST_P(CopiesOnceTest, CopiesReadEachSidesPagesOnce) {
+  const CopiesOnce& job = GetParam();
+  settings.PrintMode = job.mode;
+  settings.Copies = 3;
+  runs.setPaperPath(job.path);
+  writeSource(job.pages);
+  runs.PrintFile();
+  EXPECT_EQ(printed(kPrinterSetupBytes.size()), job.sides);
+  std::vector<std::string> read = job.read;
+  read.push_back("  fertig  ");
+  EXPECT_EQ(progressShown, read);
+}
+
+std::vector<std::string> pagesShown(std::initializer_list<int> pages) {
+  std::vector<std::string> shown;
+  for (const int page : pages) shown.push_back((page < 10 ? "  " : " ") + std::to_string(page) + ". Seite");
+  return shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintRuns, CopiesOnceTest,
+    ::testing::Values(CopiesOnce{'2',
+                                 4,
+                                 {false, SheetOrder::LastSheetFirst},
+                                 "[3 | 4], [1 | 2], [3 | 4], [1 | 2], [3 | 4], [1 | 2]",
+                                 pagesShown({4, 3, 2, 1})},
+                      CopiesOnce{'4',
+                                 8,
+                                 {true, SheetOrder::FirstSheetFirst},
+                                 "[1 | 2], [3 | 4], [5 | 6], [7 | 8], [1 | 2], [3 | 4], [5 | 6], [7 | 8], "
+                                 "[1 | 2], [3 | 4], [5 | 6], [7 | 8]",
+                                 pagesShown({2, 1, 4, 3, 6, 5, 8, 7})}),
+    [](const ::testing::TestParamInfo<CopiesOnce>& job) {
+      return std::string(job.param.path.duplex ? "duplex" : "oneSided");
+    });
+
 INSTANTIATE_TEST_SUITE_P(
     PrintRuns, CopiesTest,
     ::testing::Values(Copies{'2', "", 0, CopyMaking::Sent,

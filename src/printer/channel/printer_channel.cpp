@@ -72,6 +72,7 @@ void PrinterChannel::writeLineEnd() { write(std::string_view("\r\n")); }
 void PrinterChannel::DeliverBuffer(std::string_view bytes) {
   if (bytes.empty() || !printingOn_) return;
   if (aborted_) return;
+  if (recorder_) recorder_(bytes);
 
   // The port sends while the printer stays ready and stops at the byte it did not take.
   while (!bytes.empty()) {

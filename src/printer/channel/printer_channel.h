@@ -62,6 +62,10 @@ class PrinterChannel {
   // that nobody watches from the menu.
   void waitUntilReady();
 
+  // Every byte delivered from now on is handed to the recorder as well, while one is set
+  // (an empty one ends the recording).
+  using Recorder = std::function<void(std::string_view)>;
+  void setRecorder(Recorder recorder) { recorder_ = std::move(recorder); }
   bool PrintingOn() const { return printingOn_; }
   void setPrintingOn(bool on) { printingOn_ = on; }
 
@@ -96,6 +100,7 @@ class PrinterChannel {
   bool open_ = true;
   bool aborted_ = false;  // the operator gave up: nothing more goes out
   bool printingOn_ = false;
+  Recorder recorder_;
   bool fault_ = false;
   HoldPrompt holdPrompt_;
 };
