@@ -2,9 +2,8 @@
 #pragma once
 // libcups, loaded only when a scheduler asks for what the program's own client does not
 // speak (an encrypted connection, a password, Kerberos): a program that prints to a
-// file, a device or a local scheduler never maps the CUPS client stack. The functions
-// are reached through this object under their own names; the declarations come from
-// the CUPS headers.
+// file, a device or a local scheduler never maps the CUPS client stack. The members bear
+// the functions' own names and the CUPS headers' declarations.
 
 #include <cups/cups.h>
 

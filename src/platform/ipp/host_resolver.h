@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The addresses of a scheduler's host, found within a time. The system's lookup
-// (getaddrinfo) waits as long as its name servers take and cannot be given up on, so it
-// runs on a thread of its own; when the time is out the thread is left to end by itself.
-// A host has one lookup under way at most: a later wait for the same host and port
-// joins it, and takes its answer when it comes. A lookup that fails finds no host.
+// The addresses of a scheduler's host, found within a time. getaddrinfo waits as long as
+// its name servers take and cannot be given up on, so it runs on a thread of its own,
+// left to end by itself when the time is out. A host has one lookup under way at most: a
+// later wait for the same host and port joins it. A lookup that fails finds no host.
 
 #include <sys/socket.h>
 

@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// IPP over HTTP/1.1 to a scheduler on a Unix socket or a TCP port, unencrypted: the way
-// to a local scheduler without the CUPS client library and the TLS and Kerberos stack it
-// brings. One connection is kept between requests and made again when the scheduler has
-// closed it meanwhile. A request goes with its length; a document follows it in chunks,
-// after the scheduler's "100 Continue" (or, when none comes within a second, anyway).
-// Over a Unix socket, a scheduler that asks who is there is told through the socket's
-// credentials ("PeerCred", as the CUPS tools do); a scheduler that asks for encryption
-// (426) or another authentication (401) leaves the request unanswered and
-// wantsAnotherClient() true: that needs the CUPS client library.
+// IPP over HTTP/1.1, unencrypted, to a scheduler on a Unix socket or a TCP port: a local
+// scheduler is reached without the CUPS client library and its TLS and Kerberos stack.
+// The connection is kept between requests and made again when the scheduler closed it.
+// A request goes with its length; a document follows it in chunks, after "100 Continue"
+// (or after a second without one). Over a Unix socket a scheduler that asks who is there
+// is told by the socket's credentials ("PeerCred", as the CUPS tools do); one that asks
+// for encryption (426) or another authentication (401) leaves the request unanswered and
+// wantsAnotherClient() true.
 //
-// Every wait is bounded: a connection is given connectTimeoutMs, its host name's lookup
-// included, every answer as a whole
-// ioTimeoutMs, however its bytes come, and so is every write of a piece of the request.
-// Writes never raise SIGPIPE.
+// Every wait is bounded: a connection by connectTimeoutMs, its host name's lookup
+// included; every answer as a whole, however its bytes come, and every write of a piece
+// of the request by ioTimeoutMs. Writes never raise SIGPIPE.
 //
-// Nothing is sent that would make the scheduler read another request than the one
-// meant: a user name or a host with a control character leaves the transport unusable,
-// a resource that is not percent-encoded is refused, and an answer counts only with the
+// Nothing is sent that would make the scheduler read another request than the one meant:
+// a user name or a host with a control character leaves the transport unusable, a
+// resource that is not percent-encoded is refused, and an answer counts only with the
 // request's id, in IPP/1 or IPP/2 (else the connection is closed).
 
 #include <string>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // IPP through libcups, for a scheduler that asks for what the program's own client does
-// not speak: libcups upgrades the connection to TLS when the scheduler asks (or from the
-// start when encryption is required) and answers its authentication (PeerCred, local
-// certificates, Kerberos). It never asks for a password: there is no one to type it
-// while the menu owns the terminal, so such a scheduler's refusal stands.
+// not speak: TLS (when the scheduler asks, or from the start when encryption is
+// required) and its authentication (PeerCred, local certificates, Kerberos). It never
+// asks for a password: nobody could type it while the menu owns the terminal, so such a
+// scheduler's refusal stands.
 
 #include <string>
 
