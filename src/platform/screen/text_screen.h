@@ -5,15 +5,13 @@
 // visibility. Columns and rows count from 1 at the top left; writes outside the screen
 // are ignored, reads outside it give a blank on black.
 //
-// The menu and its dialogs are laid out on the standard 80 x 25 screen, and that is
-// the screen's size unless it spans the display: a full-screen window (a viewer) makes
-// it as large as the display, at least 80 x 24, for as long as it is open. The display
-// (a terminal's window) is what the presenter shows; it may be a row shorter than the
-// standard screen, since only full-screen windows use row 25, and they span.
+// It is the standard 80 x 25 that the menu is laid out on, unless a full-screen window
+// (a viewer) spans the display (a terminal's window): then it is as large as the
+// display, at least 80 x 24, while that window is open. The display may be a row shorter
+// than the standard screen, since only full-screen windows use row 25, and they span.
 //
-// The terminal presents this screen on the tty. Operations that change it call
-// changed(), which lets the presenter draw at most once a frame; presentNow() asks
-// for an immediate picture (an animation step).
+// changed() lets the presenter draw at most once a frame; presentNow() asks for an
+// immediate picture (an animation step).
 
 #include <cstddef>
 #include <cstdint>

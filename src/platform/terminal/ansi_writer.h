@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Turns the text screen into the bytes that bring a tty up to date. The writer keeps
-// a copy of what the tty shows and sends only the cells that differ: a cursor move
-// (CSI row;col H) only where the next cell is not where the tty's cursor stands, an
-// SGR only where the attribute changes, each character in the terminal's character
-// set; then the cursor's position and visibility. Pure: it never touches a file.
+// Turns the text screen into the bytes that bring a tty up to date. The writer keeps a
+// copy of what the tty shows and sends only what differs: a cursor move (CSI row;col H)
+// where the next cell is not under the tty's cursor, an SGR where the attribute changes,
+// each character in the terminal's character set; then the cursor's position and
+// visibility. It never touches a file.
 
 #include <cstdint>
 #include <string>

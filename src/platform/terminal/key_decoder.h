@@ -2,12 +2,11 @@
 #pragma once
 // Decodes the bytes a tty sends into keys as the PC keyboard BIOS reports them.
 //
-// A table maps every escape sequence we know (xterm, tmux, GNU screen, rxvt and the
-// Linux console) to its key; the decoder collects bytes while they are the start of
-// a table entry or of a control sequence. Unknown control sequences are dropped
-// whole. ESC followed by a letter is Alt+letter, ESC followed by another unknown byte
-// is Esc and then that byte; a lone ESC becomes Esc once kEscapeTimeoutMs pass
-// without a following byte. Typed UTF-8 comes out as CP437 characters.
+// A table maps the escape sequences of xterm, tmux, GNU screen, rxvt and the Linux
+// console to keys; bytes are collected while they begin a table entry or a control
+// sequence, and an unknown control sequence is dropped whole. ESC and a letter is
+// Alt+letter, ESC and another unknown byte is Esc and that byte; a lone ESC becomes Esc
+// after kEscapeTimeoutMs without a following byte. Typed UTF-8 comes out as CP437.
 
 #include <cstdint>
 #include <deque>

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The tty the program runs on. Terminal takes the controlling terminal (so standard
-// input and output stay free for pipes): raw mode with ISIG and IXON off (Ctrl+C,
-// Ctrl+Q and Ctrl+S are keys), the alternate screen (not on the Linux console, which
-// has none), no autowrap; and gives it back on restore(), on destruction and on the
-// signals that end the process. It presents an attached TextScreen: changed() draws
-// at most once a frame, presentNow() at once; a resize or a continue after a stop
-// redraws in full, and a tty smaller than 80 x 24 shows a notice instead, with the size
-// it needs and how to leave. The screen is told the tty's size: a tty of 24 rows shows
-// the first 24 rows of the standard screen, and a screen that spans the display takes
-// the tty's size, which TtyKeyboard reports as keys::Resize.
-//
-// TtyKeyboard decodes the keys the tty sends; TerminalSpeaker rings its bell.
+// The tty the program runs on, taken from the controlling terminal so that standard
+// input and output stay free for pipes: raw mode with ISIG and IXON off (Ctrl+C, Ctrl+Q
+// and Ctrl+S are keys), the alternate screen (not on the Linux console, which has none),
+// no autowrap; given back on restore(), on destruction and on the signals that end the
+// process. A resize or a continue after a stop redraws in full; a tty smaller than
+// 80 x 24 shows a notice instead, with the size it needs and how to leave. A tty of 24
+// rows shows the first 24 rows of the standard screen; a screen that spans the display
+// takes the tty's size, which TtyKeyboard reports as keys::Resize.
 
 #include <termios.h>
 

@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Signal handling for the terminal. HUP, INT, TERM and QUIT ask the program to end:
-// the request wakes a poll() and is taken at the next read of the keys, which ends the
-// program through its own steps; a repeat of such a signal is the same request. A
-// request not taken within kGraceSeconds gives the tty back, removes the files named by
-// removeOnEndAtOnce and ends the process at once. On the crash signals
-// the tty is given back before the process ends. On Ctrl+Z (SIGTSTP) it is given back,
-// the process stops, and on continuing it is taken again; SIGWINCH and SIGCONT ask
-// for a full redraw. Each of these wakes a poll() on the wake pipe.
+// Signal handling for the terminal; each signal wakes a poll() on the wake pipe.
+// HUP, INT, TERM and QUIT ask the program to end, and the request is taken at the next
+// read of the keys, so that the program ends through its own steps; a repeat is the same
+// request. A request not taken within kGraceSeconds gives the tty back, removes the
+// files named by removeOnEndAtOnce and ends the process at once. On the crash signals
+// the tty is given back before the process ends; on Ctrl+Z (SIGTSTP) it is given back
+// and taken again on continuing. SIGWINCH and SIGCONT ask for a full redraw.
 //
-// A handler can reach only static storage, so what it needs lives in one static
-// record in the source: the tty, the saved and the raw termios, the precomputed
-// byte sequences that give the tty back and take it again, the end and redraw
-// requests, and the names of the files an end at once removes.
-// That record is this layer's only global state; one terminal at a time owns it.
+// A handler can reach only static storage, so what it needs (the handover below, the
+// requests, the files to remove) lives in one static record in the source: this layer's
+// only global state, which one terminal at a time owns.
 
 #include <termios.h>
 
