@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen kit: the text-mode window, menu, field-entry and editor toolkit that the
-// program draws with. This object holds the kit's state (colours, settings, window
-// stack, error state) and its basic operations; the widgets (menu, pick list, file
-// picker, field entry, message box, editor) are built on it in files of their own.
+// program draws with. This object holds its state and basic operations; each widget
+// has a file of its own.
 //
 // Positions are column, then row, from 1 at the top left. Colours are the sixteen
 // text-mode colour numbers, foreground on background.

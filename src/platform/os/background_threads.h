@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Threads for work beside the program's own thread. They take none of the signals the
-// program answers (termination, redraw, stop): those keep reaching the thread that
-// was there before, as in a program of one thread. A fault of their own (SIGSEGV and
-// the like) still ends the process through its handler. Every thread of the program
-// starts here, so that the starting thread's signals are as they were afterwards on
-// every path, a start that fails among them.
+// program answers (termination, redraw, stop): those keep reaching the program's own
+// thread, as in a program of one thread; a fault of their own (SIGSEGV and the like)
+// still ends the process through its handler. Every thread starts here, so that the
+// starting thread's signal mask is as it was afterwards on every path, a failed start
+// among them.
 
 #include <pthread.h>
 

@@ -3,13 +3,13 @@
 // An advisory lock (flock) on a lock file, by which one run at a time holds a directory
 // for itself. The file is made 0600 when it is missing; only the user's own regular
 // file is ever locked, and a link is never followed (anything else under the name ends
-// the program, see own_entry.h). The holder removes the file as it lets go, so the
-// directory keeps no trace of it; a run that was waiting on the removed file finds
-// the name gone or new once it holds the lock, and tries again.
+// the program, see own_entry.h). The holder removes the file as it lets go; a run that
+// was waiting on the removed file finds the name gone or new once it holds the lock,
+// and tries again.
 //
-// A run that waits for the lock waits on the lock itself, so that it has it as soon as
-// the holder lets go. The wait is bounded by a timer of the waiting thread's own,
-// whose signal (kWakeSignal, handled by doing nothing) interrupts it.
+// A wait is on the lock itself, so that the waiter has it as soon as the holder lets
+// go, bounded by a timer of the waiting thread's own whose signal (kWakeSignal, handled
+// by doing nothing) interrupts it.
 
 #include <sys/types.h>
 
