@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer channel: byte output to the first printer in deliveries of at most 128
-// bytes (a write operation is cut into such pieces and the last one is handed to the
-// printer before the write returns), a status check before every byte, an operator prompt on the top
-// screen line while the printer reports a fault (Esc gives up through the error halt,
-// code 160), and a retry of the held byte. Bytes reach the printer only while
+// bytes (a write is cut into such pieces, and the last one is handed to the printer
+// before the write returns), a status check before every byte, an operator prompt on
+// the top screen line while the printer reports a fault (Esc gives up through the error
+// halt, code 160), and a retry of the held byte. Bytes reach the printer only while
 // PrintingOn is set.
 //
 // Also the menu's ready query (PrinterReady) and PrintError, the route by which the

@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A file as the printer: always ready. Bytes are gathered in memory (up to 64 KiB) and
-// written out when that much has gathered, at flush() and at endJob(), and when the
-// target goes; a failed write keeps the bytes, reports an I/O error (and out of paper
-// on a full disk) and is tried again at the next status query, so that nothing is lost
-// and nothing written twice once space is free again.
+// A file as the printer: always ready. Bytes gather in memory and are written out at
+// 64 KiB, at flush(), at endJob() and when the target goes; a failed write keeps them,
+// reports an I/O error (and out of paper on a full disk) and is tried again at the next
+// status query, so that nothing is lost and nothing written twice once space is free.
 //
-// The file is opened as a user's own file in a shared directory must be: a link that
-// another user owns in a sticky world-writable directory is not followed (the kernel's
-// protected_symlinks rule), nor is any other entry of another user there opened (their
-// file would be written to, their FIFO would hand them the document); a file that does
-// not exist yet is created by this open alone (O_EXCL), as other tools make a user's
-// document: 0666 less the umask. A file that is there keeps its mode. What an earlier
-// run left in the file stays until the first bytes of this run are written out, so that
-// a program that stops during its start-up, or a run refused before it sends anything,
-// leaves it in place.
+// The file is opened as a user's own file in a shared directory must be: in a sticky
+// world-writable directory a link that another user owns is not followed (the kernel's
+// protected_symlinks rule), nor is any other entry of another user opened (their file
+// would be written to, their FIFO would hand them the document). A new file is created
+// by this open alone (O_EXCL), 0666 less the umask as other tools make a user's
+// document; a file that is there keeps its mode. What an earlier run left in it stays
+// until this run's first bytes are written out, so that a start-up that stops, or a run
+// refused before it sends anything, leaves it.
 
 #include <cstdint>
 #include <string>

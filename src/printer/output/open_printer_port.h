@@ -9,8 +9,8 @@
 //                              written at the end of every print run
 //   "file:PATH", or any other path         a file, created now, emptied when the run's
 //                                          first bytes are written to it
-// A value that cannot be used ends the program (ProgramEnd, kRefusedSettingStatus, with a German
-// message naming the value). The format is the language of a CUPS queue's jobs
+// A value that cannot be used ends the program (ProgramEnd, kRefusedSettingStatus, with
+// a German message naming the value). The format is the language of a CUPS queue's jobs
 // (SEITWERK_FORMAT: auto asks the queue); the paper is that of PDF pages. The printer
 // profile's commands follow once the opened printer's facts have chosen it
 // (PrinterPort::setJobCommands).

@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A PDF file as the printer: the bytes a PCL text printer would be sent are drawn as
-// pages of a PDF document, one landscape page a printed side, and every print run
-// (all its passes, in the order printed) becomes the whole file: the run's document is
-// written beside the file under a temporary name and put in its place when the run
-// ends, so the file always holds the last complete run and never half a document.
-// A new document is made as other tools make a user's document, 0666 less the umask;
-// one that replaces a regular file takes that file's mode.
-// A job without printed rows (the printer setup alone, the reset) leaves the file as
-// it is. A printout (the viewer's) is drawn as its own pages, portrait.
+// PDF pages, one landscape page a printed side; a printout (the viewer's) as pages of
+// its own, portrait. Every print run (all its passes, in the order printed) becomes the
+// whole file: it is written beside the file under a temporary name and put in its
+// place when the run ends, so the file holds the last complete run and never half a
+// document. A new file is 0666 less the umask, as other tools make a user's document;
+// one that replaces a regular file takes that file's mode. A job without printed rows
+// (the printer setup alone, the reset) leaves the file as it is.
 //
-// Like a file target it is always ready. A write that fails keeps its bytes, reports
-// an I/O error (and out of paper on a full disk) and is tried again at the next status
-// query, so that nothing is lost once space is free again.
+// Always ready, as a file target is: a failed write keeps its bytes, reports an I/O
+// error (and out of paper on a full disk) and is tried again at the next status query.
 
 #include <cstdint>
 #include <string>

@@ -3,9 +3,8 @@
 // What an output says of the printer behind it, asked once when it is opened: the make
 // and model, its IEEE 1284 device ID, the document formats it takes, the sides it can
 // print, and whether it delivers the sheets face up or face down. Whatever the output
-// cannot tell stays empty (or Unknown); a file, a PDF and a raw queue without a driver
-// tell nothing. The start-up choices (the printer profile, the job format) are made
-// from these facts.
+// cannot tell stays empty (or Unknown): a file, a PDF and a raw queue without a driver
+// tell nothing. The start-up chooses the printer profile and the job format from it.
 
 #include <string>
 #include <string_view>

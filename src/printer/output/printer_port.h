@@ -4,10 +4,8 @@
 // the printer and get the status byte back, read the status without sending, flush
 // what the target holds back, and end a job (a spooler queue submits it then). A target
 // that holds bytes back hands them on when much has gathered, at flush() and endJob().
-//
-// A run of bytes goes out through sendWhileReady(), which keeps the order of the byte
-// loop (a status query, then the send, for every byte) but lets a target that is
-// always ready take the whole run at once.
+// sendWhileReady() keeps the byte loop's order (a status query, then the send, for
+// every byte) but lets a target that is always ready take a whole run at once.
 //
 // Status bits as the BIOS reports them: 0x01 time-out, 0x08 I/O error, 0x10 selected,
 // 0x20 out of paper, 0x40 acknowledge, 0x80 not busy.
