@@ -2,10 +2,10 @@
 #pragma once
 // The program's call: `seitwerk [OPTIONEN] [DATEI]`, or with -p or -b several files.
 // parseCommandLine turns the arguments into what to do (the menu, a print without it,
-// the help or the version), the job settings that the options choose and the
-// environment values that they set in place of the process's own. It reads and changes nothing outside its arguments,
-// so a bad call is found before anything is opened; a bad call gives a UsageError with
-// the German message for standard error.
+// the help or the version), the job settings the options choose and the environment
+// values they set in place of the process's own. It reads and changes nothing outside
+// its arguments, so that a bad call (a UsageError with the German message for standard
+// error) is found before anything is opened.
 
 #include <algorithm>
 #include <map>

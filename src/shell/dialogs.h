@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings dialogs: four pick lists (the source file, the print mode, the tab
-// width, the margin trim) and the one-field sheet-number form. Each draws over the
-// main screen and gives it back; only the file dialog leaves a lasting mark, the
-// blanked progress rows of the formatter after a file has been chosen.
+// width, the margin trim) and the one-field sheet-number form. Each gives the main
+// screen back, but the file dialog blanks the formatter's progress rows once a file
+// has been chosen.
 
 #include "engine/job_request.h"
 #include "platform/kit/kit.h"

@@ -9,10 +9,9 @@
 // standard error, the printer looked at once a second, for at most the time given
 // (60 seconds unless told otherwise); then the program ends with the run-time error of
 // the printer's state (159 out of paper, 101 a printer file's full disk, else 152 not
-// ready) and its message.
-// While another run holds TEMP's page files, the same: at the terminal "q" gives up,
-// and without one the wait is a message and bounded; either way the run goes on as
-// soon as the other lets them go.
+// ready) and its message. A wait for another run's hold on TEMP's page files is the
+// same: "q" gives up at the terminal, without one the wait is bounded, and either way
+// the run goes on as soon as the other lets them go.
 
 #include <functional>
 #include <string>
