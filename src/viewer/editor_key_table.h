@@ -12,15 +12,15 @@ namespace seitwerk {
 
 enum class EditorCommand {
   Nothing,
-  Help,              // the editor's own help
-  Save,              // save the text
-  OpenFile,          // open another file
-  Print,             // print the whole text
-  Find,              // find a text
-  HelpFileName,      // name of the editor's help file
-  ChangeDirectory,   // change the current directory
-  DefaultExtension,  // default extension of file names
-  PrinterSettings,   // the printer-settings dialog
+  Help,  // the editor's own help
+  Save,
+  OpenFile,
+  Print,  // the whole text
+  Find,
+  HelpFileName,  // of the editor's help
+  ChangeDirectory,
+  DefaultExtension,  // of file names
+  PrinterSettings,
 };
 
 class EditorKeyTable {

@@ -30,9 +30,9 @@ inline constexpr std::size_t kMaxLineCells = 1024;
 inline constexpr std::size_t kMaxReadBytes = 64 * 1024 * 1024;
 
 // Reads a regular file line by line: a line ends at CR LF, at LF or at CR alone, and
-// character 26 ends a CP437 or CP850 text (TextDecoder). A file that is no regular file, or that cannot be
-// opened, reads as an empty text. Reading stops at lineLimit lines; when more text
-// follows, the text is not complete.
+// character 26 ends a CP437 or CP850 text (TextDecoder). A file that is no regular file,
+// or that cannot be opened, reads as an empty text. Reading stops at lineLimit lines;
+// when more text follows, the text is not complete.
 EditorText loadEditorText(const std::string& path, std::size_t lineLimit,
                           SourceEncoding encoding = SourceEncoding::Cp437);
 
