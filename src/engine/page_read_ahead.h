@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Reading page files ahead of the print run, on a thread of its own. The runs read the
-// pages of a job in an order with two steps that repeat (the right-hand and the
-// left-hand page of the sides: n, n-1, n-2, ... for two pages a sheet), so the pages
-// that come next follow from the last four read. A page read ahead is used only while
-// its name still holds the very file that was read, unchanged since (the same inode,
-// size, modification and change time): otherwise, and for a page that was not read
-// ahead, the page is read as it always is. Nothing read ahead is ever reported: the
-// reading that counts is the print run's own. Only memory that ran out on the reading
-// thread is, as any other failed allocation: it is thrown from the take of its page.
+// Reading page files ahead of the print run, on a thread of its own. The runs read a
+// job's pages in an order of two repeating steps (the right-hand and the left-hand page
+// of the sides: n, n-1, n-2, ... for two pages a sheet), so the next pages follow from
+// the last four read. A page read ahead is used only while its name still holds the
+// very file that was read, unchanged since (the same inode, size, modification and
+// change time); otherwise the page is read as it always is. Nothing read ahead is
+// reported (the reading that counts is the print run's own) but memory that ran out on
+// the reading thread, which is thrown from the take of its page.
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -72,8 +72,8 @@ class DecodedSourceInput : public SourceInput {
 };
 
 // Files through the system; the empty name reads the descriptor `standardInput`, or
-// lets the operator type when that descriptor is a terminal; Esc is the operator's. Esc gives up the reading
-// of a file or of the standard input: a source that is not a regular file (a FIFO, a
+// lets the operator type when that descriptor is a terminal. Esc gives up the reading of
+// a file or of the standard input: a source that is not a regular file (a FIFO, a
 // device, a pipe) is opened without waiting and read only once poll() says it has
 // bytes, looking for Esc meanwhile, so that a FIFO without a writer or an endless
 // device cannot hold the program.

@@ -3,9 +3,8 @@
 // The source text as the formatter reads it: lines of at most 160 characters, or lines
 // of any length in pieces. A line ends at CR, at LF, or at CR LF (an LF directly after
 // a CR belongs to that line end); characters past the limit are skipped up to the line
-// end, or, read in pieces, wait for the next read. The input's
-// end ends the text (a DOS text's end mark, character 26, ends its decoding); a line
-// read after the end is empty.
+// end, or, read in pieces, wait for the next read. The input's end ends the text (a DOS
+// text's end mark, character 26, ends its decoding); a line read after the end is empty.
 
 #include <algorithm>
 #include <array>
