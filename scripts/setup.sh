@@ -9,7 +9,7 @@ set -euo pipefail
 
 # The PDF's characters that DejaVu lacks: WenQuanYi Micro Hei for Chinese, Japanese and
 # Korean, Symbola for the symbols and emoji (8 MB installed, where Noto's CJK alone is 91).
-run_packages=(build-essential cmake pkg-config libcups2-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
+run_packages=(build-essential cmake pkg-config gettext libcups2-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
               fonts-wqy-microhei fonts-symbola)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev cups-daemon cups-client cups-bsd tmux lintian
                man-db dpkg-dev enscript poppler-utils cups-ipp-utils cups-filters dbus-daemon cups-ppdc

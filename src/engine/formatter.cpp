@@ -10,6 +10,7 @@
 #include "engine/source_text.h"
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -84,7 +85,7 @@ std::optional<FormattedJob> Formatter::FormatPages() {
     }
   } catch (const FormattingCancelled&) {
     abandon();
-    operator_.tell("Formatieren abgebrochen.");
+    operator_.tell(tr("Formatieren abgebrochen."));
     return std::nullopt;
   } catch (...) {
     // A formatting that failed (TEMP full) leaves no pages behind to fill the disk.
@@ -104,7 +105,7 @@ void Formatter::openSource(const std::string& name) {
 
 bool Formatter::formatSources(const std::vector<std::string>& names) {
   pageFiles_.buffer().clearAll();
-  operator_.showProgress(kProgressColumn, 5, "Formatieren");
+  operator_.showProgress(kProgressColumn, 5, tr("Formatieren"));
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (k > 0) {
       input_.close();
@@ -285,18 +286,20 @@ bool Formatter::expandLine(std::string& line, std::size_t column) {
 }
 
 void Formatter::showPageNumber(int page) {
-  operator_.showProgress(kProgressColumn, 6, rightAligned(page, 3) + ". Seite");
+  operator_.showProgress(kProgressColumn, 6, rightAligned(page, 3) + tr(". Seite"));
 }
 
-std::string cutLinesPhrase(int lines) { return lines == 1 ? "1 Zeile ist" : std::to_string(lines) + " Zeilen sind"; }
+std::string cutLinesPhrase(int lines) {
+  return lines == 1 ? tr("1 Zeile ist") : std::to_string(lines) + tr(" Zeilen sind");
+}
 
 void Formatter::reportCutLines() {
-  operator_.tell(cp437(cutLinesPhrase(job_.cutLines) + " gekürzt.;Ganz mit SEITWERK_UMBRUCH=1."));
+  operator_.tell(cp437(cutLinesPhrase(job_.cutLines) + tr(" gekürzt.;Ganz mit SEITWERK_UMBRUCH=1.")));
 }
 
 void Formatter::refuseTooManyPages() {
   const std::string limit = std::to_string(pageLimit_);
-  operator_.tell("Die Datei ergibt mehr als " + limit + " Seiten.;Es wird nichts gedruckt.");
+  operator_.tell(tr("Die Datei ergibt mehr als ") + limit + tr(" Seiten.;Es wird nichts gedruckt."));
 }
 
 }  // namespace seitwerk

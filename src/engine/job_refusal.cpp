@@ -5,6 +5,7 @@
 
 #include "engine/sheet_layouts.h"
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -21,10 +22,10 @@ std::vector<std::int16_t> firstPagesOf(const JobRequest& settings, const Formatt
 std::string listed(const std::vector<std::int16_t>& pages) {
   if (pages.size() > kSheetsNamedInFull)
     return std::to_string(pages[0]) + ", " + std::to_string(pages[1]) + ", " + std::to_string(pages[2]) +
-           " und so weiter bis " + std::to_string(pages.back());
+           tr(" und so weiter bis ") + std::to_string(pages.back());
   std::string text;
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) text += i + 1 == pages.size() ? " und " : ", ";
+    if (i > 0) text += i + 1 == pages.size() ? tr(" und ") : ", ";
     text += std::to_string(pages[i]);
   }
   return text;
@@ -46,15 +47,15 @@ JobRefusal refusalOfSheet(const JobRequest& settings, const FormattedJob& job) {
 std::string sheetFirstPagesPhrase(const JobRequest& settings, const FormattedJob& job) {
   const std::vector<std::int16_t> pages = firstPagesOf(settings, job);
   if (pages.empty()) return "";
-  if (pages.size() == 1) return "das Blatt beginnt mit der Seite " + std::to_string(pages.front());
-  return "die Blätter beginnen mit den Seiten " + listed(pages);
+  if (pages.size() == 1) return tr("das Blatt beginnt mit der Seite ") + std::to_string(pages.front());
+  return tr("die Blätter beginnen mit den Seiten ") + listed(pages);
 }
 
 std::string refusalNotice(JobRefusal refusal, const JobRequest& settings, const FormattedJob& job) {
   std::string notice;
   switch (refusal) {
     case JobRefusal::NoSuchSheet: {
-      notice = "Kein Blatt beginnt mit der Seite " + std::to_string(settings.SheetNumber) + ".;";
+      notice = tr("Kein Blatt beginnt mit der Seite ") + std::to_string(settings.SheetNumber) + ".;";
       std::string sheets = sheetFirstPagesPhrase(settings, job);
       if (!sheets.empty()) {
         sheets[0] = 'D';
@@ -62,11 +63,11 @@ std::string refusalNotice(JobRefusal refusal, const JobRequest& settings, const 
       }
       break;
     }
-    case JobRefusal::NoListedPage: notice = "Keine der Seiten der Liste steht im Text.;"; break;
+    case JobRefusal::NoListedPage: notice = tr("Keine der Seiten der Liste steht im Text.;"); break;
     case JobRefusal::None:
     case JobRefusal::Formatting: return "";
   }
-  return cp437(notice + "Es wird nichts gedruckt.");
+  return cp437(notice + tr("Es wird nichts gedruckt."));
 }
 
 }  // namespace seitwerk

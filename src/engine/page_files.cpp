@@ -24,6 +24,7 @@
 #include "platform/os/write_all.h"
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -61,7 +62,7 @@ bool isReusablePage(const struct stat& info, std::size_t size, uid_t user) {
 // Ends the program for a page-file name that is not the user's own regular file; the
 // entry stays as it is.
 [[noreturn]] void refuseName(const std::string& path, const struct stat& info) {
-  refuseEntry(path, "der Name der Seitendatei", foreignFileText(info));
+  refuseEntry(path, tr("der Name der Seitendatei"), foreignFileText(info));
 }
 
 // After an open that failed with ELOOP under O_NOFOLLOW: a link under the name is
@@ -126,7 +127,7 @@ class PageFileReader {
   bool atEnd_ = false;
 };
 
-std::string pageNumberText(std::int16_t page) { return rightAligned(page, 3) + ". Seite"; }
+std::string pageNumberText(std::int16_t page) { return rightAligned(page, 3) + tr(". Seite"); }
 
 std::string pageName(int page) {
   std::string name(kStem);
@@ -137,7 +138,7 @@ std::string pageName(int page) {
 
 const std::string& placeHeldLine() {
   static const std::string text =
-      cp437("Ein anderer Lauf hält die Seitendateien in TEMP. Warte ...  <Esc> =Verlassen.");
+      cp437(tr("Ein anderer Lauf hält die Seitendateien in TEMP. Warte ...  <Esc> =Verlassen."));
   return text;
 }
 
@@ -176,8 +177,8 @@ std::string PageFiles::temporaryDirectory() const {
 
 std::string PageFiles::directoryNamed() const {
   const std::string directory = visibleName(temporaryDirectory());
-  return environment_.value("TEMP").empty() ? "das eigene Verzeichnis des Laufs " + directory
-                                            : "das Verzeichnis TEMP=" + directory;
+  return environment_.value("TEMP").empty() ? tr("das eigene Verzeichnis des Laufs ") + directory
+                                            : tr("das Verzeichnis TEMP=") + directory;
 }
 
 void PageFiles::claimPlace() {
@@ -252,9 +253,9 @@ void PageFiles::leavePlace() noexcept {
 void PageFiles::raiseWriteError(const std::string& path) const {
   if (isDiskFull(errno))
     raiseRunTimeError(error_code::DiskFull, path,
-                      "Disk voll: " + directoryNamed() +
-                          " hat keinen Platz mehr für die Seitendateien. Bitte Platz schaffen oder TEMP "
-                          "auf ein Verzeichnis mit mehr Platz setzen.");
+                      tr("Disk voll: ") + directoryNamed() +
+                          tr(" hat keinen Platz mehr für die Seitendateien. Bitte Platz schaffen oder TEMP "
+                             "auf ein Verzeichnis mit mehr Platz setzen."));
   raiseRunTimeErrorFromErrno(path);
 }
 
@@ -272,8 +273,8 @@ void PageFiles::raiseOpenError(const std::string& path) const {
   const bool exists = looked && ::stat(directory.c_str(), &info) == 0;
   if (looked && !(exists && S_ISDIR(info.st_mode))) {
     raiseRunTimeError(error_code::PathNotFound, path,
-                      directoryNamed() + (exists ? " ist kein Verzeichnis" : " gibt es nicht") +
-                          ". Bitte TEMP auf ein vorhandenes Verzeichnis setzen.");
+                      directoryNamed() + (exists ? tr(" ist kein Verzeichnis") : tr(" gibt es nicht")) +
+                          tr(". Bitte TEMP auf ein vorhandenes Verzeichnis setzen."));
   }
   errno = error;
   if (isDiskFull(error)) raiseWriteError(path);  // no room for one more entry
@@ -310,8 +311,8 @@ FileDescriptor PageFiles::openForWriting(const PageEntry& entry, const std::stri
     if (::unlinkat(entry.at, name, 0) != 0 && errno != ENOENT) raiseRunTimeErrorFromErrno(path);
   }
   raiseRunTimeError(error_code::AccessDenied, path,
-                    "unter dem Namen der Seitendatei entsteht immer wieder ein fremder Eintrag. Bitte TEMP "
-                    "auf ein eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp.");
+                    tr("unter dem Namen der Seitendatei entsteht immer wieder ein fremder Eintrag. Bitte TEMP "
+                       "auf ein eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp."));
 }
 
 PageFiles::PageEntry PageFiles::pageEntry(std::int16_t page) const {
@@ -352,7 +353,7 @@ void PageFiles::ReadPage(std::int16_t page) {
   }
   readAhead_.follow(page, [this](std::int16_t next) { return PageFileName(next); });
 
-  operator_.showProgress(55, 5, "Zum Drucker");
+  operator_.showProgress(55, 5, tr("Zum Drucker"));
   operator_.showProgress(55, 6, pageNumberText(page));
 }
 
@@ -451,7 +452,7 @@ void PageFiles::removePages(std::int16_t lastPage) {
 }
 
 void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
-  static const std::string kDeleting = cp437("Temporäre Dateien werden gelöscht");
+  static const std::string kDeleting = cp437(tr("Temporäre Dateien werden gelöscht"));
   operator_.showProgress(10, 10, kDeleting);
   readAhead_.forget();
   std::pair<std::string, int> failure;

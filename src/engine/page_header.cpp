@@ -7,6 +7,7 @@
 #include "platform/os/visible_text.h"
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -37,8 +38,9 @@ std::string headerTime(std::time_t time) {
 
 std::string fileHeader(std::string_view fileName, std::string_view modified, int page, int pages) {
   const std::string given = TrimRight(fileName);
-  const std::string name = given.empty() ? std::string("(Standardeingabe)") : cp437(visibleName(given));
-  const std::string right = std::string(modified) + "  Seite " + std::to_string(page) + "/" + std::to_string(pages);
+  const std::string name = given.empty() ? std::string(tr("(Standardeingabe)")) : cp437(visibleName(given));
+  const std::string right =
+      std::string(modified) + tr("  Seite ") + std::to_string(page) + "/" + std::to_string(pages);
   const std::size_t room = kWidth - std::min(kWidth, right.size() + kNameGap);
   std::string header = fitted(name, room);
   header.resize(kWidth - std::min(kWidth, right.size()), ' ');

@@ -8,6 +8,7 @@
 #include "engine/page_text.h"
 #include "engine/sheet_layouts.h"
 #include "platform/text/field_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -189,7 +190,7 @@ void PrintRuns::refeed(RefeedPaper paper) {
 }
 
 void PrintRuns::showDone() {
-  static const std::string kDone = "  fertig  ";
+  static const std::string kDone = tr("  fertig  ");
   operator_.showProgress(kDoneColumn, kDoneRow, kDone);
 }
 

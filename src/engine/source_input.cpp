@@ -14,6 +14,7 @@
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -148,10 +149,10 @@ void ReportIoError(int resultCode, const JobRequest& settings) { ReportIoError(r
 
 void ReportIoError(int resultCode, const std::string& fileName) {
   if (resultCode == error_code::FileNotFound)
-    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + "   nicht    gefunden ! \n");
+    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + tr("   nicht    gefunden ! \n"));
   if (resultCode == error_code::PathNotFound)
-    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + "   Pfad  nicht gefunden ! \n");
-  if (resultCode >= 4 && resultCode <= 199) throw ProgramEnd(0, "Disk Lese-/Schreibfehler ! \n");
+    throw ProgramEnd(kMissingSourceStatus, visibleName(fileName) + tr("   Pfad  nicht gefunden ! \n"));
+  if (resultCode >= 4 && resultCode <= 199) throw ProgramEnd(0, tr("Disk Lese-/Schreibfehler ! \n"));
 }
 
 }  // namespace seitwerk

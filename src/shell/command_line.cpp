@@ -9,6 +9,7 @@
 
 #include "platform/os/visible_text.h"
 #include "platform/text/ascii_text.h"
+#include "platform/text/translation.h"
 #include "shell/choices/setting_words.h"
 
 namespace seitwerk {
@@ -16,8 +17,6 @@ namespace seitwerk {
 namespace {
 
 constexpr int kLongestWait = 86400;  // a day, in seconds
-
-constexpr const char* kUsageHint = "Aufruf: seitwerk [OPTIONEN] [DATEI]; mehr mit \"seitwerk --help\".\n";
 
 // Long options without a short form.
 enum LongOnly : int {
@@ -105,10 +104,14 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
-UsageError usage(const std::string& what) { return UsageError{"seitwerk: " + what + "\n" + kUsageHint}; }
+UsageError usage(const std::string& what) {
+  return UsageError{"seitwerk: " + what + "\n" +
+                    tr("Aufruf: seitwerk [OPTIONEN] [DATEI]; mehr mit \"seitwerk --help\".\n")};
+}
 
 UsageError badValue(const std::string& option, const std::string& value, const std::string& allowed) {
-  return usage("ungültiger Wert " + quotedWord(value) + " für " + option + " (erlaubt: " + allowed + ")");
+  return usage(tr("ungültiger Wert ") + quotedWord(value) + tr(" für ") + option + tr(" (erlaubt: ") + allowed +
+               ")");
 }
 
 // A whole decimal number in [low, high], nothing else around it.
@@ -134,31 +137,31 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
       else if (mode == "heft")
         line.printMode = print_mode::Folded;
       else
-        return badValue("-m/--modus", value, "2, 4, buch, heft");
+        return badValue("-m/--modus", value, tr("2, 4, buch, heft"));
       return std::nullopt;
     }
     case 't': {
       const auto width = numberIn(value, 3, 12);
-      if (!width) return badValue("-t/--tab", value, "3 bis 12");
+      if (!width) return badValue("-t/--tab", value, tr("3 bis 12"));
       line.tabWidth = static_cast<std::uint8_t>(*width);
       return std::nullopt;
     }
     case 'r': {
       const auto trim = numberIn(value, 0, 9);
-      if (!trim) return badValue("-r/--rand", value, "0 bis 9");
+      if (!trim) return badValue("-r/--rand", value, tr("0 bis 9"));
       line.marginTrim = static_cast<std::uint8_t>(*trim);
       return std::nullopt;
     }
     case 'b': {
       const auto sheet = numberIn(value, 1, 32767);
-      if (!sheet) return badValue("-b/--blatt", value, "1 bis 32767");
+      if (!sheet) return badValue("-b/--blatt", value, tr("1 bis 32767"));
       line.sheet = static_cast<std::int16_t>(*sheet);
       line.action = ProgramAction::Print;
       return std::nullopt;
     }
     case 'n': {
       const auto copies = numberIn(value, 1, 999);
-      if (!copies) return badValue("-n/--kopien", value, "1 bis 999");
+      if (!copies) return badValue("-n/--kopien", value, tr("1 bis 999"));
       line.copies = static_cast<std::int16_t>(*copies);
       return std::nullopt;
     }
@@ -170,18 +173,18 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
     }
     case kWait: {
       const auto seconds = numberIn(value, 0, kLongestWait);
-      if (!seconds) return badValue("--warten", value, "0 bis " + std::to_string(kLongestWait));
+      if (!seconds) return badValue("--warten", value, tr("0 bis ") + std::to_string(kLongestWait));
       line.waitSeconds = *seconds;
       return std::nullopt;
     }
     case kPages: {
       auto pages = PageList::parse(value);
-      if (!pages) return badValue("--seiten", value, "Seiten und Bereiche wie 9-24, 1-4,17 oder 30-");
+      if (!pages) return badValue("--seiten", value, tr("Seiten und Bereiche wie 9-24, 1-4,17 oder 30-"));
       line.pages = std::move(pages);
       return std::nullopt;
     }
     case kConfig:
-      if (value.empty()) return usage("der Name der Konfigurationsdatei ist leer");
+      if (value.empty()) return usage(tr("der Name der Konfigurationsdatei ist leer"));
       line.configFile = value;
       return std::nullopt;
     case 'd': setFromOption(line, "SEITWERK_PRINTER", value, "-d"); return std::nullopt;
@@ -197,7 +200,7 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
     setFromOption(line, word.setting.variable, value, word.name);
     return std::nullopt;
   }
-  return usage("unbekannte Option");
+  return usage(tr("unbekannte Option"));
 }
 
 // What getopt_long refused in a word that begins with "--": a name that no option
@@ -215,13 +218,13 @@ UsageError refusedLongOption(const std::string& written) {
     if (!name.empty() && candidate.starts_with(name)) matches.push_back(candidate);
   }
   if (matches.size() == 1 && equals != std::string::npos)
-    return usage("die Option \"--" + matches.front() + "\" nimmt keinen Wert");
+    return usage(tr("die Option \"--") + matches.front() + tr("\" nimmt keinen Wert"));
   if (matches.size() > 1) {
     std::string names;
     for (const std::string& match : matches) names += (names.empty() ? "--" : ", --") + match;
-    return usage("die Option " + quotedWord("--" + name) + " ist mehrdeutig (" + names + ")");
+    return usage(tr("die Option ") + quotedWord("--" + name) + tr(" ist mehrdeutig (") + names + ")");
   }
-  return usage("unbekannte Option " + quotedWord("--" + name));
+  return usage(tr("unbekannte Option ") + quotedWord("--" + name));
 }
 
 // What getopt_long refused in a word of short options. An "=" is no option: it follows
@@ -230,27 +233,27 @@ UsageError refusedShortOption(int refused, const std::vector<std::string>& words
   if (refused == '=')
     for (const std::string& word : words)
       if (word.size() > 2 && word[0] == '-' && word[1] != '-' && word.find('=') != std::string::npos)
-        return usage("die Option \"-" + std::string(1, word[word.find('=') - 1]) + "\" nimmt keinen Wert");
-  return usage("unbekannte Option \"-" + std::string(1, static_cast<char>(refused)) + "\"");
+        return usage(tr("die Option \"-") + std::string(1, word[word.find('=') - 1]) + tr("\" nimmt keinen Wert"));
+  return usage(tr("unbekannte Option \"-") + std::string(1, static_cast<char>(refused)) + "\"");
 }
 
 // What the options say together, once each is known to be good on its own.
 std::optional<UsageError> checkTogether(const CommandLine& line) {
   if (line.action != ProgramAction::Print && line.passes != PassChoice::Both)
-    return usage("--durchgang gilt nur beim Drucken ohne Menü (-p oder -b)");
+    return usage(tr("--durchgang gilt nur beim Drucken ohne Menü (-p oder -b)"));
   if (line.action != ProgramAction::Print && line.waitSeconds)
-    return usage("--warten gilt nur beim Drucken ohne Menü (-p oder -b)");
+    return usage(tr("--warten gilt nur beim Drucken ohne Menü (-p oder -b)"));
   if (line.passes != PassChoice::Both && !line.twoPassMode())
-    return usage("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4, -m buch oder -m heft)");
+    return usage(tr("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4, -m buch oder -m heft)"));
   const auto duplex = line.environment.find(setting_words::kDuplex.variable);
   if (line.passes != PassChoice::Both && duplex != line.environment.end() && lowered(duplex->second) == "ja")
-    return usage("--durchgang druckt einen Durchgang von Hand, --duplex ja beide Seiten in einem Auftrag");
-  if (line.configFile && line.noConfig) return usage("--config und --no-config schließen einander aus");
+    return usage(tr("--durchgang druckt einen Durchgang von Hand, --duplex ja beide Seiten in einem Auftrag"));
+  if (line.configFile && line.noConfig) return usage(tr("--config und --no-config schließen einander aus"));
   if (line.pages && line.action != ProgramAction::Print)
-    return usage("--seiten gilt nur beim Drucken ohne Menü (-p)");
-  if (line.pages && line.sheet) return usage("--seiten und -b/--blatt schließen einander aus");
+    return usage(tr("--seiten gilt nur beim Drucken ohne Menü (-p)"));
+  if (line.pages && line.sheet) return usage(tr("--seiten und -b/--blatt schließen einander aus"));
   if (line.copies && line.action != ProgramAction::Print)
-    return usage("-n/--kopien gilt nur beim Drucken ohne Menü (-p oder -b)");
+    return usage(tr("-n/--kopien gilt nur beim Drucken ohne Menü (-p oder -b)"));
   return std::nullopt;
 }
 
@@ -290,7 +293,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
       const std::string given = written.starts_with("--") || optopt <= 0 || optopt >= 256
                                     ? written
                                     : std::string("-") + static_cast<char>(optopt);
-      return usage("die Option " + quotedWord(given) + " verlangt einen Wert");
+      return usage(tr("die Option ") + quotedWord(given) + tr(" verlangt einen Wert"));
     }
     if (id == 'p') {
       line.action = ProgramAction::Print;
@@ -311,15 +314,15 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
     if (auto error = takeOption(id, optarg != nullptr ? optarg : "", line)) return *error;
   }
   if (argc - optind > 1 && line.action != ProgramAction::Print)
-    return usage("mehrere Dateien werden nur ohne Menü gedruckt: bitte -p angeben (gegeben: " +
+    return usage(tr("mehrere Dateien werden nur ohne Menü gedruckt: bitte -p angeben (gegeben: ") +
                  quotedWord(argv[optind]) + ", " + quotedWord(argv[optind + 1]) + ")");
   if (optind < argc) line.file = argv[optind];
   for (int k = optind + 1; k < argc; ++k) line.moreFiles.emplace_back(argv[k]);
-  if (line.file && line.file->empty()) return usage("der Dateiname ist leer");
+  if (line.file && line.file->empty()) return usage(tr("der Dateiname ist leer"));
   if (std::find(line.moreFiles.begin(), line.moreFiles.end(), "") != line.moreFiles.end())
-    return usage("der Dateiname ist leer");
+    return usage(tr("der Dateiname ist leer"));
   if (line.file && std::count(line.moreFiles.begin(), line.moreFiles.end(), "-") + (*line.file == "-") > 1)
-    return usage("\"-\" (die Standardeingabe) steht nur einmal");
+    return usage(tr("\"-\" (die Standardeingabe) steht nur einmal"));
   if (auto error = checkTogether(line)) return *error;
   return line;
 }
@@ -348,7 +351,7 @@ bool isSourceDescriptor(int fd) {
 std::string versionText() { return std::string("seitwerk ") + SEITWERK_VERSION + "\n"; }
 
 std::string helpText(std::string_view manualPage) {
-  return R"(Aufruf: seitwerk [OPTIONEN] [DATEI]
+  return tr(R"(Aufruf: seitwerk [OPTIONEN] [DATEI]
         seitwerk -p|-b N [OPTIONEN] DATEI...
 
 Druckt Textdateien im Querformat, zwei Seiten zu 64 Zeilen mit 80 Zeichen
@@ -447,7 +450,7 @@ Exit-Status: 0 erfolgreich, 1 kein Terminal oder eines, das zu klein war
 (Esc, q oder Strg+C verlassen es), 2 fehlerhafter Aufruf oder abgelehnter
 Drucker oder Auftrag, 160 Abbruch am Drucker, sonst die Nummer des
 Laufzeitfehlers.
-)" + std::string("Mehr in \"man seitwerk\" oder \"man -l ") +
+)") + std::string(tr("Mehr in \"man seitwerk\" oder \"man -l ")) +
          std::string(manualPage) + "\".\n";
 }
 

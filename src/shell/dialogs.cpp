@@ -11,6 +11,7 @@
 #include "platform/os/directory_search.h"
 #include "platform/os/run_time_error.h"
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -44,7 +45,7 @@ Dialogs::Dialogs(Kit& kit, JobRequest& settings) : kit_(kit), settings_(settings
 
 bool Dialogs::SelectFile() {
   for (;;) {
-    SetPickWindow(kit_, 2, 3, 22, 13, kDialogStyle, "Dateien");
+    SetPickWindow(kit_, 2, 3, 22, 13, kDialogStyle, tr("Dateien"));
     const PickedEntry picked = PickFile(kit_, "*.* NORMAL+DIRECTORY");
     // The whole name, exactly as it is: a Linux name may be longer than the 80
     // characters a DOS path had and may end in blanks, and a cut or trimmed one would
@@ -63,8 +64,9 @@ bool Dialogs::SelectFile() {
 void Dialogs::SelectPrintMode() {
   // The folded booklet is the fourth entry, under the three of old; the window grows by
   // its row.
-  static const ListDialog kDialog{16, 3, 34, 8, "Druckmodus", 4, 1};
-  static const std::string kItems[] = {" 2 Seiten/Blatt", " 4 Seiten/Blatt", " Buchmodus", " Heftmodus"};
+  static const ListDialog kDialog{16, 3, 34, 8, tr("Druckmodus"), 4, 1};
+  static const std::string kItems[] = {tr(" 2 Seiten/Blatt"), tr(" 4 Seiten/Blatt"), tr(" Buchmodus"),
+                                       tr(" Heftmodus")};
   static constexpr char kModes[] = {print_mode::TwoUp, print_mode::FourUp, print_mode::Booklet, print_mode::Folded};
   const std::int32_t item =
       runList(kit_, kDialog, [](std::int32_t i) { return kItems[static_cast<std::size_t>(i - 1)]; });
@@ -72,13 +74,13 @@ void Dialogs::SelectPrintMode() {
 }
 
 void Dialogs::SelectTabWidth() {
-  static const ListDialog kDialog{35, 3, 60, 14, "Zeichen pro TAB", 10, 6};
+  static const ListDialog kDialog{35, 3, 60, 14, tr("Zeichen pro TAB"), 10, 6};
   const std::int32_t item = runList(kit_, kDialog, [](std::int32_t i) { return numberItem(i + 2); });
   if (inList(kDialog, item)) settings_.TabWidth = static_cast<std::uint8_t>(item + 2);
 }
 
 void Dialogs::SelectMarginTrim() {
-  static const ListDialog kDialog{40, 3, 60, 14, "Randlöschung", 10, 1};
+  static const ListDialog kDialog{40, 3, 60, 14, tr("Randlöschung"), 10, 1};
   const std::int32_t item = runList(kit_, kDialog, [](std::int32_t i) { return numberItem(i - 1); });
   if (inList(kDialog, item)) settings_.MarginTrim = static_cast<std::uint8_t>(item - 1);
 }
@@ -87,11 +89,11 @@ void Dialogs::AskSheetNumber() {
   kit_.PushWindow(53, 3, 76, 9);
   kit_.PushColors();
   kit_.SetColors(0, 3, 14, 0);
-  kit_.DrawBox(53, 3, 74, 7, kDialogStyle, "Einzelblatt");
-  kit_.Say(55, 4, "Kleinste Seite des");
-  kit_.Say(55, 5, "zu druckenden");
+  kit_.DrawBox(53, 3, 74, 7, kDialogStyle, tr("Einzelblatt"));
+  kit_.Say(55, 4, tr("Kleinste Seite des"));
+  kit_.Say(55, 5, tr("zu druckenden"));
   FieldEntry fields(kit_);
-  fields.SayGet(55, 6, "Blattes  ", settings_.SheetNumber, 3, 0);
+  fields.SayGet(55, 6, tr("Blattes  "), settings_.SheetNumber, 3, 0);
   fields.PICTURE("@K");
   if (fields.ReadGets() > 0) settings_.SheetNumber = 0;
   kit_.PopColors();

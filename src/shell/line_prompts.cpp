@@ -14,6 +14,7 @@
 #include "platform/os/run_time_error.h"
 #include "platform/os/write_all.h"
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 #include "printer/channel/printer_channel.h"
 
 namespace seitwerk {
@@ -22,10 +23,10 @@ namespace {
 
 std::string refeedLine(RefeedPaper paper) {
   return paper == RefeedPaper::Stack
-             ? "Wenn der Drucker fertig ist, bitte die bedruckten Blätter in den Einzugsschacht "
-               "geben und die Eingabetaste drücken. "
-             : "Wenn der Drucker fertig ist, bitte das bedruckte Blatt in den Einzugsschacht "
-               "geben und die Eingabetaste drücken. ";
+             ? tr("Wenn der Drucker fertig ist, bitte die bedruckten Blätter in den Einzugsschacht "
+                  "geben und die Eingabetaste drücken. ")
+             : tr("Wenn der Drucker fertig ist, bitte das bedruckte Blatt in den Einzugsschacht "
+                  "geben und die Eingabetaste drücken. ");
 }
 
 // The status's text (or the full disk's), then the cause as a sentence of its own.
@@ -39,7 +40,7 @@ std::string faultText(int statusClass, bool diskFull, const std::string& cause) 
 }
 
 std::string pageFilesHeldText(const std::string& directory) {
-  return "Ein anderer Lauf hält die Seitendateien in TEMP=" + directory + ".";
+  return tr("Ein anderer Lauf hält die Seitendateien in TEMP=") + directory + ".";
 }
 
 // The run-time error a printer left not ready ends an unwatched print with.
@@ -48,8 +49,9 @@ int unwatchedFaultCode(int statusClass) {
 }
 
 std::string waitGivenUp(int seconds) {
-  if (seconds == 0) return "Es wird nicht gewartet";
-  return "Nach " + std::to_string(seconds) + (seconds == 1 ? " Sekunde" : " Sekunden") + " nicht mehr gewartet";
+  if (seconds == 0) return tr("Es wird nicht gewartet");
+  return tr("Nach ") + std::to_string(seconds) + (seconds == 1 ? tr(" Sekunde") : tr(" Sekunden")) +
+         tr(" nicht mehr gewartet");
 }
 
 }  // namespace
@@ -107,7 +109,7 @@ void LinePrompts::refeed(RefeedPaper paper) {
   if (beforePrompt_) beforePrompt_();
   if (!hasTerminal())
     throw ProgramEnd(PrinterChannel::kOperatorAbort,
-                     "seitwerk: kein Terminal für die Frage zwischen den Durchgängen.\n");
+                     tr("seitwerk: kein Terminal für die Frage zwischen den Durchgängen.\n"));
   discardTypedAhead();
   say(terminalOut_, "\a" + refeedLine(paper));
   for (;;) {
@@ -118,7 +120,7 @@ void LinePrompts::refeed(RefeedPaper paper) {
       case Answer::Ended:
         say(terminalOut_, "\n");
         throw ProgramEnd(PrinterChannel::kOperatorAbort,
-                         "seitwerk: Programmabbruch durch Benutzer: das Terminal hat keine Eingabe mehr.\n");
+                         tr("seitwerk: Programmabbruch durch Benutzer: das Terminal hat keine Eingabe mehr.\n"));
       case Answer::Nothing: break;
     }
   }
@@ -127,14 +129,14 @@ void LinePrompts::refeed(RefeedPaper paper) {
 void LinePrompts::awaitUnwatched(int statusClass, const std::function<int()>& currentStatusClass, bool diskFull,
                                  const std::string& cause) {
   if (unwatchedWaitSeconds_ > 0) {
-    say(messages_, "seitwerk: " + faultText(statusClass, diskFull, cause) + " Warte auf den Drucker ...\n");
+    say(messages_, "seitwerk: " + faultText(statusClass, diskFull, cause) + tr(" Warte auf den Drucker ...\n"));
     const std::int64_t until = clock_.milliseconds() + std::int64_t{unwatchedWaitSeconds_} * 1000;
     while ((statusClass = currentStatusClass()) != printer_class::Ready && clock_.milliseconds() < until) {
       if (whileWaiting_) whileWaiting_();
       clock_.sleep(static_cast<int>(std::clamp<std::int64_t>(until - clock_.milliseconds(), 0, kUnwatchedPollMs)));
     }
     if (statusClass == printer_class::Ready) {
-      say(messages_, "seitwerk: Der Drucker ist bereit.\n");
+      say(messages_, tr("seitwerk: Der Drucker ist bereit.\n"));
       return;
     }
   }
@@ -152,7 +154,7 @@ bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& curre
   }
   discardTypedAhead();
   say(terminalOut_, faultText(statusClass, diskFull, cause) +
-                        " Druckerbereitstellung erwartet. <Eingabetaste> = erneut versuchen, q = aufgeben. ");
+                        tr(" Druckerbereitstellung erwartet. <Eingabetaste> = erneut versuchen, q = aufgeben. "));
   for (;;) {
     switch (readAnswer(kTerminalPollMs)) {
       case Answer::Line: return true;
@@ -160,7 +162,7 @@ bool LinePrompts::holdPrinter(int statusClass, const std::function<int()>& curre
       case Answer::Ended: return false;
       case Answer::Nothing:
         if (currentStatusClass() == printer_class::Ready) {
-          say(terminalOut_, "\nDer Drucker ist bereit.\n");
+          say(terminalOut_, tr("\nDer Drucker ist bereit.\n"));
           return true;
         }
         break;
@@ -172,30 +174,30 @@ bool LinePrompts::waitForPageFiles(const std::string& directory, const std::func
   if (beforePrompt_) beforePrompt_();
   const std::string held = pageFilesHeldText(directory);
   if (!hasTerminal()) {
-    const std::string minutes = std::to_string(kPageFilesWaitSeconds / 60) + " Minuten";
-    say(messages_, "seitwerk: " + held + " Warte bis zu " + minutes + " ...\n");
+    const std::string minutes = std::to_string(kPageFilesWaitSeconds / 60) + tr(" Minuten");
+    say(messages_, "seitwerk: " + held + tr(" Warte bis zu ") + minutes + " ...\n");
     const std::int64_t until = clock_.milliseconds() + kPageFilesWaitSeconds * 1000;
     while (!take(kUnwatchedPollMs)) {
       if (clock_.milliseconds() >= until)
         // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, as the wait ends
-        throw ProgramEnd(error_code::NotReady, "seitwerk: " + held + " Nach " + minutes +
-                                                   " wird nicht länger gewartet; es wird nichts gedruckt.\n");
+        throw ProgramEnd(error_code::NotReady, "seitwerk: " + held + tr(" Nach ") + minutes +
+                                                   tr(" wird nicht länger gewartet; es wird nichts gedruckt.\n"));
       if (whileWaiting_) whileWaiting_();
     }
-    say(messages_, "seitwerk: Die Seitendateien sind frei.\n");
+    say(messages_, tr("seitwerk: Die Seitendateien sind frei.\n"));
     return true;
   }
   discardTypedAhead();
-  say(terminalOut_, held + " Warte ... q = aufgeben. ");
+  say(terminalOut_, held + tr(" Warte ... q = aufgeben. "));
   while (!take(kTerminalPollMs)) {
     const Answer answer = readAnswer(0);
     if (answer == Answer::Quit || answer == Answer::Ended) {
       say(terminalOut_, "\n");
       throw ProgramEnd(PrinterChannel::kOperatorAbort,
-                       "seitwerk: Programmabbruch durch Benutzer: " + held + " Es wird nichts gedruckt.\n");
+                       tr("seitwerk: Programmabbruch durch Benutzer: ") + held + tr(" Es wird nichts gedruckt.\n"));
     }
   }
-  say(terminalOut_, "\nDie Seitendateien sind frei.\n");
+  say(terminalOut_, tr("\nDie Seitendateien sind frei.\n"));
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 #include "shell/choices/configuration.h"
 #include "shell/command_line.h"
 #include "shell/programs.h"
@@ -42,6 +43,23 @@ std::string helpDirectory() {
   for (const fs::path& dir : candidates)
     if (!dir.empty() && fs::exists(dir / "seitwerk.doc", error)) return dir.string();
   return SEITWERK_DATA_DIR;
+}
+
+// The message catalogues: beside the program's own prefix, where it was installed, or
+// the build's own for a program run from its build directory. English is the one
+// catalogue that every build has.
+std::string catalogueDirectory() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  const fs::path candidates[] = {
+      error ? fs::path() : exe.parent_path().parent_path() / "share" / "locale",
+      SEITWERK_LOCALE_DIR,
+      SEITWERK_BUILD_LOCALE_DIR,
+  };
+  for (const fs::path& dir : candidates)
+    if (!dir.empty() && fs::exists(dir / "en" / "LC_MESSAGES" / "seitwerk.mo", error)) return dir.string();
+  return SEITWERK_LOCALE_DIR;
 }
 
 // The manual page of this program: installed beside its prefix, else the checkout's
@@ -72,6 +90,7 @@ int main(int argc, char** argv) {
   // A scheduler or reader that went away is a write error where the write happens (a
   // printer that is not ready), never the end of the program.
   std::signal(SIGPIPE, SIG_IGN);
+  startTranslation(catalogueDirectory());
   const auto parsed = parseCommandLine(std::vector<std::string>(argv, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     std::cerr << visibleConsoleText(error->message);

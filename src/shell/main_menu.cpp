@@ -4,6 +4,7 @@
 #include "platform/kit/screen_menu.h"
 #include "platform/text/cp437.h"
 #include "platform/text/screen_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -27,18 +28,28 @@ std::u32string shownFileName(const std::string& name) {
 
 }  // namespace
 
+// The menu answers with the hot key of the label on the screen, its first letter, which
+// a translated label may have in another place; the actions keep their letters.
+char itemLetter(std::uint8_t hotKey) {
+  for (const MenuItem& item : menuItems()) {
+    const std::string label = cp437(item.label);
+    if (!label.empty() && upperCaseCp437(static_cast<std::uint8_t>(label.front())) == hotKey) return item.hotKey;
+  }
+  return static_cast<char>(hotKey);
+}
+
 const std::array<MenuItem, 10>& menuItems() {
   static const std::array<MenuItem, 10> kItems{{
-      {"Datei", 5, 'D', "Die zu druckende Datei auswählen                       "},
-      {"Modus", 18, 'M', "Den Druck - Modus auswählen                            "},
-      {"FormFeed", 26, 'F', "Die im Original vorhandenen Seitenvorschübe akzeptieren"},
-      {"Tab", 36, 'T', "Die Tabulatoren durch Leerzeichen ersetzen             "},
-      {"Rand", 41, 'R', "Anzahl der am linken Rand abzuschneidenden Zeichen     "},
-      {"Lesen", 47, 'L', "Gewählte Datei auf dem Bildschirm anzeigen             "},
-      {"Blatt", 54, 'B', "Ein einzelnes Blatt im gewählten Modus ausdrucken      "},
-      {"Print", 61, 'P', "Die angewählte Datei ausdrucken                        "},
-      {"Ende", 68, 'E', "Das Programm beenden                                   "},
-      {"Hilfe", 74, 'H', "Die Hilfedatei aufrufen                                "},
+      {tr("Datei"), 5, 'D', tr("Die zu druckende Datei auswählen                       ")},
+      {tr("Modus"), 18, 'M', tr("Den Druck - Modus auswählen                            ")},
+      {tr("FormFeed"), 26, 'F', tr("Die im Original vorhandenen Seitenvorschübe akzeptieren")},
+      {"Tab", 36, 'T', tr("Die Tabulatoren durch Leerzeichen ersetzen             ")},
+      {tr("Rand"), 41, 'R', tr("Anzahl der am linken Rand abzuschneidenden Zeichen     ")},
+      {tr("Lesen"), 47, 'L', tr("Gewählte Datei auf dem Bildschirm anzeigen             ")},
+      {tr("Blatt"), 54, 'B', tr("Ein einzelnes Blatt im gewählten Modus ausdrucken      ")},
+      {tr("Print"), 61, 'P', tr("Die angewählte Datei ausdrucken                        ")},
+      {tr("Ende"), 68, 'E', tr("Das Programm beenden                                   ")},
+      {tr("Hilfe"), 74, 'H', tr("Die Hilfedatei aufrufen                                ")},
   }};
   return kItems;
 }
@@ -56,7 +67,7 @@ char MainMenu::cycle() {
   drawMenuBar();
   drawSettingsRow();
   drawPrinterState();
-  const char letter = static_cast<char>(ScreenMenu(kit_, 1, 1, 80, 1, 0, 7));
+  const char letter = itemLetter(ScreenMenu(kit_, 1, 1, 80, 1, 0, 7));
   dispatch(letter);
   return letter;
 }
@@ -74,13 +85,13 @@ void MainMenu::ShowMenuHelp() {
 
 void MainMenu::buildLabels() {
   switch (settings_.PrintMode) {
-    case print_mode::TwoUp: modeLabel_ = "2 S/Blatt"; break;
-    case print_mode::FourUp: modeLabel_ = duplex_ ? "4 S/Duplex" : "4 S/Blatt"; break;
-    case print_mode::Booklet: modeLabel_ = duplex_ ? "Buch/Duplex" : "Buchmodus"; break;
-    case print_mode::Folded: modeLabel_ = duplex_ ? "Heft/Duplex" : "Heftmodus"; break;
+    case print_mode::TwoUp: modeLabel_ = tr("2 S/Blatt"); break;
+    case print_mode::FourUp: modeLabel_ = duplex_ ? tr("4 S/Duplex") : tr("4 S/Blatt"); break;
+    case print_mode::Booklet: modeLabel_ = duplex_ ? tr("Buch/Duplex") : tr("Buchmodus"); break;
+    case print_mode::Folded: modeLabel_ = duplex_ ? tr("Heft/Duplex") : tr("Heftmodus"); break;
     default: break;  // keeps the label it had
   }
-  formFeedLabel_ = settings_.FormFeed ? " Ja " : "Nein";
+  formFeedLabel_ = settings_.FormFeed ? tr(" Ja ") : tr("Nein");
 }
 
 void MainMenu::drawMenuBar() {
@@ -106,7 +117,7 @@ void MainMenu::drawPrinterState() {
     kit_.ClearEol(1, 17);
     return;
   }
-  kit_.Say(28, 17, "Drucker nicht bereit !");
+  kit_.Say(28, 17, tr("Drucker nicht bereit !"));
   kit_.ColorArea(28, 17, 22, 12, 1);
   kit_.Say(54, 3, rightAligned(settings_.SheetNumber, 3));
 }

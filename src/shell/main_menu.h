@@ -36,6 +36,8 @@ struct MenuItem {
 
 // The ten items, left to right.
 const std::array<MenuItem, 10>& menuItems();
+// The item's letter that the menu's answer (its label's hot key, or a blank) stands for.
+char itemLetter(std::uint8_t hotKey);
 
 class MainMenu {
  public:

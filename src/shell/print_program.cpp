@@ -22,6 +22,7 @@
 #include "platform/os/visible_text.h"
 #include "platform/screen/clock.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/text/translation.h"
 #include "shell/app.h"
 #include "shell/choices/start_choices.h"
 #include "shell/line_prompts.h"
@@ -77,9 +78,11 @@ bool isDirectory(const std::string& name) {
 }
 
 // A printed text that a DOS end mark ended early: the rest of its file is not printed.
-constexpr std::string_view kEndedEarlyText =
-    "seitwerk: der Text endet beim Zeichen 26 (Strg+Z, dem DOS-Dateiende) vor dem Ende der Datei; "
-    "der Rest wird nicht gedruckt.\n";
+std::string_view endedEarlyText() {
+  return tr(
+      "seitwerk: der Text endet beim Zeichen 26 (Strg+Z, dem DOS-Dateiende) vor dem Ende der Datei; "
+      "der Rest wird nicht gedruckt.\n");
+}
 
 // How the run ends for a source given to it that cannot be read, at start-up or when its
 // turn comes: a directory is refused, a source that is not there is one status however
@@ -88,7 +91,7 @@ constexpr std::string_view kEndedEarlyText =
 ProgramEnd unreadableSource(const std::string& name, int error) {
   if (isDirectory(name))
     return ProgramEnd(kUsageStatus,
-                      "seitwerk: \"" + visibleName(name) + "\" ist ein Verzeichnis und keine Datei.\n");
+                      tr("seitwerk: \"") + visibleName(name) + tr("\" ist ein Verzeichnis und keine Datei.\n"));
   const bool missing = error == error_code::FileNotFound || error == error_code::PathNotFound;
   return ProgramEnd(missing ? kMissingSourceStatus : error, "seitwerk: " + runTimeErrorMessage(error, name) + "\n");
 }
@@ -103,8 +106,8 @@ int refuse(const std::string& why) {
 int refusedBeforeStart(const CommandLine& commandLine) {
   if (commandLine.readsStandardInput() && ::isatty(STDIN_FILENO))
     return refuse(
-        "die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
-        "Pipe geben.");
+        tr("die Standardeingabe ist ein Terminal: bitte DATEI angeben oder den Text über eine "
+           "Pipe geben."));
   // Every file is opened before anything is formatted or printed: one that cannot be
   // refuses the whole run.
   std::vector<std::string> files;
@@ -126,11 +129,12 @@ int refusedBeforeStart(const CommandLine& commandLine) {
 // refused, once the start-up has found that the printer does not print both sides.
 void refuseCopiesByHand(const CommandLine& commandLine, const PaperPath& paperPath) {
   if (commandLine.copies.value_or(1) > 1 && commandLine.twoPassMode() && !paperPath.duplex)
-    throw ProgramEnd(kUsageStatus,
-                     "seitwerk: -n/--kopien über 1 geht nicht in einem Modus mit zwei Durchgängen von Hand, denn "
-                     "mehrere Stapel lassen sich nicht in einer Reihenfolge wieder einlegen; auf einem Drucker, der "
-                     "beide Seiten bedruckt, mit Duplex drucken (--duplex ja) oder seitwerk für jede Kopie einmal "
-                     "aufrufen.\n");
+    throw ProgramEnd(
+        kUsageStatus,
+        tr("seitwerk: -n/--kopien über 1 geht nicht in einem Modus mit zwei Durchgängen von Hand, denn "
+           "mehrere Stapel lassen sich nicht in einer Reihenfolge wieder einlegen; auf einem Drucker, der "
+           "beide Seiten bedruckt, mit Duplex drucken (--duplex ja) oder seitwerk für jede Kopie einmal "
+           "aufrufen.\n"));
 }
 
 // A run by hand of two passes asks between them: without a terminal it is refused,
@@ -140,9 +144,9 @@ void refuseWithoutTerminal(const CommandLine& commandLine, const PaperPath& pape
                                  !paperPath.duplex;
   if (asksBetweenPasses && !haveTerminal)
     throw ProgramEnd(kUsageStatus,
-                     "seitwerk: ein Modus mit zwei Durchgängen braucht ein Terminal für die Frage zwischen den "
-                     "Durchgängen; ohne Terminal jeden Durchgang für sich drucken: erst --durchgang 1, "
-                     "dann --durchgang 2.\n");
+                     tr("seitwerk: ein Modus mit zwei Durchgängen braucht ein Terminal für die Frage zwischen den "
+                        "Durchgängen; ohne Terminal jeden Durchgang für sich drucken: erst --durchgang 1, "
+                        "dann --durchgang 2.\n"));
 }
 
 // How the job ended: for one that went out (or had nothing to print) the summary line,
@@ -158,22 +162,22 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
       summary.language = chosen.printer->sentLanguage();
       if (chosen.printer->copyMaking() == CopyMaking::OneOnly) summary.copies = 1;
       summary.profile = chosen.pcl;
-      return {0, (app.textEndedEarly() ? std::string(kEndedEarlyText) : std::string()) + summaryLine(summary)};
+      return {0, (app.textEndedEarly() ? std::string(endedEarlyText()) : std::string()) + summaryLine(summary)};
     }
     case PrintOutcome::Refused:
-      return {kUsageStatus, "seitwerk: die Datei ergibt mehr als " + std::to_string(Formatter::kPageLimit) +
-                                " Seiten; es wird nichts gedruckt.\n"};
+      return {kUsageStatus, tr("seitwerk: die Datei ergibt mehr als ") + std::to_string(Formatter::kPageLimit) +
+                                tr(" Seiten; es wird nichts gedruckt.\n")};
     case PrintOutcome::NoSuchSheet: {
       const std::string sheets = sheetFirstPagesPhrase(app.settings(), job);
-      return {kUsageStatus, "seitwerk: der Auftrag hat " + std::to_string(job.pageCount) +
-                                " Seiten und kein Blatt mit der kleinsten Seite " +
+      return {kUsageStatus, tr("seitwerk: der Auftrag hat ") + std::to_string(job.pageCount) +
+                                tr(" Seiten und kein Blatt mit der kleinsten Seite ") +
                                 std::to_string(commandLine.sheet.value_or(0)) +
-                                (sheets.empty() ? "" : "; " + sheets) + "; es wird nichts gedruckt.\n"};
+                                (sheets.empty() ? "" : "; " + sheets) + tr("; es wird nichts gedruckt.\n")};
     }
     case PrintOutcome::NoListedPage:
       return {kUsageStatus,
-              "seitwerk: der Text hat " + std::to_string(job.lastTextPage()) +
-                  " Seiten, und keine davon steht in der Liste von --seiten; es wird nichts gedruckt.\n"};
+              tr("seitwerk: der Text hat ") + std::to_string(job.lastTextPage()) +
+                  tr(" Seiten, und keine davon steht in der Liste von --seiten; es wird nichts gedruckt.\n")};
   }
   return {};
 }
@@ -181,7 +185,7 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
 // What a job says on standard error of the lines that lost text past the limit.
 std::string cutLinesText(int cutLines) {
   if (cutLines == 0) return "";
-  return "seitwerk: " + cutLinesPhrase(cutLines) + " zu lang und gekürzt; --umbruch druckt sie ganz.\n";
+  return "seitwerk: " + cutLinesPhrase(cutLines) + tr(" zu lang und gekürzt; --umbruch druckt sie ganz.\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/print_runs.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -28,7 +29,7 @@ int pagesSent(const Delivery& delivery, PassChoice passes, std::int16_t lastText
 
 std::string languageOf(const PrintSummary& summary) {
   if (summary.language == JobLanguage::Pdf) return "PDF";
-  return "PCL, Profil " + std::string(pclProfileName(summary.profile));
+  return tr("PCL, Profil ") + std::string(pclProfileName(summary.profile));
 }
 
 }  // namespace
@@ -41,18 +42,19 @@ PrintSummary summaryOfJob(const JobRequest& settings, const FormattedJob& job,
   summary.pages = pagesSent(*delivery, passes, job.lastTextPage(), settings.Pages);
   summary.sheets = static_cast<int>(delivery->sheets.size());
   summary.passes = passes == PassChoice::Both ? static_cast<int>(delivery->passes.size()) : 1;
-  if (delivery->duplex) summary.duplex = "beidseitig, kurze Kante";
+  if (delivery->duplex) summary.duplex = tr("beidseitig, kurze Kante");
   summary.copies = settings.Copies;
   return summary;
 }
 
 std::string summaryLine(const PrintSummary& summary) {
   std::string line = "seitwerk: " + summary.source + ": ";
-  if (summary.sheets == 0) return line + "leer, nichts gedruckt\n";
-  line += counted(summary.pages, "Seite", "Seiten") + " auf " + counted(summary.sheets, "Blatt", "Blättern") +
-          " in " + counted(summary.passes, "Durchgang", "Durchgängen") +
-          (summary.copies > 1 ? ", " + counted(summary.copies, "Kopie", "Kopien") + "," : "") + " an \"" +
-          summary.printer + "\" (" + languageOf(summary);
+  if (summary.sheets == 0) return line + tr("leer, nichts gedruckt\n");
+  line += counted(summary.pages, tr("Seite"), tr("Seiten")) + tr(" auf ") +
+          counted(summary.sheets, tr("Blatt"), tr("Blättern")) + " in " +
+          counted(summary.passes, tr("Durchgang"), tr("Durchgängen")) +
+          (summary.copies > 1 ? ", " + counted(summary.copies, tr("Kopie"), tr("Kopien")) + "," : "") +
+          tr(" an \"") + summary.printer + "\" (" + languageOf(summary);
   if (!summary.duplex.empty()) line += ", " + summary.duplex;
   return line + ")\n";
 }

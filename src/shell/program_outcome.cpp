@@ -7,6 +7,7 @@
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -16,7 +17,7 @@ ProgramOutcome runToOutcome(const std::function<ProgramOutcome()>& body) {
   } catch (const ProgramEnd& end) {
     return {end.status(), end.consoleText()};
   } catch (const std::exception& fault) {
-    return {kInternalFaultStatus, std::string("seitwerk: interner Fehler: ") + fault.what() + "\n"};
+    return {kInternalFaultStatus, std::string(tr("seitwerk: interner Fehler: ")) + fault.what() + "\n"};
   }
 }
 

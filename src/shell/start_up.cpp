@@ -2,6 +2,7 @@
 #include "shell/start_up.h"
 
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 #include "printer/page_image.h"
 
 namespace seitwerk {
@@ -33,13 +34,13 @@ void configureKit(Kit& kit, PageImage& pageImage) {
 }
 
 void showStartUpBox(Kit& kit) {
-  static const std::string kSubtitle = cp437("Druckroutinen in Querformat für HP-DeskJet");
+  static const std::string kSubtitle = cp437(tr("Druckroutinen in Querformat für HP-DeskJet"));
   kit.PushColors();
   kit.SetColors(0, 2, 0, 7);
   kit.DrawBox(15, 19, 62, 23, 194, "");
   kit.Say(18, 20, "Seitwerk");
   kit.Say(18, 21, kSubtitle);
-  kit.Say(18, 22, "  Version 2.0");
+  kit.Say(18, 22, tr("  Version 2.0"));
   kit.PopColors();
 }
 

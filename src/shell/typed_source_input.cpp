@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/typed_source_input.h"
+#include "platform/text/translation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,7 +26,7 @@ constexpr std::uint8_t kCtrlZ = 26;
 int TypedSourceInput::open(const std::string&) {
   kit_.PushWindow(1, kHintRow, TextScreen::kColumns, kLastTypingRow);
   for (int row = kHintRow; row <= kLastTypingRow; ++row) kit_.ClearEol(1, row);
-  kit_.Say(kTypingColumn, kHintRow, "Text eingeben: Enter beendet die Zeile, Strg+Z den Text");
+  kit_.Say(kTypingColumn, kHintRow, tr("Text eingeben: Enter beendet die Zeile, Strg+Z den Text"));
   open_ = true;
   ended_ = false;
   pending_.clear();

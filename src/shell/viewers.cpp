@@ -6,6 +6,7 @@
 #include "engine/print_runs.h"
 #include "platform/text/cp437.h"
 #include "platform/text/screen_text.h"
+#include "platform/text/translation.h"
 #include "printer/pcl/printed_text.h"
 
 namespace seitwerk {
@@ -48,7 +49,7 @@ void Viewers::ShowFile() {
 
 void Viewers::ShowHelp() {
   prepareEditor();
-  editor_.SetEditorScreen(kWindowStyle, " Hilfe - Datei ");
+  editor_.SetEditorScreen(kWindowStyle, tr(" Hilfe - Datei "));
   editor_.SetEditorColor(editor_slot::Text, 7, 1);
   editor_.SetEditorColor(editor_slot::Frame, 12, 1);
   viewed_ = helpFilePath();

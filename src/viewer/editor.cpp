@@ -12,6 +12,7 @@
 #include "platform/os/run_time_error.h"
 #include "platform/text/cp437.h"
 #include "platform/text/screen_text.h"
+#include "platform/text/translation.h"
 #include "viewer/editor_options.h"
 #include "viewer/editor_session.h"
 #include "viewer/editor_text.h"
@@ -158,7 +159,7 @@ void Editor::drawWindow(int style) {
   kit_.screen().fill(window_.left + inset, window_.top + inset, window_.right - inset, window_.bottom - inset,
                      Cell{' ', text.attr()});
   // A reader who has never met the editor learns from its frame how to get out again.
-  static const std::string kWayOut = cp437(" Esc oder q: zurück zum Menü ");
+  static const std::string kWayOut = cp437(tr(" Esc oder q: zurück zum Menü "));
   const int room = window_.right - window_.left - 1;
   if (framed && room >= static_cast<int>(kWayOut.size()))
     kit_.Say(window_.left + 1 + (room - static_cast<int>(kWayOut.size())) / 2, window_.bottom, kWayOut);
@@ -177,7 +178,7 @@ bool Editor::checkDefaultFile(const std::string& path) {
     return true;
   }
   static const std::string kInvalid =
-      cp437("CENTERTEXT" + std::string(kDefaultName) + " ungültiger Dateiname. ;Taste drücken...");
+      cp437("CENTERTEXT" + std::string(kDefaultName) + tr(" ungültiger Dateiname. ;Taste drücken..."));
   MessageBox(kit_, kInvalid, "");
   return false;
 }
@@ -185,16 +186,16 @@ bool Editor::checkDefaultFile(const std::string& path) {
 void Editor::showText(const std::string& path, SourceEncoding encoding) {
   TextScreen& screen = kit_.screen();
   const TextScreen::SavedCells border = screen.saveRow(window_.top);
-  static const std::u32string kReading = cp437Characters(cp437("Lesen  "));
+  static const std::u32string kReading = cp437Characters(cp437(tr("Lesen  ")));
   const std::u32string reading = kReading + displayCharacters(absolutePath(path));
   const int room = std::max(0, window_.right - window_.left - 1);  // over the border, inside the corners
   kit_.Say(window_.left + 1, window_.top, reading.substr(0, static_cast<std::size_t>(room)));
 
   EditorText text = loadEditorText(path, kLineLimit, encoding);
   if (!text.complete) {
-    static const std::string kTooLong = cp437("CENTERTEXTHöchstens " + std::to_string(kLineLimit) +
-                                              " Zeilen zulässig;Datei nicht vollständig eingeladen.;"
-                                              "Taste drücken...");
+    static const std::string kTooLong = cp437(tr("CENTERTEXTHöchstens ") + std::to_string(kLineLimit) +
+                                              tr(" Zeilen zulässig;Datei nicht vollständig eingeladen.;"
+                                                 "Taste drücken..."));
     MessageBox(kit_, kTooLong, "");
   }
   screen.restoreRow(window_.top, border);

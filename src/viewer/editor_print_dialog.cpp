@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -27,8 +28,9 @@ struct Form {
 int valueOf(const std::string& digits) { return digits.empty() ? 0 : std::stoi(digits); }
 
 void drawForm(Kit& kit, const Form& form, ColorPair field) {
-  static const std::array<std::string, kFields> kLabels = {cp437("Leerzeilen oben  :"), cp437("Linker Rand      :"),
-                                                           cp437("Zeilen pro Seite :"), cp437("Seitenvorschub   :")};
+  static const std::array<std::string, kFields> kLabels = {
+      cp437(tr("Leerzeilen oben  :")), cp437(tr("Linker Rand      :")), cp437(tr("Zeilen pro Seite :")),
+      cp437(tr("Seitenvorschub   :"))};
   TextScreen& screen = kit.screen();
   for (int i = 0; i < kFields; ++i) {
     const int row = kTop + 2 + i;
@@ -75,8 +77,8 @@ void store(const Form& form, EditorPrintSettings& settings) {
 }  // namespace
 
 void PrinterSettingsDialog(Kit& kit, EditorPrintSettings& settings, ColorPair box, ColorPair field) {
-  static const std::string kTitle = cp437(" Druckerparameter ");
-  static const std::string kHint = cp437("Enter übernimmt, Esc bricht ab");
+  static const std::string kTitle = cp437(tr(" Druckerparameter "));
+  static const std::string kHint = cp437(tr("Enter übernimmt, Esc bricht ab"));
   TextScreen& screen = kit.screen();
   const int cursorColumn = screen.cursorColumn(), cursorRow = screen.cursorRow();
   kit.PushWindow(kLeft, kTop, kRight + 2, kBottom + 1);

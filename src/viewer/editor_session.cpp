@@ -6,6 +6,7 @@
 #include "platform/kit/message_box.h"
 #include "platform/text/cp437.h"
 #include "platform/text/screen_text.h"
+#include "platform/text/translation.h"
 #include "viewer/editor_print_dialog.h"
 
 namespace seitwerk {
@@ -192,7 +193,7 @@ void EditorSession::keepCursorVisible() {
 }
 
 void EditorSession::findText() {
-  static const std::string kPrompt = cp437("Suchen nach: ");
+  static const std::string kPrompt = cp437(tr("Suchen nach: "));
   const std::optional<std::string> what = promptForText(kPrompt);
   if (!what || what->empty()) return;
   findWhat_ = cp437Characters(*what);
@@ -208,7 +209,7 @@ void EditorSession::findAgain() {
       return;
     }
   }
-  static const std::string kNotFound = cp437("CENTERTEXTSuchtext nicht gefunden.;Taste drücken...");
+  static const std::string kNotFound = cp437(tr("CENTERTEXTSuchtext nicht gefunden.;Taste drücken..."));
   MessageBox(kit_, kNotFound, "");
 }
 
@@ -247,7 +248,7 @@ std::optional<std::string> EditorSession::promptForText(const std::string& promp
 }
 
 void EditorSession::print() {
-  static const std::string kAsk = cp437("Drucken ?");
+  static const std::string kAsk = cp437(tr("Drucken ?"));
   // Yes in German or in English.
   const Key answer = MessageBox(kit_, kAsk, "JjYyNn\x1b");
   if (answer.ch != 'J' && answer.ch != 'j' && answer.ch != 'Y' && answer.ch != 'y') return;

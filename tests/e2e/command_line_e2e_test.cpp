@@ -570,6 +570,50 @@ TEST_F(CommandLineE2e, HelpAndVersionGoToStandardOutput) {
   EXPECT_FALSE(std::filesystem::exists(printerFile())) << "the help opens no printer";
 }
 
+// The messages follow the locale as in any gettext program: English through LANGUAGE
+// (with a locale that is not C), German without a catalogue for the language asked for.
+// The printout with the default page header is the same in every language.
+const std::map<std::string, std::string> kEnglish{{"LANGUAGE", "en"}, {"LC_ALL", "C.UTF-8"}};
+
+TEST_F(CommandLineE2e, InEnglishTheHelpTheRefusalsAndTheSummaryAreEnglish) {
+  const Outcome help = run({"--help"}, "< /dev/null", kEnglish);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: seitwerk [OPTIONS] [FILE]\n", 0), 0u) << help.out;
+  const std::string page = std::string(SEITWERK_SOURCE_DIR) + "/data/seitwerk.1";
+  EXPECT_TRUE(help.out.ends_with("More in \"man seitwerk\" or \"man -l " + page + "\".\n")) << help.out;
+
+  const Outcome badCall = run({"-t", "99", "bericht.txt"}, "< /dev/null", kEnglish);
+  EXPECT_EQ(badCall.status, 2);
+  EXPECT_EQ(badCall.err,
+            "seitwerk: invalid value \"99\" for -t/--tab (allowed: 3 to 12)\n"
+            "Usage: seitwerk [OPTIONS] [FILE]; more with \"seitwerk --help\".\n");
+  std::map<std::string, std::string> badSetting = kEnglish;
+  badSetting["SEITWERK_DUPLEX"] = "vielleicht";
+  const Outcome refused = run({"-p", "bericht.txt"}, "< /dev/null", badSetting);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "seitwerk: SEITWERK_DUPLEX=\"vielleicht\" cannot be used: allowed are auto, ja and nein.\n");
+
+  const Outcome printedRun = run({"-p", "bericht.txt"}, "< /dev/null", kEnglish);
+  EXPECT_EQ(printedRun.status, 0) << printedRun.err;
+  EXPECT_EQ(printedRun.err, "seitwerk: bericht.txt: 4 pages on 2 sheets in 1 pass to \"file:" +
+                                printerFile().string() + "\" (PCL, profile deskjet)\n");
+  expectGolden(printed(), "two_up.pcl");
+}
+
+TEST_F(CommandLineE2e, WithoutACatalogueForTheLanguageTheTextsStayGerman) {
+  for (const std::map<std::string, std::string>& locale :
+       std::vector<std::map<std::string, std::string>>{{{"LANGUAGE", "de"}, {"LC_ALL", "C.UTF-8"}},
+                                                       {{"LANGUAGE", "en"}, {"LC_ALL", "C"}},
+                                                       {{"LANGUAGE", "fr"}, {"LC_ALL", "C.UTF-8"}}}) {
+    const Outcome badCall = run({"-t", "99"}, "< /dev/null", locale);
+    EXPECT_EQ(badCall.err,
+              "seitwerk: ungültiger Wert \"99\" für -t/--tab (erlaubt: 3 bis 12)\n"
+              "Aufruf: seitwerk [OPTIONEN] [DATEI]; mehr mit \"seitwerk --help\".\n")
+        << locale.at("LANGUAGE") << " " << locale.at("LC_ALL");
+  }
+}
+
 TEST_F(CommandLineE2e, TheMenuWithoutATerminalSaysSoOnStandardError) {
   const Outcome result = run({"bericht.txt"});
   EXPECT_EQ(result.status, 1);

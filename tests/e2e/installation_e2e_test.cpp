@@ -59,8 +59,8 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
                                shellQuoted(SEITWERK_BUILD_DIR) + " --prefix /usr --strip");
   ASSERT_EQ(install.status, 0) << install.text;
   const std::filesystem::path usr = destination.path() / "usr";
-  for (const char* file :
-       {"bin/seitwerk", "lib/seitwerk/seitwerk-pdf.so", "share/seitwerk/seitwerk.doc", "share/man/man1/seitwerk.1"})
+  for (const char* file : {"bin/seitwerk", "lib/seitwerk/seitwerk-pdf.so", "share/seitwerk/seitwerk.doc",
+                           "share/man/man1/seitwerk.1", "share/locale/en/LC_MESSAGES/seitwerk.mo"})
     EXPECT_TRUE(std::filesystem::is_regular_file(usr / file)) << file << "\n" << install.text;
   EXPECT_TRUE(stripped((usr / "bin/seitwerk").string()));
   EXPECT_TRUE(stripped((usr / "lib/seitwerk/seitwerk-pdf.so").string()));
@@ -71,6 +71,10 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
   EXPECT_TRUE(shell(shellQuoted((usr / "bin/seitwerk").string()) + " --help")
                   .text.ends_with("Mehr in \"man seitwerk\" oder \"man -l " + page + "\".\n"))
       << "the installed program names its installed manual page";
+  EXPECT_EQ(shell("LANGUAGE=en LC_ALL=C.UTF-8 " + shellQuoted((usr / "bin/seitwerk").string()) + " --help")
+                .text.rfind("Usage: seitwerk [OPTIONS] [FILE]\n", 0),
+            0u)
+      << "the installed program finds its installed catalogue";
 
   // The installed program prints PDF with the installed module.
   destination.write("text.txt", "Text\n");
@@ -164,8 +168,9 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
 
   const Output contents = shell("dpkg-deb -c " + shellQuoted(package));
   ASSERT_EQ(contents.status, 0) << contents.text;
-  for (const char* file : {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so",
-                           "./usr/share/seitwerk/seitwerk.doc", "./usr/share/man/man1/seitwerk.1"})
+  for (const char* file :
+       {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so", "./usr/share/seitwerk/seitwerk.doc",
+        "./usr/share/man/man1/seitwerk.1", "./usr/share/locale/en/LC_MESSAGES/seitwerk.mo"})
     EXPECT_NE(contents.text.find(file), std::string::npos) << file << "\n" << contents.text;
 
   const Output depends = shell("dpkg-deb -f " + shellQuoted(package) + " Depends");

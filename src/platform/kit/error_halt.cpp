@@ -3,15 +3,16 @@
 
 #include "platform/os/program_end.h"
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
 std::string kitErrorText(int code) {
   switch (code) {
-    case 160: return cp437("Schreibfehler bei Zugriff auf Peripheriegerät");
-    case 162: return cp437("Allgemeiner Fehler bei Zugriff auf Peripheriegerät");
-    case 217: return cp437("Zu wenig Platz im Arbeitsspeicher");
-    default: return cp437("Unbekannter Fehler");
+    case 160: return cp437(tr("Schreibfehler bei Zugriff auf Peripheriegerät"));
+    case 162: return cp437(tr("Allgemeiner Fehler bei Zugriff auf Peripheriegerät"));
+    case 217: return cp437(tr("Zu wenig Platz im Arbeitsspeicher"));
+    default: return cp437(tr("Unbekannter Fehler"));
   }
 }
 
@@ -29,7 +30,8 @@ void ErrorHalt(Kit& kit) {
   const int m = static_cast<int>(messageLines.size());
 
   std::vector<std::string> lines{
-      "", "Programmhalt.", "Fehler Nr. " + rightAligned(error.code, 3) + " (" + kitErrorText(error.code) + ")"};
+      "", tr("Programmhalt."),
+      tr("Fehler Nr. ") + rightAligned(error.code, 3) + " (" + kitErrorText(error.code) + ")"};
   lines.insert(lines.end(), messageLines.begin(), messageLines.end());
   lines.push_back(std::string(80, '-'));
 

@@ -9,6 +9,7 @@
 #include "platform/os/directory_search.h"
 #include "platform/text/cp437.h"
 #include "platform/text/screen_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -92,7 +93,7 @@ std::vector<Offered> listEntries(const std::string& mask, const Options& options
 
 // The box that stands in for an empty list; only Esc closes it.
 void showNoFiles(Kit& kit, const BoxPlace& window) {
-  static const std::string kTitle = cp437("<Esc> Taste drücken");
+  static const std::string kTitle = cp437(tr("<Esc> Taste drücken"));
   const int left = window.left, top = window.top, right = left + 21, bottom = top + 2;
   TextScreen& screen = kit.screen();
   const TextScreen::SavedCells saved = screen.saveRect(left, top, right + 2, bottom + 1);
@@ -102,7 +103,7 @@ void showNoFiles(Kit& kit, const BoxPlace& window) {
   const ColorPair list = kit.settings().pickList;
   kit.SetColors(list.fg, list.bg, kit.settings().pickBar.fg, kit.settings().pickBar.bg);
   kit.DrawBox(left, top, right, bottom, window.style, kTitle);
-  kit.Say(left + 1, top + 1, "   Keine Dateien");
+  kit.Say(left + 1, top + 1, tr("   Keine Dateien"));
   kit.CursorOff();
   while (kit.keyboard().readKey() != keys::Esc) {
   }

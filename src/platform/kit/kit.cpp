@@ -6,6 +6,7 @@
 
 #include "platform/kit/error_halt.h"
 #include "platform/text/screen_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -172,7 +173,7 @@ void Kit::PushWindow(int left, int top, int right, int bottom) {
     windows_.push_back(
         {left, top, right, bottom, screen_.saveRect(left, top, right, bottom), {screen_.columns(), screen_.rows()}});
   } catch (const std::bad_alloc&) {
-    raiseError(217, "Arbeitsspeicher ungenügend [PushWindow]");
+    raiseError(217, tr("Arbeitsspeicher ungenügend [PushWindow]"));
   }
 }
 

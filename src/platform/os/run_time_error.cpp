@@ -5,6 +5,7 @@
 
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -37,54 +38,54 @@ int systemErrorCode(int errnoValue) {
 
 std::string systemErrorText(int errnoValue) {
   switch (errnoValue) {
-    case EPERM: return "Vorgang nicht erlaubt";
-    case ENOENT: return "Datei oder Verzeichnis nicht gefunden";
-    case EIO: return "Ein-/Ausgabefehler";
-    case ENXIO: return "Gerät oder Adresse nicht vorhanden";
-    case EAGAIN: return "vorübergehend nicht verfügbar";
-    case ENOMEM: return "nicht genug Speicher";
-    case EACCES: return "Zugriff verweigert";
-    case EBUSY: return "Gerät oder Datei belegt";
-    case EEXIST: return "Datei existiert bereits";
-    case ENODEV: return "kein solches Gerät";
-    case ENOTDIR: return "ein Teil des Pfades ist kein Verzeichnis";
-    case EISDIR: return "ist ein Verzeichnis";
+    case EPERM: return tr("Vorgang nicht erlaubt");
+    case ENOENT: return tr("Datei oder Verzeichnis nicht gefunden");
+    case EIO: return tr("Ein-/Ausgabefehler");
+    case ENXIO: return tr("Gerät oder Adresse nicht vorhanden");
+    case EAGAIN: return tr("vorübergehend nicht verfügbar");
+    case ENOMEM: return tr("nicht genug Speicher");
+    case EACCES: return tr("Zugriff verweigert");
+    case EBUSY: return tr("Gerät oder Datei belegt");
+    case EEXIST: return tr("Datei existiert bereits");
+    case ENODEV: return tr("kein solches Gerät");
+    case ENOTDIR: return tr("ein Teil des Pfades ist kein Verzeichnis");
+    case EISDIR: return tr("ist ein Verzeichnis");
     case ENFILE:
-    case EMFILE: return "zu viele offene Dateien";
-    case ETXTBSY: return "Datei wird gerade benutzt";
-    case EFBIG: return "Datei zu groß";
-    case ENOSPC: return "kein Platz mehr auf dem Datenträger";
-    case EROFS: return "Dateisystem nur lesbar";
-    case ENAMETOOLONG: return "Name zu lang";
-    case ELOOP: return "zu viele symbolische Verknüpfungen";
-    case EDQUOT: return "Speicherkontingent überschritten";
-    case ECONNREFUSED: return "Verbindung abgelehnt";
-    case ETIMEDOUT: return "Zeitüberschreitung";
-    default: return "Systemfehler " + std::to_string(errnoValue);
+    case EMFILE: return tr("zu viele offene Dateien");
+    case ETXTBSY: return tr("Datei wird gerade benutzt");
+    case EFBIG: return tr("Datei zu groß");
+    case ENOSPC: return tr("kein Platz mehr auf dem Datenträger");
+    case EROFS: return tr("Dateisystem nur lesbar");
+    case ENAMETOOLONG: return tr("Name zu lang");
+    case ELOOP: return tr("zu viele symbolische Verknüpfungen");
+    case EDQUOT: return tr("Speicherkontingent überschritten");
+    case ECONNREFUSED: return tr("Verbindung abgelehnt");
+    case ETIMEDOUT: return tr("Zeitüberschreitung");
+    default: return tr("Systemfehler ") + std::to_string(errnoValue);
   }
 }
 
 std::string runTimeErrorText(int code) {
   switch (code) {
-    case 2: return "Datei nicht gefunden";
-    case 3: return "Pfad nicht gefunden";
-    case 4: return "Zu viele offene Dateien";
-    case 5: return "Zugriff verweigert";
-    case 6: return "Ungültiges Dateihandle";
-    case 100: return "Lesefehler";
-    case 101: return "Schreibfehler, Datenträger voll";
-    case 150: return "Datenträger schreibgeschützt";
-    case 152: return "Gerät nicht bereit";
-    case 159: return "Kein Papier im Drucker";
-    case 160: return "Schreibfehler bei Zugriff auf Peripheriegerät";
-    case 161: return "Lesefehler bei Zugriff auf Peripheriegerät";
-    case 162: return "Allgemeiner Gerätefehler";
-    default: return "Systemfehler";
+    case 2: return tr("Datei nicht gefunden");
+    case 3: return tr("Pfad nicht gefunden");
+    case 4: return tr("Zu viele offene Dateien");
+    case 5: return tr("Zugriff verweigert");
+    case 6: return tr("Ungültiges Dateihandle");
+    case 100: return tr("Lesefehler");
+    case 101: return tr("Schreibfehler, Datenträger voll");
+    case 150: return tr("Datenträger schreibgeschützt");
+    case 152: return tr("Gerät nicht bereit");
+    case 159: return tr("Kein Papier im Drucker");
+    case 160: return tr("Schreibfehler bei Zugriff auf Peripheriegerät");
+    case 161: return tr("Lesefehler bei Zugriff auf Peripheriegerät");
+    case 162: return tr("Allgemeiner Gerätefehler");
+    default: return tr("Systemfehler");
   }
 }
 
 std::string runTimeErrorMessage(int code, std::string_view path) {
-  std::string message = "Laufzeitfehler " + std::to_string(code) + ": " + runTimeErrorText(code);
+  std::string message = tr("Laufzeitfehler ") + std::to_string(code) + ": " + runTimeErrorText(code);
   if (!path.empty()) message += " (" + visibleName(path) + ")";
   return message;
 }

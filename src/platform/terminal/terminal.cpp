@@ -16,15 +16,16 @@
 #include "platform/os/program_end.h"
 #include "platform/os/write_all.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 namespace {
 
 // What the notice says on a tty of this size.
 std::string tooSmallNotice(int columns, int rows) {
-  return "Das Terminal ist zu klein: mindestens " + std::to_string(TextScreen::kColumns) + " x " +
-         std::to_string(TextScreen::kLeastRows) + " Zeichen nötig, es hat " + std::to_string(columns) + " x " +
-         std::to_string(rows) + ". Esc, q oder Strg+C beendet seitwerk.";
+  return tr("Das Terminal ist zu klein: mindestens ") + std::to_string(TextScreen::kColumns) + " x " +
+         std::to_string(TextScreen::kLeastRows) + tr(" Zeichen nötig, es hat ") + std::to_string(columns) + " x " +
+         std::to_string(rows) + tr(". Esc, q oder Strg+C beendet seitwerk.");
 }
 
 termios rawModeOf(termios mode) {
@@ -49,9 +50,8 @@ Terminal::Terminal(Clock& clock, TerminalCharset charset) : clock_(clock), write
   else if (::isatty(0) && ::isatty(1))
     take(0, 1, false);
   else
-    throw ProgramEnd(kNoTerminalStatus,
-                     "seitwerk: kein Terminal: /dev/tty lässt sich nicht öffnen, und die "
-                     "Standardein- und -ausgabe sind kein Terminal.\n");
+    throw ProgramEnd(kNoTerminalStatus, tr("seitwerk: kein Terminal: /dev/tty lässt sich nicht öffnen, und die "
+                                           "Standardein- und -ausgabe sind kein Terminal.\n"));
 }
 
 Terminal::Terminal(Clock& clock, int ttyFd, std::string term, TerminalCharset charset)
@@ -73,9 +73,8 @@ void Terminal::take(int inputFd, int outputFd, bool ownsFds) {
 
 void Terminal::takeTty() {
   if (::tcgetattr(inputFd_, &saved_) != 0)
-    throw ProgramEnd(kNoTerminalStatus,
-                     "seitwerk: kein Terminal: die Einstellungen des Terminals lassen sich "
-                     "nicht lesen.\n");
+    throw ProgramEnd(kNoTerminalStatus, tr("seitwerk: kein Terminal: die Einstellungen des Terminals lassen sich "
+                                           "nicht lesen.\n"));
   raw_ = rawModeOf(saved_);
   if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe2");
@@ -190,7 +189,7 @@ std::string Terminal::readInput(int timeoutMs) {
       const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
       if (got > 0) return std::string(buffer, static_cast<std::size_t>(got));
       if (got == 0 || (errno != EINTR && errno != EAGAIN))
-        throw ProgramEnd(kNoTerminalStatus, "seitwerk: das Terminal ist nicht mehr da.\n");
+        throw ProgramEnd(kNoTerminalStatus, tr("seitwerk: das Terminal ist nicht mehr da.\n"));
     }
     if (ready == 0) return {};
   }

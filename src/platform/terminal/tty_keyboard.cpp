@@ -3,6 +3,7 @@
 
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -43,7 +44,7 @@ void TtyKeyboard::swallowWhileTooSmall() {
   if (!terminal_.tooSmall()) return;
   while (const std::optional<Key> key = decoder_.take()) {
     if (*key == keys::Esc || key->ch == 'q' || key->ch == 'Q' || key->ch == keys::ctrl('C').ch)
-      throw EndAtOnce(kLeftTooSmallStatus, "seitwerk: beendet, das Terminal war kleiner als 80 x 24 Zeichen.\n");
+      throw EndAtOnce(kLeftTooSmallStatus, tr("seitwerk: beendet, das Terminal war kleiner als 80 x 24 Zeichen.\n"));
   }
 }
 

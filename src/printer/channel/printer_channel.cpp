@@ -2,25 +2,26 @@
 #include "printer/channel/printer_channel.h"
 
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
 namespace {
 
 const std::string& promptTail() {
-  static const std::string text = cp437(" Druckerbereitstellung erwartet.  <Esc> =Verlassen.");
+  static const std::string text = cp437(tr(" Druckerbereitstellung erwartet.  <Esc> =Verlassen."));
   return text;
 }
 
 // The long class name leaves no room for the whole tail on the 80-column top line, so
 // that class is followed by the Esc hint alone.
 const std::string& shortPromptTail() {
-  static const std::string text = cp437("  <Esc> =Verlassen.");
+  static const std::string text = cp437(tr("  <Esc> =Verlassen."));
   return text;
 }
 
 const std::string& operatorAbortText() {
-  static const std::string text = cp437("Programmabbruch durch Benutzer wegen Druckerfehlers.");
+  static const std::string text = cp437(tr("Programmabbruch durch Benutzer wegen Druckerfehlers."));
   return text;
 }
 
@@ -37,14 +38,14 @@ int classifyPrinterStatus(std::uint8_t status) {
 
 std::string printerPromptFor(int statusClass) {
   switch (statusClass) {
-    case printer_class::NotSelected: return cp437("Drucker nicht ausgewählt.");
-    case printer_class::OutOfPaper: return cp437("KEIN Papier im Drucker.");
-    case printer_class::NotSelectedOrOutOfPaper: return cp437("Drucker nicht ausgewählt oder ohne Papier.");
+    case printer_class::NotSelected: return cp437(tr("Drucker nicht ausgewählt."));
+    case printer_class::OutOfPaper: return cp437(tr("KEIN Papier im Drucker."));
+    case printer_class::NotSelectedOrOutOfPaper: return cp437(tr("Drucker nicht ausgewählt oder ohne Papier."));
     default: return {};
   }
 }
 
-std::string diskFullPrompt() { return cp437("Disk voll: die Druckerdatei wartet auf Platz."); }
+std::string diskFullPrompt() { return cp437(tr("Disk voll: die Druckerdatei wartet auf Platz.")); }
 
 std::string diskFullPromptLine() { return diskFullPrompt() + shortPromptTail(); }
 

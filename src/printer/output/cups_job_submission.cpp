@@ -6,6 +6,7 @@
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -174,10 +175,10 @@ int CupsJobSubmission::createJob(const CupsJob& job, bool pdf) {
   const std::optional<ipp::Message> answer = client_.request(create, client_.resource());
   // A queue that does not take what the job asks for would refuse it however often it came.
   if (answer && answer->code() == kAttributesNotSupported)
-    throw ProgramEnd(kRefusedSettingStatus, "seitwerk: die Warteschlange \"" + visibleName(client_.queue()) +
-                                                "\" lehnt den Auftrag ab, denn sie unterstützt " +
+    throw ProgramEnd(kRefusedSettingStatus, tr("seitwerk: die Warteschlange \"") + visibleName(client_.queue()) +
+                                                tr("\" lehnt den Auftrag ab, denn sie unterstützt ") +
                                                 refusedAttributes(*answer, create) +
-                                                " nicht; er wird nicht gedruckt.\n");
+                                                tr(" nicht; er wird nicht gedruckt.\n"));
   const std::optional<ipp::Message> created = CupsQueueClient::successful(answer);
   const int jobId = created ? created->integer("job-id", ValueTag::Integer).value_or(0) : 0;
   if (jobId <= 0) client_.transport().close();

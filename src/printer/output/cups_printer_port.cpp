@@ -8,6 +8,7 @@
 #include "platform/ipp/scheduler_transport.h"
 #include "platform/os/environment.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 #include "platform/text/utf8.h"
 #include "printer/output/pdf_module_loader.h"
 #include "printer/output/printer_refusal.h"
@@ -179,11 +180,11 @@ CupsPrinterPort::Lookup CupsPrinterPort::findDestination() {
   if (!answer) {
     // A named queue can wait for its scheduler; it reads as an I/O error meanwhile.
     if (!isDefault) return {};
-    return {std::nullopt, "kein CUPS-Dienst unter \"" + client_.transport().where() + "\" erreichbar", true};
+    return {std::nullopt, tr("kein CUPS-Dienst unter \"") + client_.transport().where() + tr("\" erreichbar"), true};
   }
   if (!answer->succeeded()) {
-    if (!isDefault) return {std::nullopt, "keine solche Warteschlange", false};
-    return {std::nullopt, "kein Standarddrucker eingerichtet", true};
+    if (!isDefault) return {std::nullopt, tr("keine solche Warteschlange"), false};
+    return {std::nullopt, tr("kein Standarddrucker eingerichtet"), true};
   }
   // The scheduler's names go into later requests: one with a control character is not taken.
   const std::string name = answer->string("printer-name", ValueTag::Name);
@@ -298,15 +299,15 @@ std::uint8_t CupsPrinterPort::askQueue() {
   asked.addStrings(Group::Operation, ValueTag::Keyword, "requested-attributes",
                    {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});
   const std::optional<ipp::Message> answer = client_.request(asked);
-  const std::string queue = "die Warteschlange \"" + visibleName(client_.queue()) + "\"";
+  const std::string queue = tr("die Warteschlange \"") + visibleName(client_.queue()) + "\"";
   if (!answer) {
     faultCause_ = client_.transport().lastFault();
     return unreachable;
   }
   if (!answer->succeeded()) {
-    faultCause_ = "der CUPS-Dienst unter \"" + visibleName(client_.transport().where()) + "\"" +
-                  (answer->code() == ipp::status::NotFound ? " kennt " + queue + " nicht"
-                                                           : " gibt über " + queue + " keine Auskunft");
+    faultCause_ = tr("der CUPS-Dienst unter \"") + visibleName(client_.transport().where()) + "\"" +
+                  (answer->code() == ipp::status::NotFound ? tr(" kennt ") + queue + tr(" nicht")
+                                                           : tr(" gibt über ") + queue + tr(" keine Auskunft"));
     return unreachable;
   }
 
@@ -316,8 +317,8 @@ std::uint8_t CupsPrinterPort::askQueue() {
   state.reasons = answer->strings("printer-state-reasons", ValueTag::Keyword);
   const bool paused = std::any_of(state.reasons.begin(), state.reasons.end(),
                                   [](const std::string& reason) { return reasonKeyword(reason) == "paused"; });
-  faultCause_ = state.printerState == kPrinterStopped || paused ? queue + " ist angehalten"
-                : !state.accepting                              ? queue + " nimmt keine Aufträge an"
+  faultCause_ = state.printerState == kPrinterStopped || paused ? queue + tr(" ist angehalten")
+                : !state.accepting                              ? queue + tr(" nimmt keine Aufträge an")
                                                                 : "";
 
   std::uint8_t status = biosStatusFromQueue(unwatched_ ? unwatchedView(state) : state);
@@ -330,7 +331,7 @@ std::uint8_t CupsPrinterPort::askQueue() {
       faultCause_ = deliveryFault_;
   } else if (submission_.lastJobFailed()) {
     status |= printer_status::IoError;
-    faultCause_ = "der letzte Auftrag ist beim CUPS-Dienst gescheitert";
+    faultCause_ = tr("der letzte Auftrag ist beim CUPS-Dienst gescheitert");
   }
   return status;
 }

@@ -10,20 +10,21 @@
 
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 #include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
 
 namespace {
 
-std::string deviceNamed(const std::string& path) { return "Druckergerät \"" + visibleName(path) + "\""; }
+std::string deviceNamed(const std::string& path) { return tr("Druckergerät \"") + visibleName(path) + "\""; }
 
 // A printer device is a character device (or a FIFO that stands in for one); a file or a
 // directory under the name is refused with how to name a file as the printer.
 PrinterRefusal notADevice(const std::string& path, const std::string& what, const std::string& fileName) {
-  return PrinterRefusal::naming(deviceNamed(path),
-                                " ist " + what + " und kein Gerät: eine Datei als Drucker mit \"file:" + fileName +
-                                    "\" angeben (sie wird beim Start geleert).\n");
+  return PrinterRefusal::naming(deviceNamed(path), tr(" ist ") + what +
+                                                       tr(" und kein Gerät: eine Datei als Drucker mit \"file:") +
+                                                       fileName + tr("\" angeben (sie wird beim Start geleert).\n"));
 }
 
 }  // namespace
@@ -54,13 +55,14 @@ std::unique_ptr<DeviceNode> DevicePrinterPort::openDevice(const std::string& pat
   // Opened without O_TRUNC, so that a file under the name is refused before any of it
   // is written over; the type is that of the opened node, a link followed.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 && errno == EISDIR) throw notADevice(path, "ein Verzeichnis", "PFAD");
+  if (fd < 0 && errno == EISDIR) throw notADevice(path, tr("ein Verzeichnis"), "PFAD");
   if (fd < 0)
-    throw PrinterRefusal::naming(deviceNamed(path),
-                                 " kann nicht geöffnet werden: " + runTimeErrorText(systemErrorCode(errno)) + "\n");
+    throw PrinterRefusal::naming(deviceNamed(path), tr(" kann nicht geöffnet werden: ") +
+                                                        runTimeErrorText(systemErrorCode(errno)) + "\n");
   auto node = std::make_unique<DescriptorNode>(fd);
   struct stat opened {};
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) throw notADevice(path, "eine Datei", visibleName(path));
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
+    throw notADevice(path, tr("eine Datei"), visibleName(path));
   return node;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
 #include "platform/os/write_all.h"
+#include "platform/text/translation.h"
 #include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
@@ -18,8 +19,8 @@ namespace seitwerk {
 namespace {
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
-  throw PrinterRefusal::naming("Druckerdatei \"" + visibleName(path) + "\"",
-                               " kann nicht angelegt werden: " + why + "\n");
+  throw PrinterRefusal::naming(tr("Druckerdatei \"") + visibleName(path) + "\"",
+                               tr(" kann nicht angelegt werden: ") + why + "\n");
 }
 
 std::string directoryOf(const std::string& path) {
@@ -33,7 +34,7 @@ constexpr mode_t kNewFileMode = 0666;
 
 // With O_CREAT a missing name can only be a missing directory on the way.
 std::string whyNotCreated(int errnoValue) {
-  if (errnoValue == ELOOP) return "ein Verweis wird nicht verfolgt";
+  if (errnoValue == ELOOP) return tr("ein Verweis wird nicht verfolgt");
   if (errnoValue == ENOENT) return runTimeErrorText(error_code::PathNotFound);
   return runTimeErrorText(systemErrorCode(errnoValue));
 }
@@ -68,9 +69,9 @@ FileDescriptor openPrinterFile(const std::string& path) {
     }
     const bool isLink = S_ISLNK(entry.st_mode);
     if (dirKnown && plantedByAnother(entry, dir))
-      refuse(path, isLink
-                       ? "ein Verweis eines anderen Benutzers in einem gemeinsamen Verzeichnis wird nicht verfolgt"
-                       : "der Eintrag gehört einem anderen Benutzer");
+      refuse(path,
+             isLink ? tr("ein Verweis eines anderen Benutzers in einem gemeinsamen Verzeichnis wird nicht verfolgt")
+                    : tr("der Eintrag gehört einem anderen Benutzer"));
     // A trusted link cannot be swapped by another user, and may lead to a file still to
     // be made; anything else is opened as it was seen, without following a link.
     const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (isLink ? O_CREAT : O_NOFOLLOW);
@@ -83,7 +84,7 @@ FileDescriptor openPrinterFile(const std::string& path) {
     if (!same) continue;
     return fd;
   }
-  refuse(path, "unter dem Namen entsteht immer wieder ein anderer Eintrag");
+  refuse(path, tr("unter dem Namen entsteht immer wieder ein anderer Eintrag"));
 }
 
 }  // namespace

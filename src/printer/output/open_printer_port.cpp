@@ -3,6 +3,7 @@
 
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
+#include "platform/text/translation.h"
 #include "printer/output/cups_printer_port.h"
 #include "printer/output/device_printer_port.h"
 #include "printer/output/file_printer_port.h"
@@ -61,16 +62,16 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
       }
     }
     case PrinterTargetKind::Device:
-      if (v == "device:") refuse(value, "kein Gerät angegeben");
+      if (v == "device:") refuse(value, tr("kein Gerät angegeben"));
       return std::make_unique<DevicePrinterPort>(std::string(v.starts_with("device:") ? after(v, "device:") : v),
                                                  clock);
     case PrinterTargetKind::PdfFile:
-      if (v.size() == 4) refuse(value, "keine Datei angegeben");
+      if (v.size() == 4) refuse(value, tr("keine Datei angegeben"));
       return std::make_unique<PdfPrinterPort>(std::string(after(v, "pdf:")), paper, loadPdfRendering());
     case PrinterTargetKind::File: break;
   }
   if (v.starts_with("file:")) {
-    if (v.size() == 5) refuse(value, "keine Datei angegeben");
+    if (v.size() == 5) refuse(value, tr("keine Datei angegeben"));
     return std::make_unique<FilePrinterPort>(std::string(after(v, "file:")));
   }
   return std::make_unique<FilePrinterPort>(value);

@@ -10,6 +10,7 @@
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/pdf/pdf_module_entry.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -54,12 +55,12 @@ std::shared_ptr<PdfRendering> loadPdfRendering(const std::vector<std::string>& p
   // Never unmapped again: fontconfig and cairo keep caches whose destructors must stay.
   void* handle = ::dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!handle)
-    refuse("Das PDF-Modul \"" + *found + "\" kann nicht geladen werden: " + ::dlerror() +
-           ". Es braucht cairo und fontconfig (Debian-Pakete libcairo2, libfontconfig1).");
+    refuse(tr("Das PDF-Modul \"") + *found + tr("\" kann nicht geladen werden: ") + ::dlerror() +
+           tr(". Es braucht cairo und fontconfig (Debian-Pakete libcairo2, libfontconfig1)."));
   const auto entry = reinterpret_cast<Entry>(::dlsym(handle, SEITWERK_PDF_MODULE_ENTRY_NAME));
   if (!entry) {
     ::dlclose(handle);
-    refuse("Das PDF-Modul \"" + *found + "\" passt nicht zu diesem Programm (es fehlt " +
+    refuse(tr("Das PDF-Modul \"") + *found + tr("\" passt nicht zu diesem Programm (es fehlt ") +
            SEITWERK_PDF_MODULE_ENTRY_NAME + ").");
   }
   std::string message;

@@ -13,6 +13,7 @@
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
 #include "platform/os/write_all.h"
+#include "platform/text/translation.h"
 #include "printer/output/printer_refusal.h"
 
 namespace seitwerk {
@@ -29,9 +30,9 @@ std::string directoryOf(const std::string& path) {
 const char* entryThatIsNoFile(const std::string& path) {
   struct stat entry {};
   if (::lstat(path.c_str(), &entry) != 0) return nullptr;
-  if (S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode)) return "ein Gerät";
-  if (S_ISFIFO(entry.st_mode)) return "eine FIFO";
-  if (S_ISSOCK(entry.st_mode)) return "ein Socket";
+  if (S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode)) return tr("ein Gerät");
+  if (S_ISFIFO(entry.st_mode)) return tr("eine FIFO");
+  if (S_ISSOCK(entry.st_mode)) return tr("ein Socket");
   return nullptr;
 }
 
@@ -48,9 +49,9 @@ PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::sh
       rendering_(std::move(rendering)),
       printer_(rendering_->renderer(paper, [this](std::string_view bytes) { collect(bytes); })) {
   if (const char* entry = entryThatIsNoFile(path_))
-    throw PrinterRefusal::naming("PDF-Datei \"" + visibleName(path_) + "\"",
-                                 std::string(" kann nicht angelegt werden: der Eintrag ist ") + entry +
-                                     " und keine Datei, er wird nicht ersetzt.\n");
+    throw PrinterRefusal::naming(tr("PDF-Datei \"") + visibleName(path_) + "\"",
+                                 std::string(tr(" kann nicht angelegt werden: der Eintrag ist ")) + entry +
+                                     tr(" und keine Datei, er wird nicht ersetzt.\n"));
   std::error_code error;
   int why = 0;
   if (path_.empty() || path_.back() == '/' || std::filesystem::is_directory(path_, error))
@@ -58,8 +59,8 @@ PdfPrinterPort::PdfPrinterPort(const std::string& path, PaperSize paper, std::sh
   else if (::access(directoryOf(path_).c_str(), W_OK | X_OK) != 0)
     why = errno;
   if (why != 0)
-    throw PrinterRefusal::naming("PDF-Datei \"" + path_ + "\"",
-                                 " kann nicht angelegt werden: " + systemErrorText(why) + "\n");
+    throw PrinterRefusal::naming(tr("PDF-Datei \"") + path_ + "\"",
+                                 tr(" kann nicht angelegt werden: ") + systemErrorText(why) + "\n");
 }
 
 PdfPrinterPort::~PdfPrinterPort() {

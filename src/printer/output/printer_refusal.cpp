@@ -3,6 +3,7 @@
 
 #include "platform/os/exit_status.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -15,8 +16,8 @@ std::string message(const std::string& subject, const std::string& origin, const
 }  // namespace
 
 PrinterRefusal::PrinterRefusal(const std::string& printer, const std::string& why, const std::string& hint)
-    : PrinterRefusal(Worded{}, "Drucker \"" + visibleName(printer) + "\"",
-                     " ist nicht verwendbar: " + why + "\n" + hint) {}
+    : PrinterRefusal(Worded{}, tr("Drucker \"") + visibleName(printer) + "\"",
+                     tr(" ist nicht verwendbar: ") + why + "\n" + hint) {}
 
 PrinterRefusal::PrinterRefusal(Worded, std::string subject, std::string rest)
     : ProgramEnd(kRefusedSettingStatus, message(subject, "", rest)),

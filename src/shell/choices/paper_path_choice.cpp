@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/text/translation.h"
 #include "shell/choices/setting_refusal.h"
 #include "shell/choices/setting_words.h"
 
@@ -16,19 +17,19 @@ constexpr const char* kShortEdge = "two-sided-short-edge";
 std::string listed(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
-  return text.empty() ? "keine Angabe" : text;
+  return text.empty() ? tr("keine Angabe") : text;
 }
 
 // Why the output cannot print both sides of a sheet in one job; empty when it can.
 std::string whyNoDuplex(const PaperPathOutput& output, const PrinterProfile& profile) {
-  const std::string profileCannot = "das Druckerprofil deskjet druckt nur einseitig (beidseitig: --pcl laser)";
+  const std::string profileCannot = tr("das Druckerprofil deskjet druckt nur einseitig (beidseitig: --pcl laser)");
   switch (output.target) {
     case PrinterTargetKind::PdfFile: return "";
     case PrinterTargetKind::CupsQueue: {
       const std::vector<std::string>& sides = output.sidesSupported;
       if (std::find(sides.begin(), sides.end(), kShortEdge) == sides.end())
-        return "die Warteschlange druckt nicht beidseitig an der kurzen Kante (sides-supported: " + listed(sides) +
-               ")";
+        return tr("die Warteschlange druckt nicht beidseitig an der kurzen Kante (sides-supported: ") +
+               listed(sides) + ")";
       return output.pdfJobs || profile.duplexes() ? "" : profileCannot;
     }
     case PrinterTargetKind::Device:
@@ -44,7 +45,7 @@ bool chooseDuplex(const Environment& environment, const PaperPathOutput& output,
   if (word == kNo) return false;
   if (word == kYes) {
     const std::string& variable = setting_words::kDuplex.variable;
-    if (passByPass) refuseSetting(environment, variable, "--durchgang druckt einen Durchgang von Hand");
+    if (passByPass) refuseSetting(environment, variable, tr("--durchgang druckt einen Durchgang von Hand"));
     if (const std::string why = whyNoDuplex(output, profile); !why.empty())
       refuseSetting(environment, variable, why);
     return true;

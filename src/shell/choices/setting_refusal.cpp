@@ -4,6 +4,7 @@
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 #include "shell/choices/setting_words.h"
 
 namespace seitwerk {
@@ -16,7 +17,7 @@ void refuseSetting(const Environment& environment, const std::string& variable, 
     named = origin + " " + value;
   else if (origin != variable)
     named = origin + ": " + settingName(variable) + "=" + value;
-  throw ProgramEnd(kRefusedSettingStatus, "seitwerk: " + named + " ist nicht verwendbar: " + why + ".\n");
+  throw ProgramEnd(kRefusedSettingStatus, "seitwerk: " + named + tr(" ist nicht verwendbar: ") + why + ".\n");
 }
 
 }  // namespace seitwerk

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/text/ascii_text.h"
+#include "platform/text/translation.h"
 #include "shell/choices/setting_refusal.h"
 
 namespace seitwerk {
@@ -30,7 +31,7 @@ std::string allowedWords(const WordSetting& setting) {
   const std::vector<std::string>& words = setting.words;
   std::string text;
   for (std::size_t k = 0; k < words.size(); ++k)
-    text += (k == 0 ? "" : k + 1 == words.size() ? " und " : ", ") + words[k];
+    text += (k == 0 ? "" : k + 1 == words.size() ? tr(" und ") : ", ") + words[k];
   return text;
 }
 
@@ -38,7 +39,7 @@ std::size_t readWord(const Environment& environment, const WordSetting& setting)
   const std::string value = environment.value(setting.variable);
   if (value.empty()) return setting.unset;
   if (const auto index = wordIndex(setting, value)) return *index;
-  refuseSetting(environment, setting.variable, "erlaubt sind " + allowedWords(setting));
+  refuseSetting(environment, setting.variable, tr("erlaubt sind ") + allowedWords(setting));
 }
 
 }  // namespace seitwerk

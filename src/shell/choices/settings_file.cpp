@@ -14,6 +14,7 @@
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
 #include "platform/text/ascii_text.h"
+#include "platform/text/translation.h"
 #include "shell/choices/setting_words.h"
 
 namespace seitwerk {
@@ -24,7 +25,7 @@ constexpr std::string_view kBlanks = " \t\r";
 
 [[noreturn]] void refuseFile(const std::string& path, const std::string& why) {
   throw ProgramEnd(kRefusedSettingStatus,
-                   "seitwerk: Konfigurationsdatei \"" + visibleName(path) + "\" " + why + "\n");
+                   tr("seitwerk: Konfigurationsdatei \"") + visibleName(path) + "\" " + why + "\n");
 }
 
 // The variables a file may set, SEITWERK_PRINTER and those that take a word.
@@ -37,7 +38,7 @@ std::vector<std::string> settableVariables() {
 std::string listed(const std::vector<std::string>& variables) {
   std::string text;
   for (std::size_t k = 0; k < variables.size(); ++k)
-    text += (k == 0 ? "" : k + 1 == variables.size() ? " und " : ", ") + settingName(variables[k]);
+    text += (k == 0 ? "" : k + 1 == variables.size() ? tr(" und ") : ", ") + settingName(variables[k]);
   return text;
 }
 
@@ -51,11 +52,11 @@ std::string_view withoutComment(std::string_view line) {
 // A file as ssh trusts its configuration: a regular file of the user's own or root's,
 // that neither its group nor others may write.
 void checkTrusted(const std::string& path, const struct stat& file) {
-  if (!S_ISREG(file.st_mode)) refuseFile(path, "ist nicht verwendbar: sie ist keine Datei.");
+  if (!S_ISREG(file.st_mode)) refuseFile(path, tr("ist nicht verwendbar: sie ist keine Datei."));
   if (file.st_uid != ::geteuid() && file.st_uid != 0)
-    refuseFile(path, "ist nicht verwendbar: sie gehört einem anderen Benutzer.");
+    refuseFile(path, tr("ist nicht verwendbar: sie gehört einem anderen Benutzer."));
   if ((file.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    refuseFile(path, "ist nicht verwendbar: andere Benutzer dürfen sie ändern (chmod go-w).");
+    refuseFile(path, tr("ist nicht verwendbar: andere Benutzer dürfen sie ändern (chmod go-w)."));
 }
 
 std::string wholeFile(const std::string& path, int fd) {
@@ -65,7 +66,7 @@ std::string wholeFile(const std::string& path, int fd) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got == 0) return text;
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) refuseFile(path, "kann nicht gelesen werden: " + systemErrorText(errno));
+    if (got < 0) refuseFile(path, tr("kann nicht gelesen werden: ") + systemErrorText(errno));
     text.append(chunk, static_cast<std::size_t>(got));
   }
 }
@@ -77,10 +78,10 @@ std::optional<SettingsFile> SettingsFile::read(const std::string& path, bool req
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
     if (!required && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
-    refuseFile(path, "kann nicht gelesen werden: " + systemErrorText(errno));
+    refuseFile(path, tr("kann nicht gelesen werden: ") + systemErrorText(errno));
   }
   struct stat file {};
-  if (::fstat(fd.get(), &file) != 0) refuseFile(path, "kann nicht gelesen werden: " + systemErrorText(errno));
+  if (::fstat(fd.get(), &file) != 0) refuseFile(path, tr("kann nicht gelesen werden: ") + systemErrorText(errno));
   checkTrusted(path, file);
   return parse(path, wholeFile(path, fd.get()));
 }
@@ -104,7 +105,7 @@ void SettingsFile::takeLine(std::string_view line, int number) {
   const std::size_t equals = setting.find('=');
   const std::string_view name = trimmed(setting.substr(0, equals == std::string_view::npos ? 0 : equals), kBlanks);
   if (equals == std::string_view::npos || name.empty() || name.find_first_of(kBlanks) != std::string_view::npos)
-    throw ProgramEnd(kRefusedSettingStatus, place + "die Zeile ist keine Einstellung NAME = Wert.\n");
+    throw ProgramEnd(kRefusedSettingStatus, place + tr("die Zeile ist keine Einstellung NAME = Wert.\n"));
   const std::vector<std::string> variables = settableVariables();
   for (const std::string& variable : variables) {
     if (!sameWord(settingName(variable), name)) continue;
@@ -112,7 +113,8 @@ void SettingsFile::takeLine(std::string_view line, int number) {
     return;
   }
   throw ProgramEnd(kRefusedSettingStatus, place + quotedWord(std::string(name)) +
-                                              " ist keine Einstellung; erlaubt sind " + listed(variables) + ".\n");
+                                              tr(" ist keine Einstellung; erlaubt sind ") + listed(variables) +
+                                              ".\n");
 }
 
 std::optional<std::string> SettingsFile::get(const std::string& name) const {
