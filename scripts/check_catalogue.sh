@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every catalogue under po/ answers every text that the program passes
-# through tr(): the texts are gathered from src/ with xgettext and compared with each
+# through tr(), with its context where it has one: the texts are gathered from src/ with xgettext and compared with each
 # catalogue by msgcmp, which fails on a text that a catalogue lacks or leaves untranslated
 # or fuzzy. `check_catalogue.sh --pot FILE` writes the gathered texts to FILE instead.
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 gathered=$(mktemp --suffix=.pot)
 trap 'rm -f "$gathered"' EXIT
 find src -name '*.cpp' -o -name '*.h' | sort |
-  xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=tr --no-location --sort-output \
+  xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=tr:1,1t --keyword=tr:1c,2,2t --no-location --sort-output \
            --package-name=seitwerk -f - -o "$gathered"
 if [ "${1:-}" = --pot ]; then
   cp "$gathered" "$2"

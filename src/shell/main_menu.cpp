@@ -40,16 +40,16 @@ char itemLetter(std::uint8_t hotKey) {
 
 const std::array<MenuItem, 10>& menuItems() {
   static const std::array<MenuItem, 10> kItems{{
-      {tr("Datei"), 5, 'D', tr("Die zu druckende Datei auswählen                       ")},
-      {tr("Modus"), 18, 'M', tr("Den Druck - Modus auswählen                            ")},
-      {tr("FormFeed"), 26, 'F', tr("Die im Original vorhandenen Seitenvorschübe akzeptieren")},
-      {"Tab", 36, 'T', tr("Die Tabulatoren durch Leerzeichen ersetzen             ")},
-      {tr("Rand"), 41, 'R', tr("Anzahl der am linken Rand abzuschneidenden Zeichen     ")},
-      {tr("Lesen"), 47, 'L', tr("Gewählte Datei auf dem Bildschirm anzeigen             ")},
-      {tr("Blatt"), 54, 'B', tr("Ein einzelnes Blatt im gewählten Modus ausdrucken      ")},
-      {tr("Print"), 61, 'P', tr("Die angewählte Datei ausdrucken                        ")},
-      {tr("Ende"), 68, 'E', tr("Das Programm beenden                                   ")},
-      {tr("Hilfe"), 74, 'H', tr("Die Hilfedatei aufrufen                                ")},
+      {tr("Menü", "Datei"), 5, 'D', tr("Die zu druckende Datei auswählen                       ")},
+      {tr("Menü", "Modus"), 18, 'M', tr("Den Druck - Modus auswählen                            ")},
+      {tr("Menü", "FormFeed"), 26, 'F', tr("Die im Original vorhandenen Seitenvorschübe akzeptieren")},
+      {tr("Menü", "Tab"), 36, 'T', tr("Die Tabulatoren durch Leerzeichen ersetzen             ")},
+      {tr("Menü", "Rand"), 41, 'R', tr("Anzahl der am linken Rand abzuschneidenden Zeichen     ")},
+      {tr("Menü", "Lesen"), 47, 'L', tr("Gewählte Datei auf dem Bildschirm anzeigen             ")},
+      {tr("Menü", "Blatt"), 54, 'B', tr("Ein einzelnes Blatt im gewählten Modus ausdrucken      ")},
+      {tr("Menü", "Print"), 61, 'P', tr("Die angewählte Datei ausdrucken                        ")},
+      {tr("Menü", "Ende"), 68, 'E', tr("Das Programm beenden                                   ")},
+      {tr("Menü", "Hilfe"), 74, 'H', tr("Die Hilfedatei aufrufen                                ")},
   }};
   return kItems;
 }

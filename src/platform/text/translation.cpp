@@ -4,6 +4,7 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <string>
 
 namespace seitwerk {
 
@@ -24,6 +25,13 @@ const char* tr(const char* german) {
   // The empty id is the catalogue's own header, never a text of the program.
   if (german == nullptr || *german == '\0') return german;
   return dgettext(kDomain, german);
+}
+
+const char* tr(const char* context, const char* german) {
+  // As pgettext keeps them: the context and the text, parted by EOT.
+  const std::string key = std::string(context) + '\004' + german;
+  const char* found = dgettext(kDomain, key.c_str());
+  return found == key.c_str() ? german : found;
 }
 
 }  // namespace seitwerk

@@ -17,5 +17,8 @@ void startTranslation(const std::string& catalogueDirectory);
 // The text for the user in the chosen language; the German one itself without a
 // catalogue. The pointer lives as long as the program.
 const char* tr(const char* german);
+// The same for a short text whose German word stands for other words elsewhere: the
+// context, a German word too, tells them apart in the catalogue ("Menü", "Blatt").
+const char* tr(const char* context, const char* german);
 
 }  // namespace seitwerk
