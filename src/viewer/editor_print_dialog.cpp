@@ -27,6 +27,12 @@ struct Form {
 
 int valueOf(const std::string& digits) { return digits.empty() ? 0 : std::stoi(digits); }
 
+// The form feed field keeps "J" or "N"; it shows the letter of the language on screen.
+const std::string& shownAnswer(const std::string& value) {
+  static const std::string kYes = tr("J"), kNo = tr("N");
+  return value == "J" ? kYes : kNo;
+}
+
 void drawForm(Kit& kit, const Form& form, ColorPair field) {
   static const std::array<std::string, kFields> kLabels = {
       cp437(tr("Leerzeilen oben  :")), cp437(tr("Linker Rand      :")), cp437(tr("Zeilen pro Seite :")),
@@ -35,7 +41,8 @@ void drawForm(Kit& kit, const Form& form, ColorPair field) {
   for (int i = 0; i < kFields; ++i) {
     const int row = kTop + 2 + i;
     kit.Say(kLabelColumn, row, kLabels[static_cast<std::size_t>(i)]);
-    const std::string& value = form.values[static_cast<std::size_t>(i)];
+    const std::string& value = i == kFormFeedField ? shownAnswer(form.values[static_cast<std::size_t>(i)])
+                                                   : form.values[static_cast<std::size_t>(i)];
     for (int c = 0; c < kFieldWidth; ++c) {
       const char32_t ch =
           c < static_cast<int>(value.size()) ? static_cast<char32_t>(value[static_cast<std::size_t>(c)]) : U' ';
@@ -51,7 +58,8 @@ void edit(Form& form, Key key) {
   std::string& value = form.values[static_cast<std::size_t>(form.current)];
   if (form.current == kFormFeedField) {
     // One character, assigned as such (GCC 12 warns falsely on a literal here at -O3).
-    if (key.ch == 'J' || key.ch == 'j') value.assign(1, 'J');
+    // Yes in German or in English, whichever language the dialog shows.
+    if (key.ch == 'J' || key.ch == 'j' || key.ch == 'Y' || key.ch == 'y') value.assign(1, 'J');
     if (key.ch == 'N' || key.ch == 'n') value.assign(1, 'N');
     if (key == keys::Space) value.assign(1, value == "J" ? 'N' : 'J');
     return;

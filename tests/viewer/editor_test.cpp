@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/os/program_end.h"
+#include "support/english_messages.h"
 #include "support/kit_fixture.h"
 #include "support/temporary_directory.h"
 #include "viewer/editor_options.h"
@@ -528,6 +529,33 @@ TEST_F(EditorTest, PrinterSettingsChangeTheLayoutForLaterPrints) {
   EXPECT_EQ(printer.jobs[1], printer.jobs[0]);
   EXPECT_EQ(editor.printSettings(), (EditorPrintSettings{1, 0, 2, false}));
   EXPECT_EQ(row(16, 2, 2, 1), "a");
+}
+
+// The form feed field asks yes or no: it takes the letters of the language it shows, and
+// y in German too.
+TEST_F(EditorTest, TheFormFeedFieldTakesYesInGermanAndInEnglish) {
+  dir.write("text.txt", "a\n");
+  editor.keyTable().set(60, EditorCommand::PrinterSettings);
+  for (const char yes : {'j', 'J', 'y', 'Y'}) {
+    seen.clear();
+    edit("text.txt PLAIN NOSTATUS",
+         {keys::F(2), keys::Enter, keys::Enter, keys::Enter, keys::character('n'), keys::Enter, keys::Esc});
+    EXPECT_FALSE(editor.printSettings().formFeed);
+    edit("text.txt PLAIN NOSTATUS",
+         {keys::F(2), keys::Enter, keys::Enter, keys::Enter, keys::character(yes), keys::Enter, keys::Esc});
+    EXPECT_EQ(row(12, 13, 46, 1), "J") << yes;
+    EXPECT_TRUE(editor.printSettings().formFeed) << yes;
+  }
+}
+
+TEST_F(EditorTest, InEnglishTheFormFeedFieldShowsAndTakesYes) {
+  const testing::EnglishMessages english;
+  dir.write("text.txt", "a\n");
+  editor.keyTable().set(60, EditorCommand::PrinterSettings);
+  edit("text.txt PLAIN NOSTATUS",
+       {keys::F(2), keys::Enter, keys::Enter, keys::Enter, keys::character('y'), keys::Enter, keys::Esc});
+  EXPECT_EQ(row(5, 13, 25, 22), "Form feed        :   Y");
+  EXPECT_TRUE(editor.printSettings().formFeed);
 }
 
 TEST_F(EditorTest, KeyTableEntriesSetToNothingDoNothing) {
