@@ -36,6 +36,7 @@ enum LongOnly : int {
   kPages,
   kConfig,
   kNoConfig,
+  kSides,
 };
 
 const option kOptions[] = {
@@ -65,6 +66,24 @@ const option kOptions[] = {
     {"umbruch", no_argument, nullptr, kWrapAll},
     {"config", required_argument, nullptr, kConfig},
     {"no-config", no_argument, nullptr, kNoConfig},
+    // The English names, as enscript, a2ps and lp users would guess them.
+    {"mode", required_argument, nullptr, 'm'},
+    {"margin", required_argument, nullptr, 'r'},
+    {"printer", required_argument, nullptr, 'd'},
+    {"print", no_argument, nullptr, 'p'},
+    {"sheet", required_argument, nullptr, 'b'},
+    {"pass", required_argument, nullptr, kPass},
+    {"wait", required_argument, nullptr, kWait},
+    {"pages", required_argument, nullptr, kPages},
+    {"copies", required_argument, nullptr, 'n'},
+    {"paper", required_argument, nullptr, kPaper},
+    {"encoding", required_argument, nullptr, kCharacters},
+    {"control-codes", no_argument, nullptr, kControlCodes},
+    {"output-bin", required_argument, nullptr, kStack},
+    {"header", required_argument, nullptr, kHeader},
+    {"line-numbers", no_argument, nullptr, kLineNumbers},
+    {"wrap", no_argument, nullptr, kWrapAll},
+    {"sides", required_argument, nullptr, kSides},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing value its own answer.
@@ -123,8 +142,26 @@ std::optional<int> numberIn(const std::string& text, int low, int high) {
   return value;
 }
 
+// --sides with lp's words for the duplex setting: a job on one side or on both, turned
+// on the short edge, as the landscape sheets of this program are.
+std::optional<UsageError> takeSides(const std::string& value, CommandLine& line) {
+  const std::string sides = lowered(value);
+  const char* duplex = sides == "one-sided"              ? "nein"
+                       : sides == "two-sided-short-edge" ? "ja"
+                       : sides == "auto"                 ? "auto"
+                                                         : nullptr;
+  if (sides == "two-sided-long-edge")
+    return usage(
+        tr("--sides two-sided-long-edge geht nicht: die Blätter im Querformat werden an der kurzen "
+           "Kante gewendet (--sides two-sided-short-edge)"));
+  if (duplex == nullptr) return badValue("--sides", value, "auto, one-sided, two-sided-short-edge");
+  setFromOption(line, setting_words::kDuplex.variable, duplex, "--sides");
+  return std::nullopt;
+}
+
 // Takes one option's value into the command line; a UsageError when it is not allowed.
-std::optional<UsageError> takeOption(int id, const std::string& value, CommandLine& line) {
+std::optional<UsageError> takeOption(int id, const std::string& value, const std::string& longName,
+                                     CommandLine& line) {
   switch (id) {
     case 'm': {
       const std::string mode = lowered(value);
@@ -132,12 +169,12 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
         line.printMode = print_mode::TwoUp;
       else if (mode == "4")
         line.printMode = print_mode::FourUp;
-      else if (mode == "buch")
+      else if (mode == "buch" || mode == "booklet")
         line.printMode = print_mode::Booklet;
-      else if (mode == "heft")
+      else if (mode == "heft" || mode == "folded")
         line.printMode = print_mode::Folded;
       else
-        return badValue("-m/--modus", value, tr("2, 4, buch, heft"));
+        return badValue(tr("-m/--modus"), value, tr("2, 4, buch, heft"));
       return std::nullopt;
     }
     case 't': {
@@ -148,38 +185,38 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
     }
     case 'r': {
       const auto trim = numberIn(value, 0, 9);
-      if (!trim) return badValue("-r/--rand", value, tr("0 bis 9"));
+      if (!trim) return badValue(tr("-r/--rand"), value, tr("0 bis 9"));
       line.marginTrim = static_cast<std::uint8_t>(*trim);
       return std::nullopt;
     }
     case 'b': {
       const auto sheet = numberIn(value, 1, 32767);
-      if (!sheet) return badValue("-b/--blatt", value, tr("1 bis 32767"));
+      if (!sheet) return badValue(tr("-b/--blatt"), value, tr("1 bis 32767"));
       line.sheet = static_cast<std::int16_t>(*sheet);
       line.action = ProgramAction::Print;
       return std::nullopt;
     }
     case 'n': {
       const auto copies = numberIn(value, 1, 999);
-      if (!copies) return badValue("-n/--kopien", value, tr("1 bis 999"));
+      if (!copies) return badValue(tr("-n/--kopien"), value, tr("1 bis 999"));
       line.copies = static_cast<std::int16_t>(*copies);
       return std::nullopt;
     }
     case kPass: {
       const auto pass = numberIn(value, 1, 2);
-      if (!pass) return badValue("--durchgang", value, "1, 2");
+      if (!pass) return badValue(tr("--durchgang"), value, "1, 2");
       line.passes = *pass == 1 ? PassChoice::FirstOnly : PassChoice::SecondOnly;
       return std::nullopt;
     }
     case kWait: {
       const auto seconds = numberIn(value, 0, kLongestWait);
-      if (!seconds) return badValue("--warten", value, tr("0 bis ") + std::to_string(kLongestWait));
+      if (!seconds) return badValue(tr("--warten"), value, tr("0 bis ") + std::to_string(kLongestWait));
       line.waitSeconds = *seconds;
       return std::nullopt;
     }
     case kPages: {
       auto pages = PageList::parse(value);
-      if (!pages) return badValue("--seiten", value, tr("Seiten und Bereiche wie 9-24, 1-4,17 oder 30-"));
+      if (!pages) return badValue(tr("--seiten"), value, tr("Seiten und Bereiche wie 9-24, 1-4,17 oder 30-"));
       line.pages = std::move(pages);
       return std::nullopt;
     }
@@ -194,10 +231,13 @@ std::optional<UsageError> takeOption(int id, const std::string& value, CommandLi
     case kWrapAll: setFromOption(line, setting_words::kWrapAll.variable, "1", "--umbruch"); return std::nullopt;
     default: break;
   }
+  if (id == kSides) return takeSides(value, line);
   for (const WordOption& word : wordOptions()) {
     if (word.id != id) continue;
-    if (!wordIndex(word.setting, value)) return badValue(word.name, value, joined(word.setting.words));
-    setFromOption(line, word.setting.variable, value, word.name);
+    // A refusal names the option as it was written, in either language.
+    const std::string name = longName.empty() ? std::string(word.name) : "--" + longName;
+    if (!wordIndex(word.setting, value)) return badValue(name, value, joined(shownWords(word.setting)));
+    setFromOption(line, word.setting.variable, value, name);
     return std::nullopt;
   }
   return usage(tr("unbekannte Option"));
@@ -246,7 +286,8 @@ std::optional<UsageError> checkTogether(const CommandLine& line) {
   if (line.passes != PassChoice::Both && !line.twoPassMode())
     return usage(tr("--durchgang verlangt einen Modus mit zwei Durchgängen (-m 4, -m buch oder -m heft)"));
   const auto duplex = line.environment.find(setting_words::kDuplex.variable);
-  if (line.passes != PassChoice::Both && duplex != line.environment.end() && lowered(duplex->second) == "ja")
+  if (line.passes != PassChoice::Both && duplex != line.environment.end() &&
+      wordIndex(setting_words::kDuplex, duplex->second) == 1)
     return usage(tr("--durchgang druckt einen Durchgang von Hand, --duplex ja beide Seiten in einem Auftrag"));
   if (line.configFile && line.noConfig) return usage(tr("--config und --no-config schließen einander aus"));
   if (line.pages && line.action != ProgramAction::Print)
@@ -311,7 +352,8 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
       setFromOption(line, setting_words::kControlCodes.variable, "roh", "--steuerzeichen");
       continue;
     }
-    if (auto error = takeOption(id, optarg != nullptr ? optarg : "", line)) return *error;
+    const std::string longName = longIndex >= 0 ? kOptions[longIndex].name : "";
+    if (auto error = takeOption(id, optarg != nullptr ? optarg : "", longName, line)) return *error;
   }
   if (argc - optind > 1 && line.action != ProgramAction::Print)
     return usage(tr("mehrere Dateien werden nur ohne Menü gedruckt: bitte -p angeben (gegeben: ") +

@@ -591,14 +591,72 @@ TEST_F(CommandLineE2e, InEnglishTheHelpTheRefusalsAndTheSummaryAreEnglish) {
   badSetting["SEITWERK_DUPLEX"] = "vielleicht";
   const Outcome refused = run({"-p", "bericht.txt"}, "< /dev/null", badSetting);
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err,
-            "seitwerk: SEITWERK_DUPLEX=\"vielleicht\" cannot be used: allowed are auto, ja and nein.\n");
+  EXPECT_EQ(refused.err, "seitwerk: SEITWERK_DUPLEX=\"vielleicht\" cannot be used: allowed are auto, yes and no.\n");
 
   const Outcome printedRun = run({"-p", "bericht.txt"}, "< /dev/null", kEnglish);
   EXPECT_EQ(printedRun.status, 0) << printedRun.err;
   EXPECT_EQ(printedRun.err, "seitwerk: bericht.txt: 4 pages on 2 sheets in 1 pass to \"file:" +
                                 printerFile().string() + "\" (PCL, profile deskjet)\n");
   expectGolden(printed(), "two_up.pcl");
+}
+
+// Each English option name, and the English words of the values, print what the German
+// ones print, byte for byte; a value in English is read from a variable as well.
+TEST_F(CommandLineE2e, TheEnglishNamesPrintWhatTheGermanOnesPrint) {
+  const std::string printer = "file:" + printerFile().string();
+  struct Pair {
+    std::vector<std::string> german, english;
+    std::map<std::string, std::string> germanVariables = {}, englishVariables = {};
+  } pairs[] = {
+      {{"--drucken"}, {"--print"}},
+      {{"-p", "--modus", "buch", "--durchgang", "1"}, {"-p", "--mode", "booklet", "--pass", "1"}},
+      {{"-p", "--modus=heft", "--durchgang=2"}, {"-p", "--mode=folded", "--pass=2"}},
+      {{"-p", "--rand", "3"}, {"-p", "--margin", "3"}},
+      {{"-p", "--seiten", "2-3"}, {"-p", "--pages", "2-3"}},
+      {{"--blatt", "1"}, {"--sheet", "1"}},
+      {{"-p", "--kopien", "2"}, {"-p", "--copies", "2"}},
+      {{"-p", "--kopf", "datei"}, {"-p", "--header", "file"}},
+      {{"-p", "--nummern"}, {"-p", "--line-numbers"}},
+      {{"-p", "--umbruch"}, {"-p", "--wrap"}},
+      {{"-p", "--zeichen", "latin1"}, {"-p", "--encoding", "latin1"}},
+      {{"-p", "--papier", "letter", "--pcl", "laser"}, {"-p", "--paper", "letter", "--pcl", "laser"}},
+      {{"-p", "--steuerzeichen"}, {"-p", "--control-codes"}},
+      {{"-p", "--tabs", "fest", "-t", "4"}, {"-p", "--tabs", "fixed", "-t", "4"}},
+      {{"-p", "--ablage", "oben"}, {"-p", "--output-bin", "face-up"}},
+      {{"-p", "-m", "4", "--pcl", "laser", "--duplex", "ja"},
+       {"-p", "-m", "4", "--pcl", "laser", "--duplex", "yes"}},
+      {{"-p", "-m", "4", "--pcl", "laser", "--duplex", "ja"},
+       {"-p", "-m", "4", "--pcl", "laser", "--sides", "two-sided-short-edge"}},
+      {{"-p", "-m", "4", "--durchgang", "1", "--duplex", "nein"},
+       {"-p", "-m", "4", "--pass", "1", "--sides", "one-sided"}},
+      {{"-p", "--drucker", printer}, {"-p", "--printer", printer}},
+      {{"-p", "--warten", "5"}, {"-p", "--wait", "5"}},
+      {{"-p"},
+       {"-p"},
+       {{"SEITWERK_KOPF", "datei"}, {"SEITWERK_TABS", "fest"}},
+       {{"SEITWERK_KOPF", "file"}, {"SEITWERK_TABS", "fixed"}}},
+  };
+  for (const Pair& pair : pairs) {
+    std::vector<std::string> german = pair.german, english = pair.english;
+    german.push_back("bericht.txt");
+    english.push_back("bericht.txt");
+    const Outcome ours = run(german, "< /dev/null", pair.germanVariables);
+    ASSERT_EQ(ours.status, 0) << pair.german.at(0) << ": " << ours.err;
+    const std::string germanBytes = printed();
+    ASSERT_FALSE(germanBytes.empty());
+    const Outcome theirs = run(english, "< /dev/null", pair.englishVariables);
+    EXPECT_EQ(theirs.status, 0) << theirs.err;
+    EXPECT_EQ(theirs.err, ours.err);
+    std::string shown;
+    for (const std::string& word : pair.english) shown += word + " ";
+    EXPECT_TRUE(printed() == germanBytes) << shown;
+  }
+  const Outcome longEdge = run({"-p", "--sides", "two-sided-long-edge", "bericht.txt"});
+  EXPECT_EQ(longEdge.status, 2);
+  EXPECT_EQ(longEdge.err.rfind("seitwerk: --sides two-sided-long-edge geht nicht", 0), 0u) << longEdge.err;
+  const Outcome badWord = run({"-p", "--header", "titel", "bericht.txt"});
+  EXPECT_EQ(badWord.err.rfind("seitwerk: ungültiger Wert \"titel\" für --header (erlaubt: nummer, datei)\n", 0), 0u)
+      << badWord.err;
 }
 
 TEST_F(CommandLineE2e, WithoutACatalogueForTheLanguageTheTextsStayGerman) {

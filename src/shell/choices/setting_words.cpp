@@ -22,13 +22,24 @@ std::string settingName(const std::string& variable) {
 }
 
 std::optional<std::size_t> wordIndex(const WordSetting& setting, std::string_view value) {
-  const auto found = std::find(setting.words.begin(), setting.words.end(), lowered(value));
-  if (found == setting.words.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - setting.words.begin());
+  const std::string word = lowered(value);
+  for (std::size_t k = 0; k < setting.words.size(); ++k)
+    if (setting.words[k] == word || (k < setting.english.size() && !word.empty() && setting.english[k] == word))
+      return k;
+  return std::nullopt;
+}
+
+std::vector<std::string> shownWords(const WordSetting& setting) {
+  // The catalogue names its language by this text.
+  const bool english = std::string_view(tr("Sprache", "de")) == "en";
+  std::vector<std::string> words = setting.words;
+  for (std::size_t k = 0; english && k < words.size() && k < setting.english.size(); ++k)
+    if (!setting.english[k].empty()) words[k] = setting.english[k];
+  return words;
 }
 
 std::string allowedWords(const WordSetting& setting) {
-  const std::vector<std::string>& words = setting.words;
+  const std::vector<std::string> words = shownWords(setting);
   std::string text;
   for (std::size_t k = 0; k < words.size(); ++k)
     text += (k == 0 ? "" : k + 1 == words.size() ? tr(" und ") : ", ") + words[k];

@@ -18,6 +18,8 @@ struct WordSetting {
   std::string variable;            // SEITWERK_DUPLEX
   std::vector<std::string> words;  // lower case, in the order the refusal lists them
   std::size_t unset = 0;           // the word an unset or empty value stands for
+  // The English word beside each German one, taken alike; empty where they are the same.
+  std::vector<std::string> english = {};
 };
 
 namespace setting_words {
@@ -26,11 +28,11 @@ inline const WordSetting kPcl{"SEITWERK_PCL", {"auto", "deskjet", "laser"}};
 inline const WordSetting kPaper{"SEITWERK_PAPIER", {"a4", "letter"}};
 inline const WordSetting kCharacters{"SEITWERK_ZEICHEN", {"auto", "utf-8", "latin1", "cp850", "cp437"}};
 inline const WordSetting kFormat{"SEITWERK_FORMAT", {"pcl", "pdf", "auto"}, 2};
-inline const WordSetting kControlCodes{"SEITWERK_STEUERZEICHEN", {"zeichen", "roh"}};
-inline const WordSetting kDuplex{"SEITWERK_DUPLEX", {"auto", "ja", "nein"}};
-inline const WordSetting kStack{"SEITWERK_ABLAGE", {"auto", "oben", "unten"}};
-inline const WordSetting kTabs{"SEITWERK_TABS", {"stopp", "fest"}};
-inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}};
+inline const WordSetting kControlCodes{"SEITWERK_STEUERZEICHEN", {"zeichen", "roh"}, 0, {"glyph", "raw"}};
+inline const WordSetting kDuplex{"SEITWERK_DUPLEX", {"auto", "ja", "nein"}, 0, {"", "yes", "no"}};
+inline const WordSetting kStack{"SEITWERK_ABLAGE", {"auto", "oben", "unten"}, 0, {"", "face-up", "face-down"}};
+inline const WordSetting kTabs{"SEITWERK_TABS", {"stopp", "fest"}, 0, {"stop", "fixed"}};
+inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}, 0, {"number", "file"}};
 inline const WordSetting kLineNumbers{"SEITWERK_NUMMERN", {"0", "1"}};
 inline const WordSetting kWrapAll{"SEITWERK_UMBRUCH", {"0", "1"}};
 
@@ -41,10 +43,15 @@ const std::vector<const WordSetting*>& all();
 // The name a configuration file gives a variable's setting: without SEITWERK_.
 std::string settingName(const std::string& variable);
 
-// The index of the word that `value` is, in any case; nothing for any other value.
+// The index of the word that `value` is, German or English, in any case; nothing for any
+// other value.
 std::optional<std::size_t> wordIndex(const WordSetting& setting, std::string_view value);
 
-// The words as a refusal lists them: "auto, ja und nein".
+// The words in the language of the messages, in their order.
+std::vector<std::string> shownWords(const WordSetting& setting);
+
+// The words as a refusal lists them, in the language of the messages: "auto, ja und nein",
+// "auto, yes and no".
 std::string allowedWords(const WordSetting& setting);
 
 // The index of the setting's word in the environment: `unset` for an unset or empty
