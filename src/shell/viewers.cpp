@@ -57,11 +57,15 @@ void Viewers::ShowHelp() {
 }
 
 std::string Viewers::helpFilePath() const {
-  std::string inStartDirectory = TrimRight(settings_.StartDirectory) + "/" + std::string(kHelpFile);
-  std::error_code error;
-  if (installedHelpDirectory_.empty() || std::filesystem::exists(inStartDirectory, error)) return inStartDirectory;
-  const std::string installed = installedHelpDirectory_ + "/" + std::string(kHelpFile);
-  return std::filesystem::exists(installed, error) ? installed : inStartDirectory;
+  // The help file in the language of the messages, where there is one; else the German.
+  for (const std::string_view name : {std::string_view(tr("seitwerk.doc")), kHelpFile}) {
+    const std::string inStartDirectory = TrimRight(settings_.StartDirectory) + "/" + std::string(name);
+    std::error_code error;
+    if (std::filesystem::exists(inStartDirectory, error)) return inStartDirectory;
+    const std::string installed = installedHelpDirectory_ + "/" + std::string(name);
+    if (!installedHelpDirectory_.empty() && std::filesystem::exists(installed, error)) return installed;
+  }
+  return TrimRight(settings_.StartDirectory) + "/" + std::string(kHelpFile);
 }
 
 void Viewers::printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) {

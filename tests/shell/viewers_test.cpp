@@ -13,6 +13,7 @@
 #include "platform/pdf/cairo_pdf_rendering.h"
 #include "platform/text/cp437.h"
 #include "printer/output/pdf_printer_port.h"
+#include "support/english_messages.h"
 #include "support/kit_fixture.h"
 #include "support/poppler.h"
 #include "support/scripted_printer.h"
@@ -301,6 +302,41 @@ TEST_F(ViewersTest, TheShippedHelpFileShowsInTheViewer) {
     expected.resize(78, ' ');
     EXPECT_EQ(seen[0].text(2, row, 78), expected) << "row " << row;
   }
+}
+
+// In English the viewer shows the English help file where there is one, the German one
+// where there is none.
+TEST_F(ViewersTest, InEnglishHelpShowsTheEnglishHelpFileElseTheGerman) {
+  const testing::EnglishMessages english;
+  const fs::path data = fs::path(SEITWERK_SOURCE_DIR) / "data";
+  const std::vector<std::string> lines = splitLines(readFile(data / "seitwerk.en.doc"));
+  Viewers shipped(editor, settings, channel, data.string(), TextCommandBytes::Glyph);
+  elsewhere.write("seitwerk.doc", "installierte Hilfe\n");
+  Viewers germanOnly(editor, settings, channel, elsewhere.path().string(), TextCommandBytes::Glyph);
+  keys({keys::Esc, keys::Esc});
+  shipped.ShowHelp();
+  germanOnly.ShowHelp();
+  EXPECT_EQ(text(0, 34, 1, 15), "─ Help - File ─");
+  for (int row = 2; row <= 24; ++row) {
+    std::string expected = lines[static_cast<std::size_t>(row - 2)];
+    expected.resize(78, ' ');
+    EXPECT_EQ(seen[0].text(2, row, 78), expected) << "row " << row;
+  }
+  EXPECT_EQ(text(1, 2, 2, 18), "installierte Hilfe");
+}
+
+TEST(HelpFile, TheEnglishOneIsAsciiOfAtMost78ColumnsThatCoversTheEnglishMenu) {
+  const std::string bytes = readFile(fs::path(SEITWERK_SOURCE_DIR) / "data" / "seitwerk.en.doc");
+  ASSERT_FALSE(bytes.empty());
+  for (const char c : bytes) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
+  const std::vector<std::string> lines = splitLines(bytes);
+  for (std::size_t n = 0; n < lines.size(); ++n) EXPECT_LE(lines[n].size(), 78u) << "line " << n + 1;
+  for (const char* topic :
+       {"  Open ",  "  Mode ",   "  FormFeed ", "  Tab ",       "  Cut ",           "  View ",      "  Sheet ",
+        "  Print ", "  Quit ",   "  Help ",     "2 p/sheet",    "4 p/sheet",        "Booklet",      "Folded",
+        "--mode",   "--pages",   "--copies",    "--header",     "--line-numbers",   "--wrap",       "--encoding",
+        "--paper",  "--printer", "--sides",     "--output-bin", "SEITWERK_PRINTER", "seitwerk.conf"})
+    EXPECT_NE(bytes.find(topic), std::string::npos) << topic;
 }
 
 TEST(HelpFile, IsCodePage437TextOfAtMost78ColumnsThatCoversTheProgram) {
