@@ -15,7 +15,7 @@ endfunction()
 
 foreach(staged ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
   set(usr "${staged}${CPACK_PACKAGING_INSTALL_PREFIX}")
-  file(GLOB manual_pages "${usr}/share/man/man*/*.[1-9]")
+  file(GLOB manual_pages "${usr}/share/man/man*/*.[1-9]" "${usr}/share/man/*/man*/*.[1-9]")
   foreach(page ${manual_pages})
     seitwerk_gzip("${page}" "${page}.gz")
     file(REMOVE "${page}")

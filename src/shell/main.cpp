@@ -69,17 +69,20 @@ std::string manualPage() {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  const fs::path checkout = fs::path(SEITWERK_SOURCE_DATA_DIR) / "seitwerk.1";
-  const fs::path installed = fs::path(SEITWERK_MAN_DIR) / "man1" / "seitwerk.1";
+  // The page in the language of the messages first (below man/LANG/), then the German.
   std::vector<fs::path> pages;
-  if (!error) {
-    const fs::path beside = exe.parent_path().parent_path() / "share" / "man" / "man1" / "seitwerk.1";
-    pages = {beside, fs::path(beside.string() + ".gz")};
+  for (const fs::path& language : {fs::path(seitwerk::tr("Handbuchsprache", ".")), fs::path(".")}) {
+    const fs::path installed = fs::path(SEITWERK_MAN_DIR) / language / "man1" / "seitwerk.1";
+    if (!error) {
+      const fs::path beside = exe.parent_path().parent_path() / "share" / "man" / language / "man1" / "seitwerk.1";
+      pages.insert(pages.end(), {beside, fs::path(beside.string() + ".gz")});
+    }
+    pages.insert(pages.end(), {fs::path(SEITWERK_SOURCE_DATA_DIR) / language / "seitwerk.1", installed,
+                               fs::path(installed.string() + ".gz")});
   }
-  pages.insert(pages.end(), {checkout, installed, fs::path(installed.string() + ".gz")});
   for (const fs::path& page : pages)
     if (fs::exists(page, error)) return page.lexically_normal().string();
-  return checkout.string();
+  return (fs::path(SEITWERK_SOURCE_DATA_DIR) / "seitwerk.1").string();
 }
 
 }  // namespace

@@ -579,8 +579,14 @@ TEST_F(CommandLineE2e, InEnglishTheHelpTheRefusalsAndTheSummaryAreEnglish) {
   const Outcome help = run({"--help"}, "< /dev/null", kEnglish);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: seitwerk [OPTIONS] [FILE]\n", 0), 0u) << help.out;
-  const std::string page = std::string(SEITWERK_SOURCE_DIR) + "/data/seitwerk.1";
+  // The English manual page, which man reads in English.
+  const std::string page = std::string(SEITWERK_SOURCE_DIR) + "/data/en/seitwerk.1";
   EXPECT_TRUE(help.out.ends_with("More in \"man seitwerk\" or \"man -l " + page + "\".\n")) << help.out;
+  const std::string manual =
+      commandOutput("MAN_DISABLE_SECCOMP=1 LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + shellQuoted(page) + " 2>/dev/null");
+  for (const char* part : {"NAME", "SYNOPSIS", "--pages", "--copies", "--header", "--line-numbers", "--wrap",
+                           "--encoding", "--paper", "--printer", "--sides", "--output-bin", "EXIT STATUS"})
+    EXPECT_NE(manual.find(part), std::string::npos) << part;
 
   const Outcome badCall = run({"-t", "99", "bericht.txt"}, "< /dev/null", kEnglish);
   EXPECT_EQ(badCall.status, 2);

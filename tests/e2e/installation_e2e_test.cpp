@@ -59,9 +59,9 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
                                shellQuoted(SEITWERK_BUILD_DIR) + " --prefix /usr --strip");
   ASSERT_EQ(install.status, 0) << install.text;
   const std::filesystem::path usr = destination.path() / "usr";
-  for (const char* file :
-       {"bin/seitwerk", "lib/seitwerk/seitwerk-pdf.so", "share/seitwerk/seitwerk.doc",
-        "share/seitwerk/seitwerk.en.doc", "share/man/man1/seitwerk.1", "share/locale/en/LC_MESSAGES/seitwerk.mo"})
+  for (const char* file : {"bin/seitwerk", "lib/seitwerk/seitwerk-pdf.so", "share/seitwerk/seitwerk.doc",
+                           "share/seitwerk/seitwerk.en.doc", "share/man/man1/seitwerk.1",
+                           "share/man/en/man1/seitwerk.1", "share/locale/en/LC_MESSAGES/seitwerk.mo"})
     EXPECT_TRUE(std::filesystem::is_regular_file(usr / file)) << file << "\n" << install.text;
   EXPECT_TRUE(stripped((usr / "bin/seitwerk").string()));
   EXPECT_TRUE(stripped((usr / "lib/seitwerk/seitwerk-pdf.so").string()));
@@ -72,10 +72,12 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
   EXPECT_TRUE(shell(shellQuoted((usr / "bin/seitwerk").string()) + " --help")
                   .text.ends_with("Mehr in \"man seitwerk\" oder \"man -l " + page + "\".\n"))
       << "the installed program names its installed manual page";
-  EXPECT_EQ(shell("LANGUAGE=en LC_ALL=C.UTF-8 " + shellQuoted((usr / "bin/seitwerk").string()) + " --help")
-                .text.rfind("Usage: seitwerk [OPTIONS] [FILE]\n", 0),
-            0u)
-      << "the installed program finds its installed catalogue";
+  const std::string english =
+      shell("LANGUAGE=en LC_ALL=C.UTF-8 " + shellQuoted((usr / "bin/seitwerk").string()) + " --help").text;
+  EXPECT_EQ(english.rfind("Usage: seitwerk [OPTIONS] [FILE]\n", 0), 0u) << "the installed catalogue";
+  EXPECT_TRUE(english.ends_with("More in \"man seitwerk\" or \"man -l " +
+                                (usr / "share/man/en/man1/seitwerk.1").string() + "\".\n"))
+      << english;
 
   // The installed program prints PDF with the installed module.
   destination.write("text.txt", "Text\n");
@@ -169,9 +171,10 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
 
   const Output contents = shell("dpkg-deb -c " + shellQuoted(package));
   ASSERT_EQ(contents.status, 0) << contents.text;
-  for (const char* file : {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so",
-                           "./usr/share/seitwerk/seitwerk.doc", "./usr/share/seitwerk/seitwerk.en.doc",
-                           "./usr/share/man/man1/seitwerk.1", "./usr/share/locale/en/LC_MESSAGES/seitwerk.mo"})
+  for (const char* file :
+       {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so", "./usr/share/seitwerk/seitwerk.doc",
+        "./usr/share/seitwerk/seitwerk.en.doc", "./usr/share/man/man1/seitwerk.1",
+        "./usr/share/man/en/man1/seitwerk.1.gz", "./usr/share/locale/en/LC_MESSAGES/seitwerk.mo"})
     EXPECT_NE(contents.text.find(file), std::string::npos) << file << "\n" << contents.text;
 
   const Output depends = shell("dpkg-deb -f " + shellQuoted(package) + " Depends");
