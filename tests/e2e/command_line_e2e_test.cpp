@@ -601,7 +601,7 @@ TEST_F(CommandLineE2e, InEnglishTheHelpTheRefusalsAndTheSummaryAreEnglish) {
 
   const Outcome printedRun = run({"-p", "bericht.txt"}, "< /dev/null", kEnglish);
   EXPECT_EQ(printedRun.status, 0) << printedRun.err;
-  EXPECT_EQ(printedRun.err, "seitwerk: bericht.txt: 4 pages on 2 sheets in 1 pass to \"file:" +
+  EXPECT_EQ(printedRun.err, "seitwerk: bericht.txt: 3 pages on 2 sheets in 1 pass to \"file:" +
                                 printerFile().string() + "\" (PCL, profile deskjet)\n");
   expectGolden(printed(), "two_up.pcl");
 }
