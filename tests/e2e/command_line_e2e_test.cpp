@@ -665,6 +665,51 @@ TEST_F(CommandLineE2e, TheEnglishNamesPrintWhatTheGermanOnesPrint) {
       << badWord.err;
 }
 
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG choose as for any gettext program, with real
+// locales (compiled for the test, as a system has them generated).
+TEST_F(CommandLineE2e, TheLocaleVariablesChooseTheLanguageAsForAnyGettextProgram) {
+  const std::string locales = (root.path() / "locales").string();
+  const std::string compile = "mkdir -p " + locales + " && localedef -i en_US -f UTF-8 " + locales +
+                              "/en_US.UTF-8 >/dev/null 2>&1 && localedef -i de_DE -f UTF-8 " + locales +
+                              "/de_DE.UTF-8 >/dev/null 2>&1";
+  if (std::system(compile.c_str()) != 0) GTEST_SKIP() << "no locale sources to compile en_US and de_DE from";
+  const std::string english =
+      "seitwerk: invalid value \"99\" for -t/--tab (allowed: 3 to 12)\n"
+      "Usage: seitwerk [OPTIONS] [FILE]; more with \"seitwerk --help\".\n";
+  const std::string german =
+      "seitwerk: ungültiger Wert \"99\" für -t/--tab (erlaubt: 3 bis 12)\n"
+      "Aufruf: seitwerk [OPTIONEN] [DATEI]; mehr mit \"seitwerk --help\".\n";
+  const struct {
+    std::map<std::string, std::string> variables;
+    const std::string& expected;
+  } cases[] = {
+      {{{"LANG", "en_US.UTF-8"}}, english},
+      {{{"LANG", "de_DE.UTF-8"}}, german},
+      {{{"LANG", "C"}}, german},
+      {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, english},
+      {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "de_DE.UTF-8"}}, german},
+      {{{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", "de_DE.UTF-8"}}, english},
+      {{{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "en_US.UTF-8"}}, german},
+      {{{"LANGUAGE", "en"}, {"LANG", "de_DE.UTF-8"}}, english},
+      // German has no catalogue of its own: a list goes on past it, as gettext goes on.
+      {{{"LANGUAGE", "de:en"}, {"LANG", "de_DE.UTF-8"}}, english},
+      {{{"LANGUAGE", "de"}, {"LANG", "en_US.UTF-8"}}, german},
+      {{{"LANGUAGE", "fr:en"}, {"LANG", "de_DE.UTF-8"}}, english},
+  };
+  for (const auto& c : cases) {
+    std::map<std::string, std::string> variables = c.variables;
+    variables["LOCPATH"] = locales;
+    std::vector<std::string> unset;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+      if (!variables.count(name)) unset.push_back(name);
+    const Outcome result = run({"-t", "99"}, "< /dev/null", variables, unset);
+    std::string shown;
+    for (const auto& [name, value] : c.variables) shown += name + "=" + value + " ";
+    EXPECT_EQ(result.status, 2) << shown;
+    EXPECT_EQ(result.err, c.expected) << shown;
+  }
+}
+
 TEST_F(CommandLineE2e, WithoutACatalogueForTheLanguageTheTextsStayGerman) {
   for (const std::map<std::string, std::string>& locale :
        std::vector<std::map<std::string, std::string>>{{{"LANGUAGE", "de"}, {"LC_ALL", "C.UTF-8"}},
