@@ -19,6 +19,7 @@
 #include "platform/ipp/queue_names.h"
 #include "platform/os/visible_text.h"
 #include "platform/text/ascii_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk::ipp {
 
@@ -393,18 +394,18 @@ std::string addressFault(const SchedulerAddress& address, const std::string& use
     return "der Benutzername \"" + visibleName(user) +
            "\" (CUPS_USER oder User in client.conf) enthält Steuerzeichen";
   if (hasControlCharacter(address.host))
-    return "der Name des CUPS-Dienstes \"" + visibleName(address.text()) + "\" enthält Steuerzeichen";
+    return tr("der Name des CUPS-Dienstes \"") + visibleName(address.text()) + tr("\" enthält Steuerzeichen");
   if (!address.invalidPort.empty())
-    return "die Portnummer \"" + visibleName(address.invalidPort) +
-           "\" des CUPS-Dienstes ist ungültig (erlaubt sind 1 bis 65535)";
+    return tr("die Portnummer \"") + visibleName(address.invalidPort) +
+           tr("\" des CUPS-Dienstes ist ungültig (erlaubt sind 1 bis 65535)");
   return {};
 }
 
 // Why an answer did not count, as a German sentence about the scheduler.
 std::string refusalText(const std::string& scheduler, int status) {
-  if (status == 401) return scheduler + " verlangt eine Anmeldung";
-  if (status == 426) return scheduler + " verlangt eine verschlüsselte Verbindung";
-  return scheduler + " lehnt die Anfrage ab (HTTP-Status " + std::to_string(status) + ")";
+  if (status == 401) return scheduler + tr(" verlangt eine Anmeldung");
+  if (status == 426) return scheduler + tr(" verlangt eine verschlüsselte Verbindung");
+  return scheduler + tr(" lehnt die Anfrage ab (HTTP-Status ") + std::to_string(status) + ")";
 }
 
 }  // namespace
@@ -422,11 +423,11 @@ HttpTransport::~HttpTransport() { HttpTransport::close(); }
 
 void HttpTransport::close() { fd_.reset(); }
 
-std::string HttpTransport::scheduler() const { return "der CUPS-Dienst unter \"" + visibleName(where()) + "\""; }
+std::string HttpTransport::scheduler() const { return tr("der CUPS-Dienst unter \"") + visibleName(where()) + "\""; }
 
 bool HttpTransport::connect() {
   close();
-  lastFault_ = "kein CUPS-Dienst unter \"" + visibleName(where()) + "\" erreichbar";
+  lastFault_ = tr("kein CUPS-Dienst unter \"") + visibleName(where()) + tr("\" erreichbar");
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(connectTimeoutMs_, 0));
   if (address_.isSocket()) {
     sockaddr_un local{};
@@ -440,7 +441,7 @@ bool HttpTransport::connect() {
   const std::vector<Endpoint> endpoints =
       resolver_.resolve(address_.host, address_.port, millisecondsLeft(deadline));
   if (endpoints.empty())
-    lastFault_ = "der Rechner \"" + visibleName(address_.host) + "\" des CUPS-Dienstes ist nicht zu finden";
+    lastFault_ = tr("der Rechner \"") + visibleName(address_.host) + tr("\" des CUPS-Dienstes ist nicht zu finden");
   for (const Endpoint& each : endpoints) {
     if (fd_ || (&each != &endpoints.front() && millisecondsLeft(deadline) == 0)) break;
     const auto* address = reinterpret_cast<const sockaddr*>(&each.address);
@@ -460,7 +461,7 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
   lastFault_ = unusable_;
   if (!unusable_.empty()) return std::nullopt;
   if (!isPlainResource(resource)) {
-    lastFault_ = "die Anfrage an " + scheduler() + " hat eine ungültige Adresse";
+    lastFault_ = tr("die Anfrage an ") + scheduler() + tr(" hat eine ungültige Adresse");
     return std::nullopt;
   }
   const std::string ipp = request.encode();
@@ -491,7 +492,8 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
         sentAgain = true;
         continue;
       }
-      lastFault_ = scheduler() + (outcome == Outcome::Garbled ? " antwortet unverständlich" : " antwortet nicht");
+      lastFault_ =
+          scheduler() + (outcome == Outcome::Garbled ? tr(" antwortet unverständlich") : tr(" antwortet nicht"));
       return std::nullopt;
     }
     if (answer.lastOnConnection) close();
@@ -499,7 +501,7 @@ std::optional<Message> HttpTransport::exchange(const Message& request, const std
       std::optional<Message> message = Message::decode(answer.body);
       if (message && message->answers(request)) return message;
       close();
-      lastFault_ = scheduler() + " antwortet unverständlich";
+      lastFault_ = scheduler() + tr(" antwortet unverständlich");
       return std::nullopt;
     }
     // After a refusal the connection starts afresh: the scheduler may still wait for a

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/os/visible_text.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk::ipp {
 
@@ -39,11 +40,11 @@ std::string faultText(const std::string& scheduler, ipp_status_t status) {
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
     case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
-      return scheduler + " verlangt eine Anmeldung, die ohne Passwortabfrage nicht gelingt";
+      return scheduler + tr(" verlangt eine Anmeldung, die ohne Passwortabfrage nicht gelingt");
     case IPP_STATUS_ERROR_CUPS_PKI:
     case IPP_STATUS_ERROR_CUPS_UPGRADE_REQUIRED:
-      return scheduler + " verlangt eine verschlüsselte Verbindung, die nicht zustande kommt";
-    default: return scheduler + " antwortet nicht";
+      return scheduler + tr(" verlangt eine verschlüsselte Verbindung, die nicht zustande kommt");
+    default: return scheduler + tr(" antwortet nicht");
   }
 }
 
@@ -71,11 +72,11 @@ void LibcupsTransport::close() {
 
 std::optional<Message> LibcupsTransport::exchange(const Message& request, const std::string& resource,
                                                   const Document* document) {
-  const std::string scheduler = "der CUPS-Dienst unter \"" + visibleName(where()) + "\"";
+  const std::string scheduler = tr("der CUPS-Dienst unter \"") + visibleName(where()) + "\"";
   lastFault_.clear();
   http_t* http = connection();
   if (!http) {
-    lastFault_ = "kein CUPS-Dienst unter \"" + visibleName(where()) + "\" erreichbar";
+    lastFault_ = tr("kein CUPS-Dienst unter \"") + visibleName(where()) + tr("\" erreichbar");
     return std::nullopt;
   }
   Octets question{request.encode()};
@@ -112,7 +113,7 @@ std::optional<Message> LibcupsTransport::exchange(const Message& request, const 
   cups_.ippDelete(answer);
   std::optional<Message> decoded = written ? Message::decode(octets.bytes) : std::nullopt;
   if (decoded && decoded->answers(request)) return decoded;
-  lastFault_ = scheduler + " antwortet unverständlich";
+  lastFault_ = scheduler + tr(" antwortet unverständlich");
   close();
   return std::nullopt;
 }

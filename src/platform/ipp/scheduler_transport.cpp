@@ -3,6 +3,7 @@
 
 #include "platform/ipp/cups_library.h"
 #include "platform/ipp/libcups_transport.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk::ipp {
 
@@ -22,9 +23,9 @@ Transport* SchedulerTransport::libcups() {
     try {
       libcups_ = makeLibcups_(address_, encrypt_);
     } catch (const CupsLibrary::Missing& missing) {
-      unusable_ = "der CUPS-Dienst unter \"" + address_.text() +
-                  "\" verlangt Verschlüsselung oder eine Anmeldung; dafür wird die CUPS-Bibliothek " +
-                  CupsLibrary::kFileName + " gebraucht (Paket libcups2): " + missing.what();
+      unusable_ = tr("der CUPS-Dienst unter \"") + address_.text() +
+                  tr("\" verlangt Verschlüsselung oder eine Anmeldung; dafür wird die CUPS-Bibliothek ") +
+                  CupsLibrary::kFileName + tr(" gebraucht (Paket libcups2): ") + missing.what();
     }
   }
   return libcups_.get();

@@ -12,12 +12,14 @@
 #include <ctime>
 
 #include "platform/os/own_entry.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
 namespace {
 
-constexpr std::string_view kEntry = "die Sperrdatei der Seitendateien";
+// The lock file as a refusal names it.
+std::string_view entryName() { return tr("die Sperrdatei der Seitendateien"); }
 constexpr int kRounds = 4;
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -89,12 +91,12 @@ LockFile::Attempt LockFile::takeWithin(std::chrono::milliseconds wait) {
       // A name that is not the user's own file is refused as such, not as the open's error.
       const int error = errno;
       if (::lstat(path_.c_str(), &info) == 0 && !isOwnRegularFile(info))
-        refuseEntry(path_, kEntry, foreignFileText(info));
+        refuseEntry(path_, entryName(), foreignFileText(info));
       errno = error;
       return Attempt::Failed;
     }
     if (::fstat(fd.get(), &info) != 0) return Attempt::Failed;
-    if (!isOwnRegularFile(info)) refuseEntry(path_, kEntry, foreignFileText(info));
+    if (!isOwnRegularFile(info)) refuseEntry(path_, entryName(), foreignFileText(info));
     if (const int error = lockBefore(fd.get(), deadline); error != 0) {
       errno = error;
       return error == EWOULDBLOCK ? Attempt::HeldElsewhere : Attempt::Failed;

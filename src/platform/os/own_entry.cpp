@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/os/run_time_error.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
@@ -12,16 +13,16 @@ bool isOwnRegularFile(const struct stat& info) { return isOwnRegularFile(info, :
 bool isOwnRegularFile(const struct stat& info, uid_t user) { return S_ISREG(info.st_mode) && info.st_uid == user; }
 
 std::string_view foreignFileText(const struct stat& info) {
-  if (S_ISLNK(info.st_mode)) return "ist ein symbolischer Verweis";
-  if (!S_ISREG(info.st_mode)) return "ist keine gewöhnliche Datei";
-  return "gehört einem anderen Benutzer";
+  if (S_ISLNK(info.st_mode)) return tr("ist ein symbolischer Verweis");
+  if (!S_ISREG(info.st_mode)) return tr("ist keine gewöhnliche Datei");
+  return tr("gehört einem anderen Benutzer");
 }
 
 void refuseEntry(std::string_view path, std::string_view entry, std::string_view what) {
   raiseRunTimeError(error_code::AccessDenied, path,
                     std::string(entry) + " " + std::string(what) +
-                        " und wird nicht benutzt. Bitte den Eintrag entfernen (lassen) oder TEMP auf ein "
-                        "eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp.");
+                        tr(" und wird nicht benutzt. Bitte den Eintrag entfernen (lassen) oder TEMP auf ein "
+                           "eigenes Verzeichnis setzen, etwa TEMP=$HOME/tmp."));
 }
 
 }  // namespace seitwerk

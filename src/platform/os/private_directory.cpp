@@ -15,26 +15,28 @@
 #include "platform/os/file_descriptor.h"
 #include "platform/os/own_entry.h"
 #include "platform/os/run_time_error.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
 namespace {
 
-constexpr std::string_view kEntry = "das private Verzeichnis der Seitendateien";
+// The directory as a refusal names it.
+std::string_view entryName() { return tr("das private Verzeichnis der Seitendateien"); }
 
 // Ends the program for whatever under the path is not a directory the user may use so.
 [[noreturn]] void refuseDirectory(const std::string& path, const struct stat& info) {
-  if (S_ISLNK(info.st_mode)) refuseEntry(path, kEntry, "ist ein symbolischer Verweis");
-  if (!S_ISDIR(info.st_mode)) refuseEntry(path, kEntry, "ist kein Verzeichnis");
-  if (info.st_uid != ::geteuid()) refuseEntry(path, kEntry, "gehört einem anderen Benutzer");
-  refuseEntry(path, kEntry, "ist auch für andere beschreibbar");
+  if (S_ISLNK(info.st_mode)) refuseEntry(path, entryName(), tr("ist ein symbolischer Verweis"));
+  if (!S_ISDIR(info.st_mode)) refuseEntry(path, entryName(), tr("ist kein Verzeichnis"));
+  if (info.st_uid != ::geteuid()) refuseEntry(path, entryName(), tr("gehört einem anderen Benutzer"));
+  refuseEntry(path, entryName(), tr("ist auch für andere beschreibbar"));
 }
 
 [[noreturn]] void raiseMakeError(const std::string& path) {
   if (errno == ENOENT || errno == ENOTDIR)
     raiseRunTimeError(error_code::PathNotFound, path,
-                      "das Verzeichnis darüber gibt es nicht. Bitte TEMP auf ein vorhandenes Verzeichnis "
-                      "setzen.");
+                      tr("das Verzeichnis darüber gibt es nicht. Bitte TEMP auf ein vorhandenes Verzeichnis "
+                         "setzen."));
   raiseRunTimeErrorFromErrno(path);
 }
 

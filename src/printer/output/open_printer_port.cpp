@@ -57,7 +57,7 @@ std::unique_ptr<PrinterPort> openPrinterPort(const std::string& value, Clock& cl
         return std::make_unique<CupsPrinterPort>(value, clock, "", "", pdf);
       } catch (const PrinterRefusal& refused) {
         // Before, such a word named a file: say how to ask for one now.
-        throw refused.withHint("seitwerk: eine Datei als Drucker: \"file:" + value + "\" oder \"./" + value +
+        throw refused.withHint(tr("seitwerk: eine Datei als Drucker: \"file:") + value + tr("\" oder \"./") + value +
                                "\".\n");
       }
     }
