@@ -6,11 +6,14 @@
 
 #include <filesystem>
 
+#include "platform/kit/screen_menu.h"
 #include "platform/screen/timer_ticks.h"
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 #include "shell/main_menu.h"
 #include "support/app/app_world.h"
 #include "support/doubles/manual_clock.h"
+#include "support/english_messages.h"
 
 namespace seitwerk {
 namespace {
@@ -221,6 +224,21 @@ TEST_F(MainMenuTest, ASheetAfterAnotherFileIsChosenComesFromThatFile) {
   ASSERT_NE(first, std::string::npos) << "the print of a.txt";
   EXPECT_EQ(printed.find("Erster", first + 1), std::string::npos) << "no sheet of a.txt again";
   EXPECT_NE(printed.find("Zweiter", first), std::string::npos) << "the sheet of b.txt";
+}
+
+// Each item's help line covers the whole help row in English as in German, so that no
+// rest of the one before stays; each label begins with a letter of its own.
+TEST(MainMenuItems, InEnglishEachHelpLineFillsTheRowAndEachLabelHasItsOwnLetter) {
+  const testing::EnglishMessages english;
+  std::string letters;
+  for (const MenuItem& item : menuItems()) {
+    EXPECT_EQ(cp437(item.help).size(), 55u) << item.help;
+    const std::string label = cp437(item.label);
+    ASSERT_FALSE(label.empty());
+    letters += static_cast<char>(upperCaseCp437(static_cast<std::uint8_t>(label.front())));
+    EXPECT_EQ(itemLetter(static_cast<std::uint8_t>(letters.back())), item.hotKey) << label;
+  }
+  EXPECT_EQ(letters, "OMFTCVSPQH");
 }
 
 TEST(SyncTickCount, CountsTimerTicksSinceMidnight) {
