@@ -59,10 +59,10 @@ void Viewers::ShowHelp() {
 std::string Viewers::helpFilePath() const {
   // The help file in the language of the messages, where there is one; else the German.
   for (const std::string_view name : {std::string_view(tr("seitwerk.doc")), kHelpFile}) {
-    const std::string inStartDirectory = TrimRight(settings_.StartDirectory) + "/" + std::string(name);
+    std::string inStartDirectory = TrimRight(settings_.StartDirectory) + "/" + std::string(name);
     std::error_code error;
     if (std::filesystem::exists(inStartDirectory, error)) return inStartDirectory;
-    const std::string installed = installedHelpDirectory_ + "/" + std::string(name);
+    std::string installed = installedHelpDirectory_ + "/" + std::string(name);
     if (!installedHelpDirectory_.empty() && std::filesystem::exists(installed, error)) return installed;
   }
   return TrimRight(settings_.StartDirectory) + "/" + std::string(kHelpFile);

@@ -704,7 +704,7 @@ TEST_F(CommandLineE2e, TheLocaleVariablesChooseTheLanguageAsForAnyGettextProgram
       if (!variables.count(name)) unset.push_back(name);
     const Outcome result = run({"-t", "99"}, "< /dev/null", variables, unset);
     std::string shown;
-    for (const auto& [name, value] : c.variables) shown += name + "=" + value + " ";
+    for (const auto& [name, value] : c.variables) shown.append(name).append("=").append(value).append(" ");
     EXPECT_EQ(result.status, 2) << shown;
     EXPECT_EQ(result.err, c.expected) << shown;
   }
