@@ -20,4 +20,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast
 # A report of the suppressions used would land in the standard error that tests compare.
 export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# The tests' own locale, as scripts/test.sh gives it.
+export LANG=C.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES= LC_CTYPE=
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
