@@ -18,7 +18,6 @@
 #include <map>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -29,25 +28,13 @@
 #include "support/poppler.h"
 #include "support/private_cupsd.h"
 #include "support/seitwerk_pane.h"
+#include "support/shell_text.h"
 #include "support/small_disk.h"
 #include "support/temporary_directory.h"
 #include "support/tmux_session.h"
 
 namespace seitwerk::testing {
 namespace {
-
-std::string quoted(const std::string& word) {
-  std::string text = "'";
-  for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
-}
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 struct Outcome {
   int status = -1;

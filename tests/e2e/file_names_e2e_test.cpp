@@ -9,21 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/seitwerk_pane.h"
+#include "support/shell_text.h"
 
 namespace seitwerk::testing {
 namespace {
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Sets the window title, then switches to the alternate screen, were it taken as it is.
 const std::string kHostileName = "x\x1b]2;PWNED\x07\x1b[?1049h.txt";
