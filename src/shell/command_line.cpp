@@ -414,7 +414,7 @@ Einstellungen:
                                    auto: laser für einen LaserJet oder
                                    PCL-5-Drucker, sonst deskjet
       --papier a4|letter           Papierformat, wie SEITWERK_PAPIER
-      --zeichen auto|utf-8|latin1|cp850|cp437
+      --zeichen auto|utf-8|latin1|latin9|cp1252|cp850|cp437
                                    Zeichensatz der Datei, wie SEITWERK_ZEICHEN
       --format pcl|pdf|auto        Ausgabeformat, wie SEITWERK_FORMAT
       --steuerzeichen              Steuerzeichen der Datei unverändert senden

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The decoding of a source into CP437, in every encoding: fed in pieces of any sizes it
-// gives what the whole text at once gives; it makes up no control code (only the
-// section sign and the pilcrow have CP437 bytes below 32: 21 and 20); it never grows
-// the text; auto gives what UTF-8 or CP437 give; CP437 without a backspace passes
-// unchanged up to its end mark (26), and UTF-8 says no end. Input: the encoding, a flag byte, two piece sizes, then the text. When the
+// The decoding of a source into Unicode and into CP437, in every encoding: fed in
+// pieces of any sizes it gives what the whole text at once gives; the characters are
+// well-formed UTF-8 without a C1 control code, no more of them than bytes; the CP437
+// form makes up no control code (only the section sign and the pilcrow have CP437
+// bytes below 32: 21 and 20) and never grows a text that is not UTF-16 or
+// Windows-1252 (whose ellipsis is one byte); auto gives
+// what UTF-8, UTF-16 or CP437 give; CP437 without a backspace passes unchanged through
+// the characters and back up to its end mark (26), and UTF-8 says no end. Input: the encoding, a flag byte, two piece sizes, then the text. When the
 // flag's low three bits are 001, the text is put behind an umlaut and nearly a whole
 // detection window of ASCII (the flag's next bits say how nearly), so that the window
 // ends inside the fuzzer's bytes.
@@ -14,15 +17,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/source_decoder.h"
 #include "platform/text/source_encoding.h"
 #include "platform/text/text_decoder.h"
+#include "platform/text/utf8.h"
 
 namespace {
 
 using seitwerk::SourceEncoding;
 
+template <typename Decoder>
 std::string decodeInPieces(std::string_view text, SourceEncoding encoding, std::size_t small, std::size_t large) {
-  seitwerk::TextDecoder decoder(encoding);
+  Decoder decoder(encoding);
   std::string out;
   bool useSmall = true;
   for (std::size_t at = 0; at < text.size();) {
@@ -35,13 +41,34 @@ std::string decodeInPieces(std::string_view text, SourceEncoding encoding, std::
   return out;
 }
 
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+bool holdsC1(std::string_view utf8) {
+  for (std::size_t at = 0; at + 1 < utf8.size(); ++at)
+    if (utf8[at] == '\xC2' && static_cast<unsigned char>(utf8[at + 1]) < 0xA0) return true;
+  return false;
+}
+
+void checkCharacters(std::string_view text, SourceEncoding encoding, std::size_t small, std::size_t large) {
+  const std::string whole = seitwerk::decodeSource(text, encoding);
+  if (decodeInPieces<seitwerk::SourceDecoder>(text, encoding, small, large) != whole) std::abort();
+  if (!seitwerk::isValidUtf8(whole) || holdsC1(whole)) std::abort();
+  if (characterCount(whole) > text.size()) std::abort();
+}
+
+bool isUtf16(std::string_view text) { return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto, SourceEncoding::Utf8, SourceEncoding::Latin9,
-                                           SourceEncoding::Cp850, SourceEncoding::Cp437};
-  const SourceEncoding encoding = kEncodings[data[0] % 5];
+  constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto,   SourceEncoding::Utf8,  SourceEncoding::Latin9,
+                                           SourceEncoding::Cp1252, SourceEncoding::Cp850, SourceEncoding::Cp437};
+  const SourceEncoding encoding = kEncodings[data[0] % 6];
   std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
   if ((data[1] & 7) == 1) {
     const std::size_t ascii = seitwerk::TextDecoder::kDetectionWindow - 2 - (data[1] >> 3) % 8;
@@ -51,15 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Behind the window's ASCII the large pieces are large, lest a run crawl.
   const std::size_t large = 1 + std::size_t(data[3]) * 301 + ((data[1] & 7) == 1 ? 8192 : 0);
 
+  checkCharacters(text, encoding, small, large);
   const std::string whole = seitwerk::decodeText(text, encoding);
-  if (decodeInPieces(text, encoding, small, large) != whole) std::abort();
-  if (whole.size() > text.size()) std::abort();
+  if (decodeInPieces<seitwerk::TextDecoder>(text, encoding, small, large) != whole) std::abort();
+  // Only the ellipsis takes more columns than bytes, and only UTF-16 and Windows-1252
+  // spell it in fewer than three.
+  const bool spellsEllipsisShort = encoding == SourceEncoding::Cp1252 ||
+                                   (encoding == SourceEncoding::Auto && isUtf16(text));
+  if (whole.size() > (spellsEllipsisShort ? 3 * text.size() : text.size())) std::abort();
   for (const char c : whole) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 && byte != 20 && byte != 21 && text.find(c) == std::string::npos) std::abort();
   }
   if (encoding == SourceEncoding::Auto && whole != seitwerk::decodeText(text, SourceEncoding::Utf8) &&
-      whole != seitwerk::decodeText(text, SourceEncoding::Cp437))
+      whole != seitwerk::decodeText(text, SourceEncoding::Cp437) &&
+      whole != seitwerk::decodeText(text, SourceEncoding::Utf16Le) &&
+      whole != seitwerk::decodeText(text, SourceEncoding::Utf16Be))
     std::abort();
   if (encoding == SourceEncoding::Cp437 && text.find('\b') == std::string::npos &&
       whole != text.substr(0, text.find('\x1a')))

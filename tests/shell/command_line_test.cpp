@@ -169,7 +169,7 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"-p", "-m4", "--durchgang", "3"}, "ungültiger Wert \"3\" für --durchgang (erlaubt: 1, 2)"},
       {{"--pcl", "inkjet"}, "ungültiger Wert \"inkjet\" für --pcl (erlaubt: auto, deskjet, laser)"},
       {{"--papier", "a3"}, "(erlaubt: a4, letter)"},
-      {{"--zeichen", "utf8"}, "(erlaubt: auto, utf-8, latin1, cp850, cp437)"},
+      {{"--zeichen", "utf8"}, "(erlaubt: auto, utf-8, latin1, latin9, cp1252, cp850, cp437)"},
       {{"--format", "ps"}, "(erlaubt: pcl, pdf, auto)"},
       {{"--tabs", "weich"}, "ungültiger Wert \"weich\" für --tabs (erlaubt: stopp, fest)"},
       {{"--kopf", "name"}, "(erlaubt: nummer, datei)"},

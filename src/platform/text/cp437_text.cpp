@@ -61,6 +61,14 @@ void appendCp437Text(std::string& out, char32_t cp) {
     out += plain;
     return;
   }
+  appendCp437Character(out, cp);
+}
+
+void appendCp437Character(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+    return;
+  }
   const std::uint8_t byte = cp < 0x10000 ? lookup().bytes[cp] : 0;
   out.push_back(byte != 0 ? static_cast<char>(byte) : '?');
 }

@@ -12,4 +12,8 @@ namespace seitwerk {
 
 void appendCp437Text(std::string& out, char32_t codePoint);
 
+// The character's own CP437 byte, with no look-alike: for a text read from CP437,
+// whose every character goes back to the byte it came from. '?' for any other.
+void appendCp437Character(std::string& out, char32_t codePoint);
+
 }  // namespace seitwerk

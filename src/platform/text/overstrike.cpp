@@ -9,59 +9,80 @@ namespace {
 
 constexpr char kBackspace = '\b';
 
-// What a backspace can strike over: a character that takes a column.
-bool isCharacter(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x20 && byte != 0x7F;
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// What a backspace can strike over: a character that takes a column (the decoding
+// gives no C1 control code, so every sequence from 128 on is one).
+bool isCharacter(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character.front());
+  return lead >= 0x20 && lead != 0x7F;
+}
+
+// The length of the character that begins the text.
+std::size_t firstLength(std::string_view text) {
+  std::size_t length = 1;
+  while (length < text.size() && isContinuation(text[length])) ++length;
+  return length;
+}
+
+// Where the last character of the text begins.
+std::size_t lastStart(std::string_view text) {
+  std::size_t start = text.size() - 1;
+  while (start > 0 && isContinuation(text[start])) --start;
+  return start;
 }
 
 }  // namespace
 
-void OverstrikeFilter::apply(std::string_view bytes, std::string& out) {
-  while (!bytes.empty()) {
+void OverstrikeFilter::apply(std::string_view text, std::string& out) {
+  while (!text.empty()) {
     if (!overstruck_) {
       // Most text holds no backspace: everything before the next one goes out at once.
-      const void* found = std::memchr(bytes.data(), kBackspace, bytes.size());
-      const std::size_t run = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
-                                    : bytes.size();
+      const void* found = std::memchr(text.data(), kBackspace, text.size());
+      const std::size_t run = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                                    : text.size();
       if (run > 0) {
-        if (holding_) out.push_back(held_);
-        out.append(bytes.data(), run - 1);
-        held_ = bytes[run - 1];
-        holding_ = true;
-        bytes.remove_prefix(run);
+        const std::string_view before = text.substr(0, run);
+        const std::size_t last = lastStart(before);
+        out += held_;
+        out.append(before.substr(0, last));
+        hold(before.substr(last));
+        text.remove_prefix(run);
         continue;
       }
     }
-    step(bytes.front(), out);
-    bytes.remove_prefix(1);
+    const std::size_t length = firstLength(text);
+    step(text.substr(0, length), out);
+    text.remove_prefix(length);
   }
 }
 
-void OverstrikeFilter::step(char c, std::string& out) {
+void OverstrikeFilter::step(std::string_view character, std::string& out) {
   if (overstruck_) {
     overstruck_ = false;
-    if (isCharacter(c)) {
-      held_ = c;  // the second character wins
+    if (isCharacter(character)) {
+      hold(character);  // the second character wins
       return;
     }
-    out.push_back(held_);  // no character to strike: the backspace stays
+    out += held_;  // no character to strike: the backspace stays
     out.push_back(kBackspace);
-    holding_ = false;
+    held_.clear();
   }
-  if (c == kBackspace && holding_ && isCharacter(held_)) {
+  if (character.front() == kBackspace && !held_.empty() && isCharacter(held_)) {
     overstruck_ = true;
     return;
   }
-  if (holding_) out.push_back(held_);
-  held_ = c;
-  holding_ = true;
+  out += held_;
+  hold(character);
 }
 
+void OverstrikeFilter::hold(std::string_view character) { held_.assign(character); }
+
 void OverstrikeFilter::finish(std::string& out) {
-  if (holding_) out.push_back(held_);
+  out += held_;
   if (overstruck_) out.push_back(kBackspace);
-  holding_ = overstruck_ = false;
+  held_.clear();
+  overstruck_ = false;
 }
 
 }  // namespace seitwerk

@@ -4,8 +4,9 @@
 // character become the second character, as `col -b` leaves them ("N BS N", bold, is
 // N; "_ BS x", underlined, is x; "N BS N BS N" is N). A backspace with no character
 // before it (at the start of a line, after another control code) stays as it is.
-// Works on CP437 bytes, chunk by chunk: the last byte of a chunk is held back until
-// the next chunk or finish() shows whether a backspace follows it.
+// Works on well-formed UTF-8, chunk by chunk, each chunk whole characters: the last
+// character of a chunk is held back until the next chunk or finish() shows whether a
+// backspace follows it.
 
 #include <string>
 #include <string_view>
@@ -14,14 +15,14 @@ namespace seitwerk {
 
 class OverstrikeFilter {
  public:
-  void apply(std::string_view bytes, std::string& out);
+  void apply(std::string_view text, std::string& out);
   void finish(std::string& out);
 
  private:
-  void step(char c, std::string& out);
+  void step(std::string_view character, std::string& out);
+  void hold(std::string_view character);
 
-  bool holding_ = false;
-  char held_ = 0;            // the last byte, not yet given out
+  std::string held_;         // the last character, not yet given out; empty: none
   bool overstruck_ = false;  // held_ was followed by a backspace
 };
 

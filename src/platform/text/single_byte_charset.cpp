@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/text/cp437.h"
+
 namespace seitwerk {
 
 namespace {
@@ -39,12 +41,29 @@ SingleByteTable buildTable(const char* iconvName) {
   return table;
 }
 
+// CP437 is the screen's own set, so its table is at hand without iconv.
+SingleByteTable buildCp437Table() {
+  SingleByteTable table{};
+  for (int byte = 0; byte < 256; ++byte)
+    table[static_cast<std::size_t>(byte)] = byte < 128 ? static_cast<char32_t>(byte)
+                                                       : cp437ToUnicode(static_cast<std::uint8_t>(byte));
+  return table;
+}
+
 }  // namespace
 
 const SingleByteTable& singleByteTable(SingleByteCharset charset) {
   static const SingleByteTable latin9 = buildTable("ISO-8859-15");
+  static const SingleByteTable cp1252 = buildTable("CP1252");
   static const SingleByteTable cp850 = buildTable("IBM850");
-  return charset == SingleByteCharset::Latin9 ? latin9 : cp850;
+  static const SingleByteTable cp437 = buildCp437Table();
+  switch (charset) {
+    case SingleByteCharset::Latin9: return latin9;
+    case SingleByteCharset::Cp1252: return cp1252;
+    case SingleByteCharset::Cp850: return cp850;
+    case SingleByteCharset::Cp437: break;
+  }
+  return cp437;
 }
 
 }  // namespace seitwerk

@@ -1,74 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A source text, in the encoding chosen for it, as the CP437 bytes the formatter and
-// the viewer work on, one byte a character. Fed chunk by chunk, it holds only what a
-// chunk boundary cuts (a UTF-8 sequence, an overstrike) and, for Auto, the detection
-// window until the encoding is decided.
-//
-// - Auto: ASCII reads the same in every set the decoder knows, so the bytes before the
-//   first one from 128 on (or a character 26 before it, which ends only a CP437 text)
-//   pass at once. From that byte on, kDetectionWindow bytes (or the rest of a shorter
-//   text) decide: UTF-8 when they are well-formed UTF-8 (a sequence cut by the window's
-//   end counts as well-formed) and hold a byte from 128 on, otherwise CP437. The
-//   window's bytes wait until then; the rest of the text follows the decision. So a
-//   decoder holds at most the window, and a pipe or a large file streams.
-// - UTF-8: each character as appendCp437Text gives it; each ill-formed sequence, and
-//   one cut by the end of the text, becomes '?'. A byte-order mark at the start is
-//   dropped.
-// - Latin-9 (ISO 8859-15) and CP850: byte by byte through the set's table.
-// - CP437: the bytes as they are.
-// Then, in every encoding, overstrike collapses (OverstrikeFilter).
-//
-// Character 26, the DOS end of file, ends a CP437 or CP850 text: nothing from it on is
-// given out, and what the overstrike holds goes out at once. In UTF-8 and Latin-9 it
-// is a control code like the others.
+// A source text as the CP437 bytes that the parts still working on CP437 take, one
+// byte a character: the SourceDecoder's characters, each as appendCp437Text gives it;
+// a text read as CP437 gets its own bytes back (appendCp437Character).
+// The same interface as SourceDecoder, whose rules (detection, the end mark,
+// overstrike) it follows.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "platform/text/overstrike.h"
-#include "platform/text/single_byte_charset.h"
+#include "platform/text/source_decoder.h"
 #include "platform/text/source_encoding.h"
 
 namespace seitwerk {
 
 class TextDecoder {
  public:
-  static constexpr std::size_t kDetectionWindow = 64 * 1024;
+  static constexpr std::size_t kDetectionWindow = SourceDecoder::kDetectionWindow;
 
-  explicit TextDecoder(SourceEncoding encoding);
+  explicit TextDecoder(SourceEncoding encoding) : decoder_(encoding) {}
 
   // Appends the CP437 form of the next bytes of the text to out.
   void decode(std::string_view bytes, std::string& out);
   // The text has ended: whatever is held goes out.
   void finish(std::string& out);
 
-  // The encoding in force: Auto until the decision.
-  SourceEncoding encoding() const { return encoding_; }
-  // The text has ended at its end mark.
-  bool ended() const { return ended_; }
-  // A byte other than another 26 has come after the end mark: the text ended before
-  // the bytes did.
-  bool textAfterEnd() const { return textAfterEnd_; }
+  SourceEncoding encoding() const { return decoder_.encoding(); }
+  bool ended() const { return decoder_.ended(); }
+  bool textAfterEnd() const { return decoder_.textAfterEnd(); }
 
  private:
-  void decide(bool textEnded);
-  void convert(std::string_view bytes);
-  void convertUtf8(std::string_view bytes);
-  void convertSingleBytes(std::string_view bytes, const SingleByteTable& table);
-  // The bytes before the text's end mark; the mark and what follows it are only looked at.
-  std::string_view beforeEnd(std::string_view bytes);
-
-  SourceEncoding encoding_;
-  std::string window_;     // Auto: the bytes from the first non-ASCII one on, not yet decided on
-  std::string cut_;        // UTF-8: the start of a sequence the last chunk ended in
-  bool atStart_ = true;    // UTF-8: nothing decoded yet, so a byte-order mark is dropped
-  std::string converted_;  // reused between chunks
-  OverstrikeFilter overstrike_;
-  bool ended_ = false;
-  bool textAfterEnd_ = false;
+  SourceDecoder decoder_;
+  std::string characters_;  // reused between chunks
 };
+
+// Appends the CP437 form of well-formed UTF-8 text: with ownCharacters, each
+// character's own byte only (a text read from CP437).
+void appendCp437Form(std::string_view utf8, std::string& out, bool ownCharacters = false);
 
 // A whole text at once.
 std::string decodeText(std::string_view bytes, SourceEncoding encoding);

@@ -26,7 +26,8 @@ namespace setting_words {
 // Each chooser maps the index of a word to its value, in the order given here.
 inline const WordSetting kPcl{"SEITWERK_PCL", {"auto", "deskjet", "laser"}};
 inline const WordSetting kPaper{"SEITWERK_PAPIER", {"a4", "letter"}};
-inline const WordSetting kCharacters{"SEITWERK_ZEICHEN", {"auto", "utf-8", "latin1", "cp850", "cp437"}};
+inline const WordSetting kCharacters{"SEITWERK_ZEICHEN",
+                                     {"auto", "utf-8", "latin1", "latin9", "cp1252", "cp850", "cp437"}};
 inline const WordSetting kFormat{"SEITWERK_FORMAT", {"pcl", "pdf", "auto"}, 2};
 inline const WordSetting kControlCodes{"SEITWERK_STEUERZEICHEN", {"zeichen", "roh"}, 0, {"glyph", "raw"}};
 inline const WordSetting kDuplex{"SEITWERK_DUPLEX", {"auto", "ja", "nein"}, 0, {"", "yes", "no"}};

@@ -6,8 +6,9 @@
 namespace seitwerk {
 
 SourceEncoding chooseSourceEncoding(const Environment& environment) {
-  constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto, SourceEncoding::Utf8, SourceEncoding::Latin9,
-                                           SourceEncoding::Cp850, SourceEncoding::Cp437};
+  constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto,   SourceEncoding::Utf8,   SourceEncoding::Latin9,
+                                           SourceEncoding::Latin9, SourceEncoding::Cp1252, SourceEncoding::Cp850,
+                                           SourceEncoding::Cp437};
   return kEncodings[readWord(environment, setting_words::kCharacters)];
 }
 

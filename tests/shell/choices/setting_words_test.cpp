@@ -133,7 +133,8 @@ TEST(SettingWords, AnUnknownWordIsRefusedNamingTheOptionOrTheVariable) {
   const Case cases[] = {
       {"SEITWERK_PCL", "--pcl", "auto, deskjet und laser", "auto, deskjet, laser"},
       {"SEITWERK_PAPIER", "--papier", "a4 und letter", "a4, letter"},
-      {"SEITWERK_ZEICHEN", "--zeichen", "auto, utf-8, latin1, cp850 und cp437", "auto, utf-8, latin1, cp850, cp437"},
+      {"SEITWERK_ZEICHEN", "--zeichen", "auto, utf-8, latin1, latin9, cp1252, cp850 und cp437",
+       "auto, utf-8, latin1, latin9, cp1252, cp850, cp437"},
       {"SEITWERK_FORMAT", "--format", "pcl, pdf und auto", "pcl, pdf, auto"},
       {"SEITWERK_DUPLEX", "--duplex", "auto, ja und nein", "auto, ja, nein"},
       {"SEITWERK_ABLAGE", "--ablage", "auto, oben und unten", "auto, oben, unten"},
