@@ -8,9 +8,11 @@
 
 #include "engine/page_header.h"
 #include "engine/source_text.h"
+#include "platform/text/character_columns.h"
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
 #include "platform/text/translation.h"
+#include "platform/text/utf8.h"
 
 namespace seitwerk {
 
@@ -25,6 +27,67 @@ constexpr std::size_t kNumberDigits = 5;    // at least, and a blank after them
 constexpr std::size_t kPieceLength = 4096;  // of a line wrapped whole, read at a time
 
 void fillBlank(std::string& slot) { slot.assign(kWidth, ' '); }
+
+// One character of the page text: its bytes and its columns.
+struct TextStep {
+  std::size_t length;
+  std::size_t columns;
+};
+
+// The character at text[at]; the text is well-formed UTF-8 (the decoder's).
+TextStep stepAt(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return {1, 1};
+  const Utf8Step step = decodeUtf8Step(text, at);
+  if (step.kind != Utf8Step::Kind::Character) return {step.length, 1};
+  return {step.length, static_cast<std::size_t>(characterColumns(step.codePoint))};
+}
+
+// The bytes of the first `count` characters of the text, each with the marks that
+// join it.
+std::size_t charactersLength(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < count && at < text.size(); ++k) {
+    at += stepAt(text, at).length;
+    while (at < text.size() && stepAt(text, at).columns == 0) at += stepAt(text, at).length;
+  }
+  return at;
+}
+
+// True when every byte of the text is ASCII from 20 on: one column a byte, nothing to
+// expand.
+bool isPlainText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= kFirstOrdinaryCode && byte < 0x80;
+  });
+}
+
+// The next page line's part of the text from `at` on: as many characters as fit into
+// `width` columns, a wide one that would cross the edge left for the next part, and
+// the marks that join the last one.
+struct Part {
+  std::size_t length = 0;
+  std::size_t columns = 0;
+  bool full = false;  // no further character fits
+};
+
+Part partAt(std::string_view text, std::size_t at, std::size_t width) {
+  // Room for the line number and the blanks; marks past the rest wait for the next part.
+  constexpr std::size_t kByteRoom = PageBuffer::kLineBytes - kWidth;
+  Part part;
+  for (std::size_t end = at; end < text.size();) {
+    const TextStep step = stepAt(text, end);
+    if (part.columns + step.columns > width || part.length + step.length > kByteRoom) {
+      part.full = true;
+      break;
+    }
+    part.columns += step.columns;
+    end += step.length;
+    part.length = end - at;
+  }
+  part.full = part.full || part.columns == width;
+  return part;
+}
 
 // A line number right-aligned in 5 columns and a blank; one of more digits takes as
 // many columns as they need, so that no number shows wrong.
@@ -175,7 +238,7 @@ std::size_t Formatter::textWidth() const {
 bool Formatter::formatLine(std::string& piece, int number, bool first, bool last) {
   if (first) {
     // A tab counts as one character here; it is expanded only later.
-    piece.erase(0, std::min<std::size_t>(settings_.MarginTrim, piece.size()));
+    piece.erase(0, charactersLength(piece, settings_.MarginTrim));
     placing_.start(number, false);
   }
   for (;;) {
@@ -195,9 +258,15 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
   const std::size_t width = textWidth();
   std::size_t at = 0;
   for (;;) {
-    const std::size_t left = at < piece.size() ? piece.size() - at : 0;
+    const Part part = partAt(piece, at, width);
     const bool lineOfItsOwn = placing_.parts == 0 && !placing_.afterFormFeed;
-    if (left < width && !(complete && (left > 0 || lineOfItsOwn))) break;
+    if (!part.full && !(complete && (part.length > 0 || lineOfItsOwn))) break;
+    if (placing_.parts == 2 && !settings_.Listing.WrapAll) {
+      // A wide character moved to the second part may push its last column past it.
+      lineCut_ = lineCut_ || holdsPrintedText(piece.data() + at, piece.data() + piece.size());
+      at = piece.size();
+      break;
+    }
     if (placing_.parts == 0 && placing_.afterFormFeed && filled_ > 0) endPage();
     std::string* slot = nextSlot();
     if (slot == nullptr) return false;
@@ -205,14 +274,14 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
     slot->clear();
     if (settings_.Listing.LineNumbers)
       *slot = placing_.parts == 0 ? lineNumber(placing_.number) : std::string(kWidth - width, ' ');
-    slot->append(piece, at, width);
-    slot->resize(kWidth, ' ');
+    slot->append(piece, at, part.length);
+    slot->append(width - part.columns, ' ');
     slotFilled();
     ++placing_.parts;
-    at += width;
+    at += part.length;
+    placing_.columns += part.columns;
   }
   placing_.rest.assign(piece, std::min(at, piece.size()));
-  placing_.columns += at;
   return true;
 }
 
@@ -249,38 +318,46 @@ void Formatter::endPage() {
 // lost. A line that loses printed text past that limit is marked cut.
 bool Formatter::expandLine(std::string& line, std::size_t column) {
   const std::size_t limit = settings_.Listing.WrapAll ? std::string::npos : 2 * textWidth();
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  const char* control = findByteBelow(begin, end, kFirstOrdinaryCode);
-  if (control == end) {
+  if (isPlainText(line)) {
     if (line.size() > limit) {
-      lineCut_ = lineCut_ || holdsPrintedText(begin + limit, end);
+      lineCut_ = lineCut_ || holdsPrintedText(line.data() + limit, line.data() + line.size());
       line.resize(limit);
     }
     return false;
   }
 
-  printed_.assign(begin, control);
-  while (control != end && printed_.size() < limit) {
-    const auto c = static_cast<unsigned char>(*control);
-    if (c == kTab) {
-      const std::size_t width = settings_.TabWidth;
-      const std::size_t printed = column + printed_.size();
-      printed_.append(settings_.Listing.TabStops && width > 0 ? width - printed % width : width, ' ');
-    } else if (c == kFormFeed && settings_.FormFeed) {
-      afterFormFeed_.assign(control + 1, end);
-      line.swap(printed_);
-      return true;
+  printed_.clear();
+  std::size_t columns = 0;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const auto c = static_cast<unsigned char>(line[at]);
+    if (c < kFirstOrdinaryCode) {
+      if (columns >= limit) break;
+      if (c == kTab) {
+        const std::size_t width = settings_.TabWidth;
+        const std::size_t blanks = settings_.Listing.TabStops && width > 0 ? width - (column + columns) % width
+                                                                           : width;
+        printed_.append(blanks, ' ');
+        columns += blanks;
+      } else if (c == kFormFeed && settings_.FormFeed) {
+        afterFormFeed_.assign(line, at + 1);
+        line.swap(printed_);
+        return true;
+      }
+      ++at;
+      continue;
     }
-    const char* next = findByteBelow(control + 1, end, kFirstOrdinaryCode);
-    printed_.append(control + 1, next);
-    control = next;
+    const TextStep step = stepAt(line, at);
+    if (columns + step.columns > limit) break;
+    printed_.append(line, at, step.length);
+    columns += step.columns;
+    at += step.length;
   }
-  if (printed_.size() > limit) {
-    lineCut_ = lineCut_ || holdsPrintedText(printed_.data() + limit, printed_.data() + printed_.size());
-    printed_.resize(limit);
+  if (columns > limit) {
+    // Only a tab's blanks reach past the limit.
+    printed_.resize(printed_.size() - (columns - limit));
   }
-  lineCut_ = lineCut_ || holdsPrintedText(control, end);
+  lineCut_ = lineCut_ || holdsPrintedText(line.data() + at, line.data() + line.size());
   line.swap(printed_);
   return false;
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page formatter: turns the source named by FileName, and after it each of
-// FurtherFiles from a new page, each decoded from its character set to CP437 on its
+// FurtherFiles from a new page, each decoded from its character set to Unicode on its
 // own (DecodedSourceInput), into page files 1 to N of LinesPerPage lines of exactly 80
-// characters (margin trimmed, tabs expanded, control characters removed, long lines
+// columns in UTF-8 (character_columns.h: a wide character takes two and never crosses
+// the edge of a page line, a combining mark none) (margin trimmed by characters, tabs
+// expanded, control characters removed, long lines
 // split, form feeds ending pages when FormFeed is on, the text after one beginning the
 // next page), pads N to a multiple of 4 with blank pages and returns the formatted job:
 // N, the padding and the sources' pages. Progress shows at column 2 of rows 5 and 6.

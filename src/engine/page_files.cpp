@@ -22,6 +22,7 @@
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
 #include "platform/os/write_all.h"
+#include "platform/text/character_columns.h"
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
 #include "platform/text/translation.h"
@@ -78,7 +79,7 @@ bool isReusablePage(const struct stat& info, std::size_t size, uid_t user) {
 bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // Reads the lines of a page file into the slots: a line runs up to its CR, at most
-// `width` characters of it are kept, and CR with a directly following LF ends it.
+// `width` bytes and 80 columns of it are kept, and CR with a directly following LF ends it.
 class PageFileReader {
  public:
   PageFileReader(int fd, const std::string& path) : fd_(fd), path_(path) {}
@@ -100,8 +101,9 @@ class PageFileReader {
       if (!carriageReturn) continue;
       ++position_;
       if (available() && chunk_[position_] == '\n') ++position_;
-      return;
+      break;
     }
+    if (line.size() > PageBuffer::kLineWidth) line.resize(bytesOfColumns(line, PageBuffer::kLineWidth));
   }
 
  private:
@@ -333,7 +335,7 @@ void PageFiles::ReadPage(std::int16_t page) {
   PageBuffer& lines = buffer();
   if (readAhead_.take(page, path, readBytes_)) {
     PageFileReader reader(readBytes_, path);
-    for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
+    for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineBytes);
   } else {
     // Not blocking and not taking a terminal: whatever is under the name is looked at
     // before a byte of it is read. Reading a page back leaves its access time alone (no
@@ -348,7 +350,7 @@ void PageFiles::ReadPage(std::int16_t page) {
     if (::fstat(fd.get(), &info) != 0) raiseRunTimeErrorFromErrno(path);
     if (!isOwnRegularFile(info, user_)) refuseName(path, info);
     PageFileReader reader(fd.get(), path);
-    for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineWidth);
+    for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineBytes);
     if (fd.close() != 0) raiseRunTimeErrorFromErrno(path);
   }
   readAhead_.follow(page, [this](std::int16_t next) { return PageFileName(next); });

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page files: one logical page a file, "hf" + page number + ".pge", 64 lines of 80
-// characters each ended by CR LF, in the temporary directory:
+// columns in UTF-8 each ended by CR LF (a page of ASCII: 80 bytes a line), in the
+// temporary directory:
 // - TEMP when it is set (read afresh every time; a relative TEMP is taken from the
 //   directory that was current at start-up, StartDirectory). The run holds TEMP's page
 //   files for itself from its first page on, by a lock file beside them
@@ -58,8 +59,8 @@ class PageFiles {
   PageFiles& operator=(const PageFiles&) = delete;
 
   std::string PageFileName(std::int16_t page) const;
-  // Loads page file n into slots 1 to LinesPerPage (a line up to its CR, at most 80
-  // characters kept; past the end of the file empty lines) and shows "Zum Drucker" and
+  // Loads page file n into slots 1 to LinesPerPage (a line up to its CR, at most
+  // PageBuffer::kLineBytes of it kept; past the end of the file empty lines) and shows "Zum Drucker" and
   // the page number at column 55 of rows 5 and 6. A missing page file or any other
   // failure ends the program with a run-time error.
   void ReadPage(std::int16_t page);

@@ -109,6 +109,7 @@ class PrintRuns {
   PageFiles& pageFiles_;
   Formatter& formatter_;
   PageImage& pageImage_;
+  std::string printedLine_;  // a page line in the printer's CP437, reused
   PrinterDevice& device_;
   PrinterChannel& channel_;
   JobOperator& operator_;

@@ -14,7 +14,9 @@
 #include "platform/os/program_end.h"
 #include "platform/os/run_time_error.h"
 #include "platform/os/visible_text.h"
+#include "platform/text/cp437.h"
 #include "platform/text/translation.h"
+#include "platform/text/utf8.h"
 
 namespace seitwerk {
 
@@ -107,6 +109,21 @@ void SystemSourceInput::close() {
 
 // ---- decoded from the source's character set ----
 
+namespace {
+
+// Typed text: CP437 whose control codes are the keys' own.
+void appendUtf8OfCp437(std::string_view cp437, std::string& out) {
+  for (const char c : cp437) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80)
+      out.push_back(c);
+    else
+      appendUtf8(out, cp437ToUnicode(byte));
+  }
+}
+
+}  // namespace
+
 DecodedSourceInput::DecodedSourceInput(SourceInput& input, const JobRequest& settings)
     : input_(input), settings_(settings) {}
 
@@ -116,22 +133,22 @@ int DecodedSourceInput::open(const std::string& fileName) {
   decoded_.clear();
   handedOn_ = 0;
   ended_ = false;
-  if (code == 0 && !input_.givesCp437()) {
-    decoder_.emplace(settings_.Encoding);
-    if (!raw_) raw_ = std::make_unique<char[]>(kChunk);
-  }
+  if (code == 0 && !input_.givesCp437()) decoder_.emplace(settings_.Encoding);
+  if (!raw_) raw_ = std::make_unique<char[]>(kChunk);
   return code;
 }
 
 std::size_t DecodedSourceInput::read(char* data, std::size_t size) {
-  if (!decoder_) return input_.read(data, size);
   // A chunk may decode to nothing yet (the detection window, a cut sequence).
   while (handedOn_ == decoded_.size()) {
     if (ended_) return 0;
     decoded_.clear();
     handedOn_ = 0;
     const std::size_t got = input_.read(raw_.get(), kChunk);
-    if (got == 0) {
+    if (!decoder_) {
+      appendUtf8OfCp437(std::string_view(raw_.get(), got), decoded_);
+      ended_ = got == 0;
+    } else if (got == 0) {
       decoder_->finish(decoded_);
       ended_ = true;
     } else {

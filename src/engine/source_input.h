@@ -14,7 +14,7 @@
 #include "engine/job_operator.h"
 #include "engine/job_request.h"
 #include "platform/os/file_descriptor.h"
-#include "platform/text/text_decoder.h"
+#include "platform/text/source_decoder.h"
 
 namespace seitwerk {
 
@@ -44,8 +44,9 @@ class SourceInput {
 };
 
 // The source as the formatter reads it: the bytes of another input decoded from the
-// character set in settings.Encoding (taken at every open) to CP437, overstrike
-// collapsed (TextDecoder). An input that gives CP437 already passes as it is.
+// character set in settings.Encoding (taken at every open) to UTF-8, overstrike
+// collapsed (SourceDecoder). An input that gives CP437 already has only its characters
+// from 128 on put into UTF-8.
 class DecodedSourceInput : public SourceInput {
  public:
   DecodedSourceInput(SourceInput& input, const JobRequest& settings);
@@ -54,9 +55,9 @@ class DecodedSourceInput : public SourceInput {
   std::size_t read(char* data, std::size_t size) override;
   void close() override { input_.close(); }
   void lookForEscape() override { input_.lookForEscape(); }
-  bool givesCp437() const override { return true; }
+  bool givesCp437() const override { return false; }
   // The text ended at its end mark with more of the source after it, in what was
-  // read (TextDecoder::textAfterEnd).
+  // read (SourceDecoder::textAfterEnd).
   bool endedBeforeSource() const { return decoder_ && decoder_->textAfterEnd(); }
 
  private:
@@ -64,7 +65,7 @@ class DecodedSourceInput : public SourceInput {
 
   SourceInput& input_;
   const JobRequest& settings_;
-  std::optional<TextDecoder> decoder_;  // none: the bytes pass as they are
+  std::optional<SourceDecoder> decoder_;  // none: the input gives CP437
   std::unique_ptr<char[]> raw_;
   std::string decoded_;  // decoded, not yet handed on from handedOn_ on
   std::size_t handedOn_ = 0;

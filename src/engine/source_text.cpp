@@ -22,6 +22,29 @@ const char* findLineEnd(const char* begin, const char* end) {
   }
 }
 
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+struct Taken {
+  std::size_t bytes;
+  std::size_t characters;
+};
+
+// The bytes of [begin, end) that hold at most `characters` characters of UTF-8: up to
+// the lead byte of the one after them. Bytes that continue a character cut by the
+// chunk before belong to it.
+Taken takeCharacters(const char* begin, const char* end, std::size_t characters) {
+  const auto plain = static_cast<std::size_t>(findHighByte(begin, end) - begin);
+  if (plain >= characters) return {characters, characters};
+  std::size_t count = plain;
+  const char* at = begin + plain;
+  for (; at != end; ++at) {
+    if (isContinuation(*at)) continue;
+    if (count == characters) break;
+    ++count;
+  }
+  return {static_cast<std::size_t>(at - begin), count};
+}
+
 }  // namespace
 
 bool SourceText::fill() {
@@ -37,14 +60,17 @@ bool SourceText::ended() { return !fill(); }
 
 void SourceText::readLine(std::string& line) {
   line.clear();
+  lineCharacters_ = 0;
   lastLineCut_ = false;
   lineGoesOn_ = false;
   while (fill()) {
     const char* begin = chunk_.data() + position_;
     const char* end = chunk_.data() + length_;
     const char* stop = findLineEnd(begin, end);
-    const std::size_t room = maxLineLength_ - line.size();
-    const std::size_t taken = std::min(room, static_cast<std::size_t>(stop - begin));
+    const std::size_t room = maxLineLength_ - lineCharacters_;
+    const Taken took = takeCharacters(begin, stop, room);
+    const std::size_t taken = took.bytes;
+    lineCharacters_ += took.characters;
     line.append(begin, taken);
     if (overlong_ == Overlong::InPieces && begin + taken != stop) {
       position_ += taken;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The source text as the formatter reads it: lines of at most 160 characters, or lines
-// of any length in pieces. A line ends at CR, at LF, or at CR LF (an LF directly after
+// The source text (UTF-8) as the formatter reads it: lines of at most 160 characters,
+// or lines of any length in pieces, each cut between characters. A line ends at CR, at LF, or at CR LF (an LF directly after
 // a CR belongs to that line end); characters past the limit are skipped up to the line
 // end, or, read in pieces, wait for the next read. The input's end ends the text (a DOS
 // text's end mark, character 26, ends its decoding); a line read after the end is empty.
@@ -33,6 +33,19 @@ inline const char* findByteBelow(const char* begin, const char* end, unsigned ch
     begin += 8;
   }
   while (begin != end && static_cast<unsigned char>(*begin) >= limit) ++begin;
+  return begin;
+}
+
+// The first byte in [begin, end) from 128 on (a part of a UTF-8 sequence), or end.
+inline const char* findHighByte(const char* begin, const char* end) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  while (end - begin >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, begin, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    begin += 8;
+  }
+  while (begin != end && static_cast<unsigned char>(*begin) < 0x80) ++begin;
   return begin;
 }
 
@@ -68,6 +81,7 @@ class SourceText {
   SourceInput& input_;
   std::size_t maxLineLength_;
   Overlong overlong_;
+  std::size_t lineCharacters_ = 0;  // of the line being read
   bool lastLineCut_ = false;
   bool lineGoesOn_ = false;
   std::array<char, 65536> chunk_{};

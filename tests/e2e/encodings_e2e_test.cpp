@@ -41,7 +41,7 @@ TEST(EncodingsE2e, AUtf8FileShowsAndPrintsItsUmlautsOneColumnEach) {
   const std::string output = pane.printerOutput();
   EXPECT_NE(output.find("Gr\x81\xE1"
                         "e aus K\x94ln - \"Stra\xE1"
-                        "e\" ...\r\n"),
+                        "e\" ?\r\n"),
             std::string::npos);
   EXPECT_NE(output.find(std::string(80, '\x84') + "\r\n"), std::string::npos) << "80 umlauts on one line";
   EXPECT_NE(output.find("NAME\r\n"), std::string::npos);

@@ -15,6 +15,8 @@
 #include "engine/source_input.h"
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
+#include "platform/text/character_columns.h"
+#include "platform/text/cp437_text.h"
 #include "shell/typed_source_input.h"
 #include "support/print_job.h"
 #include "support/program_end_capture.h"
@@ -61,7 +63,18 @@ struct FormatterTest : ::testing::Test, testing::FormatterWorld {
     useSource(source);
     return formatWith(formatter);
   }
-  std::string page(int n) const { return temp.read("hf" + std::to_string(n) + ".pge"); }
+  // The page file itself: UTF-8.
+  std::string pageFile(int n) const { return temp.read("hf" + std::to_string(n) + ".pge"); }
+  // The page as the printer's CP437 has it, one byte a column (appendCp437Columns).
+  std::string page(int n) const {
+    std::string printed;
+    std::istringstream lines(pageFile(n));
+    for (std::string line; std::getline(lines, line, '\n');) {
+      appendCp437Columns(printed, line);
+      printed += '\n';
+    }
+    return printed;
+  }
   bool pageExists(int n) const { return std::filesystem::exists(temp.file("hf" + std::to_string(n) + ".pge")); }
 };
 
@@ -469,7 +482,7 @@ TEST_F(FormatterTest, SourcesInEveryCharacterSetGiveCp437Pages) {
        "2\xE2\x80\x94"
        "3\xE2\x80\xA6\xC2\xA0!\r\n",
        E::Auto,
-       {{1, "\"Ja\" 'a' 1-2-3... !"}}},
+       {{1, "\"Ja\" 'a' 1-2-3?\xFF!"}}},
       {"invalid UTF-8 under auto is CP437", "\xC3\xA4 \xFC\r\n", E::Auto, {{1, "\xC3\xA4 \xFC"}}},
       {"26 in UTF-8 is a control code", "\xC3\xA4\x1A b\r\nweiter\r\n", E::Utf8, {{1, "\x84\x1A b"}, {2, "weiter"}}},
       {"26 in Latin-1 is a control code", "\xE4\x1A b\r\nweiter\r\n", E::Latin9, {{1, "\x84\x1A b"}, {2, "weiter"}}},
@@ -499,6 +512,82 @@ TEST_F(FormatterTest, SourcesInEveryCharacterSetGiveCp437Pages) {
     EXPECT_EQ(job.pageCount, 4);
     EXPECT_EQ(page(1), pageBytes(c.lines));
   }
+}
+
+// A page line is 80 columns of UTF-8: a wide character takes two and never crosses
+// the split or the page's edge, a combining mark none; the tab stops, the trim, the
+// limit of two page lines, the line numbers and the 160 source characters count so.
+TEST_F(FormatterTest, PageLinesCountColumnsOfUnicodeCharacters) {
+  struct UnicodeCase {
+    const char* name;
+    std::string source;
+    ListingOptions listing;
+    std::uint8_t marginTrim;
+    PageLines lines;  // UTF-8, each padded to 80 columns
+    int cutLines;
+  };
+  const std::string a79(79, 'a'), b80(80, 'b');
+  std::string cjk37, umlauts160, accented80;
+  for (int k = 0; k < 37; ++k) cjk37 += "日";
+  for (int k = 0; k < 160; ++k) umlauts160 += "ä";
+  for (int k = 0; k < 80; ++k) accented80 += "e\u0301";
+  std::string umlauts80;
+  for (int k = 0; k < 80; ++k) umlauts80 += "ä";
+  const UnicodeCase cases[] = {
+      {"the page file holds the characters", "Grüße € 日本 Ωμέγα ┌─┐\n", {}, 0, {{1, "Grüße € 日本 Ωμέγα ┌─┐"}}, 0},
+      {"a wide character at the split goes to the second part",
+       a79 + "日b\n",
+       {},
+       0,
+       {{1, a79 + " "}, {2, "日b"}},
+       0},
+      {"what a moved wide character pushes past two lines is cut",
+       a79 + "日" + b80 + "\n",
+       {},
+       0,
+       {{1, a79 + " "}, {2, "日" + std::string(78, 'b')}},
+       1},
+      {"tab stops count columns", "日本\tx\n", {}, 0, {{1, "日本    x"}}, 0},
+      {"the trim takes characters", "日本語\ne\u0301xy\n", {}, 2, {{1, "語"}, {2, "y"}}, 0},
+      {"a combining mark takes no column", accented80 + "\n", {}, 0, {{1, accented80}}, 0},
+      {"160 source characters, not bytes", umlauts160 + "\n", {}, 0, {{1, umlauts80}, {2, umlauts80}}, 0},
+      {"74 columns beside the number",
+       cjk37 + "日\n",
+       {.LineNumbers = true},
+       0,
+       {{1, "    1 " + cjk37}, {2, "      日"}},
+       0},
+      {"wrapped whole, no wide character crosses an edge",
+       a79 + "日" + a79 + "日日\n",
+       {.WrapAll = true},
+       0,
+       {{1, a79 + " "}, {2, "日" + std::string(78, 'a')}, {3, "a日日"}},
+       0},
+  };
+  for (const UnicodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.Listing = c.listing;
+    settings.MarginTrim = c.marginTrim;
+    if (c.cutLines > 0) io.keyboard.push(keys::Enter);  // closes the box that counts them
+    ASSERT_TRUE(format(c.source));
+    EXPECT_EQ(job.cutLines, c.cutLines);
+    std::string expected;
+    for (int i = 1; i <= 64; ++i) {
+      const std::string line = c.lines.count(i) ? c.lines.at(i) : "";
+      expected += line + std::string(80 - textColumns(line), ' ') + "\r\n";
+    }
+    EXPECT_EQ(pageFile(1), expected);
+  }
+}
+
+// A page of ASCII stays 80 bytes a line, and CP437 text comes back byte for byte.
+TEST_F(FormatterTest, AsciiPagesKeepTheirSizeAndCp437PagesTheirBytes) {
+  ASSERT_TRUE(format("plain\n"));
+  EXPECT_EQ(pageFile(1).size(), 64u * 82u);
+  settings.Encoding = SourceEncoding::Cp437;
+  ASSERT_TRUE(format("\xC9\xCD\xBB \x15 \xFF\n"));
+  EXPECT_EQ(pageFile(1).substr(0, 14), "╔═╗ \x15 \u00A0");
+  EXPECT_EQ(page(1), pageBytes({{1, "\xC9\xCD\xBB \x15 \xFF"}}));
 }
 
 // Typed keys are CP437 already: no character set applies to them.

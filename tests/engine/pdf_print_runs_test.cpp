@@ -20,6 +20,7 @@
 #include "platform/pdf/cairo_pdf_rendering.h"
 #include "platform/screen/keys.h"
 #include "platform/text/cp437.h"
+#include "platform/text/cp437_text.h"
 #include "printer/channel/printer_channel.h"
 #include "printer/output/pdf_printer_port.h"
 #include "printer/page_image.h"
@@ -95,7 +96,11 @@ class PdfPrintRunsTest : public ::testing::Test,
   std::vector<std::string> pageFileLines(int page) {
     std::ifstream in(pageFiles.PageFileName(static_cast<std::int16_t>(page)), std::ios::binary);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(trimRight(line.substr(0, line.size() - 1)));
+    for (std::string line; std::getline(in, line);) {
+      std::string printed;  // in the printer's CP437, as the PDF draws it
+      appendCp437Columns(printed, line.substr(0, line.size() - 1));
+      lines.push_back(trimRight(printed));
+    }
     return lines;
   }
 

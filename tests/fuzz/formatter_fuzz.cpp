@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The formatter on any source and settings: the page count is a multiple of 4, every
-// page file is 64 lines of 80 characters each ended by CR LF, no further page file is
+// page file is 64 lines of well-formed UTF-8, 80 columns each, each ended by CR LF (a
+// page of ASCII 64 times 82 bytes), no further page file is
 // written, and reading a page back gives its lines, in every source encoding and with
 // every listing option. Input: FormFeed, the encoding and the listing options, tab
 // width and margin trim from the first three bytes, the source after them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,8 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/speaker.h"
 #include "platform/screen/text_screen.h"
+#include "platform/text/character_columns.h"
+#include "platform/text/utf8.h"
 #include "shell/screen_operator.h"
 #include "support/doubles/manual_clock.h"
 #include "support/doubles/map_environment.h"
@@ -82,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MapEnvironment environment{{{"TEMP", temp.string()}}};
   JobRequest settings;
   settings.FormFeed = data[0] & 1;
-  constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto, SourceEncoding::Utf8, SourceEncoding::Latin9,
-                                           SourceEncoding::Cp850, SourceEncoding::Cp437};
-  settings.Encoding = kEncodings[(data[0] >> 1) % 5];
+  constexpr SourceEncoding kEncodings[] = {SourceEncoding::Auto,   SourceEncoding::Utf8,  SourceEncoding::Latin9,
+                                           SourceEncoding::Cp1252, SourceEncoding::Cp850, SourceEncoding::Cp437};
+  settings.Encoding = kEncodings[(data[0] >> 1) % 6];
   settings.TabWidth = static_cast<std::uint8_t>(data[1] % 17);
   settings.MarginTrim = static_cast<std::uint8_t>(data[2] % 100);
   settings.Listing.TabStops = (data[0] & 0x20) == 0;
@@ -102,16 +106,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pages % 4 != 0) std::abort();
   for (int page = 1; page <= pages; ++page) {
     const std::string bytes = fileBytes(files.PageFileName(static_cast<std::int16_t>(page)));
-    if (bytes.size() != 64 * 82) std::abort();
-    for (int line = 0; line < 64; ++line)
-      if (bytes.compare(std::size_t(line) * 82 + 80, 2, "\r\n") != 0) std::abort();
+    if (!isValidUtf8(bytes)) std::abort();
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii && bytes.size() != 64 * 82) std::abort();
     files.ReadPage(static_cast<std::int16_t>(page));
+    std::size_t at = 0;
     for (int line = 1; line <= 64; ++line) {
-      // A line keeps what stood before a CR inside it (a split line's first part may
-      // hold one); everything else reads back as written.
-      const std::string written = bytes.substr(std::size_t(line - 1) * 82, 80);
+      const std::size_t end = bytes.find("\r\n", at);
+      if (end == std::string::npos) std::abort();
+      const std::string written = bytes.substr(at, end - at);
+      if (textColumns(written) != 80) std::abort();
+      // A line keeps what stood before a CR inside it; everything else reads back as written.
       if (buffer->slot(line) != written.substr(0, written.find('\r'))) std::abort();
+      at = end + 2;
     }
+    if (at != bytes.size()) std::abort();
   }
   if (fs::exists(files.PageFileName(static_cast<std::int16_t>(pages + 1)))) std::abort();
   return 0;

@@ -3,7 +3,9 @@
 
 #include <array>
 
+#include "platform/text/character_columns.h"
 #include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 namespace seitwerk {
 
@@ -71,6 +73,34 @@ void appendCp437Character(std::string& out, char32_t cp) {
   }
   const std::uint8_t byte = cp < 0x10000 ? lookup().bytes[cp] : 0;
   out.push_back(byte != 0 ? static_cast<char>(byte) : '?');
+}
+
+}  // namespace seitwerk
+
+namespace seitwerk {
+
+void appendCp437Columns(std::string& out, std::string_view utf8) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80) {
+      out.push_back(utf8[at++]);
+      continue;
+    }
+    const Utf8Step step = decodeUtf8Step(utf8, at);
+    at += step.length;
+    const char32_t cp = step.kind == Utf8Step::Kind::Character ? step.codePoint : U'?';
+    const int columns = characterColumns(cp);
+    if (columns == 0) continue;
+    const std::uint8_t byte = cp < 0x10000 ? lookup().bytes[cp] : 0;
+    const char* plain = lookAlike(cp);
+    if (byte != 0)
+      out.push_back(static_cast<char>(byte));
+    else if (plain != nullptr && plain[1] == '\0')
+      out.push_back(plain[0]);
+    else
+      out.push_back('?');
+    if (columns == 2) out.push_back(' ');
+  }
 }
 
 }  // namespace seitwerk

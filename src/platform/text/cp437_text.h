@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace seitwerk {
 
@@ -15,5 +16,11 @@ void appendCp437Text(std::string& out, char32_t codePoint);
 // The character's own CP437 byte, with no look-alike: for a text read from CP437,
 // whose every character goes back to the byte it came from. '?' for any other.
 void appendCp437Character(std::string& out, char32_t codePoint);
+
+// A line of well-formed UTF-8 as CP437 bytes in its columns (character_columns.h): each
+// character as its own CP437 byte, else as a look-alike of one column (quotes, dashes,
+// the no-break spaces), else '?'; a wide character as '?' and a blank; a mark that
+// joins a character adds nothing.
+void appendCp437Columns(std::string& out, std::string_view utf8);
 
 }  // namespace seitwerk

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How many columns of a page line or a screen a character takes, by a table of our
+// own rather than the C library's wcwidth (which asks the locale): an East Asian wide
+// or full-width character, and an emoji, takes two; a combining mark, a variation
+// selector and a zero-width space take none (they join the character before them);
+// every other character takes one.
+
+#include <string_view>
+
+namespace seitwerk {
+
+int characterColumns(char32_t codePoint);
+
+// The columns of well-formed UTF-8 text.
+std::size_t textColumns(std::string_view utf8);
+
+// The bytes of the text's first characters that fit into `columns` columns, with the
+// marks that join the last of them.
+std::size_t bytesOfColumns(std::string_view utf8, std::size_t columns);
+
+}  // namespace seitwerk
