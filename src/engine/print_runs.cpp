@@ -7,9 +7,9 @@
 #include "engine/copy_recording.h"
 #include "engine/page_text.h"
 #include "engine/sheet_layouts.h"
-#include "platform/text/cp437_text.h"
 #include "platform/text/field_text.h"
 #include "platform/text/translation.h"
+#include "printer/pcl/symbol_sets.h"
 
 namespace seitwerk {
 
@@ -161,11 +161,11 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
     placeText(pageImage_, header->column, kHeaderRow, header->text, device_.profile().commandBytes);
   pageFiles_.ReadPage(page);
   const PageBuffer& lines = pageFiles_.buffer();
-  for (int i = 1; i <= settings_.LinesPerPage; ++i) {
-    printedLine_.clear();
-    appendCp437Columns(printedLine_, lines.slot(i));
-    placeText(pageImage_, columns.line, i + kFirstLineRow - 1, printedLine_, device_.profile().commandBytes);
-  }
+  const PrinterProfile& profile = device_.profile();
+  const SymbolSetChoice choice = symbolSetChoice(profile.kind, profile);
+  for (int i = 1; i <= settings_.LinesPerPage; ++i)
+    placeCharacters(pageImage_, columns.line, i + kFirstLineRow - 1, lines.slot(i), choice, profile.commandBytes,
+                    unprintable_);
 }
 
 void PrintRuns::sendSide(const DeliveredSide& side) {

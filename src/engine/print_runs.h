@@ -109,7 +109,7 @@ class PrintRuns {
   PageFiles& pageFiles_;
   Formatter& formatter_;
   PageImage& pageImage_;
-  std::string printedLine_;  // a page line in the printer's CP437, reused
+  std::u32string unprintable_;  // what the printer could not print of the pages placed
   PrinterDevice& device_;
   PrinterChannel& channel_;
   JobOperator& operator_;

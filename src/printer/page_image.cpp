@@ -117,6 +117,22 @@ void PageImage::AtPrintControl(int column, int row, std::string_view control) {
   }
 }
 
+void PageImage::AtPrintControlFront(int column, int row, std::string_view control) {
+  const std::uint16_t c = wrap16(column);
+  const std::uint16_t r = wrap16(row);
+  const auto there = std::find_if(controls_.begin(), controls_.end(),
+                                  [&](const ControlEntry& e) { return e.column == c && e.row == r; });
+  if (there == controls_.end()) {
+    AtPrintControl(column, row, control);
+    return;
+  }
+  try {
+    there->text.insert(0, control);
+  } catch (const std::bad_alloc&) {
+    PrintError(operator_, 217, "[AtPrint/AtPrintControl]");
+  }
+}
+
 void PageImage::AtPrintFlush() {
   if (!grid_) return;
   PrintingOnScope printing(channel_);
@@ -153,6 +169,8 @@ void PageImage::sendRowWithControls(std::string_view row, const ControlEntry* fi
     cellWrite_.push_back(row[std::size_t(c - 1)]);
     channel_.write(cellWrite_);
   }
+  while (first != end && first->column <= width_) ++first;
+  if (first != end && first->column == width_ + 1) channel_.write(first->text);
   channel_.writeLineEnd();
 }
 

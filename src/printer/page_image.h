@@ -37,8 +37,11 @@ class PageImage {
   // after the last one) at column + i - 1, i its delimiter's position in the text.
   // Columns and rows are counted in 16 bits and wrap at 65536.
   void AtPrint(int column, int row, std::string_view text);
-  // Anchors a control string at a position, replacing one that is there already.
+  // Anchors a control string at a position, replacing one that is there already. One
+  // anchored just past the grid's last column goes out after the row's last cell.
   void AtPrintControl(int column, int row, std::string_view control);
+  // Anchors a control string at a position in front of one that is there already.
+  void AtPrintControlFront(int column, int row, std::string_view control);
   // Sends rows 1 to height through the channel, each without its trailing blanks and
   // ended by CR LF; a row that carries control strings goes out at full width. The
   // image stays as it is. Without a grid nothing is sent.

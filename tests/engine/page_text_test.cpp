@@ -7,6 +7,7 @@
 
 #include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
+#include "printer/pcl/symbol_sets.h"
 #include "support/kit_fixture.h"
 #include "support/scripted_printer.h"
 
@@ -52,6 +53,47 @@ TEST(PlaceText, NoByteOfTheTextReachesThePrinterAsACommandUnlessItPassesRaw) {
     placeText(image, 1, 1, c.text, c.commandBytes);
     image.AtPrintFlush();
     EXPECT_EQ(printer.text(), c.sent) << c.text;
+  }
+}
+
+// A page line of characters: in the laser's sets, each changed to where it is needed and
+// PC-8 selected again behind the line (past the row's last cell, or in front of the
+// next line's own commands); on the DeskJet in PC-8, '?' for the rest.
+TEST(PlaceCharacters, EachCharacterGoesOutInASetThatHoldsItOrAsAQuestionMark) {
+  const PrinterProfile laser = printerProfile(PclProfile::Laser, PaperSize::A4);
+  const PrinterProfile deskJet = printerProfile(PclProfile::DeskJet, PaperSize::A4);
+  struct CharacterCase {
+    const PrinterProfile& profile;
+    std::string left, right;  // two lines of 4 columns side by side on a row of 8
+    std::string sent;
+    std::u32string unprintable;
+  };
+  const CharacterCase cases[] = {
+      {laser, "a\u00FCb", "",
+       "a\x81"
+       "b\r\n",
+       U""},  // PC-8's own: as ever
+      {laser, "5 €", "x", "5 \x1B(19U\x80\x1B(10U x   \r\n", U""},
+      // Lines padded to their width, as the page's are: the blanks stay in the set.
+      {laser, "€   ", "€   ", "\x1B(19U\x80   \x1B(10U\x1B(19U\x80   \x1B(10U\r\n", U""},
+      // ESC is PC-8's arrow, behind transparent print data.
+      {laser, "Ж\x1B", "", "\x1B(9R\x1B(s24579T\xC6\x1B(10U\x1B(s3T\x1B&p1X\x1B      \r\n", U""},
+      {deskJet, "€日x", "e\u0301„", "?? xe\"\r\n", U"\u0301€日"},
+  };
+  for (const CharacterCase& c : cases) {
+    SCOPED_TRACE(c.left + " | " + c.right);
+    testing::KitWorld io;
+    testing::ScriptedPrinter printer;
+    PrinterChannel channel{printer, io.kit};
+    PageImage image{channel, io.kit};
+    image.AtPrintSize(8, 1);
+    const SymbolSetChoice choice = symbolSetChoice(c.profile.kind, c.profile);
+    std::u32string unprintable;
+    placeCharacters(image, 5, 1, c.right, choice, c.profile.commandBytes, unprintable);
+    placeCharacters(image, 1, 1, c.left, choice, c.profile.commandBytes, unprintable);
+    image.AtPrintFlush();
+    EXPECT_EQ(printer.text(), c.sent);
+    EXPECT_EQ(unprintable, c.unprintable);
   }
 }
 

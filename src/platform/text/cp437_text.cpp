@@ -79,6 +79,11 @@ void appendCp437Character(std::string& out, char32_t cp) {
 
 namespace seitwerk {
 
+char plainLookAlike(char32_t cp) {
+  const char* plain = lookAlike(cp);
+  return plain != nullptr && plain[1] == '\0' ? plain[0] : '\0';
+}
+
 void appendCp437Columns(std::string& out, std::string_view utf8) {
   for (std::size_t at = 0; at < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[at]);

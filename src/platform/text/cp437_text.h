@@ -17,6 +17,10 @@ void appendCp437Text(std::string& out, char32_t codePoint);
 // whose every character goes back to the byte it came from. '?' for any other.
 void appendCp437Character(std::string& out, char32_t codePoint);
 
+// The plain character of one column that stands for a typographic one (the quotes, the
+// dashes, the no-break spaces); 0 for any other.
+char plainLookAlike(char32_t codePoint);
+
 // A line of well-formed UTF-8 as CP437 bytes in its columns (character_columns.h): each
 // character as its own CP437 byte, else as a look-alike of one column (quotes, dashes,
 // the no-break spaces), else '?'; a wide character as '?' and a blank; a mark that

@@ -104,7 +104,9 @@ std::string PrinterProfile::resetBytes() const { return inOnePiece(resetCommands
 std::string PrinterProfile::printoutSetupBytes() const { return inOnePiece(printoutSetupCommands); }
 
 PrinterProfile printerProfile(PclProfile profile, PaperSize paper) {
-  return profile == PclProfile::Laser ? laserProfile(paper) : deskJetProfile();
+  PrinterProfile commands = profile == PclProfile::Laser ? laserProfile(paper) : deskJetProfile();
+  commands.kind = profile;
+  return commands;
 }
 
 }  // namespace seitwerk

@@ -29,6 +29,7 @@ enum class TextCommandBytes { Glyph, QuestionMark, Raw };
 std::string_view pclProfileName(PclProfile profile);
 
 struct PrinterProfile {
+  PclProfile kind = PclProfile::DeskJet;   // which profile these are the commands of
   std::vector<std::string> setupCommands;  // each sent as one write; for one-sided jobs
   std::vector<std::string> resetCommands;
   // What the viewer's printout begins with where each job starts fresh (a spooler's

@@ -50,6 +50,11 @@ SymbolSetText inSymbolSets(std::u32string_view characters, const SymbolSetChoice
   return text;
 }
 
+std::string symbolSetChange(SymbolSet from, SymbolSet to, const SymbolSetChoice& choice) {
+  if (from == to) return {};
+  return selection(*choice.find(from), *choice.find(to), choice);
+}
+
 std::string symbolSetBytes(const SymbolSetText& text, const SymbolSetChoice& choice, TextCommandBytes commandBytes) {
   const SelectableSymbolSet pc8 = *choice.find(SymbolSet::Pc8);
   const SelectableSymbolSet* current = &pc8;

@@ -40,4 +40,8 @@ SymbolSetText inSymbolSets(std::u32string_view characters, const SymbolSetChoice
 // printed text.
 std::string symbolSetBytes(const SymbolSetText& text, const SymbolSetChoice& choice, TextCommandBytes commandBytes);
 
+// The commands that change the printer from one set of the choice to another (its
+// typeface too where that differs); nothing for the same set.
+std::string symbolSetChange(SymbolSet from, SymbolSet to, const SymbolSetChoice& choice);
+
 }  // namespace seitwerk
