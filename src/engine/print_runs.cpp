@@ -76,6 +76,8 @@ bool PrintRuns::formatJob() {
   device_.checkReady();
   std::optional<FormattedJob> job = formatter_.FormatPages();
   formatted_ = job ? std::move(*job) : FormattedJob{};
+  unprintable_.clear();
+  pagesCounted_.assign(static_cast<std::size_t>(formatted_.pageCount) + 1, false);
   if (!job) {
     refusal_ = JobRefusal::Formatting;
     return false;
@@ -163,9 +165,15 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
   const PageBuffer& lines = pageFiles_.buffer();
   const PrinterProfile& profile = device_.profile();
   const SymbolSetChoice choice = symbolSetChoice(profile.kind, profile);
+  std::u32string unprintable;
   for (int i = 1; i <= settings_.LinesPerPage; ++i)
     placeCharacters(pageImage_, columns.line, i + kFirstLineRow - 1, lines.slot(i), choice, profile.commandBytes,
-                    unprintable_);
+                    unprintable);
+  const auto index = static_cast<std::size_t>(page);
+  if (index < pagesCounted_.size() && !pagesCounted_[index]) {
+    pagesCounted_[index] = true;
+    unprintable_ += unprintable;
+  }
 }
 
 void PrintRuns::sendSide(const DeliveredSide& side) {

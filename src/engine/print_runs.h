@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/formatted_job.h"
 #include "engine/formatter.h"
@@ -77,7 +78,14 @@ class PrintRuns {
   void dropFormatting() { formatted_ = FormattedJob{}; }
   // The job whose page files 1 to its page count are there already, as a formatting
   // before would have left them.
-  void setFormatted(FormattedJob job) { formatted_ = std::move(job); }
+  void setFormatted(FormattedJob job) {
+    formatted_ = std::move(job);
+    unprintable_.clear();
+    pagesCounted_.assign(static_cast<std::size_t>(formatted_.pageCount) + 1, false);
+  }
+  // The characters of the job's pages that the printer could not print, each time one
+  // stands on a page printed (a page printed twice counts once), in page order.
+  const std::u32string& unprintable() const { return unprintable_; }
   // What the last run sent: none when it sent no side.
   const std::optional<Delivery>& delivered() const { return delivered_; }
 
@@ -109,7 +117,8 @@ class PrintRuns {
   PageFiles& pageFiles_;
   Formatter& formatter_;
   PageImage& pageImage_;
-  std::u32string unprintable_;  // what the printer could not print of the pages placed
+  std::u32string unprintable_;      // what the printer could not print of the pages placed
+  std::vector<bool> pagesCounted_;  // by page number: its unprintable characters are counted
   PrinterDevice& device_;
   PrinterChannel& channel_;
   JobOperator& operator_;

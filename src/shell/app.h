@@ -110,6 +110,7 @@ class App {
   const std::optional<Delivery>& delivered() const { return printRuns_.delivered(); }
   // The job of the last formatting.
   const FormattedJob& formatted() const { return printRuns_.formatted(); }
+  const std::u32string& unprintable() const { return printRuns_.unprintable(); }
 
   Kit& kit() { return kit_; }
   JobRequest& settings() { return settings_; }

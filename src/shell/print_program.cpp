@@ -23,6 +23,7 @@
 #include "platform/screen/clock.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/text/translation.h"
+#include "platform/text/utf8.h"
 #include "shell/app.h"
 #include "shell/choices/start_choices.h"
 #include "shell/line_prompts.h"
@@ -188,6 +189,24 @@ std::string cutLinesText(int cutLines) {
   return "seitwerk: " + cutLinesPhrase(cutLines) + tr(" zu lang und gekürzt; --umbruch druckt sie ganz.\n");
 }
 
+// What a job says on standard error of the characters the printer could not print:
+// how many, and the first few of them.
+std::string unprintableText(const std::u32string& unprintable) {
+  if (unprintable.empty()) return "";
+  constexpr std::size_t kNamed = 5;
+  std::u32string named;
+  for (const char32_t character : unprintable)
+    if (named.size() < kNamed && named.find(character) == std::u32string::npos) named.push_back(character);
+  std::string names;
+  for (const char32_t character : named) {
+    if (!names.empty()) names += ' ';
+    appendUtf8(names, character);
+  }
+  const std::size_t count = unprintable.size();
+  return "seitwerk: " + std::to_string(count) + (count == 1 ? " Zeichen ist" : " Zeichen sind") +
+         " auf diesem Drucker nicht druckbar (" + names + ")\n";
+}
+
 }  // namespace
 
 int runPrint(const CommandLine& commandLine, const Environment& environment, const ProgramPlace& place) {
@@ -250,7 +269,8 @@ int runPrint(const CommandLine& commandLine, const Environment& environment, con
   const ProgramOutcome outcome = runToOutcome([&] {
     const PrintOutcome printed = app.print(print);
     ProgramOutcome ended = outcomeOf(printed, commandLine, app, *chosen);
-    if (printed == PrintOutcome::Printed) ended.consoleText.insert(0, cutLinesText(app.formatted().cutLines));
+    if (printed == PrintOutcome::Printed)
+      ended.consoleText.insert(0, cutLinesText(app.formatted().cutLines) + unprintableText(app.unprintable()));
     return ended;
   });
   endProgress();

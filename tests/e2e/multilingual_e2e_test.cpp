@@ -90,6 +90,23 @@ TEST_F(MultilingualE2e, TheDeskJetPrintsWhatPc8LacksAsAQuestionMark) {
   EXPECT_NE(printed.find("Cafe ? ? ?  ?  Ende"), std::string::npos);
 }
 
+// What the printer cannot print is counted, each time it stands on a page, and the
+// first few are named.
+TEST_F(MultilingualE2e, StandardErrorCountsAndNamesWhatThePrinterCannotPrint) {
+  ASSERT_EQ(print("--pcl deskjet", "5 € ∑ 日 € \xE2\x80\x9Eok\xE2\x80\x9C\n"), 0) << output;
+  EXPECT_NE(output.find("seitwerk: 4 Zeichen sind auf diesem Drucker nicht druckbar (€ ∑ 日)\n"), std::string::npos)
+      << output;
+  ASSERT_EQ(print("--pcl laser", "5 € ∑\n"), 0) << output;
+  EXPECT_NE(output.find("seitwerk: 1 Zeichen ist auf diesem Drucker nicht druckbar (∑)\n"), std::string::npos)
+      << output;
+  ASSERT_EQ(print("--pcl deskjet",
+                  "Gr\xC3\xBC\xC3\x9F"
+                  "e\n"),
+            0)
+      << output;
+  EXPECT_EQ(output.find("nicht druckbar"), std::string::npos) << output;
+}
+
 TEST_F(MultilingualE2e, Utf16WithItsMarkAndLatin9PrintTheirCharacters) {
   SEITWERK_NEED_PCL_INTERPRETER();
   std::string utf16 = "\xFF\xFE";
