@@ -163,6 +163,7 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
       summary.language = chosen.printer->sentLanguage();
       if (chosen.printer->copyMaking() == CopyMaking::OneOnly) summary.copies = 1;
       summary.profile = chosen.pcl;
+      summary.unprintable = static_cast<int>(app.unprintable().size());
       return {0, (app.textEndedEarly() ? std::string(endedEarlyText()) : std::string()) + summaryLine(summary)};
     }
     case PrintOutcome::Refused:

@@ -56,7 +56,9 @@ std::string summaryLine(const PrintSummary& summary) {
           (summary.copies > 1 ? ", " + counted(summary.copies, tr("Kopie"), tr("Kopien")) + "," : "") +
           tr(" an \"") + summary.printer + "\" (" + languageOf(summary);
   if (!summary.duplex.empty()) line += ", " + summary.duplex;
-  return line + ")\n";
+  line += ")";
+  if (summary.unprintable > 0) line += ", " + std::to_string(summary.unprintable) + " Zeichen nicht druckbar";
+  return line + "\n";
 }
 
 }  // namespace seitwerk

@@ -7,6 +7,7 @@
 //
 //   seitwerk: bericht.txt: 3 Seiten auf 2 Blättern in 1 Durchgang an "cups:Q" (PCL, Profil laser)
 //   seitwerk: bericht.txt: 8 Seiten auf 4 Blättern in 1 Durchgang, 2 Kopien, an "cups:Q" (PDF)
+//   seitwerk: preise.txt: 1 Seite auf 1 Blatt in 1 Durchgang an "file:out" (PCL, Profil deskjet), 3 Zeichen nicht druckbar
 //   seitwerk: leer.txt: leer, nichts gedruckt
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct PrintSummary {
   // empty for sheets printed one side at a time.
   std::string duplex;
   int copies = 1;  // as made: a PDF file holds one
+  // The characters of the pages that the printer could not print; said when there are any.
+  int unprintable = 0;
 };
 
 // What the delivery sent of the job: the pages of the text on its sides (the listed

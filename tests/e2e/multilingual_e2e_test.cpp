@@ -96,6 +96,7 @@ TEST_F(MultilingualE2e, StandardErrorCountsAndNamesWhatThePrinterCannotPrint) {
   ASSERT_EQ(print("--pcl deskjet", "5 € ∑ 日 € \xE2\x80\x9Eok\xE2\x80\x9C\n"), 0) << output;
   EXPECT_NE(output.find("seitwerk: 4 Zeichen sind auf diesem Drucker nicht druckbar (€ ∑ 日)\n"), std::string::npos)
       << output;
+  EXPECT_NE(output.find("(PCL, Profil deskjet), 4 Zeichen nicht druckbar\n"), std::string::npos) << output;
   ASSERT_EQ(print("--pcl laser", "5 € ∑\n"), 0) << output;
   EXPECT_NE(output.find("seitwerk: 1 Zeichen ist auf diesem Drucker nicht druckbar (∑)\n"), std::string::npos)
       << output;

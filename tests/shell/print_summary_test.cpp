@@ -107,6 +107,11 @@ TEST(PrintSummary, TheLineNamesTheJobThePrinterAndTheLanguage) {
   EXPECT_EQ(
       summaryLine(summary),
       "seitwerk: (stdin): 1 Seite auf 1 Blatt in 1 Durchgang, 2 Kopien, an \"pdf:x.pdf\" (PCL, Profil deskjet)\n");
+  summary.unprintable = 3;
+  EXPECT_EQ(
+      summaryLine(summary),
+      "seitwerk: (stdin): 1 Seite auf 1 Blatt in 1 Durchgang, 2 Kopien, an \"pdf:x.pdf\" (PCL, Profil deskjet), 3 "
+      "Zeichen nicht druckbar\n");
 }
 
 }  // namespace
