@@ -523,8 +523,8 @@ TEST_F(FormatterTest, PageLinesCountColumnsOfUnicodeCharacters) {
     std::string source;
     ListingOptions listing;
     std::uint8_t marginTrim;
-    PageLines lines;  // UTF-8, each padded to 80 columns
     int cutLines;
+    PageLines lines;  // UTF-8, each padded to 80 columns
   };
   const std::string a79(79, 'a'), b80(80, 'b');
   std::string cjk37, umlauts160, accented80;
@@ -534,35 +534,35 @@ TEST_F(FormatterTest, PageLinesCountColumnsOfUnicodeCharacters) {
   std::string umlauts80;
   for (int k = 0; k < 80; ++k) umlauts80 += "ä";
   const UnicodeCase cases[] = {
-      {"the page file holds the characters", "Grüße € 日本 Ωμέγα ┌─┐\n", {}, 0, {{1, "Grüße € 日本 Ωμέγα ┌─┐"}}, 0},
+      {"the page file holds the characters", "Grüße € 日本 Ωμέγα ┌─┐\n", {}, 0, 0, {{1, "Grüße € 日本 Ωμέγα ┌─┐"}}},
       {"a wide character at the split goes to the second part",
        a79 + "日b\n",
        {},
        0,
-       {{1, a79 + " "}, {2, "日b"}},
-       0},
+       0,
+       {{1, a79 + " "}, {2, "日b"}}},
       {"what a moved wide character pushes past two lines is cut",
        a79 + "日" + b80 + "\n",
        {},
        0,
-       {{1, a79 + " "}, {2, "日" + std::string(78, 'b')}},
-       1},
-      {"tab stops count columns", "日本\tx\n", {}, 0, {{1, "日本    x"}}, 0},
-      {"the trim takes characters", "日本語\ne\u0301xy\n", {}, 2, {{1, "語"}, {2, "y"}}, 0},
-      {"a combining mark takes no column", accented80 + "\n", {}, 0, {{1, accented80}}, 0},
-      {"160 source characters, not bytes", umlauts160 + "\n", {}, 0, {{1, umlauts80}, {2, umlauts80}}, 0},
+       1,
+       {{1, a79 + " "}, {2, "日" + std::string(78, 'b')}}},
+      {"tab stops count columns", "日本\tx\n", {}, 0, 0, {{1, "日本    x"}}},
+      {"the trim takes characters", "日本語\ne\u0301xy\n", {}, 2, 0, {{1, "語"}, {2, "y"}}},
+      {"a combining mark takes no column", accented80 + "\n", {}, 0, 0, {{1, accented80}}},
+      {"160 source characters, not bytes", umlauts160 + "\n", {}, 0, 0, {{1, umlauts80}, {2, umlauts80}}},
       {"74 columns beside the number",
        cjk37 + "日\n",
        {.LineNumbers = true},
        0,
-       {{1, "    1 " + cjk37}, {2, "      日"}},
-       0},
+       0,
+       {{1, "    1 " + cjk37}, {2, "      日"}}},
       {"wrapped whole, no wide character crosses an edge",
        a79 + "日" + a79 + "日日\n",
        {.WrapAll = true},
        0,
-       {{1, a79 + " "}, {2, "日" + std::string(78, 'a')}, {3, "a日日"}},
-       0},
+       0,
+       {{1, a79 + " "}, {2, "日" + std::string(78, 'a')}, {3, "a日日"}}},
   };
   for (const UnicodeCase& c : cases) {
     SCOPED_TRACE(c.name);
