@@ -204,8 +204,10 @@ std::string unprintableText(const std::u32string& unprintable) {
     appendUtf8(names, character);
   }
   const std::size_t count = unprintable.size();
-  return "seitwerk: " + std::to_string(count) + (count == 1 ? " Zeichen ist" : " Zeichen sind") +
-         " auf diesem Drucker nicht druckbar (" + names + ")\n";
+  return "seitwerk: " + std::to_string(count) +
+         (count == 1 ? tr(" Zeichen ist auf diesem Drucker nicht druckbar (")
+                     : tr(" Zeichen sind auf diesem Drucker nicht druckbar (")) +
+         names + ")\n";
 }
 
 }  // namespace

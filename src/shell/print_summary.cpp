@@ -57,7 +57,7 @@ std::string summaryLine(const PrintSummary& summary) {
           tr(" an \"") + summary.printer + "\" (" + languageOf(summary);
   if (!summary.duplex.empty()) line += ", " + summary.duplex;
   line += ")";
-  if (summary.unprintable > 0) line += ", " + std::to_string(summary.unprintable) + " Zeichen nicht druckbar";
+  if (summary.unprintable > 0) line += ", " + std::to_string(summary.unprintable) + tr(" Zeichen nicht druckbar");
   return line + "\n";
 }
 
