@@ -164,7 +164,10 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
   pageFiles_.ReadPage(page);
   const PageBuffer& lines = pageFiles_.buffer();
   const PrinterProfile& profile = device_.profile();
-  const SymbolSetChoice choice = symbolSetChoice(profile.kind, profile);
+  // A PDF is drawn from the printer's bytes as PC-8 shows them: the laser's other sets
+  // would be drawn as PC-8's glyphs of their bytes, so a PDF gets PC-8 alone.
+  const PclProfile sets = channel_.port().drawsPdf() ? PclProfile::DeskJet : profile.kind;
+  const SymbolSetChoice choice = symbolSetChoice(sets, profile);
   std::u32string unprintable;
   for (int i = 1; i <= settings_.LinesPerPage; ++i)
     placeCharacters(pageImage_, columns.line, i + kFirstLineRow - 1, lines.slot(i), choice, profile.commandBytes,

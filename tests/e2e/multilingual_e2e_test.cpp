@@ -108,6 +108,22 @@ TEST_F(MultilingualE2e, StandardErrorCountsAndNamesWhatThePrinterCannotPrint) {
   EXPECT_EQ(output.find("nicht druckbar"), std::string::npos) << output;
 }
 
+// A PDF is drawn from PC-8: what PC-8 lacks is a counted '?' there, even with the laser's
+// commands, never another set's byte drawn as a PC-8 glyph.
+TEST_F(MultilingualE2e, APdfWithTheLasersCommandsDrawsWhatPc8LacksAsACountedQuestionMark) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  directory.write("text.txt", "5 \xE2\x82\xAC \xD0\x96 \xC3\xBC\n");
+  int status = -1;
+  output = commandOutput("cd " + shellQuoted(directory.path().string()) + " && TEMP=. setsid -w " +
+                             shellQuoted(SEITWERK_BINARY) + " -p --pcl laser -d pdf:" +
+                             shellQuoted(directory.file("out.pdf")) + " text.txt </dev/null 2>&1",
+                         &status);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("2 Zeichen sind auf diesem Drucker nicht druckbar (€ Ж)"), std::string::npos) << output;
+  const std::string text = commandOutput("pdftotext " + shellQuoted(directory.file("out.pdf")) + " -");
+  EXPECT_NE(text.find("5 ? ? ü"), std::string::npos) << text;
+}
+
 TEST_F(MultilingualE2e, Utf16WithItsMarkAndLatin9PrintTheirCharacters) {
   SEITWERK_NEED_PCL_INTERPRETER();
   std::string utf16 = "\xFF\xFE";
