@@ -2,7 +2,8 @@
 // The page image against a model of its cells and control strings: any sequence of
 // placements, sizes, flushes and frees sends exactly the rows the model predicts (the
 // rows without control strings cut after their last non-blank, the rows with one at
-// full width with each string in front of its cell, column 0 never), and a grid larger
+// full width with each string in front of its cell, column 0 never, and one just past the
+// last column after the row's last cell), and a grid larger
 // than one block ends with error 217.
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,8 @@ struct Model {
           if (const auto entry = controls.find({r, c}); entry != controls.end()) out += entry->second;
           out += row[c - 1];
         }
+        // One just past the last column goes out after the row's last cell.
+        if (const auto entry = controls.find({r, width + 1}); entry != controls.end()) out += entry->second;
       }
       out += "\r\n";
     }
