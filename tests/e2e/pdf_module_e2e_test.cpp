@@ -72,6 +72,10 @@ TEST_F(PdfModuleE2e, AMissingFontIsRefusedWithItsDebianPackage) {
             "seitwerk: Für die PDF-Ausgabe fehlt die Schrift \"DejaVu Sans Mono\" (Debian-Paket fonts-dejavu-core); "
             "bitte installieren.\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+  EXPECT_EQ(print("pdf:" + dir.file("out.pdf"),
+                  "LANGUAGE=en LC_ALL=C.UTF-8 FONTCONFIG_FILE='" + dir.file("fonts.conf") + "'"),
+            "seitwerk: The PDF output lacks the font \"DejaVu Sans Mono\" (Debian package fonts-dejavu-core); "
+            "please install it.\n");
 }
 
 // The module beside the program is the one it loads, before the build tree's.

@@ -11,13 +11,14 @@
 #include "platform/os/exit_status.h"
 #include "platform/os/program_end.h"
 #include "platform/text/cp437.h"
+#include "platform/text/translation.h"
 
 namespace seitwerk {
 
 namespace {
 
 [[noreturn]] void refuse(const std::string& why) {
-  throw ProgramEnd(kRefusedSettingStatus, "seitwerk: Für die PDF-Ausgabe " + why + "\n");
+  throw ProgramEnd(kRefusedSettingStatus, "seitwerk: " + why + "\n");
 }
 
 std::string codePointName(int byte) {
@@ -59,8 +60,8 @@ bool findFontFile(FontFile& found) {
 PdfFont::PdfFont() {
   FontFile font;
   if (!FcInit() || !findFontFile(font))
-    refuse("fehlt die Schrift \"" + std::string(kFamily) +
-           "\" (Debian-Paket fonts-dejavu-core); bitte installieren.");
+    refuse(tr("Für die PDF-Ausgabe fehlt die Schrift \"") + std::string(kFamily) +
+           tr("\" (Debian-Paket fonts-dejavu-core); bitte installieren."));
   file_ = font.path;
 
   FcPattern* pattern = FcPatternCreate();
@@ -82,7 +83,7 @@ PdfFont::PdfFont() {
   std::unique_ptr<cairo_scaled_font_t, decltype(&cairo_scaled_font_destroy)> guard(scaled,
                                                                                    cairo_scaled_font_destroy);
   if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS)
-    refuse("kann die Schrift \"" + file_ + "\" nicht geladen werden.");
+    refuse(tr("Für die PDF-Ausgabe kann die Schrift \"") + file_ + tr("\" nicht geladen werden."));
 
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(scaled, &extents);
@@ -99,7 +100,9 @@ PdfFont::PdfFont() {
     const bool found = status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
     if (found) glyphs_[byte] = glyphs[0].index;
     cairo_glyph_free(glyphs);
-    if (!found) refuse("fehlt der Schrift \"" + file_ + "\" das Zeichen " + codePointName(byte) + ".");
+    if (!found)
+      refuse(tr("Für die PDF-Ausgabe fehlt der Schrift \"") + file_ + tr("\" das Zeichen ") + codePointName(byte) +
+             ".");
   }
   cairo_text_extents_t m;
   cairo_glyph_t probe{glyphs_['M'], 0, 0};

@@ -252,15 +252,19 @@ std::optional<CupsJobSubmission::JobAtScheduler> CupsJobSubmission::askJob(int j
   return job;
 }
 
-std::string CupsJobSubmission::doubtAbout(const JobAtScheduler& job, std::string_view fate) const {
+std::string CupsJobSubmission::doubtAbout(const JobAtScheduler& job, Fate fate) const {
   const std::string sent = std::to_string(kiloOctetsOf(halfSubmitted_.documentSize)) + " KiB";
-  const bool reports = fate.starts_with("meldet");
+  const bool reports = fate != Fate::RefusesToCancel;
+  const char* what = fate == Fate::ReportsPrinted   ? tr("meldet ihn gedruckt")
+                     : fate == Fate::ReportsAborted ? tr("meldet ihn abgebrochen")
+                                                    : tr("lässt ihn nicht abbrechen");
   const std::string size =
-      !job.kiloOctets ? (reports ? ", ohne seine Größe zu nennen" : " und nennt seine Größe nicht")
-                      : (reports ? ", mit " : " und hält ") + std::to_string(*job.kiloOctets) + " von " + sent;
-  return "Der Auftrag " + std::to_string(halfSubmitted_.jobId) + " an \"" + visibleName(client_.queue()) +
-         "\" ist vielleicht nicht ganz gedruckt:\nder CUPS-Dienst " + std::string(fate) + size +
-         ".\nEr wird nicht noch einmal gesendet; bitte den Ausdruck prüfen.";
+      !job.kiloOctets
+          ? std::string(reports ? tr(", ohne seine Größe zu nennen") : tr(" und nennt seine Größe nicht"))
+          : (reports ? tr(", mit ") : tr(" und hält ")) + std::to_string(*job.kiloOctets) + tr(" von ") + sent;
+  return tr("Der Auftrag ") + std::to_string(halfSubmitted_.jobId) + tr(" an \"") + visibleName(client_.queue()) +
+         tr("\" ist vielleicht nicht ganz gedruckt:\nder CUPS-Dienst ") + what + size +
+         tr(".\nEr wird nicht noch einmal gesendet; bitte den Ausdruck prüfen.");
 }
 
 void CupsJobSubmission::takeHalfSubmitted(std::string doubt) {
@@ -288,7 +292,7 @@ bool CupsJobSubmission::settleHalfSubmitted() {
   const bool whole = job->documents > 0 && job->kiloOctets == kiloOctetsOf(halfSubmitted_.documentSize);
   // A completed job has printed: it never goes again, whatever its size.
   if (job->state == kJobCompleted) {
-    takeHalfSubmitted(whole ? "" : doubtAbout(*job, "meldet ihn gedruckt"));
+    takeHalfSubmitted(whole ? "" : doubtAbout(*job, Fate::ReportsPrinted));
     return true;
   }
   // A queue may hold every job by its policy, so a held job counts as taken when the
@@ -298,7 +302,7 @@ bool CupsJobSubmission::settleHalfSubmitted() {
     return true;
   }
   if (job->state == kJobAborted) {
-    takeHalfSubmitted(doubtAbout(*job, "meldet ihn abgebrochen"));
+    takeHalfSubmitted(doubtAbout(*job, Fate::ReportsAborted));
     return true;
   }
   // Made without its document, or not known to hold all of it: cancelled, so that the
@@ -313,13 +317,13 @@ bool CupsJobSubmission::settleHalfSubmitted() {
     return true;
   }
   if (answer && (code == ipp::status::NotPossible || code == ipp::status::NotFound)) {
-    takeHalfSubmitted(doubtAbout(*job, "lässt ihn nicht abbrechen"));
+    takeHalfSubmitted(doubtAbout(*job, Fate::RefusesToCancel));
     return true;
   }
   // Sent again it might print twice: the operator is told, and it is asked again.
   if (answer)
-    jobFault_ = "der CUPS-Dienst hält den Auftrag " + std::to_string(halfSubmitted_.jobId) +
-                " unvollständig und lässt ihn nicht abbrechen";
+    jobFault_ = tr("der CUPS-Dienst hält den Auftrag ") + std::to_string(halfSubmitted_.jobId) +
+                tr(" unvollständig und lässt ihn nicht abbrechen");
   client_.transport().close();
   return false;
 }

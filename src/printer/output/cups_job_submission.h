@@ -24,7 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_rendering.h"
@@ -125,8 +124,10 @@ class CupsJobSubmission {
   // The job half submitted is the scheduler's now, with the doubt about it (none: whole).
   void takeHalfSubmitted(std::string doubt);
   // Why the job half submitted may not print whole: what the scheduler does with it
-  // ("meldet ihn gedruckt", ...) and the size it holds.
-  std::string doubtAbout(const JobAtScheduler& job, std::string_view fate) const;
+  // and the size it holds.
+  // What the scheduler did with a job that may have printed in part.
+  enum class Fate { ReportsPrinted, ReportsAborted, RefusesToCancel };
+  std::string doubtAbout(const JobAtScheduler& job, Fate fate) const;
 
   CupsQueueClient& client_;
   Drawing drawing_;

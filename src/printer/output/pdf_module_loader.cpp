@@ -49,8 +49,8 @@ std::shared_ptr<PdfRendering> loadPdfRendering(const std::vector<std::string>& p
   if (!found) {
     std::string list;
     for (const std::string& place : places) list += (list.empty() ? "" : ", ") + place;
-    refuse("Für die PDF-Ausgabe fehlt das Modul " SEITWERK_PDF_MODULE_FILE " (gesucht: " + list +
-           "). Ein Drucker als Datei (file:PFAD) geht ohne es.");
+    refuse(tr("Für die PDF-Ausgabe fehlt das Modul ") + std::string(SEITWERK_PDF_MODULE_FILE) + tr(" (gesucht: ") +
+           list + tr("). Ein Drucker als Datei (file:PFAD) geht ohne es."));
   }
   // Never unmapped again: fontconfig and cairo keep caches whose destructors must stay.
   void* handle = ::dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);

@@ -13,6 +13,7 @@
 #include "printer/channel/printer_channel.h"
 #include "printer/output/cups_printer_port.h"
 #include "support/doubles/manual_clock.h"
+#include "support/english_messages.h"
 #include "support/kit_fixture.h"
 #include "support/scripted_scheduler.h"
 
@@ -154,6 +155,38 @@ TEST(CupsLostAnswer, ADoubtfulJobEndsTheRunThroughTheErrorHalt) {
   EXPECT_EQ(line(5), "der CUPS-Dienst meldet ihn gedruckt, mit 45 von 46 KiB.");
   EXPECT_EQ(line(6), "Er wird nicht noch einmal gesendet; bitte den Ausdruck prüfen.");
   EXPECT_EQ(scheduler.jobs().size(), 1u);
+}
+
+// The doubt in English, each of the scheduler's answers that raise one.
+TEST(CupsLostAnswer, InEnglishTheDoubtIsEnglish) {
+  const testing::EnglishMessages english;
+  const struct Case {
+    std::size_t taken;
+    int state;
+    bool statesSize;
+    const char* middle;
+  } cases[] = {
+      {10000, kProcessing, false, "does not let it be cancelled and does not state its size"},
+      {10000, kProcessing, true, "does not let it be cancelled and holds 10 of 46 KiB"},
+      {10000, kAborted, true, "reports it aborted, with 10 of 46 KiB"},
+      {SIZE_MAX, kCompleted, false, "reports it printed, without stating its size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.middle);
+    ScriptedScheduler scheduler;
+    scheduler.cancelAnswer = ipp::status::NotPossible;
+    scheduler.nextDocumentLoss = ScriptedScheduler::DocumentLoss{c.taken, [&c](ScriptedScheduler::Job& lost) {
+                                                                   lost.state = c.state;
+                                                                   lost.statesSize = c.statesSize;
+                                                                 }};
+    ManualClock clock;
+    CupsPrinterPort port("Q", clock, kSetup, scheduler.transport(), "anna");
+    sendAll(port, bigJob());
+    port.endJob();
+    EXPECT_EQ(port.deliveryDoubt(), "Job 1 to \"Q\" may not have printed completely:\nthe CUPS service " +
+                                        std::string(c.middle) +
+                                        ".\nIt is not sent again; please check the printout.");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/program_end.h"
+#include "support/english_messages.h"
 #include "support/poppler.h"
 #include "support/temporary_directory.h"
 
@@ -72,6 +73,19 @@ TEST(PdfModule, AMissingOrBrokenModuleIsRefusedWithWhatIsMissing) {
             << refused.consoleText();
       }
     }
+  }
+}
+
+TEST(PdfModule, InEnglishAMissingModuleIsRefusedInEnglish) {
+  const testing::EnglishMessages english;
+  testing::TemporaryDirectory dir;
+  const std::string none = dir.file("none/seitwerk-pdf.so");
+  try {
+    loadPdfRendering({none});
+    ADD_FAILURE() << "loaded from " << none;
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.consoleText(), "seitwerk: The PDF output lacks the module seitwerk-pdf.so (looked for: " +
+                                         none + "). A printer as a file (file:PATH) works without it.\n");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/os/program_end.h"
 #include "platform/pdf/cairo_pdf_rendering.h"
 #include "platform/pdf/pdf_module_entry.h"
+#include "platform/text/translation.h"
 
 extern "C" __attribute__((visibility("default"))) seitwerk::PdfRendering* SEITWERK_PDF_MODULE_ENTRY(
     std::string* message) {
@@ -17,7 +18,7 @@ extern "C" __attribute__((visibility("default"))) seitwerk::PdfRendering* SEITWE
   } catch (const seitwerk::ProgramEnd& refused) {
     *message = refused.consoleText();
   } catch (const std::exception& failed) {
-    *message = std::string("seitwerk: Die PDF-Ausgabe kann nicht beginnen: ") + failed.what() + "\n";
+    *message = std::string(seitwerk::tr("seitwerk: Die PDF-Ausgabe kann nicht beginnen: ")) + failed.what() + "\n";
   }
   return nullptr;
 }
