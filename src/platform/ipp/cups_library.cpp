@@ -3,6 +3,10 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
+#include "platform/text/translation.h"
+
 namespace seitwerk::ipp {
 
 CupsLibrary::CupsLibrary() {
@@ -12,7 +16,7 @@ CupsLibrary::CupsLibrary() {
     // NOLINTBEGIN(bugprone-macro-parentheses): the argument is a name, pasted as one
 #define SEITWERK_CUPS_RESOLVE(name)                                    \
   name = reinterpret_cast<decltype(&::name)>(::dlsym(handle_, #name)); \
-  if (!name) throw Missing("es fehlt " #name);
+  if (!name) throw Missing(tr("es fehlt ") + std::string(#name));
   SEITWERK_CUPS_FUNCTIONS(SEITWERK_CUPS_RESOLVE)
 #undef SEITWERK_CUPS_RESOLVE
   // NOLINTEND(bugprone-macro-parentheses)

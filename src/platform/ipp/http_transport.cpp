@@ -388,11 +388,11 @@ bool isPlainResource(std::string_view resource) {
 }
 
 // Why the scheduler cannot be asked as it is named, or the requests could not carry the
-// user as a header value, as a German sentence; empty when they can.
+// user as a header value, as a sentence for the user; empty when they can.
 std::string addressFault(const SchedulerAddress& address, const std::string& user) {
   if (hasControlCharacter(user))
-    return "der Benutzername \"" + visibleName(user) +
-           "\" (CUPS_USER oder User in client.conf) enthält Steuerzeichen";
+    return tr("der Benutzername \"") + visibleName(user) +
+           tr("\" (CUPS_USER oder User in client.conf) enthält Steuerzeichen");
   if (hasControlCharacter(address.host))
     return tr("der Name des CUPS-Dienstes \"") + visibleName(address.text()) + tr("\" enthält Steuerzeichen");
   if (!address.invalidPort.empty())

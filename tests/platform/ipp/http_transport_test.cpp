@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/doubles/map_environment.h"
+#include "support/english_messages.h"
 #include "support/fake_scheduler.h"
 #include "support/private_cupsd.h"
 #include "support/temporary_directory.h"
@@ -250,6 +251,15 @@ TEST(HttpTransport, SendsNoRequestWhoseLineOrHeadersWouldCarryAControlCharacter)
   HttpTransport transport(fake.address(), "J\xC3\xBCrgen M\xC3\xBCller", kShortTimeoutMs, kShortTimeoutMs);
   EXPECT_TRUE(answeredByFake(transport.exchange(printerRequest(), "/printers/fake")));
   EXPECT_EQ(transport.unusable(), "");
+}
+
+TEST(HttpTransport, InEnglishAUserNameWithAControlCharacterIsRefusedInEnglish) {
+  const testing::EnglishMessages english;
+  FakeScheduler fake({{kOk}});
+  HttpTransport transport(fake.address(), "anna\tb", kShortTimeoutMs, kShortTimeoutMs);
+  EXPECT_FALSE(transport.exchange(printerRequest(), "/printers/fake"));
+  EXPECT_EQ(transport.unusable(),
+            "the user name \"anna\\x09b\" (CUPS_USER or User in client.conf) holds control characters");
 }
 
 TEST(HttpTransport, TellsASchedulerThatAsksWhoIsThereThroughTheSocketsCredentials) {
