@@ -62,11 +62,9 @@ TEST_F(CupsTargetChannel, StoppedInTheMiddleOfAJob) {
   cupsd->stop();
   world.clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
   restartAtThePrompt();
-  // The job's stream finds the scheduler gone on its own thread: while the rest is sent,
-  // or, on a loaded machine, only at the job's end. The prompt shows either way.
   channel->write(job.substr(half));
-  channel->endJob();
   EXPECT_EQ(topLine, "Drucker nicht ausgewählt.");
+  channel->endJob();
   EXPECT_EQ(cupsd->awaitOutput("Q", job), job);
   EXPECT_EQ(cupsd->uncancelledJobCount("Q"), 1) << "printed once, the job whose stream broke cancelled";
 }
