@@ -439,15 +439,8 @@ TEST_F(CupsPrinterPortTest, AJobEndedWhileTheSchedulerIsAwayIsKeptAndSubmittedWh
   const std::size_t half = bytes.size() / 2;
   ASSERT_EQ(port->sendWhileReady(bytes.substr(0, half)), half);
   cupsd->stop();
-  // The job's stream finds the scheduler gone on its own thread: on a loaded machine the
-  // first look may come before it has.
-  std::uint8_t seen = printer_status::Ready;
-  for (int look = 0; look < 100 && seen != kUnreachable; ++look) {
-    if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    later();
-    seen = lookWhileWaiting(*port);
-  }
-  EXPECT_EQ(seen, kUnreachable);
+  later();
+  EXPECT_EQ(lookWhileWaiting(*port), kUnreachable);
   EXPECT_EQ(port->sendWhileReady(bytes.substr(half)), 0u) << "the run waits for the scheduler";
   sendAll(*port, bytes.substr(half));
   port->endJob();
