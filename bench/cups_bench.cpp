@@ -79,14 +79,12 @@ Spread spreadOf(const std::vector<double>& values) {
 
 }  // namespace
 
-// NOLINTNEXTLINE(bugprone-exception-escape): a benchmark that fails may end on its exception
 int main(int argc, char** argv) {
   const std::string program = argc > 1 ? argv[1] : SEITWERK_BINARY;
   std::vector<int> megabytes;
   for (int i = 2; i < argc; ++i) megabytes.push_back(std::atoi(argv[i]));
   if (megabytes.empty()) megabytes = {2, 20, 100};
-  const char* const roundsAsked = std::getenv("ROUNDS");
-  const int rounds = roundsAsked ? std::max(1, std::atoi(roundsAsked)) : 5;
+  const int rounds = std::getenv("ROUNDS") ? std::max(1, std::atoi(std::getenv("ROUNDS"))) : 5;
   const fs::path parent = std::getenv("BENCH_TEMP") ? std::getenv("BENCH_TEMP") : "/var/tmp";
 
   if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) {
