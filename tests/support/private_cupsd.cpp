@@ -261,12 +261,6 @@ int PrivateCupsd::jobCount(const std::string& name) const {
   return lines;
 }
 
-int PrivateCupsd::uncancelledJobCount(const std::string& name) const {
-  int kept = 0;
-  for (auto& job : jobAttributes(name, "job-state")) kept += job["job-state"] != "canceled";
-  return kept;
-}
-
 std::vector<std::map<std::string, std::string>> PrivateCupsd::jobAttributes(const std::string& name,
                                                                             const std::string& attributes) const {
   // The scheduler puts a completed job's attributes away within a second or so, and

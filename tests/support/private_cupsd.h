@@ -74,9 +74,6 @@ class PrivateCupsd {
   void tool(const std::string& arguments) const;
   // How many jobs the queue has had, complete or not.
   int jobCount(const std::string& name) const;
-  // How many of the queue's jobs were not cancelled: those that printed or are to print
-  // (a job cancelled before it printed leaves nothing on paper). Needs ipptool.
-  int uncancelledJobCount(const std::string& name) const;
   // The queue's jobs, oldest first, each as the attributes asked for ("job-name,media")
   // and their values in ipptool's words ("bericht.txt", "landscape"). Throws when
   // ipptool (cups-ipp-utils) is missing.

@@ -137,23 +137,7 @@ bool CupsJobSubmission::submit(CupsJob& job) {
     if (*format == CupsJobFormat::Pdf && !draw(job)) return true;  // no page: nothing to print
   }
   const bool pdf = job.content == CupsJob::Content::Pdf;
-  const int jobId = createJob(job, pdf);
-  const JobLanguage language = pdf ? JobLanguage::Pdf : JobLanguage::Pcl;
-  if (jobId <= 0 || !beginDocument(jobId, job.preamble.size() + job.bytes.size(), language, true)) return false;
-  const ipp::Transport::Document document = [&](const ipp::Transport::Write& write) {
-    return (job.preamble.empty() || write(job.preamble)) && job.bytes.forEachChunk(write);
-  };
-  // The answer itself tells whether the document arrived.
-  if (!CupsQueueClient::successful(client_.request(documentRequest(jobId, job, pdf), client_.resource(),
-                                                   &document))) {
-    client_.transport().close();
-    return false;
-  }
-  documentTaken(jobId, language);
-  return true;
-}
-
-int CupsJobSubmission::createJob(const CupsJob& job, bool pdf) {
+  const std::string resource = client_.resource();
   ipp::Message create = client_.question(ipp::operation::CreateJob);
   create.addString(Group::Operation, ValueTag::Name, "job-name", job.title);
   create.addString(Group::Job, ValueTag::Keyword, "sides",
@@ -172,7 +156,7 @@ int CupsJobSubmission::createJob(const CupsJob& job, bool pdf) {
     create.addString(Group::Job, ValueTag::Keyword, "media",
                      drawing_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in");
   }
-  const std::optional<ipp::Message> answer = client_.request(create, client_.resource());
+  const std::optional<ipp::Message> answer = client_.request(create, resource);
   // A queue that does not take what the job asks for would refuse it however often it came.
   if (answer && answer->code() == kAttributesNotSupported)
     throw ProgramEnd(kRefusedSettingStatus, tr("seitwerk: die Warteschlange \"") + visibleName(client_.queue()) +
@@ -181,56 +165,34 @@ int CupsJobSubmission::createJob(const CupsJob& job, bool pdf) {
                                                 tr(" nicht; er wird nicht gedruckt.\n"));
   const std::optional<ipp::Message> created = CupsQueueClient::successful(answer);
   const int jobId = created ? created->integer("job-id", ValueTag::Integer).value_or(0) : 0;
-  if (jobId <= 0) client_.transport().close();
-  return jobId;
-}
-
-bool CupsJobSubmission::beginDocument(int jobId, std::size_t documentSize, JobLanguage language, bool queued) {
-  halfSubmitted_ = {jobId, {}, queued, documentSize, language};
+  if (jobId <= 0) {
+    client_.transport().close();
+    return false;
+  }
+  const JobLanguage language = pdf ? JobLanguage::Pdf : JobLanguage::Pcl;
+  halfSubmitted_ = {jobId, {}, true, job.preamble.size() + job.bytes.size(), language};
   // Known by its uuid too, in case a scheduler that lost its jobs gives the id to another.
   const std::optional<JobAtScheduler> known = askJob(jobId);
   if (!known) return false;
   halfSubmitted_.uuid = known->uuid;
-  return true;
-}
 
-ipp::Message CupsJobSubmission::documentRequest(int jobId, const CupsJob& job, bool pdf) {
   ipp::Message send = client_.question(ipp::operation::SendDocument);
   send.addInteger(Group::Operation, ValueTag::Integer, "job-id", jobId);
   send.addString(Group::Operation, ValueTag::Name, "document-name", job.title);
   send.addString(Group::Operation, ValueTag::MimeMediaType, "document-format", pdf ? kPdfFormat : kRawFormat);
   send.addBoolean(Group::Operation, "last-document", true);
-  return send;
-}
-
-void CupsJobSubmission::documentTaken(int jobId, JobLanguage language) {
+  const ipp::Transport::Document document = [&](const ipp::Transport::Write& write) {
+    return (job.preamble.empty() || write(job.preamble)) && job.bytes.forEachChunk(write);
+  };
+  // The answer itself tells whether the document arrived.
+  if (!CupsQueueClient::successful(client_.request(send, resource, &document))) {
+    client_.transport().close();
+    return false;
+  }
   halfSubmitted_ = {};
   lastJobId_ = jobId;
   sentLanguage_ = language;
-}
-
-std::unique_ptr<CupsJobStream> CupsJobSubmission::openStream(const CupsJob& job) {
-  int jobId = 0;
-  try {
-    jobId = createJob(job, false);
-  } catch (const ProgramEnd&) {
-    return nullptr;  // refused again, and told, when the job is submitted whole
-  }
-  if (jobId <= 0 || !beginDocument(jobId, 0, JobLanguage::Pcl, false)) return nullptr;
-  return std::make_unique<CupsJobStream>(client_, documentRequest(jobId, job, false), client_.resource());
-}
-
-void CupsJobSubmission::closeStream(std::unique_ptr<CupsJobStream> stream, CupsJob job) {
-  if (stream->finish()) {
-    documentTaken(halfSubmitted_.jobId, JobLanguage::Pcl);
-    return;
-  }
-  stream.reset();
-  // As a job whose answer was lost: the scheduler is asked what it holds of it.
-  halfSubmitted_.documentSize = job.preamble.size() + job.bytes.size();
-  halfSubmitted_.queued = true;
-  job.content = CupsJob::Content::Pcl;
-  unsent_.push_front(std::move(job));
+  return true;
 }
 
 std::optional<CupsJobSubmission::JobAtScheduler> CupsJobSubmission::askJob(int jobId) {

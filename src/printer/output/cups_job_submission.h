@@ -14,21 +14,17 @@
 // goes again once the cancel is confirmed. A job that may print in part, or has (a
 // cancel refused, a job aborted or completed with less than was sent), is never sent
 // again: it is taken with a doubt. Every failure closes the connection; the next
-// request connects again, so a restarted scheduler is found. A job in PCL may instead be
-// made at the scheduler while it is still gathered and its document streamed
-// (openStream); one whose stream breaks is settled the same way once it is complete.
+// request connects again, so a restarted scheduler is found.
 
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_rendering.h"
 #include "printer/output/cups_job_format.h"
-#include "printer/output/cups_job_stream.h"
 #include "printer/output/cups_queue_client.h"
 #include "printer/output/job_spool.h"
 #include "printer/output/printer_port.h"
@@ -68,16 +64,6 @@ class CupsJobSubmission {
   // when the queue refuses an attribute or value that a job asks for; that job is dropped.
   bool deliver();
   bool holdsUndelivered() const { return !unsent_.empty(); }
-  // Whether a job in PCL may go to the scheduler while it is made: no job waits before it.
-  bool mayStream() const { return unsent_.empty() && halfSubmitted_.jobId == 0; }
-  // Makes the job at the scheduler and starts its document, PCL, there and then (its
-  // bytes not given yet); none when the scheduler did not make it or could not tell its
-  // uuid, and the job is gathered and submitted whole at its end as any other.
-  std::unique_ptr<CupsJobStream> openStream(const CupsJob& job);
-  // The job streamed is complete, its preamble the bytes the stream began with: taken
-  // when the scheduler took the document, else kept as a job whose submission failed,
-  // settled and offered again whole at the next deliver().
-  void closeStream(std::unique_ptr<CupsJobStream> stream, CupsJob job);
   // Drops the jobs not taken yet; one half submitted is cancelled unless it is whole.
   void abandon();
   // True when the job taken last turned out aborted or stopped; then it is forgotten.
@@ -105,15 +91,6 @@ class CupsJobSubmission {
   // Draws the job's bytes as a PDF document that takes their place; false when it has
   // no page.
   bool draw(CupsJob& job);
-  // Create-Job with what the job asks for. Throws ProgramEnd (status 2) when the queue
-  // refuses it; 0 when the scheduler made none.
-  int createJob(const CupsJob& job, bool pdf);
-  // The job made at the scheduler is half submitted until its document is through (queued:
-  // it is unsent_.front()); false when its uuid could not be had.
-  bool beginDocument(int jobId, std::size_t documentSize, JobLanguage language, bool queued);
-  ipp::Message documentRequest(int jobId, const CupsJob& job, bool pdf);
-  // The job's document went through: the scheduler has it.
-  void documentTaken(int jobId, JobLanguage language);
   // Submits the job, drawn first if it goes as PDF; true when it is through (or had
   // nothing to print).
   bool submit(CupsJob& job);

@@ -208,38 +208,10 @@ void CupsPrinterPort::takeIntoJob(std::string_view bytes) {
     carry_ = window.substr(window.size() - std::min(window.size(), preamble_.size() - 1));
   }
   if (!jobBegun_) beginJob();
-  if (renderer_) {
+  if (renderer_)
     renderer_->take(bytes);
-    return;
-  }
-  if (!job_.append(bytes)) spoolFault_ = true;
-  if (stream_)
-    stream_->write(bytes);
-  else if (!streamTried_ && gathered_ == CupsJob::Content::Pcl)
-    startStream();
-}
-
-std::string CupsPrinterPort::frontOfJob(bool printout) const {
-  // A printout goes in its own mode; a run's job without the setup gets it, once the
-  // printer has been set up.
-  if (printout) return printoutSetup_;
-  return preambleSeen_ && !job_.startsWith(preamble_) ? preamble_ : std::string();
-}
-
-void CupsPrinterPort::startStream() {
-  // Its front and whether it is the reset alone are known once it holds more than either.
-  const std::size_t enough = std::max({JobSpool::kChunkSize, preamble_.size(), reset_.size() + 1});
-  if (job_.size() < enough) return;
-  streamTried_ = true;
-  if (!submission_.mayStream()) return;
-  CupsJob job;
-  job.title = title_;
-  job.request = request_;
-  stream_ = submission_.openStream(job);
-  if (!stream_) return;
-  streamFront_ = frontOfJob(printout_);
-  stream_->write(streamFront_);
-  job_.forEachChunk([this](std::string_view bytes) { return stream_->write(bytes); });
+  else if (!job_.append(bytes))
+    spoolFault_ = true;
 }
 
 void CupsPrinterPort::beginJob() {
@@ -267,9 +239,6 @@ std::size_t CupsPrinterPort::sendWhileReady(std::string_view bytes) {
 }
 
 std::uint8_t CupsPrinterPort::status() {
-  // The transport is the stream's until the job ends or the stream breaks; the scheduler
-  // holds the job meanwhile.
-  if (stream_ && !stream_->over()) return printer_status::Ready;
   // A spool file that could not be written (a full disk) holds the output until it can.
   if (spoolFault_) spoolFault_ = !job_.store();
   if (spoolFault_) {
@@ -373,10 +342,13 @@ void CupsPrinterPort::endJob() {
   if (renderer_) {
     printed = renderer_->finish();
     renderer_.reset();
-  } else if (stream_) {
-    complete.preamble = streamFront_;
   } else {
-    complete.preamble = frontOfJob(complete.printout);
+    // A printout goes in its own mode; a run's job without the setup gets it, once the
+    // printer has been set up.
+    if (complete.printout)
+      complete.preamble = printoutSetup_;
+    else if (preambleSeen_ && !job_.startsWith(preamble_))
+      complete.preamble = preamble_;
     // The reset alone is no job either: a spooler starts every job fresh.
     printed = reset_.empty() || job_.size() != reset_.size() || !job_.startsWith(reset_);
   }
@@ -386,13 +358,6 @@ void CupsPrinterPort::endJob() {
   jobBegun_ = false;
   jobHasPreamble_ = false;
   carry_.clear();
-  streamTried_ = false;
-  if (stream_) {
-    cached_.reset();
-    submission_.closeStream(std::move(stream_), std::move(complete));
-    if (submission_.holdsUndelivered()) deliver();
-    return;
-  }
   if (!printed) return;
   submission_.add(std::move(complete));
   deliver();
@@ -401,8 +366,6 @@ void CupsPrinterPort::endJob() {
 void CupsPrinterPort::abandonJob() {
   if (renderer_) renderer_->drop();
   renderer_.reset();
-  stream_.reset();  // broken off: the scheduler holds it in part, and it is cancelled
-  streamTried_ = false;
   printout_ = false;
   job_ = JobSpool();
   jobBegun_ = false;

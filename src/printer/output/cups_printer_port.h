@@ -3,10 +3,6 @@
 // A CUPS queue as the printer. A spooler prints a job only once it is complete, so the
 // bytes of one job are spooled (in little memory, the rest in a file) and submitted as
 // one job at endJob(), streamed to the scheduler; nothing is submitted for an empty job.
-// A job in PCL goes to the scheduler while it is made, once it holds more than its first
-// piece and no job waits before it (cups_job_stream.h); the spool keeps it all the same,
-// so that a job whose stream breaks is settled and sent again whole at endJob(). While
-// it streams, the queue is not asked: the status reads as ready.
 //
 // A job goes in the language the queue takes (cups_job_format.h), chosen as it is
 // submitted. In PCL (application/vnd.cups-raw) a job that does not begin with the
@@ -192,11 +188,6 @@ class CupsPrinterPort : public PrinterPort {
   void takeIntoJob(std::string_view bytes);
   // A job's first byte: its language is chosen, and a PDF job's drawing begins.
   void beginJob();
-  // What goes in front of the job's bytes as it is sent: the printout's setup, or the
-  // setup for a job that does not begin with it once the printer has been set up.
-  std::string frontOfJob(bool printout) const;
-  // Starts a PCL job's stream once it holds enough to decide its front.
-  void startStream();
 
   CupsQueueClient client_;
   Clock& clock_;
@@ -225,9 +216,6 @@ class CupsPrinterPort : public PrinterPort {
   std::optional<std::uint8_t> cached_;
   std::string faultCause_;
   std::int64_t cachedAt_ = 0;
-  std::unique_ptr<CupsJobStream> stream_;  // the job being gathered, on its way
-  bool streamTried_ = false;
-  std::string streamFront_;  // what the stream began with
   // Draws the PDF job being gathered into job_; goes first, before what it draws with.
   std::unique_ptr<PdfRenderer> renderer_;
 };

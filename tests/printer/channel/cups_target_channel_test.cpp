@@ -66,7 +66,7 @@ TEST_F(CupsTargetChannel, StoppedInTheMiddleOfAJob) {
   EXPECT_EQ(topLine, "Drucker nicht ausgewählt.");
   channel->endJob();
   EXPECT_EQ(cupsd->awaitOutput("Q", job), job);
-  EXPECT_EQ(cupsd->uncancelledJobCount("Q"), 1) << "printed once, the job whose stream broke cancelled";
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
 }
 
 TEST_F(CupsTargetChannel, StoppedAtTheEndOfAJob) {
@@ -77,7 +77,7 @@ TEST_F(CupsTargetChannel, StoppedAtTheEndOfAJob) {
   channel->endJob();  // the job waits with the prompt until the scheduler takes it
   EXPECT_EQ(topLine, "Drucker nicht ausgewählt.");
   EXPECT_EQ(cupsd->awaitOutput("Q", job), job);
-  EXPECT_EQ(cupsd->uncancelledJobCount("Q"), 1) << "printed once, the job whose stream broke cancelled";
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
 }
 
 TEST_F(CupsTargetChannel, EscWhileTheSchedulerIsAwayGivesUpAndDropsTheJob) {

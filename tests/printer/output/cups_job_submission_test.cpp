@@ -20,31 +20,27 @@ const std::string kReset =
     "\x1B"
     "E";
 
-// A short job and one long enough to stream.
 TEST(CupsJobSubmission, AQueueThatRefusesTheSidesRefusesTheJobAtOnce) {
-  for (const std::size_t length : {std::size_t{10}, std::size_t{1} << 20}) {
-    ScriptedScheduler scheduler;
-    scheduler.refusedSides = "two-sided-short-edge";
-    ManualClock clock;
-    CupsPrinterPort port("Q", clock, kSetup, scheduler.transport(), "anna");
-    port.setJobTicket({JobSides::TwoSidedShortEdge, 1});
-    port.sendWhileReady(kSetup + std::string(length, 'b'));
-    try {
-      port.endJob();
-      ADD_FAILURE() << "the refused job is held";
-    } catch (const ProgramEnd& refused) {
-      EXPECT_EQ(refused.status(), 2);
-      EXPECT_EQ(refused.consoleText(),
-                "seitwerk: die Warteschlange \"Q\" lehnt den Auftrag ab, denn sie unterstützt "
-                "sides=two-sided-short-edge nicht; er wird nicht gedruckt.\n");
-    }
-    EXPECT_FALSE(port.holdsUndelivered()) << length;
-    const std::size_t created = scheduler.count(ipp::operation::CreateJob);
-    clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
-    port.status();
-    EXPECT_EQ(scheduler.count(ipp::operation::CreateJob), created) << "not tried again";
-    EXPECT_TRUE(scheduler.jobs().empty()) << length;
+  ScriptedScheduler scheduler;
+  scheduler.refusedSides = "two-sided-short-edge";
+  ManualClock clock;
+  CupsPrinterPort port("Q", clock, kSetup, scheduler.transport(), "anna");
+  port.setJobTicket({JobSides::TwoSidedShortEdge, 1});
+  port.sendWhileReady(kSetup + "beidseitig");
+  try {
+    port.endJob();
+    FAIL() << "the refused job is held";
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.status(), 2);
+    EXPECT_EQ(refused.consoleText(),
+              "seitwerk: die Warteschlange \"Q\" lehnt den Auftrag ab, denn sie unterstützt "
+              "sides=two-sided-short-edge nicht; er wird nicht gedruckt.\n");
   }
+  EXPECT_FALSE(port.holdsUndelivered());
+  clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
+  port.status();
+  EXPECT_EQ(scheduler.count(ipp::operation::CreateJob), 1) << "not tried again";
+  EXPECT_TRUE(scheduler.jobs().empty());
 }
 
 // The queue's answers change between the start-up, the job and the reset at the end:

@@ -383,38 +383,6 @@ std::string longJob() {
   return bytes;
 }
 
-// A job longer than one piece is made at the scheduler and streamed while it is still
-// being handed over; it is printed once it is complete, with the setup in front.
-TEST_F(CupsPrinterPortTest, ALongJobReachesTheSchedulerWhileItIsMadeWithTheSetupInFront) {
-  auto port = openQueue();
-  sendAll(*port, kSetup + "first pass\r\n");
-  port->endJob();
-  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "first pass\r\n"), kSetup + "first pass\r\n");
-  std::string second;
-  for (int line = 0; second.size() < (1u << 20); ++line) second += "Zeile " + std::to_string(line) + "\r\n";
-  for (std::size_t from = 0; from < second.size(); from += 4096)
-    ASSERT_EQ(port->sendWhileReady(std::string_view(second).substr(from, 4096)),
-              std::min<std::size_t>(4096, second.size() - from));
-  EXPECT_EQ(cupsd->jobCount("Q"), 2) << "the job is at the scheduler before its end";
-  port->endJob();
-  EXPECT_FALSE(port->holdsUndelivered());
-  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + second), kSetup + second);
-  EXPECT_EQ(cupsd->uncancelledJobCount("Q"), 2);
-}
-
-TEST_F(CupsPrinterPortTest, ALongJobAbandonedOnItsWayIsCancelledUnprinted) {
-  auto port = openQueue();
-  EXPECT_EQ(port->sendWhileReady(longJob()), longJob().size());
-  EXPECT_EQ(cupsd->jobCount("Q"), 1);
-  port->abandonJob();
-  EXPECT_FALSE(port->holdsUndelivered());
-  EXPECT_EQ(cupsd->uncancelledJobCount("Q"), 0);
-  sendAll(*port, kSetup + "the next job");
-  port->endJob();
-  EXPECT_EQ(cupsd->awaitOutput("Q", kSetup + "the next job"), kSetup + "the next job");
-  EXPECT_EQ(cupsd->uncancelledJobCount("Q"), 1);
-}
-
 TEST_F(CupsPrinterPortTest, ASchedulerRestartedBetweenJobsIsFoundAgainAtTheFirstQuestion) {
   auto port = openQueue();
   sendAll(*port, kSetup + "first");
@@ -451,7 +419,7 @@ TEST_F(CupsPrinterPortTest, AJobEndedWhileTheSchedulerIsAwayIsKeptAndSubmittedWh
   EXPECT_EQ(lookWhileWaiting(*port), printer_status::Ready) << "a fault is asked again at once";
   EXPECT_FALSE(port->holdsUndelivered());
   EXPECT_EQ(cupsd->awaitOutput("Q", bytes), bytes);
-  EXPECT_EQ(cupsd->uncancelledJobCount("Q"), 1) << "printed once, the job whose stream broke cancelled";
+  EXPECT_EQ(cupsd->jobCount("Q"), 1);
 }
 
 TEST_F(CupsPrinterPortTest, ASchedulerStoppedWhileAJobStreamsGetsItWholeOnceItIsBack) {
