@@ -6,7 +6,10 @@
 #include <ctime>
 #include <functional>
 
+#include "platform/kit/message_box.h"
 #include "platform/os/program_end.h"
+#include "platform/text/screen_text.h"
+#include "shell/unprintable_notice.h"
 
 namespace seitwerk {
 
@@ -61,11 +64,22 @@ MenuActions App::menuActions() {
   actions.selectTabWidth = [this] { dialogs_.SelectTabWidth(); };
   actions.selectMarginTrim = [this] { dialogs_.SelectMarginTrim(); };
   actions.showFile = [this] { viewers_.ShowFile(); };
-  actions.printSheet = [this] { printRuns_.PrintSheet([this] { dialogs_.AskSheetNumber(); }); };
-  actions.printFile = [this] { printRuns_.PrintFile(); };
+  actions.printSheet = [this] {
+    if (printRuns_.PrintSheet([this] { dialogs_.AskSheetNumber(); })) tellUnprintable();
+  };
+  actions.printFile = [this] {
+    if (printRuns_.PrintFile()) tellUnprintable();
+  };
   actions.showHelp = [this] { viewers_.ShowHelp(); };
   actions.printerReady = [this] { return channel_.PrinterReady(1); };
   return actions;
+}
+
+// Only the pages placed tell which characters the printer could not print, so the menu
+// says so once the run is over.
+void App::tellUnprintable() {
+  const std::string sentence = unprintableSentence(printRuns_.unprintable());
+  if (!sentence.empty()) MessageBoxOfCharacters(kit_, displayCharacters(sentence), "");
 }
 
 int App::run() {

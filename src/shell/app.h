@@ -119,6 +119,8 @@ class App {
 
  private:
   MenuActions menuActions();
+  // The message box of the characters that the run's printer could not print, if any.
+  void tellUnprintable();
   int runMenu();
   PrintOutcome printJob(const PrintWithoutMenu& call);
   void endAfterSignal();

@@ -32,6 +32,7 @@
 #include "shell/program_world.h"
 #include "shell/programs.h"
 #include "shell/progress_line.h"
+#include "shell/unprintable_notice.h"
 
 namespace seitwerk {
 
@@ -190,24 +191,10 @@ std::string cutLinesText(int cutLines) {
   return "seitwerk: " + cutLinesPhrase(cutLines) + tr(" zu lang und gekürzt; --umbruch druckt sie ganz.\n");
 }
 
-// What a job says on standard error of the characters the printer could not print:
-// how many, and the first few of them.
+// What a job says on standard error of the characters the printer could not print.
 std::string unprintableText(const std::u32string& unprintable) {
   if (unprintable.empty()) return "";
-  constexpr std::size_t kNamed = 5;
-  std::u32string named;
-  for (const char32_t character : unprintable)
-    if (named.size() < kNamed && named.find(character) == std::u32string::npos) named.push_back(character);
-  std::string names;
-  for (const char32_t character : named) {
-    if (!names.empty()) names += ' ';
-    appendUtf8(names, character);
-  }
-  const std::size_t count = unprintable.size();
-  return "seitwerk: " + std::to_string(count) +
-         (count == 1 ? tr(" Zeichen ist auf diesem Drucker nicht druckbar (")
-                     : tr(" Zeichen sind auf diesem Drucker nicht druckbar (")) +
-         names + ")\n";
+  return "seitwerk: " + unprintableSentence(unprintable) + "\n";
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ TEST(EncodingsE2e, AUtf8FileShowsAndPrintsItsUmlautsOneColumnEach) {
 
   pane.session().type("P");
   pane.awaitText(55, 6, "  fertig  ");
+  // The DeskJet's PC-8 has no ellipsis.
+  pane.awaitText(14, 13, " 1 Zeichen ist auf diesem Drucker nicht druckbar (…) ");
+  pane.session().sendKeys({"Enter"});
+  pane.awaitSteady([](const CapturedScreen& s) { return s.text(14, 13, 10) != " 1 Zeichen"; }, "the box closed");
   pane.session().type("E");
   pane.awaitExit();
   EXPECT_EQ(pane.session().exitStatus(), 0);

@@ -257,5 +257,39 @@ TEST_F(PrintingE2e, TheMenuSaysHowManyLinesWereCut) {
   EXPECT_EQ(pane.quit(), 0);
 }
 
+// What the DeskJet cannot print is counted and named in a message at the end of the
+// run; a text that it prints whole shows none.
+TEST_F(PrintingE2e, TheMenuSaysWhichCharactersThePrinterCannotPrint) {
+  pane.quit();
+  startWith({{"SEITWERK_PCL", "deskjet"}});
+  pane.writeFile("a_preise.txt", "Summe 12,50 \xE2\x82\xAC\r\nNetto 10,00 \xE2\x82\xAC \xE2\x88\x91\r\n");
+  pane.chooseFile("a_preise.txt");  // first in the list
+  pane.session().type("P");
+  const std::string sentence = "3 Zeichen sind auf diesem Drucker nicht druckbar (\xE2\x82\xAC \xE2\x88\x91)";
+  const auto shows = [](const CapturedScreen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (screen.rowText(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  const CapturedScreen shown =
+      pane.await([&](const CapturedScreen& screen) { return shows(screen, sentence); }, "the count");
+  EXPECT_NE(pane.printerOutput().find("Summe 12,50 ?"), std::string::npos) << "the box follows the run";
+  EXPECT_TRUE(shows(shown, "  fertig  "));
+  pane.session().type("x");
+  pane.awaitSteady([&](const CapturedScreen& screen) { return !shows(screen, "druckbar"); }, "the box closed");
+
+  const std::size_t sent = pane.printerOutput().size();
+  pane.writeFile("a_preise.txt", "Summe 12,50 EUR\r\n");
+  pane.chooseFile("a_preise.txt");
+  pane.session().type("P");
+  const CapturedScreen printed = pane.awaitSteady(
+      [&](const CapturedScreen& screen) {
+        return pane.printerOutput().size() > sent && shows(screen, "  fertig  ");
+      },
+      "the second run");
+  EXPECT_FALSE(shows(printed, "druckbar"));
+  EXPECT_EQ(pane.quit(), 0);
+}
+
 }  // namespace
 }  // namespace seitwerk::testing

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/screen_text.h"
+
 namespace seitwerk {
 
 namespace {
@@ -77,28 +79,16 @@ Key waitForClosingKey(Kit& kit, std::string_view closeKeys, std::optional<int> t
   return Key{};
 }
 
-}  // namespace
-
-void SetMessageBox(Kit& kit, int topRow, int style, std::string_view title) {
-  KitSettings& settings = kit.settings();
-  settings.messageBoxTop = topRow;
-  settings.messageBoxStyle = style;
-  settings.messageBoxTitle = std::string(title);
-}
-
-Key MessageBox(Kit& kit, std::string_view text, std::string_view closeKeys) {
+// The box of the lines, each a character a cell.
+Key showBox(Kit& kit, const std::vector<std::u32string>& lines, bool centred, std::string_view closeKeys,
+            std::optional<int> timeoutSeconds) {
   const KitSettings& settings = kit.settings();
   TextScreen& screen = kit.screen();
-
-  std::string body(text);
-  const bool centred = takeWord(body, "CENTERTEXT");
-  const std::optional<int> timeoutSeconds = takeTimeout(body);
-  std::vector<std::string> lines = splitLines(body);
 
   // The box never leaves the screen: a blank and the frame on each side of the text.
   const int maxTextWidth = screen.columns() - 4;
   std::size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  for (const std::u32string& line : lines) longest = std::max(longest, line.size());
   const int textWidth = std::min(static_cast<int>(longest), maxTextWidth);
   const int width = textWidth + 4;
   const int height = static_cast<int>(lines.size()) + 2;
@@ -123,7 +113,7 @@ Key MessageBox(Kit& kit, std::string_view text, std::string_view closeKeys) {
   kit.SetColors(inside.fg, inside.bg, kit.colors().enhanced.fg, kit.colors().enhanced.bg);
   for (int row = top + 1; row < bottom; ++row) kit.ColorArea(left + 1, row, width - 2, inside.fg, inside.bg);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string shown = lines[i].substr(0, static_cast<std::size_t>(textWidth));
+    const std::u32string shown = lines[i].substr(0, static_cast<std::size_t>(textWidth));
     const int indent = centred ? (textWidth - static_cast<int>(shown.size())) / 2 : 0;
     kit.Say(left + 2 + indent, top + 1 + static_cast<int>(i), shown);
   }
@@ -137,6 +127,35 @@ Key MessageBox(Kit& kit, std::string_view text, std::string_view closeKeys) {
   screen.setCursorVisible(cursorVisible);
   screen.changed();
   return key;
+}
+
+}  // namespace
+
+void SetMessageBox(Kit& kit, int topRow, int style, std::string_view title) {
+  KitSettings& settings = kit.settings();
+  settings.messageBoxTop = topRow;
+  settings.messageBoxStyle = style;
+  settings.messageBoxTitle = std::string(title);
+}
+
+Key MessageBox(Kit& kit, std::string_view text, std::string_view closeKeys) {
+  std::string body(text);
+  const bool centred = takeWord(body, "CENTERTEXT");
+  const std::optional<int> timeoutSeconds = takeTimeout(body);
+  std::vector<std::u32string> lines;
+  for (const std::string& line : splitLines(body)) lines.push_back(cp437Characters(line));
+  return showBox(kit, lines, centred, closeKeys, timeoutSeconds);
+}
+
+Key MessageBoxOfCharacters(Kit& kit, std::u32string_view text, std::string_view closeKeys) {
+  std::vector<std::u32string> lines{U""};
+  for (const char32_t character : text) {
+    if (character == U';')
+      lines.emplace_back();
+    else
+      lines.back().push_back(character);
+  }
+  return showBox(kit, lines, true, closeKeys, std::nullopt);
 }
 
 }  // namespace seitwerk

@@ -146,6 +146,21 @@ TEST_F(MessageBoxTest, CenterTextInAnyCase) {
   MessageBox(kit, "ab;abcdefcenterText", "");
 }
 
+// A text's own characters, beyond CP437, show as themselves, one a cell, each line
+// centred; the option words of a program's text mean nothing in it.
+TEST_F(MessageBoxTest, CharactersBeyondCp437ShowAsThemselves) {
+  SetMessageBox(kit, 5, box_style::Single, "");
+  world.keyboard.onRead([&](std::size_t) {
+    // Longest line "€ ∑ centertext" (14): box columns 32 to 49, text from 34.
+    EXPECT_EQ(world.screen.at(34, 6).ch, U'€');
+    EXPECT_EQ(world.screen.at(36, 6).ch, U'∑');
+    EXPECT_EQ(world.text(37, 6, 12), " centertext ");
+    EXPECT_EQ(world.text(33, 7, 16), "       Ωé       ");
+  });
+  world.keyboard.push(keys::Enter);
+  EXPECT_EQ(MessageBoxOfCharacters(kit, U"€ ∑ centertext;Ωé", ""), keys::Enter);
+}
+
 TEST_F(MessageBoxTest, TimeoutClosesWithAZeroKeyAfterItsSeconds) {
   SetMessageBox(kit, 5, box_style::Single, "");
   const std::int64_t start = world.clock.milliseconds();
