@@ -12,7 +12,6 @@
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
 #include "platform/text/translation.h"
-#include "platform/text/utf8.h"
 
 namespace seitwerk {
 
@@ -28,27 +27,17 @@ constexpr std::size_t kPieceLength = 4096;  // of a line wrapped whole, read at 
 
 void fillBlank(std::string& slot) { slot.assign(kWidth, ' '); }
 
-// One character of the page text: its bytes and its columns.
-struct TextStep {
-  std::size_t length;
-  std::size_t columns;
-};
-
-// The character at text[at]; the text is well-formed UTF-8 (the decoder's).
-TextStep stepAt(std::string_view text, std::size_t at) {
-  if (static_cast<unsigned char>(text[at]) < 0x80) return {1, 1};
-  const Utf8Step step = decodeUtf8Step(text, at);
-  if (step.kind != Utf8Step::Kind::Character) return {step.length, 1};
-  return {step.length, static_cast<std::size_t>(characterColumns(step.codePoint))};
-}
-
 // The bytes of the first `count` characters of the text, each with the marks that
 // join it.
 std::size_t charactersLength(std::string_view text, std::size_t count) {
   std::size_t at = 0;
   for (std::size_t k = 0; k < count && at < text.size(); ++k) {
-    at += stepAt(text, at).length;
-    while (at < text.size() && stepAt(text, at).columns == 0) at += stepAt(text, at).length;
+    at += columnStepAt(text, at).length;
+    while (at < text.size()) {  // the marks that join it
+      const ColumnStep mark = columnStepAt(text, at);
+      if (mark.columns != 0) break;
+      at += mark.length;
+    }
   }
   return at;
 }
@@ -76,7 +65,7 @@ Part partAt(std::string_view text, std::size_t at, std::size_t width) {
   constexpr std::size_t kByteRoom = PageBuffer::kLineBytes - kWidth;
   Part part;
   for (std::size_t end = at; end < text.size();) {
-    const TextStep step = stepAt(text, end);
+    const ColumnStep step = columnStepAt(text, end);
     if (part.columns + step.columns > width || part.length + step.length > kByteRoom) {
       part.full = true;
       break;
@@ -347,7 +336,7 @@ bool Formatter::expandLine(std::string& line, std::size_t column) {
       ++at;
       continue;
     }
-    const TextStep step = stepAt(line, at);
+    const ColumnStep step = columnStepAt(line, at);
     if (columns + step.columns > limit) break;
     printed_.append(line, at, step.length);
     columns += step.columns;

@@ -63,25 +63,17 @@ int characterColumns(char32_t cp) {
   return inRanges(kWide, cp) ? 2 : 1;
 }
 
-namespace {
-
-struct Step {
-  std::size_t length;
-  std::size_t columns;
-};
-
-Step stepAt(std::string_view utf8, std::size_t at) {
+ColumnStep columnStepAt(std::string_view utf8, std::size_t at) {
   if (static_cast<unsigned char>(utf8[at]) < 0x80) return {1, 1};
   const Utf8Step step = decodeUtf8Step(utf8, at);
+  if (step.kind != Utf8Step::Kind::Character) return {step.length, 1};
   return {step.length, static_cast<std::size_t>(characterColumns(step.codePoint))};
 }
-
-}  // namespace
 
 std::size_t bytesOfColumns(std::string_view utf8, std::size_t columns) {
   std::size_t at = 0, taken = 0;
   while (at < utf8.size()) {
-    const Step step = stepAt(utf8, at);
+    const ColumnStep step = columnStepAt(utf8, at);
     if (taken + step.columns > columns) break;
     taken += step.columns;
     at += step.length;
@@ -92,13 +84,8 @@ std::size_t bytesOfColumns(std::string_view utf8, std::size_t columns) {
 std::size_t textColumns(std::string_view utf8) {
   std::size_t columns = 0;
   for (std::size_t at = 0; at < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
-      ++columns;
-      ++at;
-      continue;
-    }
-    const Utf8Step step = decodeUtf8Step(utf8, at);
-    columns += static_cast<std::size_t>(characterColumns(step.codePoint));
+    const ColumnStep step = columnStepAt(utf8, at);
+    columns += step.columns;
     at += step.length;
   }
   return columns;

@@ -6,11 +6,20 @@
 // selector and a zero-width space take none (they join the character before them);
 // every other character takes one.
 
+#include <cstddef>
 #include <string_view>
 
 namespace seitwerk {
 
 int characterColumns(char32_t codePoint);
+
+// One character of well-formed UTF-8 text at byte `at`: its bytes and its columns (a
+// byte that starts no character takes one column).
+struct ColumnStep {
+  std::size_t length;
+  std::size_t columns;
+};
+ColumnStep columnStepAt(std::string_view utf8, std::size_t at);
 
 // The columns of well-formed UTF-8 text.
 std::size_t textColumns(std::string_view utf8);
