@@ -193,6 +193,17 @@ check_document() {
   return $failed
 }
 
+# Whether a planted fault was found: the check failed, and said the message expected.
+found_planted() {
+  local what=$1 message=$2 status=$3 output=$4
+  if [ "$status" -eq 0 ] || [[ $output != *"$message"* ]]; then
+    echo "Schichtenprüfung, Selbsttest: $what wird nicht gefunden; erwartet: $message" >&2
+    echo "$output" >&2
+    return 1
+  fi
+  echo "Selbsttest: $what wird gefunden"
+}
+
 # Plants one include in a copy of the tree's sources and exceptions, and expects the
 # check to fail with the message given.
 expect_found() {
@@ -205,12 +216,7 @@ expect_found() {
   printf '#include %s\n' "$include" >>"$copy/src/$file"
   output=$(check_tree "$copy" 2>&1) || status=$?
   rm -rf "$copy"
-  if [ $status -eq 0 ] || [[ $output != *"$message"* ]]; then
-    echo "Schichtenprüfung, Selbsttest: $what wird nicht gefunden; erwartet: $message" >&2
-    echo "$output" >&2
-    return 1
-  fi
-  echo "Selbsttest: $what wird gefunden"
+  found_planted "$what" "$message" "$status" "$output"
 }
 
 # Plants one line in a copy of the document, and expects the check to fail with the
@@ -222,12 +228,7 @@ expect_named() {
   printf '%s\n' "$planted" >>"$copy/ARCHITECTURE.md"
   output=$(check_document "$copy/ARCHITECTURE.md" "$here" 2>&1) || status=$?
   rm -rf "$copy"
-  if [ $status -eq 0 ] || [[ $output != *"$message"* ]]; then
-    echo "Schichtenprüfung, Selbsttest: $what wird nicht gefunden; erwartet: $message" >&2
-    echo "$output" >&2
-    return 1
-  fi
-  echo "Selbsttest: $what wird gefunden"
+  found_planted "$what" "$message" "$status" "$output"
 }
 
 self_test() {
