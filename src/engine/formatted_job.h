@@ -23,6 +23,10 @@ struct FormattedJob {
   std::int16_t paddingPages = 0;
   std::vector<FormattedFile> files;  // the sources in order
   int cutLines = 0;                  // the lines that lost text past the limit
+  // Every page of the sources is formatted and in its file. A job formatted only as far
+  // as one run prints (formatting_reach.h) is not: its count stops at the last page
+  // formatted, without padding, and it serves no other run.
+  bool whole = true;
 
   // The last page of the text, before the blank pages that pad the job.
   std::int16_t lastTextPage() const { return static_cast<std::int16_t>(pageCount - paddingPages); }

@@ -113,7 +113,7 @@ Formatter::Formatter(const JobRequest& settings, PageFiles& pageFiles, JobOperat
       input_(source_, settings),
       pageLimit_(std::min(pageLimit, kPageLimit)) {}
 
-std::optional<FormattedJob> Formatter::FormatPages() {
+std::optional<FormattedJob> Formatter::FormatPages(const FormattingReach& reach) {
   std::vector<std::string> names{settings_.FileName};
   names.insert(names.end(), settings_.FurtherFiles.begin(), settings_.FurtherFiles.end());
   openSource(names.front());
@@ -121,6 +121,8 @@ std::optional<FormattedJob> Formatter::FormatPages() {
   page_ = 0;
   filled_ = 0;
   endedBeforeSource_ = false;
+  reach_ = reach;
+  reachEnded_ = false;
   try {
     // The pages go to their files on threads of their own while the next ones are
     // formatted; every one of them is written before the count is set.
@@ -145,6 +147,7 @@ std::optional<FormattedJob> Formatter::FormatPages() {
     throw;
   }
   job_.pageCount = static_cast<std::int16_t>(page_);
+  job_.whole = !reachEnded_;
   if (job_.cutLines > 0) reportCutLines();
   return job_;
 }
@@ -160,11 +163,14 @@ bool Formatter::formatSources(const std::vector<std::string>& names) {
   operator_.showProgress(kProgressColumn, 5, tr("Formatieren"));
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (k > 0) {
+      if (reachFormatted()) return reachEnded_ = true;
       input_.close();
       openSource(names[k]);
     }
-    if (!formatSource(names[k])) return false;
+    if (!formatSource(names[k])) return reachEnded_;
   }
+  // Pages counted past the reach have no files, and the padding is not needed.
+  if (!reach_.whole() && page_ > reach_.lastPage) return reachEnded_ = true;
 
   PageBuffer& buffer = pageFiles_.buffer();
   const int lastTextPage = page_;
@@ -276,6 +282,10 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
 
 std::string* Formatter::nextSlot() {
   if (filled_ == 0) {
+    if (reachFormatted() && !reach_.countsSourceToEnd) {
+      reachEnded_ = true;
+      return nullptr;
+    }
     if (page_ >= pageLimit_) return nullptr;
     input_.lookForEscape();
     ++page_;
@@ -286,17 +296,22 @@ std::string* Formatter::nextSlot() {
 
 void Formatter::slotFilled() {
   if (++filled_ < settings_.LinesPerPage) return;
-  pageFiles_.WritePage(static_cast<std::int16_t>(page_));
-  filled_ = 0;
+  pageComplete();
 }
 
 // The rest of the page begun is blank; the page is complete.
 void Formatter::endPage() {
   PageBuffer& buffer = pageFiles_.buffer();
   for (int later = filled_ + 1; later <= settings_.LinesPerPage; ++later) fillBlank(buffer.slot(later));
-  pageFiles_.WritePage(static_cast<std::int16_t>(page_));
+  pageComplete();
+}
+
+void Formatter::pageComplete() {
+  if (reach_.whole() || page_ <= reach_.lastPage) pageFiles_.WritePage(static_cast<std::int16_t>(page_));
   filled_ = 0;
 }
+
+bool Formatter::reachFormatted() const { return !reach_.whole() && page_ >= reach_.lastPage; }
 
 // Every tab becomes blanks (to the next tab stop, or TabWidth of them) and every other
 // control character goes, each one examined however many neighbours it has; the codes

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/formatted_job.h"
+#include "engine/formatting_reach.h"
 #include "engine/job_operator.h"
 #include "engine/job_request.h"
 #include "engine/page_files.h"
@@ -58,7 +59,10 @@ class Formatter {
   // "Formatieren abgebrochen.". A source that cannot be opened, and every file error, end the
   // program. Whenever it returns none, the pages this run wrote are removed.
   // Lines that lost text past the limit are counted and told to the operator.
-  std::optional<FormattedJob> FormatPages();
+  // A reach short of the whole job stops once it is formatted (the job is then not
+  // whole, unless its sources end first); the page limit holds as for the whole job up
+  // to there.
+  std::optional<FormattedJob> FormatPages(const FormattingReach& reach = {});
   // Who ends the program for a source that the formatting cannot open: ReportIoError
   // unless another is given (an empty one restores it).
   void setSourceFault(SourceFault fault) { sourceFault_ = std::move(fault); }
@@ -84,6 +88,10 @@ class Formatter {
   std::string* nextSlot();
   void slotFilled();
   void endPage();
+  // The page begun is complete: its file is written where the reach wants it.
+  void pageComplete();
+  // The reach is formatted: no further page is to be begun.
+  bool reachFormatted() const;
   void showPageNumber(int page);
   void refuseTooManyPages();
   void reportCutLines();
@@ -97,8 +105,10 @@ class Formatter {
   DecodedSourceInput input_;  // source_ as CP437
   int pageLimit_;
   SourceFault sourceFault_;
-  int page_ = 0;    // the pages of this run begun, the last one perhaps in part
-  int filled_ = 0;  // the lines of the page begun that are filled; 0: none is begun
+  FormattingReach reach_;    // of the formatting under way
+  bool reachEnded_ = false;  // it stopped at the reach, with more of the sources after it
+  int page_ = 0;             // the pages of this run begun, the last one perhaps in part
+  int filled_ = 0;           // the lines of the page begun that are filled; 0: none is begun
   bool lineCut_ = false;
   FormattedJob job_;  // the job being formatted
   bool endedBeforeSource_ = false;

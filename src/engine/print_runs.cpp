@@ -44,7 +44,7 @@ PrintRuns::PrintRuns(const JobRequest& settings, PageFiles& pageFiles, Formatter
 bool PrintRuns::PrintFile() {
   delivered_.reset();
   refusal_ = JobRefusal::None;
-  if (!formatJob()) return false;
+  if (!formatJob(reachOfWholeFile(settings_))) return false;
   if (refused(refusalOfWholeFile(settings_, formatted_))) return false;
   describeJobs();
   sendSetup();
@@ -60,7 +60,9 @@ bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
   refusal_ = JobRefusal::None;
   askSheetNumber();
   if (settings_.SheetNumber <= 0) return false;
-  if (formatted_.pageCount == 0 && !formatJob()) return false;
+  // A job formatted only as far as another run printed lacks the pages of others.
+  const bool formatted = formatted_.pageCount > 0 && formatted_.whole;
+  if (!formatted && !formatJob(reprintKept_ ? FormattingReach{} : reachOfSheet(settings_))) return false;
   if (refused(refusalOfSheet(settings_, formatted_))) return false;
   describeJobs();
   // A job formatted by a run that was refused has had no setup yet.
@@ -72,9 +74,9 @@ bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
 
 // A printer that is not ready ends the program here, as the setup would, before the
 // job is formatted for it. The formatter tells the operator why it refuses a source.
-bool PrintRuns::formatJob() {
+bool PrintRuns::formatJob(const FormattingReach& reach) {
   device_.checkReady();
-  std::optional<FormattedJob> job = formatter_.FormatPages();
+  std::optional<FormattedJob> job = formatter_.FormatPages(reach);
   formatted_ = job ? std::move(*job) : FormattedJob{};
   unprintable_.clear();
   pagesCounted_.assign(static_cast<std::size_t>(formatted_.pageCount) + 1, false);

@@ -18,6 +18,7 @@
 
 #include "engine/formatted_job.h"
 #include "engine/formatter.h"
+#include "engine/formatting_reach.h"
 #include "engine/job_operator.h"
 #include "engine/job_refusal.h"
 #include "engine/job_request.h"
@@ -47,7 +48,7 @@ class PrintRuns {
   // sends nothing, not even the setup, and is false.
   bool PrintFile();
   // Asks for the sheet (its smallest page number) and prints that one sheet; formats
-  // first (then sends the setup) only when nothing is formatted. A number that is the
+  // first (then sends the setup) only when nothing is formatted, or only part of a job. A number that is the
   // smallest page of no sheet of the job is refused with a message and sends nothing.
   // True when a sheet went out.
   bool PrintSheet(const std::function<void()>& askSheetNumber);
@@ -71,6 +72,9 @@ class PrintRuns {
   void setPasses(PassChoice passes) { passes_ = passes; }
   // What the output does with the paper, for the delivery of every run from now on.
   void setPaperPath(PaperPath path) { paperPath_ = path; }
+  // Whether a reprint's job is kept for the reprints after it (the menu's), and so is
+  // formatted whole; otherwise (a print without the menu) it is formatted up to its sheet.
+  void setReprintKept(bool kept) { reprintKept_ = kept; }
   // The job of the last formatting; no pages when its source had none, or since the
   // formatting was dropped.
   const FormattedJob& formatted() const { return formatted_; }
@@ -95,7 +99,7 @@ class PrintRuns {
   void describeJobs();
   // Formats the job afresh; false when the formatter refuses it. Its setup is owed from
   // then until it is sent.
-  bool formatJob();
+  bool formatJob(const FormattingReach& reach);
   void sendSetup();
   // Records the refusal; for one, tells the operator and is true.
   bool refused(JobRefusal refusal);
@@ -127,6 +131,7 @@ class PrintRuns {
   PaperPath paperPath_;
   JobRefusal refusal_ = JobRefusal::None;
   bool setupOwed_ = false;  // the job is formatted and its setup not sent
+  bool reprintKept_ = true;
   FormattedJob formatted_;
   std::optional<Delivery> delivered_;
 };

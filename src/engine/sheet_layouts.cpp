@@ -100,10 +100,10 @@ std::optional<SheetPlan> foldedSheet(std::int16_t n, std::int16_t s) {
 }
 
 constexpr std::array kLayouts = {
-    SheetLayout{print_mode::TwoUp, false, twoUp, twoUpSheet},
-    SheetLayout{print_mode::FourUp, true, fourUp, fourUpSheet},
-    SheetLayout{print_mode::Booklet, true, booklet, bookletSheet},
-    SheetLayout{print_mode::Folded, true, folded, foldedSheet},
+    SheetLayout{print_mode::TwoUp, false, 2, twoUp, twoUpSheet},
+    SheetLayout{print_mode::FourUp, true, 4, fourUp, fourUpSheet},
+    SheetLayout{print_mode::Booklet, true, 0, booklet, bookletSheet},
+    SheetLayout{print_mode::Folded, true, 0, folded, foldedSheet},
 };
 
 }  // namespace

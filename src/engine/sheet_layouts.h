@@ -16,6 +16,9 @@ namespace seitwerk {
 struct SheetLayout {
   char printMode;
   bool twoSided;  // its sheets have a front and a back
+  // How many pages a sheet carries when they follow one another from its smallest, the
+  // same for any page count (2, 4); 0 when the job's count places them (the booklets).
+  std::int16_t consecutivePages;
   // The sheets of pages 1 to n, n a positive multiple of 4 as the formatter leaves it.
   SheetPlan (*wholeFile)(std::int16_t pageCount);
   // The sheet of the whole-file layout whose smallest page is `sheet`, in the reprint's

@@ -129,6 +129,7 @@ PrintOutcome App::printJob(const PrintWithoutMenu& call) {
   StartUp(kit_, pageImage_);
   printRuns_.setRefeedPrompt(call.refeedPrompt);
   printRuns_.setPasses(call.passes);
+  printRuns_.setReprintKept(false);  // the one run of the program
   channel_.setHoldPrompt(call.holdPrompt);
   pageFiles_.setPlaceWait(call.placeWait);
   formatter_.setSourceFault(call.sourceFault);
