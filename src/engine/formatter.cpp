@@ -11,6 +11,7 @@
 #include "platform/text/character_columns.h"
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
+#include "platform/text/text_style.h"
 #include "platform/text/translation.h"
 
 namespace seitwerk {
@@ -28,10 +29,12 @@ constexpr std::size_t kPieceLength = 4096;  // of a line wrapped whole, read at 
 void fillBlank(std::string& slot) { slot.assign(kWidth, ' '); }
 
 // The bytes of the first `count` characters of the text, each with the marks that
-// join it.
+// join it; a style mark is no character.
 std::size_t charactersLength(std::string_view text, std::size_t count) {
   std::size_t at = 0;
   for (std::size_t k = 0; k < count && at < text.size(); ++k) {
+    while (const std::size_t mark = styleMarkLength(text, at)) at += mark;
+    if (at == text.size()) break;
     at += columnStepAt(text, at).length;
     while (at < text.size()) {  // the marks that join it
       const ColumnStep mark = columnStepAt(text, at);
@@ -57,7 +60,8 @@ bool isPlainText(std::string_view text) {
 struct Part {
   std::size_t length = 0;
   std::size_t columns = 0;
-  bool full = false;  // no further character fits
+  bool full = false;       // no further character fits
+  bool holdsText = false;  // more than style marks
 };
 
 Part partAt(std::string_view text, std::size_t at, std::size_t width) {
@@ -71,6 +75,7 @@ Part partAt(std::string_view text, std::size_t at, std::size_t width) {
       break;
     }
     part.columns += step.columns;
+    part.holdsText = part.holdsText || styleMarkLength(text, end) == 0;
     end += step.length;
     part.length = end - at;
   }
@@ -229,11 +234,15 @@ std::size_t Formatter::textWidth() const {
 // It goes on in parts of the text's width. A form feed ends the page on which the text
 // in front of it began (a page that its parts filled has ended already); the text after
 // it begins the next page, as the first line there. A line read in pieces keeps what is
-// left of a part for its next piece.
+// left of a part for its next piece. A style goes on from part to part.
 bool Formatter::formatLine(std::string& piece, int number, bool first, bool last) {
   if (first) {
-    // A tab counts as one character here; it is expanded only later.
-    piece.erase(0, charactersLength(piece, settings_.MarginTrim));
+    // A tab counts as one character here; it is expanded only later. The style that the
+    // trimmed text sets stays.
+    const std::size_t trimmed = charactersLength(piece, settings_.MarginTrim);
+    const TextStyle style = styleAfter(std::string_view(piece).substr(0, trimmed), TextStyle{});
+    piece.erase(0, trimmed);
+    if (!style.plain()) piece.insert(0, styleMark(style));
     placing_.start(number, false);
   }
   for (;;) {
@@ -242,7 +251,9 @@ bool Formatter::formatLine(std::string& piece, int number, bool first, bool last
     if (!placeParts(piece, last || formFeed)) return false;
     if (!formFeed) return true;
     if (page_ == placing_.firstPage && filled_ > 0) endPage();
+    const TextStyle style = placing_.style;
     placing_.start(number, true);
+    placing_.style = style;
     piece.swap(afterFormFeed_);
   }
 }
@@ -255,10 +266,11 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
   for (;;) {
     const Part part = partAt(piece, at, width);
     const bool lineOfItsOwn = placing_.parts == 0 && !placing_.afterFormFeed;
-    if (!part.full && !(complete && (part.length > 0 || lineOfItsOwn))) break;
+    if (!part.full && !(complete && (part.holdsText || lineOfItsOwn))) break;
     if (placing_.parts == 2 && !settings_.Listing.WrapAll) {
       // A wide character moved to the second part may push its last column past it.
       lineCut_ = lineCut_ || holdsPrintedText(piece.data() + at, piece.data() + piece.size());
+      placing_.style = styleAfter(std::string_view(piece).substr(at), placing_.style);
       at = piece.size();
       break;
     }
@@ -269,7 +281,7 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
     slot->clear();
     if (settings_.Listing.LineNumbers)
       *slot = placing_.parts == 0 ? lineNumber(placing_.number) : std::string(kWidth - width, ' ');
-    slot->append(piece, at, part.length);
+    placeStyled(*slot, std::string_view(piece).substr(at, part.length));
     slot->append(width - part.columns, ' ');
     slotFilled();
     ++placing_.parts;
@@ -278,6 +290,15 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
   }
   placing_.rest.assign(piece, std::min(at, piece.size()));
   return true;
+}
+
+// A page line reads on its own: it sets the style its part begins in, and the blanks
+// that fill it to its width are plain.
+void Formatter::placeStyled(std::string& slot, std::string_view part) {
+  if (!placing_.style.plain()) appendStyleMark(slot, placing_.style);
+  slot.append(part);
+  placing_.style = styleAfter(part, placing_.style);
+  if (!placing_.style.plain()) appendStyleMark(slot, TextStyle{});
 }
 
 std::string* Formatter::nextSlot() {

@@ -29,6 +29,7 @@
 #include "engine/job_request.h"
 #include "engine/page_files.h"
 #include "engine/source_input.h"
+#include "platform/text/text_style.h"
 
 namespace seitwerk {
 
@@ -81,6 +82,7 @@ class Formatter {
   // limit.
   bool formatLine(std::string& piece, int number, bool first, bool last);
   bool placeParts(std::string& piece, bool complete);
+  void placeStyled(std::string& slot, std::string_view part);
   // Expands the line as it prints from the printed column `column` of its source line
   // on, up to a form feed that ends the page: true then.
   bool expandLine(std::string& line, std::size_t column);
@@ -121,6 +123,7 @@ class Formatter {
     std::size_t columns = 0;     // the printed columns of those
     std::string rest;            // printed columns short of a part, waiting for the next piece
     bool afterFormFeed = false;  // it follows a form feed in its source line
+    TextStyle style;             // the style in force where `rest` begins
     void start(int lineNumber, bool followsFormFeed) {
       *this = PlacedLine{};
       number = lineNumber;

@@ -6,6 +6,7 @@
 
 #include "platform/text/character_columns.h"
 #include "platform/text/cp437_text.h"
+#include "platform/text/text_style.h"
 #include "platform/text/utf8.h"
 #include "printer/pcl/printed_text.h"
 #include "printer/pcl/symbol_set_text.h"
@@ -57,6 +58,10 @@ void placeCharacters(PageImage& image, int column, int row, std::string_view lin
   }
   std::u32string cells;  // a character a column
   for (std::size_t at = 0; at < line.size();) {
+    if (const std::size_t mark = styleMarkLength(line, at)) {  // the style is not printed here
+      at += mark;
+      continue;
+    }
     const Utf8Step step = decodeUtf8Step(line, at);
     at += step.length;
     const char32_t character = step.kind == Utf8Step::Kind::Character ? step.codePoint : U'?';

@@ -31,16 +31,24 @@ struct Taken {
 
 // The bytes of [begin, end) that hold at most `characters` characters of UTF-8: up to
 // the lead byte of the one after them. Bytes that continue a character cut by the
-// chunk before belong to it.
+// chunk before belong to it. A style mark is no character: it goes with the
+// characters before it.
 Taken takeCharacters(const char* begin, const char* end, std::size_t characters) {
   const auto plain = static_cast<std::size_t>(findHighByte(begin, end) - begin);
   if (plain >= characters) return {characters, characters};
   std::size_t count = plain;
   const char* at = begin + plain;
-  for (; at != end; ++at) {
-    if (isContinuation(*at)) continue;
-    if (count == characters) break;
-    ++count;
+  const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+  while (at != end) {
+    if (const std::size_t mark = styleMarkLength(text, static_cast<std::size_t>(at - begin))) {
+      at += mark;
+      continue;
+    }
+    if (!isContinuation(*at)) {
+      if (count == characters) break;
+      ++count;
+    }
+    ++at;
   }
   return {static_cast<std::size_t>(at - begin), count};
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/source_input.h"
+#include "platform/text/text_style.h"
 
 namespace seitwerk {
 
@@ -50,9 +51,17 @@ inline const char* findHighByte(const char* begin, const char* end) {
 }
 
 // Whether [begin, end) holds text that prints: a byte from 20 up that is not a blank
-// (the codes below 20 are removed or become blanks).
+// (the codes below 20 are removed or become blanks) and not in a style mark.
 inline bool holdsPrintedText(const char* begin, const char* end) {
-  return std::any_of(begin, end, [](char c) { return static_cast<unsigned char>(c) >= 20 && c != ' '; });
+  const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (const std::size_t mark = styleMarkLength(text, at)) {
+      at += mark - 1;
+      continue;
+    }
+    if (static_cast<unsigned char>(text[at]) >= 20 && text[at] != ' ') return true;
+  }
+  return false;
 }
 
 class SourceText {

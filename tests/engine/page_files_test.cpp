@@ -20,6 +20,7 @@
 #include "engine/source_input.h"
 #include "platform/os/program_end.h"
 #include "platform/screen/keys.h"
+#include "platform/text/text_style.h"
 #include "support/doubles/map_environment.h"
 #include "support/kit_fixture.h"
 #include "support/other_user.h"
@@ -118,6 +119,21 @@ TEST_F(PageFilesTest, WrittenPageIsSixtyFourLinesWithCrLfAndReadsBack) {
   EXPECT_EQ(files.buffer().slot(64), std::string(80, 'x'));
   EXPECT_EQ(io.text(55, 5, 11), "Zum Drucker");
   EXPECT_EQ(io.text(55, 6, 10), "  7. Seite");
+}
+
+// A styled line of 80 columns is longer than 80 bytes: its marks are kept, the ones
+// behind its last character too.
+TEST_F(PageFilesTest, AStyledPageLineReadsBackWithItsMarks) {
+  const std::string bold = styleMark(TextStyle{true, false, false, {}}), plain = styleMark({});
+  std::string styled;
+  for (int k = 0; k < 40; ++k) styled.append(bold).append("a").append(plain).append("b");
+  fillSlots('x');
+  files.buffer().slot(1) = styled + bold;
+  files.WritePage(3);
+  fillSlots('-');
+  files.ReadPage(3);
+  EXPECT_EQ(files.buffer().slot(1), styled + bold);
+  EXPECT_EQ(files.buffer().slot(2), std::string(80, 'x'));
 }
 
 // Each page is named before it is written, in parts from which the end at once of a

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/text/text_style.h"
 #include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
 #include "printer/pcl/symbol_sets.h"
@@ -79,6 +80,13 @@ TEST(PlaceCharacters, EachCharacterGoesOutInASetThatHoldsItOrAsAQuestionMark) {
       // ESC is PC-8's arrow, behind transparent print data.
       {laser, "Ж\x1B", "", "\x1B(9R\x1B(s24579T\xC6\x1B(10U\x1B(s3T\x1B&p1X\x1B      \r\n", U""},
       {deskJet, "€日x", "e\u0301„", "?? xe\"\r\n", U"\u0301€日"},
+      // Style marks print as nothing here, in no column, and are not counted.
+      {laser, styleMark(TextStyle{true, false, false, {}}) + "a\u00FCb" + styleMark({}),
+       styleMark(TextStyle{false, false, true, {}}) + "€",
+       "a\x81"
+       "b \x1B(19U\x80\x1B(10U   \r\n",
+       U""},
+      {deskJet, styleMark(TextStyle{false, true, false, {}}) + "ab", "", "ab\r\n", U""},
   };
   for (const CharacterCase& c : cases) {
     SCOPED_TRACE(c.left + " | " + c.right);

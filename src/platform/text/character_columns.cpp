@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/text/text_style.h"
 #include "platform/text/utf8.h"
 
 namespace seitwerk {
@@ -58,6 +59,8 @@ bool inRanges(const Range (&ranges)[N], char32_t cp) {
 }  // namespace
 
 int characterColumns(char32_t cp) {
+  if (cp < 0x80) return 1;
+  if (cp < 0xA0) return 0;  // the C1 control codes
   if (cp < 0x300) return 1;
   if (inRanges(kZeroWidth, cp)) return 0;
   return inRanges(kWide, cp) ? 2 : 1;
@@ -65,6 +68,7 @@ int characterColumns(char32_t cp) {
 
 ColumnStep columnStepAt(std::string_view utf8, std::size_t at) {
   if (static_cast<unsigned char>(utf8[at]) < 0x80) return {1, 1};
+  if (const std::size_t mark = styleMarkLength(utf8, at)) return {mark, 0};
   const Utf8Step step = decodeUtf8Step(utf8, at);
   if (step.kind != Utf8Step::Kind::Character) return {step.length, 1};
   return {step.length, static_cast<std::size_t>(characterColumns(step.codePoint))};

@@ -4,6 +4,7 @@
 // own rather than the C library's wcwidth (which asks the locale): an East Asian wide
 // or full-width character, and an emoji, takes two; a combining mark, a variation
 // selector and a zero-width space take none (they join the character before them);
+// so does a C1 control code, which a text holds only as its own marks (text_style.h);
 // every other character takes one.
 
 #include <cstddef>
@@ -14,7 +15,8 @@ namespace seitwerk {
 int characterColumns(char32_t codePoint);
 
 // One character of well-formed UTF-8 text at byte `at`: its bytes and its columns (a
-// byte that starts no character takes one column).
+// byte that starts no character takes one column). A whole style mark is one step of
+// no column.
 struct ColumnStep {
   std::size_t length;
   std::size_t columns;
