@@ -40,6 +40,7 @@ readonly rooms=(
   "platform/kit:platform/screen"
   "platform/ipp:platform/os"
   "platform/pdf:platform/os platform/paper"
+  "platform/syntax:platform/os"
   "printer/output:platform/ipp platform/pdf platform/paper platform/screen"
   "printer/output/open_printer_port:printer/output"
   "printer/pcl:printer/output"

@@ -9,8 +9,10 @@ set -euo pipefail
 
 # The PDF's characters that DejaVu lacks: WenQuanYi Micro Hei for Chinese, Japanese and
 # Korean, Symbola for the symbols and emoji (8 MB installed, where Noto's CJK alone is 91).
+# GNU Source-highlight for --syntax: its headers build the module, its library and
+# language definitions run it.
 run_packages=(build-essential cmake pkg-config gettext libcups2-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
-              fonts-wqy-microhei fonts-symbola)
+              fonts-wqy-microhei fonts-symbola libsource-highlight-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev cups-daemon cups-client cups-bsd tmux lintian
                man-db dpkg-dev enscript poppler-utils cups-ipp-utils cups-filters dbus-daemon cups-ppdc
                clang-format-14 clang-tidy-14 locales)

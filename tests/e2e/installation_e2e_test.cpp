@@ -59,12 +59,14 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
                                shellQuoted(SEITWERK_BUILD_DIR) + " --prefix /usr --strip");
   ASSERT_EQ(install.status, 0) << install.text;
   const std::filesystem::path usr = destination.path() / "usr";
-  for (const char* file : {"bin/seitwerk", "lib/seitwerk/seitwerk-pdf.so", "share/seitwerk/seitwerk.doc",
-                           "share/seitwerk/seitwerk.en.doc", "share/man/man1/seitwerk.1",
-                           "share/man/en/man1/seitwerk.1", "share/locale/en/LC_MESSAGES/seitwerk.mo"})
+  for (const char* file :
+       {"bin/seitwerk", "lib/seitwerk/seitwerk-pdf.so", "lib/seitwerk/seitwerk-syntax.so",
+        "share/seitwerk/seitwerk.doc", "share/seitwerk/seitwerk.en.doc", "share/man/man1/seitwerk.1",
+        "share/man/en/man1/seitwerk.1", "share/locale/en/LC_MESSAGES/seitwerk.mo"})
     EXPECT_TRUE(std::filesystem::is_regular_file(usr / file)) << file << "\n" << install.text;
   EXPECT_TRUE(stripped((usr / "bin/seitwerk").string()));
   EXPECT_TRUE(stripped((usr / "lib/seitwerk/seitwerk-pdf.so").string()));
+  EXPECT_TRUE(stripped((usr / "lib/seitwerk/seitwerk-syntax.so").string()));
   const Output version = shell(shellQuoted((usr / "bin/seitwerk").string()) + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.text, "seitwerk 2.0\n");
@@ -171,10 +173,10 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
 
   const Output contents = shell("dpkg-deb -c " + shellQuoted(package));
   ASSERT_EQ(contents.status, 0) << contents.text;
-  for (const char* file :
-       {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so", "./usr/share/seitwerk/seitwerk.doc",
-        "./usr/share/seitwerk/seitwerk.en.doc", "./usr/share/man/man1/seitwerk.1",
-        "./usr/share/man/en/man1/seitwerk.1.gz", "./usr/share/locale/en/LC_MESSAGES/seitwerk.mo"})
+  for (const char* file : {"./usr/bin/seitwerk", "./usr/lib/seitwerk/seitwerk-pdf.so",
+                           "./usr/lib/seitwerk/seitwerk-syntax.so", "./usr/share/seitwerk/seitwerk.doc",
+                           "./usr/share/seitwerk/seitwerk.en.doc", "./usr/share/man/man1/seitwerk.1",
+                           "./usr/share/man/en/man1/seitwerk.1.gz", "./usr/share/locale/en/LC_MESSAGES/seitwerk.mo"})
     EXPECT_NE(contents.text.find(file), std::string::npos) << file << "\n" << contents.text;
 
   const Output depends = shell("dpkg-deb -f " + shellQuoted(package) + " Depends");
@@ -186,6 +188,10 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
   EXPECT_NE(recommends.text.find("libcups2 | libcups2t64"), std::string::npos)
       << "libcups is loaded at run time for an encrypting scheduler, out of dpkg-shlibdeps' sight: "
       << recommends.text;
+  EXPECT_NE(recommends.text.find("libsource-highlight4v5 | libsource-highlight4t64"), std::string::npos)
+      << "Source-highlight is loaded for --syntax alone: " << recommends.text;
+  EXPECT_EQ(depends.text.find("libsource-highlight"), std::string::npos)
+      << "a print without --syntax runs without Source-highlight: " << depends.text;
   for (const char* needed : {"libcairo2", "libfontconfig1", "fonts-dejavu-core"})
     EXPECT_NE(depends.text.find(needed), std::string::npos)
         << "the PDF module needs " << needed << ": " << depends.text;
