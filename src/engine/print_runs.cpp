@@ -2,6 +2,7 @@
 #include "engine/print_runs.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/copy_recording.h"
@@ -119,21 +120,21 @@ void PrintRuns::printWholeFile(char printMode) {
   SheetPlan plan = layout->wholeFile(formatted_.pageCount);
   plan.markPadding(formatted_.lastTextPage());
   plan.keepSheetsHolding(settings_.Pages, formatted_.lastTextPage());
-  print(plan, RefeedPaper::Stack);
+  print(std::move(plan), RefeedPaper::Stack);
 }
 
 bool PrintRuns::printOneSheet(char printMode) {
   const SheetLayout* layout = sheetLayout(printMode);
   if (!layout) return false;
-  const std::optional<SheetPlan> sheet = layout->oneSheet(formatted_.pageCount, settings_.SheetNumber);
+  std::optional<SheetPlan> sheet = layout->oneSheet(formatted_.pageCount, settings_.SheetNumber);
   if (!sheet) return false;
-  print(*sheet, RefeedPaper::Sheet);
+  print(std::move(*sheet), RefeedPaper::Sheet);
   return true;
 }
 
-void PrintRuns::print(const SheetPlan& plan, RefeedPaper paper) {
+void PrintRuns::print(SheetPlan&& plan, RefeedPaper paper) {
   const bool sendsCopies = channel_.port().copyMaking() == CopyMaking::Sent;
-  delivered_ = deliver(plan, paperPath_, sendsCopies ? settings_.Copies : 1);
+  delivered_ = deliver(std::move(plan), paperPath_, sendsCopies ? settings_.Copies : 1);
   const std::vector<PrintPass>& passes = delivered_->passes;
   for (std::size_t pass = 0; pass < passes.size(); ++pass) {
     if (pass > 0) refeed(paper);

@@ -105,7 +105,8 @@ class PrintRuns {
   bool refused(JobRefusal refusal);
   void printWholeFile(char printMode);
   bool printOneSheet(char printMode);
-  void print(const SheetPlan& plan, RefeedPaper paper);
+  // The plan goes into the delivery, which keeps its sheets.
+  void print(SheetPlan&& plan, RefeedPaper paper);
   void placePage(std::int16_t page, HalfColumns columns);
   void sendSide(const DeliveredSide& side);
   // The sides of several copies, one after the other (copyStarts: where each begins): the

@@ -2,30 +2,31 @@
 #include "engine/sheet_delivery.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace seitwerk {
 
 namespace {
 
-// The plan's sheets (their indices) in the order given.
-std::vector<std::size_t> sheetsInOrder(const SheetPlan& plan, SheetOrder order) {
-  std::vector<std::size_t> sheets(plan.sheets.size());
-  for (std::size_t i = 0; i < sheets.size(); ++i) sheets[i] = i;
-  if (order == SheetOrder::LastSheetFirst) std::reverse(sheets.begin(), sheets.end());
-  return sheets;
+// The plan's k-th sheet (its index) in the order given.
+std::size_t sheetAt(const SheetPlan& plan, SheetOrder order, std::size_t k) {
+  return order == SheetOrder::LastSheetFirst ? plan.sheets.size() - 1 - k : k;
 }
 
 PrintPass sidesOf(const SheetPlan& plan, SheetSide side, SheetOrder order) {
   PrintPass pass;
-  for (const std::size_t sheet : sheetsInOrder(plan, order)) pass.sides.emplace_back(plan.sheets[sheet].side(side));
+  pass.sides.reserve(plan.sheets.size());
+  for (std::size_t k = 0; k < plan.sheets.size(); ++k)
+    pass.sides.emplace_back(plan.sheets[sheetAt(plan, order, k)].side(side));
   return pass;
 }
 
-Delivery manualTwoPass(const SheetPlan& plan) {
+Delivery manualTwoPass(SheetPlan&& plan) {
   Delivery delivery;
-  delivery.passes = {sidesOf(plan, plan.firstPass.side, plan.firstPass.order),
-                     sidesOf(plan, plan.secondPass.side, plan.secondPass.order)};
-  delivery.sheets = plan.sheets;
+  delivery.passes.push_back(sidesOf(plan, plan.firstPass.side, plan.firstPass.order));
+  delivery.passes.push_back(sidesOf(plan, plan.secondPass.side, plan.secondPass.order));
+  delivery.sheets = std::move(plan.sheets);
   delivery.copyStarts = {0};
   return delivery;
 }
@@ -33,17 +34,25 @@ Delivery manualTwoPass(const SheetPlan& plan) {
 // One copy's sides in a single pass, each with the index of its sheet.
 struct OneCopy {
   PrintPass pass;
-  std::vector<std::size_t> sheetOf;
+  std::vector<std::uint32_t> sheetOf;
 
+  explicit OneCopy(std::size_t sides) {
+    pass.sides.reserve(sides);
+    sheetOf.reserve(sides);
+  }
   void add(const PlannedSide& side, std::size_t sheet) {
     pass.sides.emplace_back(side);
-    sheetOf.push_back(sheet);
+    sheetOf.push_back(static_cast<std::uint32_t>(sheet));
   }
-  // The plan's sheets that carry a side of the copy, in sheet order.
-  std::vector<PlannedSheet> sheets(const SheetPlan& plan) const {
+  // The plan's sheets that carry a side of the copy, in sheet order; the plan gives
+  // them up.
+  std::vector<PlannedSheet> sheets(SheetPlan& plan) const {
     std::vector<bool> carries(plan.sheets.size(), false);
-    for (const std::size_t sheet : sheetOf) carries[sheet] = true;
+    for (const std::uint32_t sheet : sheetOf) carries[sheet] = true;
+    const auto count = static_cast<std::size_t>(std::count(carries.begin(), carries.end(), true));
+    if (count == plan.sheets.size()) return std::move(plan.sheets);
     std::vector<PlannedSheet> carried;
+    carried.reserve(count);
     for (std::size_t i = 0; i < carries.size(); ++i)
       if (carries[i]) carried.push_back(plan.sheets[i]);
     return carried;
@@ -51,15 +60,18 @@ struct OneCopy {
 };
 
 OneCopy oneSided(const SheetPlan& plan, SheetOrder order) {
-  OneCopy copy;
-  for (const std::size_t sheet : sheetsInOrder(plan, order))
+  OneCopy copy(plan.sheets.size());
+  for (std::size_t k = 0; k < plan.sheets.size(); ++k) {
+    const std::size_t sheet = sheetAt(plan, order, k);
     if (!plan.sheets[sheet].front.padding) copy.add(plan.sheets[sheet].front, sheet);
+  }
   return copy;
 }
 
 OneCopy duplex(const SheetPlan& plan, SheetOrder order) {
-  OneCopy copy;
-  for (const std::size_t sheet : sheetsInOrder(plan, order)) {
+  OneCopy copy(2 * plan.sheets.size());
+  for (std::size_t k = 0; k < plan.sheets.size(); ++k) {
+    const std::size_t sheet = sheetAt(plan, order, k);
     copy.add(plan.sheets[sheet].front, sheet);
     if (plan.sheets[sheet].back) copy.add(*plan.sheets[sheet].back, sheet);
   }
@@ -72,26 +84,36 @@ OneCopy duplex(const SheetPlan& plan, SheetOrder order) {
 
 // The sides of one copy, then those of the next; where a copy would begin on a back, a
 // blank side ends the copy before it.
-void addCopies(Delivery& delivery, const PrintPass& oneCopy, int copies, bool startsOnFront) {
+void addCopies(Delivery& delivery, PrintPass&& oneCopy, int copies, bool startsOnFront) {
+  if (copies == 1) {
+    delivery.copyStarts = {0};
+    delivery.passes.push_back(std::move(oneCopy));
+    return;
+  }
   PrintPass pass;
+  pass.sides.reserve(static_cast<std::size_t>(copies) * (oneCopy.sides.size() + 1));
   for (int copy = 1; copy <= copies; ++copy) {
     if (startsOnFront && pass.sides.size() % 2 == 1) pass.sides.emplace_back(std::nullopt);
     delivery.copyStarts.push_back(pass.sides.size());
     pass.sides.insert(pass.sides.end(), oneCopy.sides.begin(), oneCopy.sides.end());
   }
-  delivery.passes = {pass};
+  delivery.passes.push_back(std::move(pass));
 }
 
 }  // namespace
 
 Delivery deliver(const SheetPlan& plan, const PaperPath& path, int copies) {
-  if (plan.twoSided() && !path.duplex) return manualTwoPass(plan);
+  return deliver(SheetPlan(plan), path, copies);
+}
+
+Delivery deliver(SheetPlan&& plan, const PaperPath& path, int copies) {
+  if (plan.twoSided() && !path.duplex) return manualTwoPass(std::move(plan));
   const bool bothSides = plan.twoSided();
-  const OneCopy oneCopy = bothSides ? duplex(plan, path.order) : oneSided(plan, path.order);
+  OneCopy oneCopy = bothSides ? duplex(plan, path.order) : oneSided(plan, path.order);
   Delivery delivery;
   delivery.sheets = oneCopy.sheets(plan);
   delivery.duplex = bothSides;
-  addCopies(delivery, oneCopy.pass, std::max(copies, 1), bothSides);
+  addCopies(delivery, std::move(oneCopy.pass), std::max(copies, 1), bothSides);
   return delivery;
 }
 

@@ -51,5 +51,7 @@ struct Delivery {
 };
 
 Delivery deliver(const SheetPlan& plan, const PaperPath& path, int copies = 1);
+// The same, the plan's sheets taken over rather than copied.
+Delivery deliver(SheetPlan&& plan, const PaperPath& path, int copies = 1);
 
 }  // namespace seitwerk

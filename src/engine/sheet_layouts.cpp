@@ -19,6 +19,7 @@ SheetPlan plan(std::vector<PlannedSheet> sheets, ManualPass first, ManualPass se
 // Sheet j carries [2j-1 | 2j] on its one side.
 SheetPlan twoUp(std::int16_t n) {
   SheetPlan result;
+  result.sheets.reserve(static_cast<std::size_t>(std::max(n / 2, 0)));
   for (int j = 1; 2 * j <= n; ++j)
     result.sheets.push_back({{page(2 * j - 1), page(2 * j), side_columns::WholeFile}, std::nullopt});
   return result;
@@ -28,6 +29,7 @@ SheetPlan twoUp(std::int16_t n) {
 // fronts go from the last sheet to the first, the backs from the first to the last.
 SheetPlan fourUp(std::int16_t n) {
   std::vector<PlannedSheet> sheets;
+  sheets.reserve(static_cast<std::size_t>(std::max(n / 4, 0)));
   for (int j = 1; 4 * j <= n; ++j)
     sheets.push_back({{page(4 * j - 3), page(4 * j - 2), side_columns::WholeFile},
                       PlannedSide{page(4 * j - 1), page(4 * j), side_columns::WholeFile}});
@@ -41,6 +43,7 @@ SheetPlan fourUp(std::int16_t n) {
 SheetPlan booklet(std::int16_t n) {
   const int h = n / 2;
   std::vector<PlannedSheet> sheets;
+  sheets.reserve(static_cast<std::size_t>(std::max(h / 2, 0)));
   for (int j = 1; 2 * j <= h; ++j)
     sheets.push_back({{page(2 * j), page(h + 2 * j), side_columns::BookletFirstPass},
                       PlannedSide{page(h + 2 * j - 1), page(2 * j - 1), side_columns::WholeFile}});
@@ -54,6 +57,7 @@ SheetPlan booklet(std::int16_t n) {
 // from the last to the first.
 SheetPlan folded(std::int16_t n) {
   std::vector<PlannedSheet> sheets;
+  sheets.reserve(static_cast<std::size_t>(std::max(n / 4, 0)));
   for (int j = 1; 4 * j <= n; ++j)
     sheets.push_back({{page(n - 2 * j + 2), page(2 * j - 1), side_columns::BookletFirstPass},
                       PlannedSide{page(2 * j), page(n - 2 * j + 1), side_columns::WholeFile}});

@@ -17,8 +17,8 @@ namespace seitwerk {
 
 // Where a half of a side puts its header (row 3) and its lines (rows 4 on).
 struct HalfColumns {
-  int header;
-  int line;
+  std::int16_t header;  // a sheet's plan holds one a side: kept small, the plan being long
+  std::int16_t line;
   bool operator==(const HalfColumns&) const = default;
 };
 struct SideColumns {

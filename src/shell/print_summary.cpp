@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/print_summary.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "engine/print_runs.h"
 #include "platform/text/translation.h"
@@ -16,15 +17,20 @@ std::string counted(int count, const char* one, const char* many) {
 
 // The pages of the text on the sides of the passes printed, each counted once.
 int pagesSent(const Delivery& delivery, PassChoice passes, std::int16_t lastTextPage, const PageList& listed) {
-  std::set<std::int16_t> pages;
+  std::vector<bool> seen(static_cast<std::size_t>(std::max<int>(lastTextPage, 0)) + 1, false);
+  int pages = 0;
   for (unsigned pass = 0; pass < delivery.passes.size(); ++pass) {
     if (!printsPass(passes, pass)) continue;
     for (const DeliveredSide& side : delivery.passes[pass].sides)
       if (side)
         for (const std::int16_t page : {side->left, side->right})
-          if (page >= 1 && page <= lastTextPage && (listed.empty() || listed.holds(page))) pages.insert(page);
+          if (page >= 1 && page <= lastTextPage && !seen[static_cast<std::size_t>(page)] &&
+              (listed.empty() || listed.holds(page))) {
+            seen[static_cast<std::size_t>(page)] = true;
+            ++pages;
+          }
   }
-  return static_cast<int>(pages.size());
+  return pages;
 }
 
 std::string languageOf(const PrintSummary& summary) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A program of its own: it replaces operator new, so that an allocation on a thread
-// other than the test's can be made to fail.
+// other than the test's can be made to fail, and so that the memory a step holds at its
+// peak can be told.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +13,8 @@
 #include <thread>
 
 #include "engine/page_files.h"
+#include "engine/sheet_delivery.h"
+#include "engine/sheet_layouts.h"
 #include "support/doubles/map_environment.h"
 #include "support/kit_fixture.h"
 #include "support/temporary_directory.h"
@@ -23,6 +27,17 @@ std::atomic<bool> failingElsewhere{false};
 std::atomic<std::size_t> failingFrom{0};
 std::thread::id armedOn;
 
+// The bytes allocated and not yet freed, and the most of them since the peak was reset.
+std::atomic<std::size_t> heldBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void held(void* block) {
+  const std::size_t now = heldBytes += malloc_usable_size(block);
+  std::size_t peak = peakBytes.load();
+  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+  }
+}
+
 }  // namespace
 
 // The replacement pair is malloc and free, which the compiler takes for a mismatch.
@@ -31,11 +46,17 @@ std::thread::id armedOn;
 void* operator new(std::size_t size) {
   if (failingElsewhere.load() && size >= failingFrom.load() && std::this_thread::get_id() != armedOn)
     throw std::bad_alloc();
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  if (void* block = std::malloc(size == 0 ? 1 : size)) {
+    held(block);
+    return block;
+  }
   throw std::bad_alloc();
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept {
+  heldBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace seitwerk {
 namespace {
@@ -62,6 +83,25 @@ TEST(ReadAheadMemory, AFailedAllocationOnTheReadAheadThreadReachesThePrintRun) {
   failingElsewhere = false;
   files.DeletePageFiles();
   EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+// A job's plan goes into its delivery without a copy of its sheets: on the way the
+// delivery holds little more than the sides it lists.
+TEST(DeliveryMemory, APlanGoesIntoItsDeliveryWithoutACopyOfItsSheets) {
+  for (const char mode : {print_mode::TwoUp, print_mode::FourUp}) {
+    for (const PaperPath path :
+         {PaperPath{false, SheetOrder::LastSheetFirst}, PaperPath{true, SheetOrder::FirstSheetFirst}}) {
+      SheetPlan plan = sheetLayout(mode)->wholeFile(32764);
+      const std::size_t sheets = plan.sheets.size();
+      const std::size_t sides = plan.twoSided() ? 2 * sheets : sheets;
+      const std::size_t before = heldBytes.load();
+      peakBytes = before;
+      const Delivery delivery = deliver(std::move(plan), path);
+      EXPECT_EQ(delivery.sheets.size(), sheets);
+      EXPECT_LE(peakBytes.load() - before, sides * sizeof(DeliveredSide) * 3 / 2)
+          << mode << " duplex " << path.duplex;
+    }
+  }
 }
 
 }  // namespace
