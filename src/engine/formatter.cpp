@@ -18,15 +18,12 @@ namespace seitwerk {
 
 namespace {
 
-constexpr std::size_t kWidth = PageBuffer::kLineWidth;
 constexpr unsigned char kFirstOrdinaryCode = 20;  // 0 to 19 are the control characters
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kFormFeed = 12;
 constexpr int kProgressColumn = 2;
 constexpr std::size_t kNumberDigits = 5;    // at least, and a blank after them
 constexpr std::size_t kPieceLength = 4096;  // of a line wrapped whole, read at a time
-
-void fillBlank(std::string& slot) { slot.assign(kWidth, ' '); }
 
 // The bytes of the first `count` characters of the text, each with the marks that
 // join it; a style mark is no character.
@@ -64,13 +61,14 @@ struct Part {
   bool holdsText = false;  // more than style marks
 };
 
-Part partAt(std::string_view text, std::size_t at, std::size_t width) {
+Part partAt(std::string_view text, std::size_t at, std::size_t width, std::size_t pageColumns) {
   // Room for the line number and the blanks; marks past the rest wait for the next part.
-  constexpr std::size_t kByteRoom = PageBuffer::kLineBytes - kWidth;
+  const std::size_t byteRoom =
+      static_cast<std::size_t>(PageBuffer::lineBytes(static_cast<int>(pageColumns))) - pageColumns;
   Part part;
   for (std::size_t end = at; end < text.size();) {
     const ColumnStep step = columnStepAt(text, end);
-    if (part.columns + step.columns > width || part.length + step.length > kByteRoom) {
+    if (part.columns + step.columns > width || part.length + step.length > byteRoom) {
       part.full = true;
       break;
     }
@@ -123,6 +121,7 @@ std::optional<FormattedJob> Formatter::FormatPages(const FormattingReach& reach)
   names.insert(names.end(), settings_.FurtherFiles.begin(), settings_.FurtherFiles.end());
   openSource(names.front());
   job_ = FormattedJob{};
+  geometry_ = sheetGeometry(settings_);
   page_ = 0;
   filled_ = 0;
   endedBeforeSource_ = false;
@@ -179,11 +178,11 @@ bool Formatter::formatSources(const std::vector<std::string>& names) {
 
   PageBuffer& buffer = pageFiles_.buffer();
   const int lastTextPage = page_;
-  while (page_ % 4 != 0) {
+  while (page_ % geometry_.pageMultiple() != 0) {
     input_.lookForEscape();
     ++page_;
     showPageNumber(page_);
-    for (int slot = 1; slot <= settings_.LinesPerPage; ++slot) fillBlank(buffer.slot(slot));
+    for (int slot = 1; slot <= geometry_.page.lines; ++slot) fillBlank(buffer.slot(slot));
     pageFiles_.WritePage(static_cast<std::int16_t>(page_));
   }
   job_.paddingPages = static_cast<std::int16_t>(page_ - lastTextPage);
@@ -225,9 +224,15 @@ void Formatter::abandon() {
   pageFiles_.removePages(static_cast<std::int16_t>(page_));
 }
 
+int Formatter::pageLimit() const { return pageLimit_ - pageLimit_ % geometry_.pageMultiple(); }
+
+std::size_t Formatter::pageWidth() const { return static_cast<std::size_t>(geometry_.page.columns); }
+
 std::size_t Formatter::textWidth() const {
-  return settings_.Listing.LineNumbers ? kWidth - lineNumber(placing_.number).size() : kWidth;
+  return settings_.Listing.LineNumbers ? pageWidth() - lineNumber(placing_.number).size() : pageWidth();
 }
+
+void Formatter::fillBlank(std::string& slot) const { slot.assign(pageWidth(), ' '); }
 
 // Every source line goes on the page as it prints: no byte of it may move the printer's
 // position, or the right-hand page's line on the same printer row would move with it.
@@ -264,7 +269,7 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
   const std::size_t width = textWidth();
   std::size_t at = 0;
   for (;;) {
-    const Part part = partAt(piece, at, width);
+    const Part part = partAt(piece, at, width, pageWidth());
     const bool lineOfItsOwn = placing_.parts == 0 && !placing_.afterFormFeed;
     if (!part.full && !(complete && (part.holdsText || lineOfItsOwn))) break;
     if (placing_.parts == 2 && !settings_.Listing.WrapAll) {
@@ -280,7 +285,7 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
     if (placing_.parts == 0) placing_.firstPage = page_;
     slot->clear();
     if (settings_.Listing.LineNumbers)
-      *slot = placing_.parts == 0 ? lineNumber(placing_.number) : std::string(kWidth - width, ' ');
+      *slot = placing_.parts == 0 ? lineNumber(placing_.number) : std::string(pageWidth() - width, ' ');
     placeStyled(*slot, std::string_view(piece).substr(at, part.length));
     slot->append(width - part.columns, ' ');
     slotFilled();
@@ -307,7 +312,7 @@ std::string* Formatter::nextSlot() {
       reachEnded_ = true;
       return nullptr;
     }
-    if (page_ >= pageLimit_) return nullptr;
+    if (page_ >= pageLimit()) return nullptr;
     input_.lookForEscape();
     ++page_;
     showPageNumber(page_);
@@ -316,14 +321,14 @@ std::string* Formatter::nextSlot() {
 }
 
 void Formatter::slotFilled() {
-  if (++filled_ < settings_.LinesPerPage) return;
+  if (++filled_ < geometry_.page.lines) return;
   pageComplete();
 }
 
 // The rest of the page begun is blank; the page is complete.
 void Formatter::endPage() {
   PageBuffer& buffer = pageFiles_.buffer();
-  for (int later = filled_ + 1; later <= settings_.LinesPerPage; ++later) fillBlank(buffer.slot(later));
+  for (int later = filled_ + 1; later <= geometry_.page.lines; ++later) fillBlank(buffer.slot(later));
   pageComplete();
 }
 
@@ -400,7 +405,7 @@ void Formatter::reportCutLines() {
 }
 
 void Formatter::refuseTooManyPages() {
-  const std::string limit = std::to_string(pageLimit_);
+  const std::string limit = std::to_string(pageLimit());
   operator_.tell(tr("Die Datei ergibt mehr als ") + limit + tr(" Seiten.;Es wird nichts gedruckt."));
 }
 

@@ -2,19 +2,20 @@
 #pragma once
 // The page formatter: turns the source named by FileName, and after it each of
 // FurtherFiles from a new page, each decoded from its character set to Unicode on its
-// own (DecodedSourceInput), into page files 1 to N of LinesPerPage lines of exactly 80
-// columns in UTF-8 (character_columns.h: a wide character takes two and never crosses
-// the edge of a page line, a combining mark none) (margin trimmed by characters, tabs
-// expanded, control characters removed, long lines
-// split, form feeds ending pages when FormFeed is on, the text after one beginning the
-// next page), pads N to a multiple of 4 with blank pages and returns the formatted job:
-// N, the padding and the sources' pages. Progress shows at column 2 of rows 5 and 6.
+// own (DecodedSourceInput), into page files 1 to N in UTF-8, each page of the size the
+// sheets' geometry gives (sheet_geometry.h: 64 lines of exactly 80 columns unless
+// asked; character_columns.h: a wide character takes two and never crosses the edge of
+// a page line, a combining mark none) (margin trimmed by characters, tabs expanded,
+// control characters removed, long lines split, form feeds ending pages when FormFeed
+// is on, the text after one beginning the next page), pads N to a multiple of 4 (or of
+// a sheet's pages) with blank pages and returns the formatted job: N, the padding and
+// the sources' pages. Progress shows at column 2 of rows 5 and 6.
 //
 // The listing options: a tab goes to the next multiple of TabWidth in the line's
 // printed columns (or is TabWidth blanks); line numbers take 6 columns in front of the
-// text, 74 columns of text a page line (from line 100000 on, a column more for each
-// further digit); a line gives two page lines at most (160 source characters, 160 or
-// 148 printed columns), or with WrapAll as many as it needs.
+// text, 74 columns of text a page line of 80 (from line 100000 on, a column more for
+// each further digit); a line gives two page lines at most (160 source characters,
+// twice the text's columns printed), or with WrapAll as many as it needs.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "engine/job_operator.h"
 #include "engine/job_request.h"
 #include "engine/page_files.h"
+#include "engine/sheet_geometry.h"
 #include "engine/source_input.h"
 #include "platform/text/text_style.h"
 
@@ -97,7 +99,11 @@ class Formatter {
   void showPageNumber(int page);
   void refuseTooManyPages();
   void reportCutLines();
+  // The most pages, padding and all, in the geometry's multiple.
+  int pageLimit() const;
+  std::size_t pageWidth() const;
   std::size_t textWidth() const;
+  void fillBlank(std::string& slot) const;
 
   const JobRequest& settings_;
   PageFiles& pageFiles_;
@@ -112,7 +118,8 @@ class Formatter {
   int page_ = 0;             // the pages of this run begun, the last one perhaps in part
   int filled_ = 0;           // the lines of the page begun that are filled; 0: none is begun
   bool lineCut_ = false;
-  FormattedJob job_;  // the job being formatted
+  FormattedJob job_;        // the job being formatted
+  SheetGeometry geometry_;  // of its sheets: its page size and the multiple it is padded to
   bool endedBeforeSource_ = false;
   // The source line being placed, across the pieces it is read in; after a form feed,
   // the text that follows it.

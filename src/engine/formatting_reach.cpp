@@ -12,11 +12,11 @@ namespace {
 
 constexpr int kLastPage = std::numeric_limits<std::int16_t>::max();
 
-// The pages a sheet of the print mode carries, one after the other; 0 for a layout
-// that places them by the job's count.
-int consecutivePages(char printMode) {
-  const SheetLayout* layout = sheetLayout(printMode);
-  return layout ? layout->consecutivePages : 0;
+// The pages a sheet of the print mode carries, one after the other, in the request's
+// geometry; 0 for a layout that places them by the job's count.
+int consecutivePages(const JobRequest& settings) {
+  const SheetLayout* layout = sheetLayout(settings.PrintMode);
+  return layout && layout->consecutivePages != 0 ? sheetGeometry(settings).pagesASheet() : 0;
 }
 
 // Up to `lastPage`, the last page of a sheet; every page past the page numbers.
@@ -28,7 +28,7 @@ FormattingReach reachUpTo(const JobRequest& settings, int lastPage) {
 }  // namespace
 
 FormattingReach reachOfWholeFile(const JobRequest& settings) {
-  const int sheetPages = consecutivePages(settings.PrintMode);
+  const int sheetPages = consecutivePages(settings);
   if (sheetPages == 0 || settings.Pages.empty()) return {};
   int highest = 0;
   for (const PageList::Range& range : settings.Pages.ranges()) highest = std::max<int>(highest, range.last);
@@ -37,7 +37,7 @@ FormattingReach reachOfWholeFile(const JobRequest& settings) {
 }
 
 FormattingReach reachOfSheet(const JobRequest& settings) {
-  const int sheetPages = consecutivePages(settings.PrintMode);
+  const int sheetPages = consecutivePages(settings);
   const int first = settings.SheetNumber;
   if (sheetPages == 0 || first < 1 || (first - 1) % sheetPages != 0) return {};
   return reachUpTo(settings, first + sheetPages - 1);

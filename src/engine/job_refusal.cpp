@@ -16,7 +16,7 @@ constexpr std::size_t kSheetsNamedInFull = 6;
 
 std::vector<std::int16_t> firstPagesOf(const JobRequest& settings, const FormattedJob& job) {
   const SheetLayout* layout = sheetLayout(settings.PrintMode);
-  return layout ? sheetFirstPages(*layout, job.pageCount) : std::vector<std::int16_t>{};
+  return layout ? sheetFirstPages(*layout, sheetGeometry(settings), job.pageCount) : std::vector<std::int16_t>{};
 }
 
 std::string listed(const std::vector<std::int16_t>& pages) {
@@ -40,7 +40,8 @@ JobRefusal refusalOfWholeFile(const JobRequest& settings, const FormattedJob& jo
 
 JobRefusal refusalOfSheet(const JobRequest& settings, const FormattedJob& job) {
   const SheetLayout* layout = sheetLayout(settings.PrintMode);
-  const bool exists = layout && layout->oneSheet(job.pageCount, settings.SheetNumber).has_value();
+  const bool exists = layout &&
+                      layout->oneSheet(sheetGeometry(settings), job.pageCount, settings.SheetNumber).has_value();
   return exists ? JobRefusal::None : JobRefusal::NoSuchSheet;
 }
 

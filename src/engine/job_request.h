@@ -40,7 +40,11 @@ struct JobRequest {
   bool FormFeed = false;
   std::uint8_t TabWidth = 8;    // 3 to 12
   std::uint8_t MarginTrim = 0;  // 0 to 9
-  std::uint8_t LinesPerPage = 64;
+  // The size of a page (--zeilen, --spalten) and how many pages a side holds
+  // (--je-seite: 1, 2 or 4); sheet_geometry.h makes the sheets' geometry of them.
+  int LinesPerPage = 64;
+  int ColumnsPerLine = 80;
+  int PagesASide = 2;
   std::int16_t SheetNumber = 0;  // 0: no sheet chosen
   // The pages whose sheets a whole-file run prints (--seiten); empty: every sheet.
   PageList Pages;

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/sheet_geometry.h"
 #include "engine/source_input.h"
 #include "platform/os/file_descriptor.h"
 #include "platform/os/own_entry.h"
@@ -89,7 +90,8 @@ class PageFileReader {
     std::memcpy(chunk_, bytes.data(), length_);
   }
 
-  void readLine(std::string& line, std::size_t width) {
+  // The line up to its CR, at most `width` bytes and `columns` columns of it kept.
+  void readLine(std::string& line, std::size_t width, std::size_t columns) {
     line.clear();
     while (available()) {
       const char* const begin = chunk_ + position_;
@@ -103,7 +105,7 @@ class PageFileReader {
       if (available() && chunk_[position_] == '\n') ++position_;
       break;
     }
-    if (line.size() > PageBuffer::kLineWidth) line.resize(bytesOfColumns(line, PageBuffer::kLineWidth));
+    if (line.size() > columns) line.resize(bytesOfColumns(line, columns));
   }
 
  private:
@@ -330,12 +332,23 @@ int PageFiles::placeDescriptor() const {
 
 std::string PageFiles::PageFileName(std::int16_t page) const { return temporaryPath(pageName(page)); }
 
+namespace {
+
+void readLines(PageFileReader& reader, PageBuffer& lines, const PageSize& size) {
+  const auto columns = static_cast<std::size_t>(size.columns);
+  const auto bytes = static_cast<std::size_t>(PageBuffer::lineBytes(size.columns));
+  for (int i = 1; i <= size.lines; ++i) reader.readLine(lines.slot(i), bytes, columns);
+}
+
+}  // namespace
+
 void PageFiles::ReadPage(std::int16_t page) {
+  const PageSize size = sheetGeometry(settings_).page;
   const std::string path = PageFileName(page);
   PageBuffer& lines = buffer();
   if (readAhead_.take(page, path, readBytes_)) {
     PageFileReader reader(readBytes_, path);
-    for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineBytes);
+    readLines(reader, lines, size);
   } else {
     // Not blocking and not taking a terminal: whatever is under the name is looked at
     // before a byte of it is read. Reading a page back leaves its access time alone (no
@@ -350,7 +363,7 @@ void PageFiles::ReadPage(std::int16_t page) {
     if (::fstat(fd.get(), &info) != 0) raiseRunTimeErrorFromErrno(path);
     if (!isOwnRegularFile(info, user_)) refuseName(path, info);
     PageFileReader reader(fd.get(), path);
-    for (int i = 1; i <= settings_.LinesPerPage; ++i) reader.readLine(lines.slot(i), PageBuffer::kLineBytes);
+    readLines(reader, lines, size);
     if (fd.close() != 0) raiseRunTimeErrorFromErrno(path);
   }
   readAhead_.follow(page, [this](std::int16_t next) { return PageFileName(next); });
@@ -372,7 +385,7 @@ void PageFiles::WritePage(std::int16_t page) {
   }
   const PageBuffer& lines = buffer();
   next_.bytes.clear();
-  for (int line = 1; line <= settings_.LinesPerPage; ++line) {
+  for (int line = 1; line <= sheetGeometry(settings_).page.lines; ++line) {
     next_.bytes += lines.slot(line);
     next_.bytes += kLineEnd;
   }

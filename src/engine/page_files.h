@@ -59,12 +59,13 @@ class PageFiles {
   PageFiles& operator=(const PageFiles&) = delete;
 
   std::string PageFileName(std::int16_t page) const;
-  // Loads page file n into slots 1 to LinesPerPage (a line up to its CR, at most
-  // PageBuffer::kLineBytes of it kept; past the end of the file empty lines) and shows "Zum Drucker" and
-  // the page number at column 55 of rows 5 and 6. A missing page file or any other
+  // Loads page file n into slots 1 to the page's lines (sheet_geometry.h: a line up to
+  // its CR, at most its columns and PageBuffer::lineBytes of it kept; past the end of
+  // the file empty lines) and shows "Zum Drucker" and the page number at column 55 of
+  // rows 5 and 6. A missing page file or any other
   // failure ends the program with a run-time error.
   void ReadPage(std::int16_t page);
-  // Writes slots 1 to LinesPerPage, each followed by CR LF, as page file n (created or
+  // Writes slots 1 to the page's lines, each followed by CR LF, as page file n (created or
   // overwritten, as above). A failure ends the program with a run-time error (101 with
   // "Disk voll" naming the directory: disk full; 3 naming TEMP when its directory is
   // missing).

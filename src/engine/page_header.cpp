@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/page_buffer.h"
 #include "platform/os/visible_text.h"
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
@@ -13,7 +12,6 @@ namespace seitwerk {
 
 namespace {
 
-constexpr std::size_t kWidth = PageBuffer::kLineWidth;
 constexpr std::size_t kNameGap = 2;  // the least room between the name and the time
 const std::string kCutMark = "...";
 
@@ -36,24 +34,26 @@ std::string headerTime(std::time_t time) {
   return text;
 }
 
-std::string fileHeader(std::string_view fileName, std::string_view modified, int page, int pages) {
+std::string fileHeader(std::string_view fileName, std::string_view modified, int page, int pages, int width) {
+  const auto columns = static_cast<std::size_t>(width);
   const std::string given = TrimRight(fileName);
   const std::string name = given.empty() ? std::string(tr("(Standardeingabe)")) : cp437(visibleName(given));
   const std::string right =
       std::string(modified) + tr("  Seite ") + std::to_string(page) + "/" + std::to_string(pages);
-  const std::size_t room = kWidth - std::min(kWidth, right.size() + kNameGap);
+  const std::size_t room = columns - std::min(columns, right.size() + kNameGap);
   std::string header = fitted(name, room);
-  header.resize(kWidth - std::min(kWidth, right.size()), ' ');
-  return (header + right).substr(0, kWidth);
+  header.resize(columns - std::min(columns, right.size()), ' ');
+  return (header + right).substr(0, columns);
 }
 
 std::optional<PlacedHeader> headerOver(HeaderStyle style, const FormattedJob& job, std::int16_t page,
-                                       HalfColumns columns) {
-  if (style == HeaderStyle::Number) return PlacedHeader{columns.header, PageHeader(page)};
+                                       const PagePlace& place, int pageColumns) {
+  if (style == HeaderStyle::Number) return PlacedHeader{place.headerColumn, PageHeader(page)};
   for (const FormattedFile& file : job.files) {
     const int within = page - file.firstPage + 1;
     if (within >= 1 && within <= file.pageCount)
-      return PlacedHeader{columns.line, fileHeader(file.name, file.modified, within, file.pageCount)};
+      return PlacedHeader{place.lineColumn,
+                          fileHeader(file.name, file.modified, within, file.pageCount, pageColumns)};
   }
   return std::nullopt;
 }

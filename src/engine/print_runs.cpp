@@ -16,8 +16,6 @@ namespace seitwerk {
 
 namespace {
 
-constexpr int kHeaderRow = 3;
-constexpr int kFirstLineRow = 4;
 constexpr int kDoneColumn = 55;
 constexpr int kDoneRow = 6;
 
@@ -117,7 +115,7 @@ void PrintRuns::describeJobs() {
 void PrintRuns::printWholeFile(char printMode) {
   const SheetLayout* layout = sheetLayout(printMode);
   if (!layout) return;
-  SheetPlan plan = layout->wholeFile(formatted_.pageCount);
+  SheetPlan plan = layout->wholeFile(sheetGeometry(settings_), formatted_.pageCount);
   plan.markPadding(formatted_.lastTextPage());
   plan.keepSheetsHolding(settings_.Pages, formatted_.lastTextPage());
   print(std::move(plan), RefeedPaper::Stack);
@@ -126,7 +124,8 @@ void PrintRuns::printWholeFile(char printMode) {
 bool PrintRuns::printOneSheet(char printMode) {
   const SheetLayout* layout = sheetLayout(printMode);
   if (!layout) return false;
-  std::optional<SheetPlan> sheet = layout->oneSheet(formatted_.pageCount, settings_.SheetNumber);
+  std::optional<SheetPlan> sheet =
+      layout->oneSheet(sheetGeometry(settings_), formatted_.pageCount, settings_.SheetNumber);
   if (!sheet) return false;
   print(std::move(*sheet), RefeedPaper::Sheet);
   return true;
@@ -134,7 +133,10 @@ bool PrintRuns::printOneSheet(char printMode) {
 
 void PrintRuns::print(SheetPlan&& plan, RefeedPaper paper) {
   const bool sendsCopies = channel_.port().copyMaking() == CopyMaking::Sent;
+  geometry_ = plan.geometry;
   delivered_ = deliver(std::move(plan), paperPath_, sendsCopies ? settings_.Copies : 1);
+  pageImage_.AtPrintSize(static_cast<std::uint16_t>(geometry_.sideColumns()),
+                         static_cast<std::uint16_t>(geometry_.sideRows()));
   const std::vector<PrintPass>& passes = delivered_->passes;
   for (std::size_t pass = 0; pass < passes.size(); ++pass) {
     if (pass > 0) refeed(paper);
@@ -160,10 +162,12 @@ void PrintRuns::sendCopies(const std::vector<DeliveredSide>& sides, const std::v
   }
 }
 
-void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
+void PrintRuns::placePage(const PlacedPage& placed) {
+  const std::int16_t page = placed.number;
+  const PagePlace& place = placed.place;
   // A file's name may hold a character that the printer would take for a command.
-  if (const auto header = headerOver(settings_.Listing.Header, formatted_, page, columns))
-    placeText(pageImage_, header->column, kHeaderRow, header->text, device_.profile().commandBytes);
+  if (const auto header = headerOver(settings_.Listing.Header, formatted_, page, place, geometry_.page.columns))
+    placeText(pageImage_, header->column, place.headerRow, header->text, device_.profile().commandBytes);
   pageFiles_.ReadPage(page);
   const PageBuffer& lines = pageFiles_.buffer();
   const PrinterProfile& profile = device_.profile();
@@ -172,9 +176,9 @@ void PrintRuns::placePage(std::int16_t page, HalfColumns columns) {
   const PclProfile sets = channel_.port().drawsPdf() ? PclProfile::DeskJet : profile.kind;
   const SymbolSetChoice choice = symbolSetChoice(sets, profile);
   std::u32string unprintable;
-  for (int i = 1; i <= settings_.LinesPerPage; ++i)
-    placeCharacters(pageImage_, columns.line, i + kFirstLineRow - 1, lines.slot(i), choice, profile.commandBytes,
-                    unprintable);
+  for (int i = 1; i <= geometry_.page.lines; ++i)
+    placeCharacters(pageImage_, place.lineColumn, place.firstLineRow + i - 1, lines.slot(i), choice,
+                    profile.commandBytes, unprintable);
   const auto index = static_cast<std::size_t>(page);
   if (index < pagesCounted_.size() && !pagesCounted_[index]) {
     pagesCounted_[index] = true;
@@ -187,8 +191,10 @@ void PrintRuns::sendSide(const DeliveredSide& side) {
   // ready and the channel has no reason to look; the keys themselves wait for the menu.
   operator_.glanceAtKeys();
   if (side) {
-    placePage(side->right, side->columns.right);
-    placePage(side->left, side->columns.left);
+    // The pages from the last in reading order to the first: the right-hand page of a
+    // pair before the left.
+    const std::vector<PlacedPage> pages = side->placed(geometry_);
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page) placePage(*page);
   } else {
     pageImage_.AtPrint(1, 1, "");  // a blank grid: its rows go out empty
   }

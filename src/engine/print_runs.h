@@ -2,9 +2,10 @@
 #pragma once
 // The print runs: a whole-file job (PrintFile) or the reprint of one sheet of the
 // current job (PrintSheet). The print mode's layout gives the sheet plan, the paper
-// path's delivery its passes, and the run sends their sides. Every side carries two
-// pages, each under a page header: the right-half page is placed first, then the left,
-// then the side is flushed to the printer and the page image freed. Pages are read back
+// path's delivery its passes, and the run sends their sides. Every side carries the
+// pages its plan puts there, each under a page header, the last in reading order first
+// (of a pair the right-half page, then the left); then the side is flushed to the
+// printer and the page image freed. Pages are read back
 // from their page files just before their lines are placed.
 //
 // Page numbers, the page count and the sheet number are signed 16-bit values.
@@ -107,7 +108,7 @@ class PrintRuns {
   bool printOneSheet(char printMode);
   // The plan goes into the delivery, which keeps its sheets.
   void print(SheetPlan&& plan, RefeedPaper paper);
-  void placePage(std::int16_t page, HalfColumns columns);
+  void placePage(const PlacedPage& page);
   void sendSide(const DeliveredSide& side);
   // The sides of several copies, one after the other (copyStarts: where each begins): the
   // first copy's are composed and sent, and its bytes sent again for each copy after it.
@@ -135,6 +136,7 @@ class PrintRuns {
   bool reprintKept_ = true;
   FormattedJob formatted_;
   std::optional<Delivery> delivered_;
+  SheetGeometry geometry_;  // of the plan being printed
 };
 
 }  // namespace seitwerk

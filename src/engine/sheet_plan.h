@@ -1,45 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sheet plan: what goes on paper in a run, as data. A plan is the run's sheets in
-// sheet order (sheet 1 first); a sheet has one side (two pages a sheet) or a front and a
-// back; a side carries two pages, [left | right], and the columns of their halves. The
+// sheet order (sheet 1 first); a sheet has one side or a front and a back; a side
+// carries the pages the geometry puts on it (sheet_geometry.h), each in its place. The
 // layouts (sheet_layouts.h) build a plan from the print mode and the page count; a
 // delivery (sheet_delivery.h) turns it into the jobs and passes that go to the printer.
 // A run may narrow a plan to some of its sheets before it is delivered.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/page_list.h"
+#include "engine/sheet_geometry.h"
 
 namespace seitwerk {
 
-// Where a half of a side puts its header (row 3) and its lines (rows 4 on).
-struct HalfColumns {
-  std::int16_t header;  // a sheet's plan holds one a side: kept small, the plan being long
-  std::int16_t line;
-  bool operator==(const HalfColumns&) const = default;
-};
-struct SideColumns {
-  HalfColumns left;
-  HalfColumns right;
-  bool operator==(const SideColumns&) const = default;
+// A page of a side and where it sits.
+struct PlacedPage {
+  std::int16_t number;
+  PagePlace place;
 };
 
-namespace side_columns {
-constexpr SideColumns WholeFile{{65, 3}, {165, 100}};
-constexpr SideColumns BookletFirstPass{{5, 1}, {100, 95}};
-constexpr SideColumns SingleSheet{{71, 3}, {171, 100}};
-constexpr SideColumns BookletSheetFirstSide{{1, 1}, {95, 95}};
-}  // namespace side_columns
-
+// A side: its pages and the halves whose columns place them. A sheet's plan holds
+// one a side, so it is kept small, the plan being long.
 struct PlannedSide {
-  std::int16_t left;
-  std::int16_t right;
-  SideColumns columns;
-  // Both pages are blank padding after the last page of text.
+  static constexpr std::size_t kMostPages = 4;
+  std::array<std::int16_t, kMostPages> numbers{};  // in reading order: left to right, top to bottom
+  std::uint8_t count = 0;                          // of them
+  SideColumns columns{};
+  // Every page of it is blank padding after the last page of text.
   bool padding = false;
+
+  std::span<const std::int16_t> pages() const { return {numbers.data(), count}; }
+  // The pages, each in the place the geometry gives it.
+  std::vector<PlacedPage> placed(const SheetGeometry& geometry) const;
   bool operator==(const PlannedSide&) const = default;
 };
 
@@ -64,6 +61,7 @@ struct ManualPass {
 };
 
 struct SheetPlan {
+  SheetGeometry geometry;
   std::vector<PlannedSheet> sheets;  // sheet 1 first
   // Two-sided sheets printed one side a pass: which sides each pass prints, and in
   // which order of the sheets.
@@ -71,7 +69,7 @@ struct SheetPlan {
   ManualPass secondPass{SheetSide::Back, SheetOrder::FirstSheetFirst};
 
   bool twoSided() const { return !sheets.empty() && sheets.front().hasBack(); }
-  // Marks every side whose two pages both lie after `lastTextPage`.
+  // Marks every side whose pages all lie after `lastTextPage`.
   void markPadding(std::int16_t lastTextPage);
   // Keeps the sheets that hold a listed page of the text (up to `lastTextPage`, not the
   // blank pages after it), in their order; an empty list keeps every sheet.

@@ -23,7 +23,7 @@ int pagesSent(const Delivery& delivery, PassChoice passes, std::int16_t lastText
     if (!printsPass(passes, pass)) continue;
     for (const DeliveredSide& side : delivery.passes[pass].sides)
       if (side)
-        for (const std::int16_t page : {side->left, side->right})
+        for (const std::int16_t page : side->pages())
           if (page >= 1 && page <= lastTextPage && !seen[static_cast<std::size_t>(page)] &&
               (listed.empty() || listed.holds(page))) {
             seen[static_cast<std::size_t>(page)] = true;

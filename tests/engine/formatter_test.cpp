@@ -793,6 +793,24 @@ TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
   EXPECT_EQ(io.keyboard.keysLeft(), 0u);
 }
 
+// The page's lines and columns are the sheets' geometry's: a line splits at its columns,
+// a page ends after its lines, and a job of sheets of eight pages is padded to eight.
+TEST_F(FormatterTest, PagesHaveTheSizeOfTheSheetsGeometry) {
+  settings.LinesPerPage = 3;
+  settings.ColumnsPerLine = 100;
+  settings.PagesASide = 4;
+  settings.PrintMode = print_mode::FourUp;
+  const std::string line150(150, 'w');
+  ASSERT_TRUE(format("a\r\n" + line150 + "\r\nb\r\nc\r\n"));
+  EXPECT_EQ(job.pageCount, 8);
+  EXPECT_EQ(job.paddingPages, 6);
+  const std::string blank(100, ' ');
+  EXPECT_EQ(pageFile(1), "a" + blank.substr(1) + "\r\n" + line150.substr(0, 100) + "\r\n" + line150.substr(100) +
+                             blank.substr(50) + "\r\n");
+  EXPECT_EQ(pageFile(2), "b" + blank.substr(1) + "\r\nc" + blank.substr(1) + "\r\n" + blank + "\r\n");
+  EXPECT_EQ(pageFile(8), blank + "\r\n" + blank + "\r\n" + blank + "\r\n");
+}
+
 // Several sources are one run: each begins a new page, an empty one gives none, and
 // a DOS text's end mark in any of them is told.
 TEST_F(FormatterTest, SeveralSourcesEachBeginANewPage) {

@@ -34,8 +34,8 @@ FormattedJob formattedOf(const Job& job) {
 // The delivery of the job as the run makes it.
 Delivery deliveryOf(const Job& job, const JobRequest& settings, const FormattedJob& formatted) {
   const SheetLayout* layout = sheetLayout(job.mode);
-  std::optional<SheetPlan> plan = job.sheet ? layout->oneSheet(formatted.pageCount, *job.sheet)
-                                            : layout->wholeFile(formatted.pageCount);
+  std::optional<SheetPlan> plan = job.sheet ? layout->oneSheet(SheetGeometry{}, formatted.pageCount, *job.sheet)
+                                            : layout->wholeFile(SheetGeometry{}, formatted.pageCount);
   if (!job.sheet) {
     plan->markPadding(formatted.lastTextPage());
     plan->keepSheetsHolding(settings.Pages, formatted.lastTextPage());

@@ -91,7 +91,7 @@ TEST(DeliveryMemory, APlanGoesIntoItsDeliveryWithoutACopyOfItsSheets) {
   for (const char mode : {print_mode::TwoUp, print_mode::FourUp}) {
     for (const PaperPath path :
          {PaperPath{false, SheetOrder::LastSheetFirst}, PaperPath{true, SheetOrder::FirstSheetFirst}}) {
-      SheetPlan plan = sheetLayout(mode)->wholeFile(32764);
+      SheetPlan plan = sheetLayout(mode)->wholeFile(SheetGeometry{}, 32764);
       const std::size_t sheets = plan.sheets.size();
       const std::size_t sides = plan.twoSided() ? 2 * sheets : sheets;
       const std::size_t before = heldBytes.load();
