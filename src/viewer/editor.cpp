@@ -10,6 +10,7 @@
 
 #include "platform/kit/message_box.h"
 #include "platform/os/run_time_error.h"
+#include "platform/screen/cell_text.h"
 #include "platform/text/cp437.h"
 #include "platform/text/screen_text.h"
 #include "platform/text/translation.h"
@@ -189,7 +190,8 @@ void Editor::showText(const std::string& path, SourceEncoding encoding) {
   static const std::u32string kReading = cp437Characters(cp437(tr("Lesen  ")));
   const std::u32string reading = kReading + displayCharacters(absolutePath(path));
   const int room = std::max(0, window_.right - window_.left - 1);  // over the border, inside the corners
-  kit_.Say(window_.left + 1, window_.top, reading.substr(0, static_cast<std::size_t>(room)));
+  kit_.Say(window_.left + 1, window_.top,
+           charactersOf(leadingCells(cellText(reading), static_cast<std::size_t>(room))));
 
   EditorText text = loadEditorText(path, kLineLimit, encoding);
   if (!text.complete) {

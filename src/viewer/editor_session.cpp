@@ -5,8 +5,10 @@
 
 #include "platform/kit/message_box.h"
 #include "platform/text/cp437.h"
+#include "platform/text/cp437_text.h"
 #include "platform/text/screen_text.h"
 #include "platform/text/translation.h"
+#include "platform/text/utf8.h"
 #include "viewer/editor_print_dialog.h"
 
 namespace seitwerk {
@@ -29,15 +31,30 @@ bool isCtrl(Key key, char letter) { return key.ch == letter - 'A' + 1; }
 
 char32_t foldCase(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
 
+bool sameGlyph(const Glyph& a, const Glyph& b) { return foldCase(a.ch) == foldCase(b.ch) && a.marks == b.marks; }
+
 // Where the text occurs in the line from a column on, ignoring the case of ASCII letters.
 std::optional<std::size_t> findInLine(const EditorLine& line, const EditorLine& what, std::size_t from) {
   if (what.empty() || line.size() < what.size()) return std::nullopt;
   for (std::size_t at = from; at + what.size() <= line.size(); ++at) {
     std::size_t i = 0;
-    while (i < what.size() && foldCase(line[at + i]) == foldCase(what[i])) ++i;
+    while (i < what.size() && sameGlyph(line[at + i], what[i])) ++i;
     if (i == what.size()) return at;
   }
   return std::nullopt;
+}
+
+// A control code of the text shows as its CP437 glyph, NUL as a blank.
+char32_t shownCharacter(char32_t ch) { return ch < 0x20 || ch == 0x7F ? cp437Character(static_cast<char>(ch)) : ch; }
+
+// A line as the printout takes it: its characters as CP437 in their columns, as the
+// page text goes to a printer in PC-8 (a CP437 text as its own bytes).
+std::string printedLine(const EditorLine& line) {
+  std::string utf8;
+  for (const char32_t ch : charactersOf(line)) appendUtf8(utf8, ch);
+  std::string printed;
+  appendCp437Columns(printed, utf8);
+  return printed;
 }
 
 }  // namespace
@@ -164,16 +181,19 @@ void EditorSession::runCommand(EditorCommand command) {
   }
 }
 
-void EditorSession::moveTo(std::size_t line, std::size_t column) {
+void EditorSession::moveTo(std::size_t line, std::size_t column, bool forward) {
   line_ = std::min(line, lastLine());
   column_ = std::min(column, widestLine_);
+  // The cursor stands on a wide character's own cell, never on its right half.
+  while (column_ > 0 && column_ < lineLength(line_) && lines_[line_][column_].ch == kRightHalf)
+    forward ? ++column_ : --column_;
   keepCursorVisible();
 }
 
 void EditorSession::moveBy(long lines, long columns) {
   const long line = std::max(0L, static_cast<long>(line_) + lines);
   const long column = std::max(0L, static_cast<long>(column_) + columns);
-  moveTo(static_cast<std::size_t>(line), static_cast<std::size_t>(column));
+  moveTo(static_cast<std::size_t>(line), static_cast<std::size_t>(column), columns > 0);
 }
 
 void EditorSession::page(long pages) {
@@ -188,15 +208,17 @@ void EditorSession::keepCursorVisible() {
   const std::size_t columns = static_cast<std::size_t>(areaColumns_);
   if (line_ < topLine_) topLine_ = line_;
   if (line_ >= topLine_ + rows) topLine_ = line_ - rows + 1;
+  // A wide character under the cursor is shown whole.
+  const std::size_t width = column_ < lineLength(line_) && isWide(lines_[line_][column_]) ? 2 : 1;
   if (column_ < leftColumn_) leftColumn_ = column_;
-  if (column_ >= leftColumn_ + columns) leftColumn_ = column_ - columns + 1;
+  if (column_ + width > leftColumn_ + columns) leftColumn_ = column_ + std::min(width, columns) - columns;
 }
 
 void EditorSession::findText() {
   static const std::string kPrompt = cp437(tr("Suchen nach: "));
   const std::optional<std::string> what = promptForText(kPrompt);
   if (!what || what->empty()) return;
-  findWhat_ = cp437Characters(*what);
+  findWhat_ = cellText(cp437Characters(*what));
   findAgain();
 }
 
@@ -254,10 +276,9 @@ void EditorSession::print() {
   if (answer.ch != 'J' && answer.ch != 'j' && answer.ch != 'Y' && answer.ch != 'y') return;
   EditorPrinter* printer = editor_.printer();
   if (!printer || lines_.empty()) return;  // an empty text is no print job
-  // The printout takes the text as CP437, the form the printer profiles print.
   std::vector<std::string> printed;
   printed.reserve(lines_.size());
-  for (const EditorLine& line : lines_) printed.push_back(cp437OfCharacters(line));
+  for (const EditorLine& line : lines_) printed.push_back(printedLine(line));
   printer->printText(printed, editor_.printSettings());
 }
 
@@ -277,8 +298,12 @@ void EditorSession::draw() {
     for (int cell = 0; cell < areaColumns_; ++cell) {
       const std::size_t column = leftColumn_ + static_cast<std::size_t>(cell);
       const bool hasChar = shown && column < shown->size();
-      const char32_t ch = hasChar ? (*shown)[column] : U' ';
-      screen.put(areaLeft_ + cell, areaTop_ + row, Cell{ch, hasChar && inBlock(line, column) ? block : text});
+      Glyph glyph = hasChar ? (*shown)[column] : Glyph{};
+      // A wide character cut by the window's edge shows as a blank.
+      const bool cut = (cell == 0 && glyph.ch == kRightHalf) || (cell == areaColumns_ - 1 && isWide(glyph));
+      if (cut) glyph = Glyph{};
+      const std::uint8_t attr = hasChar && inBlock(line, column) ? block : text;
+      screen.put(areaLeft_ + cell, areaTop_ + row, Cell{shownCharacter(glyph.ch), attr, glyph.marks});
     }
   }
   screen.setCursor(areaLeft_ + static_cast<int>(column_ - leftColumn_),

@@ -37,7 +37,8 @@ class EditorSession {
   void handleQuickPrefix();
   void runCommand(EditorCommand command);
 
-  void moveTo(std::size_t line, std::size_t column);
+  // Forward: a cursor on a wide character's right half goes on past it, else back onto it.
+  void moveTo(std::size_t line, std::size_t column, bool forward = false);
   void moveBy(long lines, long columns);
   void page(long pages);
   void keepCursorVisible();

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/text/screen_text.h"
-#include "platform/text/text_decoder.h"
+#include "platform/text/source_decoder.h"
+#include "platform/text/utf8.h"
 
 namespace seitwerk {
 
@@ -18,24 +18,32 @@ namespace {
 constexpr std::size_t kTabWidth = 8;
 constexpr std::size_t kChunk = 64 * 1024;
 
-// Cuts decoded bytes into lines; says when the lines are enough.
+// Cuts the decoded text (well-formed UTF-8) into lines; says when the lines are enough.
 class LineCutter {
  public:
   LineCutter(EditorText& text, std::size_t lineLimit) : text_(text), lineLimit_(lineLimit) {}
 
   // False once nothing more is wanted: more than the limit.
-  bool take(std::string_view bytes) {
-    for (const char c : bytes) {
+  bool take(std::string_view utf8) {
+    for (std::size_t at = 0; at < utf8.size();) {
+      char32_t c = static_cast<unsigned char>(utf8[at]);
+      std::size_t length = 1;
+      if (c >= 0x80) {
+        const Utf8Step step = decodeUtf8Step(utf8, at);
+        c = step.codePoint;
+        length = step.length;
+      }
+      at += length;
       if (afterCarriageReturn_) {
         afterCarriageReturn_ = false;
-        if (c == '\n') continue;  // the LF of a CR LF
+        if (c == U'\n') continue;  // the LF of a CR LF
       }
       if (text_.lines.size() == lineLimit_) {
         text_.complete = false;  // text beyond the last line the editor holds
         return false;
       }
-      if (c == '\r' || c == '\n') {
-        afterCarriageReturn_ = c == '\r';
+      if (c == U'\r' || c == U'\n') {
+        afterCarriageReturn_ = c == U'\r';
         store();
       } else {
         append(c);
@@ -49,14 +57,16 @@ class LineCutter {
   }
 
  private:
-  void append(char c) {
+  void append(char32_t c) {
     pending_ = true;
     if (line_.size() >= kMaxLineCells) return;  // the rest of a long line is skipped
-    if (c == '\t')
-      line_.append(kTabWidth - line_.size() % kTabWidth, U' ');
+    if (c == U'\t')
+      line_.resize(line_.size() + kTabWidth - line_.size() % kTabWidth);
     else
-      line_.push_back(cp437Character(c));
+      appendCharacter(line_, c);
     if (line_.size() > kMaxLineCells) line_.resize(kMaxLineCells);
+    // A wide character that the end of the line would cut in two is left out.
+    if (line_.size() == kMaxLineCells && isWide(line_.back())) line_.back() = Glyph{};
   }
 
   void store() {
@@ -74,18 +84,6 @@ class LineCutter {
 
 }  // namespace
 
-std::string expandTabs(std::string_view line, std::size_t tabWidth) {
-  std::string shown;
-  shown.reserve(line.size());
-  for (char c : line) {
-    if (c == '\t')
-      shown.append(tabWidth - shown.size() % tabWidth, ' ');
-    else
-      shown.push_back(c);
-  }
-  return shown;
-}
-
 EditorText loadEditorText(const std::string& path, std::size_t lineLimit, SourceEncoding encoding) {
   EditorText text;
   // Without O_NONBLOCK the open of a FIFO would wait for a writer.
@@ -98,7 +96,7 @@ EditorText loadEditorText(const std::string& path, std::size_t lineLimit, Source
   }
 
   LineCutter cutter(text, lineLimit);
-  TextDecoder decoder(encoding);
+  SourceDecoder decoder(encoding);
   const auto raw = std::make_unique<char[]>(kChunk);
   std::string decoded;
   std::size_t read = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A UTF-8 text file with a UTF-8 name, through the real program: its name in the file
-// dialog and on row 3, its text in "Lesen", and the CP437 bytes of its print.
+// dialog and on row 3, its text's own characters in "Lesen", and the CP437 bytes of its
+// print.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(EncodingsE2e, AUtf8FileShowsAndPrintsItsUmlautsOneColumnEach) {
   const CapturedScreen viewer =
       pane.awaitSteady([](const CapturedScreen& s) { return s.text(2, 2, 5) == "Grüße"; }, "the text in the viewer");
   EXPECT_EQ(viewer.text(35, 1, 13), "─ Grüße.txt ─");  // centred by cells
-  EXPECT_EQ(viewer.text(2, 2, 40), "Grüße aus Köln - \"Straße\" ...           ");
+  EXPECT_EQ(viewer.text(2, 2, 40), "Grüße aus Köln – „Straße“ …             ");
   std::string shown;
   for (int k = 0; k < 78; ++k) shown += "ä";
   EXPECT_EQ(viewer.text(2, 3, 78), shown);

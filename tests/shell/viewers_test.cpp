@@ -252,7 +252,8 @@ TEST_F(ViewersTest, LesenOpensTheNameAsChosen) {
   }
 }
 
-// "Lesen" shows what prints: the text in its character set, as CP437; F1 prints that.
+// "Lesen" shows the text's characters, decoded from its character set; F1 prints them
+// as the page text prints in PC-8: the quotes as their look-alikes.
 TEST_F(ViewersTest, LesenShowsAndPrintsTheDecodedText) {
   start.write("utf8.txt",
               "Gr\xC3\xBC\xC3\x9F"
@@ -260,7 +261,7 @@ TEST_F(ViewersTest, LesenShowsAndPrintsTheDecodedText) {
   settings.FileName = "utf8.txt";
   keys({keys::F(1), keys::character('J'), keys::Esc});
   viewers.ShowFile();
-  EXPECT_EQ(text(0, 2, 2, 13), "Grüße \"hier\" ");
+  EXPECT_EQ(seen.at(0).characters(2, 2, 13), U"Grüße „hier“ ");
   EXPECT_EQ(text(0, 2, 3, 5), "Bold ");
   EXPECT_EQ(printer.text(),
             "\r\n\r\n\r\n\r\n\r\n\r\n          Gr\x81\xE1"

@@ -12,7 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/text/character_columns.h"
 #include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 
 extern char** environ;
 
@@ -177,13 +179,25 @@ CapturedScreen CapturedScreen::parse(const std::string& captured, int columns, i
       at += 2;  // a character set choice and the like: no cell
     } else {
       const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      const std::string character = captured.substr(at, length);
+      const Utf8Step step = decodeUtf8Step(character, 0);
+      const int width = step.kind == Utf8Step::Kind::Character ? characterColumns(step.codePoint) : 1;
+      at += length;
+      if (width == 0 && !row.empty()) {
+        // A combining mark: tmux gives it with the character of its cell.
+        ScreenCell& over = row.back().text.empty() && row.size() > 1 ? row[row.size() - 2] : row.back();
+        over.text += character;
+        over.ch = '?';
+        continue;
+      }
       ScreenCell cell;
-      cell.text = captured.substr(at, length);
+      cell.text = character;
       const std::string cp437Form = cp437(cell.text);
       cell.ch = cp437Form.size() == 1 ? static_cast<std::uint8_t>(cp437Form[0]) : '?';
       cell.attr = sgr.attr();
       row.push_back(std::move(cell));
-      at += length;
+      // A wide character's right half: a cell of no text of its own.
+      if (width == 2) row.push_back(ScreenCell{"", 0, sgr.attr()});
     }
   }
   if (!row.empty()) endRow();

@@ -18,6 +18,8 @@
 
 namespace seitwerk::testing {
 
+// A wide character's cell holds it, the cell after it (its right half) no text; a
+// combining mark is in its character's cell.
 struct ScreenCell {
   std::string text = " ";  // the character as UTF-8
   std::uint8_t ch = ' ';   // the same in CP437 ('?' without a CP437 form)

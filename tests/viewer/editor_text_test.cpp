@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 // The lines as the CP437 bytes that their characters stand for.
 Lines cp437Of(const EditorText& text) {
   Lines lines;
-  for (const EditorLine& line : text.lines) lines.push_back(cp437OfCharacters(line));
+  for (const EditorLine& line : text.lines) lines.push_back(cp437OfCharacters(charactersOf(line)));
   return lines;
 }
 
@@ -72,7 +72,7 @@ TEST_F(LoadTest, AFileOfEndlessLinesIsReadOnlyToTheReadLimit) {
   ASSERT_EQ(::truncate(dir.file("sparse.txt").c_str(), 1L << 40), 0);  // 1 TiB of NUL bytes, no line end
   const EditorText text = loadEditorText(dir.file("sparse.txt"), 1024, SourceEncoding::Auto);
   ASSERT_EQ(text.lines.size(), 1u);
-  EXPECT_TRUE(text.lines[0] == std::u32string(kMaxLineCells, U'\0'));
+  EXPECT_TRUE(text.lines[0] == EditorLine(kMaxLineCells, Glyph{U'\0', {}}));
   EXPECT_FALSE(text.complete);
 }
 
@@ -91,13 +91,51 @@ TEST_F(LoadTest, TheTextIsDecodedFromItsCharacterSet) {
   EXPECT_EQ(cp437Of(load("Gr\xC3\xBC\n", 1024, SourceEncoding::Cp437)), Lines{"Gr\xC3\xBC"});
 }
 
-// The decoded CP437 bytes reach the editor as the characters the screen shows for them.
+// A CP437 text's lines hold its characters, its control codes as themselves.
 TEST_F(LoadTest, TheLinesHoldTheCharactersOfTheDecodedText) {
   EXPECT_EQ(load("Gr\x81\xE1"
                  "e \x01\xC9\xCD\x7F\xFF" +
                  std::string(1, '\0') + "\r\n")
                 .lines,
-            (std::vector<EditorLine>{U"Grüße ☺╔═⌂\u00A0" + std::u32string(1, U'\0')}));
+            (std::vector<EditorLine>{cellText(U"Grüße \u0001╔═\u007F\u00A0" + std::u32string(1, U'\0'))}));
+}
+
+// Every set the printing reads, to the same characters; a wide character in two cells,
+// a combining mark over its character.
+TEST_F(LoadTest, EachCharacterSetGivesItsCharactersInTheirCells) {
+  const EditorLine expected = cellText(U"€ Жж Ωω");
+  const struct {
+    std::string bytes;
+    SourceEncoding encoding;
+  } cases[] = {
+      {"\xE2\x82\xAC \xD0\x96\xD0\xB6 \xCE\xA9\xCF\x89\n", SourceEncoding::Auto},
+      {"\xE2\x82\xAC \xD0\x96\xD0\xB6 \xCE\xA9\xCF\x89\n", SourceEncoding::Utf8},
+      {std::string("\xFF\xFE\xAC\x20 \0\x16\x04\x36\x04 \0\xA9\x03\xC9\x03\n\0", 18), SourceEncoding::Auto},
+      {std::string("\xFE\xFF\x20\xAC\0 \x04\x16\x04\x36\0 \x03\xA9\x03\xC9\0\n", 18), SourceEncoding::Auto},
+  };
+  for (const auto& c : cases) EXPECT_EQ(load(c.bytes, 1024, c.encoding).lines, std::vector<EditorLine>{expected});
+  EXPECT_EQ(load("\xA4 \xBC\xBD\n", 1024, SourceEncoding::Latin9).lines, std::vector<EditorLine>{cellText(U"€ Œœ")});
+  EXPECT_EQ(load("\x80 \x84\x93\n", 1024, SourceEncoding::Cp1252).lines, std::vector<EditorLine>{cellText(U"€ „“")});
+
+  const EditorLine cjk = load("日本e\u0301\tx\n", 1024, SourceEncoding::Utf8).lines.at(0);
+  EXPECT_EQ(cjk, (EditorLine{{U'日', {}},
+                             {kRightHalf, {}},
+                             {U'本', {}},
+                             {kRightHalf, {}},
+                             {U'e', {U'\u0301', 0}},
+                             {},
+                             {},
+                             {},
+                             {U'x', {}}}))
+      << "the tab counts the cells: 日本é takes five";
+}
+
+TEST_F(LoadTest, AWideCharacterThatTheLineLimitWouldCutIsLeftOut) {
+  const std::string text = std::string(kMaxLineCells - 1, 'a') + "日z\nnext\n";
+  const EditorText loaded = load(text, 1024, SourceEncoding::Utf8);
+  ASSERT_EQ(loaded.lines.size(), 2u);
+  EXPECT_EQ(loaded.lines[0].size(), kMaxLineCells);
+  EXPECT_EQ(loaded.lines[0].back(), Glyph{});
 }
 
 TEST_F(LoadTest, WhatIsNoRegularFileReadsAsAnEmptyText) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/kit/error_halt.h"
+#include "platform/screen/cell_text.h"
 #include "platform/text/screen_text.h"
 #include "platform/text/translation.h"
 
@@ -17,10 +18,11 @@ void Kit::Say(int column, int row, std::string_view cp437) { Say(column, row, cp
 
 void Kit::Say(int column, int row, std::u32string_view characters) {
   if (row == 0) row = 1;
-  const std::uint8_t attr = colors_.standard.attr();
-  for (std::size_t i = 0; i < characters.size(); ++i)
-    screen_.put(column + static_cast<int>(i), row, Cell{characters[i], attr});
-  screen_.setCursor(column + static_cast<int>(characters.size()), row);
+  const CellText cells = cellText(characters);
+  // A wide character that the screen's right edge would cut in two is a blank.
+  const auto room = static_cast<std::size_t>(std::max(0, screen_.columns() - column + 1));
+  putCells(screen_, column, row, leadingCells(cells, room), colors_.standard.attr());
+  screen_.setCursor(column + static_cast<int>(cells.size()), row);
   screen_.changed();
 }
 
@@ -120,10 +122,9 @@ void Kit::DrawBox(int left, int top, int right, int bottom, int style, std::u32s
   drawFrame(left, top, right, bottom, frame);
   if (!title.empty() && right - left >= 2) {
     const int width = right - left + 1;
-    const std::u32string_view shown = title.substr(0, static_cast<std::size_t>(width - 2));
+    const CellText shown = leadingCells(cellText(title), static_cast<std::size_t>(width - 2));
     const int start = left + (width - static_cast<int>(shown.size()) + 1) / 2;
-    const std::uint8_t attr = colors_.standard.attr();
-    for (std::size_t i = 0; i < shown.size(); ++i) screen_.put(start + static_cast<int>(i), top, {shown[i], attr});
+    putCells(screen_, start, top, shown, colors_.standard.attr());
   }
   if (style & box_style::Shadow) DrawShadow(left, top, right, bottom);
   screen_.changed();

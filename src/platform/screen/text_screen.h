@@ -2,7 +2,9 @@
 #pragma once
 // The text screen as the program sees it: one character (Unicode) and one attribute
 // byte a cell (foreground in the low nibble, background in the high), a cursor and its
-// visibility. Columns and rows count from 1 at the top left; writes outside the screen
+// visibility. A cell also holds the combining marks drawn over its character, and a
+// wide character (two columns) takes its cell and the next, which holds kRightHalf
+// (cell_text.h lays a text out so). Columns and rows count from 1 at the top left; writes outside the screen
 // are ignored, reads outside it give a blank on black.
 //
 // It is the standard 80 x 25 that the menu is laid out on, unless a full-screen window
@@ -13,6 +15,7 @@
 // changed() lets the presenter draw at most once a frame; presentNow() asks for an
 // immediate picture (an animation step).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,9 +25,16 @@
 
 namespace seitwerk {
 
+// The combining marks over a cell's character, as many as a cell keeps; 0 for none.
+using CellMarks = std::array<char32_t, 2>;
+// The cell after a wide character's own: its right half. Beyond Unicode, so that no
+// text holds it.
+inline constexpr char32_t kRightHalf = 0x110000;
+
 struct Cell {
   char32_t ch = U' ';
   std::uint8_t attr = 0x07;
+  CellMarks marks{};
   bool operator==(const Cell&) const = default;
 };
 

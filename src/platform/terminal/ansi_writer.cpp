@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/text/character_columns.h"
+
 namespace seitwerk {
 namespace {
 
@@ -105,20 +107,43 @@ std::string AnsiWriter::notice(std::string_view utf8, int columns) {
   return out;
 }
 
+// A row that holds a wide character, or held one, is written whole where any of its
+// cells changed: a cell written over half of a wide character changes the other half too.
 void AnsiWriter::writeCells(const TextScreen& screen, bool all, std::string& out) {
+  const auto columns = static_cast<std::size_t>(part_.columns);
   for (int row = 1; row <= part_.rows; ++row) {
+    Cell* shown = &shown_[static_cast<std::size_t>(row - 1) * columns];
+    bool whole = all;
+    if (!whole) {
+      bool changed = false, halves = false;
+      for (int column = 1; column <= part_.columns; ++column) {
+        const Cell cell = screen.at(column, row);
+        const Cell& before = shown[column - 1];
+        changed = changed || cell != before;
+        halves = halves || cell.ch == kRightHalf || before.ch == kRightHalf;
+      }
+      if (!changed) continue;
+      whole = halves;
+    }
     for (int column = 1; column <= part_.columns; ++column) {
       const Cell cell = screen.at(column, row);
-      Cell& shown = shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(part_.columns) +
-                           static_cast<std::size_t>(column - 1)];
-      if (!all && cell == shown) continue;
+      if (!whole && cell == shown[column - 1]) continue;
+      const bool pair = column < part_.columns && screen.at(column + 1, row).ch == kRightHalf &&
+                        cell.ch != kRightHalf && characterColumns(cell.ch) == 2;
       moveTo(column, row, out);
       if (cell.attr != ttyAttr_) {
         out += sgrFor(cell.attr);
         ttyAttr_ = cell.attr;
       }
-      charset_.append(out, cell.ch);
-      shown = cell;
+      if (pair) {
+        charset_.appendWide(out, cell.ch, cell.marks);
+        shown[column - 1] = cell;
+        ++column;
+        shown[column - 1] = screen.at(column, row);
+      } else {
+        charset_.append(out, cell.ch == kRightHalf ? U' ' : cell.ch, cell.marks);
+        shown[column - 1] = cell;
+      }
       // Without autowrap the tty's cursor stays on the last column.
       ttyColumn_ = column < part_.columns ? column + 1 : kUnknown;
     }

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/text/ascii_text.h"
+#include "platform/text/character_columns.h"
 #include "platform/text/utf8.h"
 
 namespace seitwerk {
@@ -24,15 +25,6 @@ constexpr Range kNoColumn[] = {
     {0x0670, 0x0670}, {0x06D6, 0x06ED}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E},   {0x1AB0, 0x1AFF},
     {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F}, {0x20D0, 0x20FF},   {0xD800, 0xDFFF},
     {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE0FFF},
-};
-
-// East Asian wide and full-width characters, and the emoji drawn two columns wide.
-constexpr Range kTwoColumns[] = {
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x2E80, 0x303E},
-    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},
-    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},   {0x16FE0, 0x1B2FF}, {0x1F004, 0x1F004}, {0x1F18E, 0x1F18E}, {0x1F200, 0x1F2FF},
-    {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x3FFFD},
 };
 
 template <std::size_t N>
@@ -57,13 +49,22 @@ char32_t characterOfByte(iconv_t toUtf32, unsigned char byte) {
          static_cast<char32_t>(out[2]) << 8 | out[3];
 }
 
+void appendMarks(std::string& out, const CellMarks& marks) {
+  for (const char32_t mark : marks)
+    if (mark != U'\0' && isDrawnOver(mark)) appendUtf8(out, mark);
+}
+
 }  // namespace
 
 bool takesOneColumn(char32_t character) {
   if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return false;
   if (character < 0x0300) return true;
   if (character > 0x10FFFF) return false;
-  return !within(kNoColumn, character) && !within(kTwoColumns, character);
+  return !within(kNoColumn, character) && characterColumns(character) == 1;
+}
+
+bool isDrawnOver(char32_t character) {
+  return character <= 0x10FFFF && characterColumns(character) == 0 && !(character >= 0xD800 && character < 0xE000);
 }
 
 TerminalCharset::TerminalCharset(std::string_view codeset) : utf8_(isUtf8Name(codeset)) {
@@ -89,6 +90,26 @@ void TerminalCharset::appendBeyondAscii(std::string& out, char32_t character) co
     const auto found = bytes_.find(character);
     out.push_back(found != bytes_.end() ? found->second : '?');
   }
+}
+
+void TerminalCharset::append(std::string& out, char32_t character, const CellMarks& marks) const {
+  if (marks[0] == U'\0') {
+    append(out, character);
+  } else if (!utf8_ || !takesOneColumn(character)) {
+    out.push_back('?');
+  } else {
+    appendUtf8(out, character);
+    appendMarks(out, marks);
+  }
+}
+
+void TerminalCharset::appendWide(std::string& out, char32_t character, const CellMarks& marks) const {
+  if (!utf8_) {
+    out += "? ";
+    return;
+  }
+  appendUtf8(out, character);
+  appendMarks(out, marks);
 }
 
 std::string localeCodeset(const Environment& environment) {

@@ -5,10 +5,13 @@
 // screen character is written in it. UTF-8 takes every character; another set takes
 // the characters it holds as one byte of its own, and '?' stands for the rest.
 //
-// Each cell of the screen is one column on the tty, so a character that the tty would
-// not show in exactly one column of its own, in any set, is written as '?' too: a
-// control code, a combining or invisible mark, a wide East Asian character. NUL, a
-// cell that holds nothing, is a blank.
+// A character is written into the columns the screen gives it: a cell's character into
+// one column, with the marks over it (UTF-8 alone has them: another set writes such a
+// cell as '?'), and a wide character (character_columns.h) into the two of its cell
+// and its right half (in another set as '?' and a blank). A character that the tty
+// would not show in the columns it is given is written as '?' in each: a control code,
+// a mark of its own, a wide character in one column. NUL, a cell that holds nothing,
+// is a blank.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +19,7 @@
 #include <unordered_map>
 
 #include "platform/os/environment.h"
+#include "platform/screen/text_screen.h"
 
 namespace seitwerk {
 
@@ -32,6 +36,10 @@ class TerminalCharset {
     }
     appendBeyondAscii(out, character);
   }
+  // A cell's character in one column, with the marks over it.
+  void append(std::string& out, char32_t character, const CellMarks& marks) const;
+  // A wide character in two columns, with the marks over it.
+  void appendWide(std::string& out, char32_t character, const CellMarks& marks) const;
 
  private:
   void appendBeyondAscii(std::string& out, char32_t character) const;
@@ -47,5 +55,7 @@ std::string localeCodeset(const Environment& environment);
 
 // Whether the character takes one column of its own on a tty.
 bool takesOneColumn(char32_t character);
+// Whether the tty draws the character over the one before it, taking no column.
+bool isDrawnOver(char32_t character);
 
 }  // namespace seitwerk

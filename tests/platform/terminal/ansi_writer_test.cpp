@@ -59,6 +59,36 @@ TEST(AnsiWriter, AfterTheLastColumnTheNextCellNeedsAMove) {
   EXPECT_EQ(drawn.writer.update(drawn.screen), at(80, 1) + "X" + at(1, 2) + "Y");
 }
 
+// A wide character and its right half are written as the one character; a row that
+// holds one is written whole where it changes, since a cell written over half of a wide
+// character blanks the other half on the tty.
+TEST(AnsiWriter, WritesAWideCharacterIntoItsTwoColumnsAndMarksWithTheirCharacter) {
+  DrawnScreen drawn;
+  drawn.screen.put(5, 1, Cell{U'日', 0x07});
+  drawn.screen.put(6, 1, Cell{kRightHalf, 0x07});
+  drawn.screen.put(7, 1, Cell{U'e', 0x07, {0x301, 0}});
+  EXPECT_EQ(drawn.writer.update(drawn.screen), at(1, 1) + "    日e\u0301" + std::string(73, ' '));
+  drawn.screen.setChar(6, 1, U'x');  // the character loses its right half
+  EXPECT_EQ(drawn.writer.update(drawn.screen), at(1, 1) + "    ?xe\u0301" + std::string(73, ' '));
+  drawn.screen.setChar(2, 1, U'y');
+  EXPECT_EQ(drawn.writer.update(drawn.screen), at(2, 1) + "y") << "no wide character in the row any more";
+  // In the last column there is no room for it.
+  drawn.screen.put(80, 2, Cell{U'日', 0x07});
+  EXPECT_EQ(drawn.writer.update(drawn.screen), at(80, 2) + "?");
+}
+
+TEST(AnsiWriter, InASmallerSetAWideCharacterIsAQuestionMarkAndABlank) {
+  TextScreen screen;
+  screen.setCursorVisible(false);
+  AnsiWriter writer(TerminalCharset("ISO-8859-15"));
+  writer.update(screen);
+  screen.put(1, 1, Cell{U'日', 0x07});
+  screen.put(2, 1, Cell{kRightHalf, 0x07});
+  screen.put(3, 1, Cell{U'e', 0x07, {0x301, 0}});
+  screen.put(4, 1, Cell{U'€', 0x07});
+  EXPECT_EQ(writer.update(screen), at(1, 1) + "? ?\xA4" + std::string(76, ' '));
+}
+
 TEST(AnsiWriter, MapsDosColoursToFixedSgrWithRedAndBlueSwapped) {
   const std::pair<std::uint8_t, std::string> cases[] = {
       {makeAttr(7, 0), "\x1b[37;40m"},   {makeAttr(14, 1), "\x1b[93;44m"}, {makeAttr(0, 2), "\x1b[30;42m"},
