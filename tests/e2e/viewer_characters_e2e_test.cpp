@@ -66,7 +66,7 @@ TEST(ViewerCharactersE2e, AUtf8TerminalShowsEachCharacterInItsCells) {
   pane.await([](const CapturedScreen& s) { return s.rowText(13).find("Drucken ?") != std::string::npos; },
              "the print question");
   pane.session().type("j");
-  pane.await([&](const CapturedScreen&) { return pane.printerOutput().find("\f") != std::string::npos; },
+  pane.await([&](const CapturedScreen&) { return pane.printerOutput().find('\f') != std::string::npos; },
              "the printout");
   EXPECT_NE(pane.printerOutput().find("          Preis: 12 ? - ?????? - \xEA???\xE0 - ? ? ?  - Cafe\r\n" +
                                       std::string(10, ' ') + std::string(77, 'a') + "? ?\r\n"),
