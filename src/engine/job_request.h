@@ -11,6 +11,7 @@
 
 #include "engine/page_list.h"
 #include "platform/text/source_encoding.h"
+#include "platform/text/source_reading.h"
 
 namespace seitwerk {
 
@@ -54,6 +55,8 @@ struct JobRequest {
   // The character set of the source (SEITWERK_ZEICHEN): how its bytes become the CP437
   // that is formatted and shown.
   SourceEncoding Encoding = SourceEncoding::Auto;
+  // How the source's own emphasis reads (SEITWERK_UEBERDRUCK): as styles, or plain.
+  SourceReading Reading;
   ListingOptions Listing;
   // The sources after FileName that the same run formats in turn (empty: the
   // standard input), each from a new page.

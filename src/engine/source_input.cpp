@@ -133,7 +133,7 @@ int DecodedSourceInput::open(const std::string& fileName) {
   decoded_.clear();
   handedOn_ = 0;
   ended_ = false;
-  if (code == 0 && !input_.givesCp437()) decoder_.emplace(settings_.Encoding);
+  if (code == 0 && !input_.givesCp437()) decoder_.emplace(settings_.Encoding, settings_.Reading);
   if (!raw_) raw_ = std::make_unique<char[]>(kChunk);
   return code;
 }

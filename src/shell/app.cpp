@@ -44,6 +44,7 @@ App::App(const World& world)
       viewers_(editor_, settings_, channel_, world.helpDirectory, world.profile.commandBytes),
       menu_(kit_, settings_, menuActions()) {
   settings_.Encoding = world.encoding;
+  settings_.Reading = world.reading;
   settings_.Listing = world.listing;
   settings_.RunStarted = std::time(nullptr);
   if (!world.screenSeen) kit_.setScreenUnseen();

@@ -64,6 +64,8 @@ struct World {
   PaperPath paperPath = {};
   // How listings are laid out.
   ListingOptions listing = {};
+  // How the sources' own emphasis reads.
+  SourceReading reading = {};
 };
 
 // A print without the menu: what to print, and the prompts that stand in for the

@@ -37,6 +37,7 @@ enum LongOnly : int {
   kConfig,
   kNoConfig,
   kSides,
+  kOverstrike,
 };
 
 const option kOptions[] = {
@@ -64,6 +65,7 @@ const option kOptions[] = {
     {"kopf", required_argument, nullptr, kHeader},
     {"nummern", no_argument, nullptr, kLineNumbers},
     {"umbruch", no_argument, nullptr, kWrapAll},
+    {"ueberdruck", required_argument, nullptr, kOverstrike},
     {"config", required_argument, nullptr, kConfig},
     {"no-config", no_argument, nullptr, kNoConfig},
     // The English names, as enscript, a2ps and lp users would guess them.
@@ -84,6 +86,7 @@ const option kOptions[] = {
     {"line-numbers", no_argument, nullptr, kLineNumbers},
     {"wrap", no_argument, nullptr, kWrapAll},
     {"sides", required_argument, nullptr, kSides},
+    {"overstrike", required_argument, nullptr, kOverstrike},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing value its own answer.
@@ -106,6 +109,7 @@ const std::vector<WordOption>& wordOptions() {
       {kStack, "--ablage", setting_words::kStack},
       {kTabs, "--tabs", setting_words::kTabs},
       {kHeader, "--kopf", setting_words::kHeader},
+      {kOverstrike, "--ueberdruck", setting_words::kOverstrike},
   };
   return options;
 }
@@ -431,6 +435,9 @@ Einstellungen:
       --nummern                    jede Zeile mit ihrer Nummer in 5 Stellen
       --umbruch                    lange Zeilen ganz umbrechen; sonst zählen
                                    nur 160 Zeichen einer Zeile
+      --ueberdruck betont|schlicht Überdruck (Zeichen, Rückschritt, Zeichen)
+                                   fett und unterstrichen (Vorgabe) oder nur
+                                   das letzte Zeichen; wie SEITWERK_UEBERDRUCK
       --kopf nummer|datei          Seitenkopf "-- n --" (Vorgabe) oder Datei,
                                    Datum und "Seite p/q" der Datei
       --config DATEI               die Einstellungen aus DATEI statt aus den
@@ -476,7 +483,8 @@ Umgebung:
   CUPS_SERVER       der CUPS-Server
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
-  SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH=1
+  SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH=1,
+  SEITWERK_UEBERDRUCK
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 

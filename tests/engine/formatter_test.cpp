@@ -619,6 +619,60 @@ TEST_F(FormatterTest, OverstrikedManOutputPrintsItsTextOnce) {
   EXPECT_EQ(page(1), pageBytes({{1, "NAME x"}}));
 }
 
+// Read as emphasis, the overstrike puts its styles into the page file, each page line
+// setting the style it begins in and its filling blanks plain; read plain, the page
+// files are those of the text `col -bx` leaves.
+TEST_F(FormatterTest, OverstrikeStylesGoOnThePageLinesEachLineReadingOnItsOwn) {
+  const std::string b = "\u0086b\u0087", u = "\u0086u\u0087", p = "\u0086\u0087";
+  const auto blanks = [](std::size_t count) { return std::string(count, ' '); };
+  struct StyleCase {
+    const char* name;
+    std::string source;
+    int marginTrim;
+    bool lineNumbers;
+    std::vector<std::string> lines;  // the page file's first lines, without their ends
+  };
+  const std::string x79(79, 'x');
+  const StyleCase cases[] = {
+      {"a bold word", "a B\bBo\bol\bld\bd z\r\n", 0, false, {"a " + b + "Bold" + p + " z" + blanks(72)}},
+      {"bold to the line end", "B\bB\r\nx\r\n", 0, false, {b + "B" + p + blanks(79), "x" + blanks(79)}},
+      {"the trim keeps the style", "_\ba_\bb_\bc\r\n", 1, false, {u + "bc" + p + blanks(78)}},
+      {"a tab between", "_\ba\t_\bb\r\n", 0, false, {u + "a" + p + blanks(7) + u + "b" + p + blanks(71)}},
+      {"split in a bold run", x79 + "A\bAB\bB\r\n", 0, false, {x79 + b + "A" + p, b + "B" + p + blanks(79)}},
+      {"behind a line number", "B\bBx\r\n", 0, true, {"    1 " + b + "B" + p + "x" + blanks(72)}},
+  };
+  for (const StyleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.MarginTrim = static_cast<std::uint8_t>(c.marginTrim);
+    settings.Listing.LineNumbers = c.lineNumbers;
+    ASSERT_TRUE(format(c.source));
+    const std::string file = pageFile(1);
+    std::size_t at = 0;
+    for (const std::string& line : c.lines) {
+      EXPECT_EQ(file.substr(at, line.size() + 2), line + "\r\n");
+      at += line.size() + 2;
+    }
+  }
+
+  // A style still on at a page's last line goes on at the next page's first.
+  settings.MarginTrim = 0;
+  settings.Listing.LineNumbers = false;
+  ASSERT_TRUE(format(repeated("\r\n", 63) + x79 + "A\bAB\bB\r\n"));
+  EXPECT_EQ(pageFile(1).substr(63 * 82), x79 + b + "A" + p + "\r\n");
+  const std::string second = b + "B" + p + blanks(79) + "\r\n";
+  EXPECT_EQ(pageFile(2).substr(0, second.size()), second);
+
+  // The man page: bold and underlined words, its text as `col -bx` leaves it.
+  ASSERT_TRUE(format(fixture("man_ls.txt")));
+  EXPECT_NE(pageFile(1).find(b + "NAME" + p), std::string::npos);
+  EXPECT_NE(pageFile(1).find(u + "FILE" + p), std::string::npos);
+  ASSERT_TRUE(format(fixture("man_ls_col_bx.txt")));
+  const std::string plain = pageFile(1);
+  settings.Reading = kPlainReading;
+  ASSERT_TRUE(format(fixture("man_ls.txt")));
+  EXPECT_EQ(pageFile(1), plain);
+}
+
 // What `expand -t width` makes of a line.
 std::string expanded(const std::string& line, int width) {
   testing::TemporaryDirectory directory;

@@ -5,6 +5,7 @@
 
 #include "platform/text/character_columns.h"
 #include "platform/text/cp437.h"
+#include "platform/text/text_style.h"
 #include "platform/text/utf8.h"
 
 namespace seitwerk {
@@ -89,6 +90,10 @@ void appendCp437Columns(std::string& out, std::string_view utf8) {
     const auto lead = static_cast<unsigned char>(utf8[at]);
     if (lead < 0x80) {
       out.push_back(utf8[at++]);
+      continue;
+    }
+    if (const std::size_t mark = styleMarkLength(utf8, at)) {
+      at += mark;
       continue;
     }
     const Utf8Step step = decodeUtf8Step(utf8, at);

@@ -24,7 +24,7 @@ char plainLookAlike(char32_t codePoint);
 // A line of well-formed UTF-8 as CP437 bytes in its columns (character_columns.h): each
 // character as its own CP437 byte, else as a look-alike of one column (quotes, dashes,
 // the no-break spaces), else '?'; a wide character as '?' and a blank; a mark that
-// joins a character adds nothing.
+// joins a character, and a style mark (text_style.h), add nothing.
 void appendCp437Columns(std::string& out, std::string_view utf8);
 
 }  // namespace seitwerk

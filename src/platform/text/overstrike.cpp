@@ -8,6 +8,7 @@ namespace seitwerk {
 namespace {
 
 constexpr char kBackspace = '\b';
+constexpr std::string_view kUnderscore = "_";
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -44,9 +45,9 @@ void OverstrikeFilter::apply(std::string_view text, std::string& out) {
       if (run > 0) {
         const std::string_view before = text.substr(0, run);
         const std::size_t last = lastStart(before);
-        out += held_;
-        out.append(before.substr(0, last));
-        hold(before.substr(last));
+        giveHeld(out);
+        give(out, before.substr(0, last), TextStyle{});
+        hold(before.substr(last), TextStyle{});
         text.remove_prefix(run);
         continue;
       }
@@ -61,28 +62,56 @@ void OverstrikeFilter::step(std::string_view character, std::string& out) {
   if (overstruck_) {
     overstruck_ = false;
     if (isCharacter(character)) {
-      hold(character);  // the second character wins
+      hold(character, struck(character));  // the second character wins
       return;
     }
-    out += held_;  // no character to strike: the backspace stays
-    out.push_back(kBackspace);
-    held_.clear();
+    giveHeld(out);  // no character to strike: the backspace stays
+    give(out, std::string_view(&kBackspace, 1), TextStyle{});
   }
   if (character.front() == kBackspace && !held_.empty() && isCharacter(held_)) {
     overstruck_ = true;
     return;
   }
-  out += held_;
-  hold(character);
+  giveHeld(out);
+  hold(character, TextStyle{});
 }
 
-void OverstrikeFilter::hold(std::string_view character) { held_.assign(character); }
+TextStyle OverstrikeFilter::struck(std::string_view over) const {
+  if (reading_ == OverstrikeReading::Plain) return TextStyle{};
+  TextStyle style = heldStyle_;  // along "_ BS x BS x"
+  if (over == held_)
+    style.bold = true;
+  else if (held_ == kUnderscore)
+    style.underline = true;
+  else
+    return TextStyle{};
+  return style;
+}
+
+void OverstrikeFilter::hold(std::string_view character, const TextStyle& style) {
+  held_.assign(character);
+  heldStyle_ = style;
+}
+
+void OverstrikeFilter::giveHeld(std::string& out) {
+  give(out, held_, heldStyle_);
+  held_.clear();
+}
+
+void OverstrikeFilter::give(std::string& out, std::string_view text, const TextStyle& style) {
+  if (text.empty()) return;
+  if (style != given_) {
+    appendStyleMark(out, style);
+    given_ = style;
+  }
+  out.append(text);
+}
 
 void OverstrikeFilter::finish(std::string& out) {
-  out += held_;
-  if (overstruck_) out.push_back(kBackspace);
-  held_.clear();
+  giveHeld(out);
+  if (overstruck_) give(out, std::string_view(&kBackspace, 1), TextStyle{});
   overstruck_ = false;
+  given_ = TextStyle{};
 }
 
 }  // namespace seitwerk

@@ -33,7 +33,8 @@ bool endsAtMark(SourceEncoding encoding) {
 
 }  // namespace
 
-SourceDecoder::SourceDecoder(SourceEncoding encoding) : encoding_(encoding) {}
+SourceDecoder::SourceDecoder(SourceEncoding encoding, SourceReading reading)
+    : encoding_(encoding), overstrike_(reading.overstrike) {}
 
 void SourceDecoder::decode(std::string_view bytes, std::string& out) {
   converted_.clear();
@@ -195,8 +196,8 @@ std::string_view SourceDecoder::beforeEnd(std::string_view bytes) {
   return bytes.substr(0, end);
 }
 
-std::string decodeSource(std::string_view bytes, SourceEncoding encoding) {
-  SourceDecoder decoder(encoding);
+std::string decodeSource(std::string_view bytes, SourceEncoding encoding, SourceReading reading) {
+  SourceDecoder decoder(encoding, reading);
   std::string out;
   decoder.decode(bytes, out);
   decoder.finish(out);

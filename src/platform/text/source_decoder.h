@@ -22,7 +22,8 @@
 // - Latin-9, Windows-1252, CP850 and CP437: byte by byte through the set's table; a
 //   byte the set leaves undefined, and a C1 control code, become '?'. Below 128 every set is
 //   ASCII (CP437's glyphs for its control codes are the outputs' affair).
-// Then, in every encoding, overstrike collapses (OverstrikeFilter).
+// Then, in every encoding, overstrike collapses (OverstrikeFilter), read as the decoder
+// is told (plain unless told).
 //
 // Character 26, the DOS end of file, ends a CP437 or CP850 text: nothing from it on is
 // given out, and what the overstrike holds goes out at once. In the other sets it is
@@ -35,6 +36,7 @@
 #include "platform/text/overstrike.h"
 #include "platform/text/single_byte_charset.h"
 #include "platform/text/source_encoding.h"
+#include "platform/text/source_reading.h"
 
 namespace seitwerk {
 
@@ -42,7 +44,7 @@ class SourceDecoder {
  public:
   static constexpr std::size_t kDetectionWindow = 64 * 1024;
 
-  explicit SourceDecoder(SourceEncoding encoding);
+  explicit SourceDecoder(SourceEncoding encoding, SourceReading reading = kPlainReading);
 
   // Appends the UTF-8 form of the next bytes of the text to out.
   void decode(std::string_view bytes, std::string& out);
@@ -79,6 +81,6 @@ class SourceDecoder {
 };
 
 // A whole text at once.
-std::string decodeSource(std::string_view bytes, SourceEncoding encoding);
+std::string decodeSource(std::string_view bytes, SourceEncoding encoding, SourceReading reading = kPlainReading);
 
 }  // namespace seitwerk

@@ -10,9 +10,9 @@
 namespace seitwerk {
 
 const std::vector<const WordSetting*>& setting_words::all() {
-  static const std::vector<const WordSetting*> settings = {&kPcl,          &kPaper,       &kCharacters, &kFormat,
-                                                           &kControlCodes, &kDuplex,      &kStack,      &kTabs,
-                                                           &kHeader,       &kLineNumbers, &kWrapAll};
+  static const std::vector<const WordSetting*> settings = {
+      &kPcl,   &kPaper, &kCharacters, &kFormat,      &kControlCodes, &kDuplex,
+      &kStack, &kTabs,  &kHeader,     &kLineNumbers, &kWrapAll,      &kOverstrike};
   return settings;
 }
 

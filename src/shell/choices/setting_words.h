@@ -36,6 +36,7 @@ inline const WordSetting kTabs{"SEITWERK_TABS", {"stopp", "fest"}, 0, {"stop", "
 inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}, 0, {"number", "file"}};
 inline const WordSetting kLineNumbers{"SEITWERK_NUMMERN", {"0", "1"}};
 inline const WordSetting kWrapAll{"SEITWERK_UMBRUCH", {"0", "1"}};
+inline const WordSetting kOverstrike{"SEITWERK_UEBERDRUCK", {"betont", "schlicht"}, 0, {"emphasis", "plain"}};
 
 // Every one of them, in the order above.
 const std::vector<const WordSetting*>& all();

@@ -11,6 +11,7 @@
 #include "shell/choices/paper_path_choice.h"
 #include "shell/choices/printer_choice.h"
 #include "shell/choices/source_encoding_choice.h"
+#include "shell/choices/source_reading_choice.h"
 
 namespace seitwerk {
 
@@ -43,6 +44,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
   try {
     StartChoices chosen;
     chosen.encoding = chooseSourceEncoding(environment);
+    chosen.reading = chooseSourceReading(environment);
     chosen.listing = chooseListingOptions(environment);
     const std::optional<PclProfile> requested = requestedPclProfile(environment);
     const bool controlCodesRaw = passesControlCodesRaw(environment);

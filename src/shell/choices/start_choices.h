@@ -15,6 +15,7 @@
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"
 #include "platform/text/source_encoding.h"
+#include "platform/text/source_reading.h"
 #include "printer/output/cups_printer_port.h"
 #include "printer/output/printer_port.h"
 #include "printer/pcl/printer_profile.h"
@@ -23,6 +24,7 @@ namespace seitwerk {
 
 struct StartChoices {
   SourceEncoding encoding = SourceEncoding::Auto;
+  SourceReading reading;
   PclProfile pcl = PclProfile::DeskJet;  // the profile's name: asked for, or auto's choice
   ListingOptions listing;
   PrinterProfile profile;

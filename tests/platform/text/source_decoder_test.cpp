@@ -90,5 +90,41 @@ TEST(SourceDecoder, OverstrikeKeepsTheSecondCharacterOfAnySize) {
   EXPECT_EQ(decodeSource("\n\b\xC3\xA4", E::Utf8), "\n\bä");  // nothing to strike over
 }
 
+// Read as emphasis, a character struck over itself is bold, one struck over an
+// underscore underlined, and both together both; the marks go out only where the style
+// changes, and a line end is plain. Any other overstrike is its last character alone.
+TEST(SourceDecoder, OverstrikeReadAsEmphasisGivesBoldAndUnderline) {
+  const std::string bold = "\u0086b\u0087", underline = "\u0086u\u0087", both = "\u0086bu\u0087",
+                    plain = "\u0086\u0087";
+  struct EmphasisCase {
+    std::string bytes;
+    std::string utf8;
+  };
+  const EmphasisCase cases[] = {
+      {"N\bNA\bAM\bME\bE", bold + "NAME"},
+      {"_\bF_\bI_\bL_\bE", underline + "FILE"},
+      {"_\bx\bx", both + "x"},
+      {"N\bN\bN", bold + "N"},
+      {"\xE2\x82\xAC\b\xE2\x82\xAC \xC3\xA4\b\xC3\xA4", bold + "€" + plain + " " + bold + "ä"},
+      {"a\bb +\bo _\b_", "b o " + bold + "_"},  // another overstrike; an underscore over itself
+      {"ls -\b-a l\bll", "ls " + bold + "-" + plain + "a " + bold + "l" + plain + "l"},
+      {"B\bB\r\n_\bu\n", bold + "B" + plain + "\r\n" + underline + "u" + plain + "\n"},
+      {"\n\bx", "\n\bx"},  // nothing to strike over
+  };
+  for (const EmphasisCase& c : cases) {
+    EXPECT_EQ(decodeSource(c.bytes, E::Utf8, SourceReading{}), c.utf8) << c.bytes;
+    EXPECT_EQ(decodeSource(c.bytes, E::Cp437, kPlainReading), decodeSource(c.bytes, E::Cp437)) << c.bytes;
+    for (std::size_t piece : {1, 2, 3}) {
+      SourceDecoder decoder(E::Utf8, SourceReading{});
+      std::string out;
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+        decoder.decode(std::string_view(c.bytes).substr(at, piece), out);
+      decoder.finish(out);
+      EXPECT_EQ(out, c.utf8) << c.bytes << " in pieces of " << piece;
+    }
+  }
+  EXPECT_EQ(decodeSource("N\bN_\bx\bx a\bb", E::Utf8, kPlainReading), "Nx b");
+}
+
 }  // namespace
 }  // namespace seitwerk

@@ -17,6 +17,7 @@
 #include "shell/choices/paper_path_choice.h"
 #include "shell/choices/printer_choice.h"
 #include "shell/choices/source_encoding_choice.h"
+#include "shell/choices/source_reading_choice.h"
 #include "shell/command_line.h"
 #include "support/doubles/map_environment.h"
 #include "support/program_end_capture.h"
@@ -103,6 +104,10 @@ const std::vector<WordCase>& wordCases() {
        {"--umbruch"},
        "1",
        [](const Environment& e) { return std::to_string(chooseListingOptions(e).WrapAll); }},
+      {"SEITWERK_UEBERDRUCK",
+       {"--ueberdruck", "SCHLICHT"},
+       "SCHLICHT",
+       [](const Environment& e) { return std::to_string(static_cast<int>(chooseSourceReading(e).overstrike)); }},
   };
   return cases;
 }
@@ -143,6 +148,7 @@ TEST(SettingWords, AnUnknownWordIsRefusedNamingTheOptionOrTheVariable) {
       {"SEITWERK_STEUERZEICHEN", "", "zeichen und roh", ""},
       {"SEITWERK_NUMMERN", "", "0 und 1", ""},
       {"SEITWERK_UMBRUCH", "", "0 und 1", ""},
+      {"SEITWERK_UEBERDRUCK", "--ueberdruck", "betont und schlicht", "betont, schlicht"},
   };
   for (const Case& c : cases) {
     const auto choice = std::find_if(wordCases().begin(), wordCases().end(),

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How the sources' own emphasis reads, from SEITWERK_UEBERDRUCK (set by --ueberdruck as
+// well): betont (the default, also for unset or empty) reads overstrike as bold and
+// underline, schlicht as its last character alone; read by readWord: any other value is
+// refused at start-up, before the printer is opened.
+
+#include "platform/os/environment.h"
+#include "platform/text/source_reading.h"
+
+namespace seitwerk {
+
+SourceReading chooseSourceReading(const Environment& environment);
+
+}  // namespace seitwerk
