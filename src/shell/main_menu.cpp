@@ -2,6 +2,7 @@
 #include "shell/main_menu.h"
 
 #include "platform/kit/screen_menu.h"
+#include "platform/screen/cell_text.h"
 #include "platform/text/cp437.h"
 #include "platform/text/screen_text.h"
 #include "platform/text/translation.h"
@@ -18,12 +19,7 @@ constexpr char32_t kCutMark = U'»';
 
 std::u32string shownFileName(const std::string& name) {
   if (name.find_first_not_of(' ') == std::string::npos) return {};  // no file chosen
-  std::u32string shown = displayCharacters(name);
-  if (shown.size() > kNameCells) {
-    shown.resize(kNameCells);
-    shown.back() = kCutMark;
-  }
-  return shown;
+  return cutToCells(displayCharacters(name), kNameCells, kCutMark);
 }
 
 }  // namespace

@@ -39,15 +39,15 @@ PickerScreens openPicker(SeitwerkPane& pane, const std::map<std::string, std::st
 
 bool isAscii(const std::string& utf8) { return utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80; }
 
-// Each cell as the UTF-8 terminal shows it where that is ASCII, '?' where it is not, in
-// the same colours.
+// Each cell as the UTF-8 terminal shows it where that is ASCII, a wide character's right
+// half as a blank, '?' for anything else, in the same colours.
 std::string differencesFromAscii(const CapturedScreen& utf8, const CapturedScreen& ascii) {
   std::string differences;
   for (int row = 1; row <= utf8.rows(); ++row)
     for (int column = 1; column <= utf8.columns(); ++column) {
       const ScreenCell& wide = utf8.at(column, row);
       const ScreenCell& narrow = ascii.at(column, row);
-      const std::string expected = isAscii(wide.text) ? wide.text : "?";
+      const std::string expected = isAscii(wide.text) ? wide.text : wide.text.empty() ? " " : "?";
       if (narrow.text != expected || narrow.attr != wide.attr)
         differences += std::to_string(column) + "," + std::to_string(row) + ": \"" + narrow.text + "\" for \"" +
                        wide.text + "\"\n";
@@ -74,6 +74,72 @@ TEST(ScreenCharactersE2e, AnAsciiTerminalShowsQuestionMarksForTheRestWithEveryCe
   EXPECT_EQ(differencesFromAscii(utf8.picker, ascii.picker), "");
   asciiPane.session().sendKeys({"Enter"});
   asciiPane.awaitText(2, 3, "?????? ?.txt ");
+}
+
+const std::string kWideName = "日本 Привет €.txt";
+const std::string kAccentName = "Cafe\u0301.txt";
+
+// The picker, the menu's row 3 and the viewer of a name with wide characters, a
+// combining accent and letters beyond CP437.
+struct NameScreens {
+  CapturedScreen picker, menu, viewer;
+};
+
+NameScreens showWideName(SeitwerkPane& pane, const std::map<std::string, std::string>& environment,
+                         const std::string& pickerRow, const std::string& viewerText) {
+  pane.writeFile(kWideName, "€ Привет 日本\r\n");
+  pane.writeFile(kAccentName, "x\r\n");
+  pane.start(environment);
+  pane.awaitMainMenu();
+  pane.session().type("D");
+  NameScreens screens;
+  screens.picker = pane.awaitSteady([&](const CapturedScreen& s) { return s.text(3, 4, 18) == pickerRow; },
+                                    "the picker with " + pickerRow);
+  pane.session().sendKeys({"Enter"});
+  screens.menu =
+      pane.awaitSteady([](const CapturedScreen& s) { return s.text(16, 3, 9) == "2 S/Blatt"; }, "the name on row 3");
+  pane.session().type("L");
+  screens.viewer = pane.awaitSteady([&](const CapturedScreen& s) { return s.text(2, 2, 13) == viewerText; },
+                                    "the viewer with " + viewerText);
+  return screens;
+}
+
+TEST(ScreenCharactersE2e, WideCharactersAndAccentsOfANameTakeTheirCellsInThePickerRow3AndTheViewer) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  const NameScreens screens = showWideName(pane, {}, " 日本 Привет €.txt", "€ Привет 日本");
+  // The window is as wide as the name's cells: 19 inside, and its frame after them.
+  EXPECT_EQ(screens.picker.text(2, 4, 21), "│ 日本 Привет €.txt │");
+  EXPECT_EQ(screens.picker.at(4, 4).text, "日");
+  EXPECT_EQ(screens.picker.at(5, 4).text, "");
+  EXPECT_EQ(screens.picker.text(2, 5, 21), "│ Cafe\u0301.txt          │");
+  EXPECT_EQ(screens.picker.at(7, 5).text, "e\u0301");
+  // Row 3 cuts the name in cells, before the mode label.
+  EXPECT_EQ(screens.menu.text(1, 3, 24), " 日本 Привет » 2 S/Blatt");
+  // The title centred by its cells: 19 of them.
+  EXPECT_EQ(screens.viewer.text(31, 1, 21), "─ 日本 Привет €.txt ─");
+}
+
+TEST(ScreenCharactersE2e, AnAsciiTerminalShowsTheSameNamesAsQuestionMarksInTheirCells) {
+  SeitwerkPane utf8Pane{SEITWERK_BINARY};
+  const NameScreens utf8 = showWideName(utf8Pane, {}, " 日本 Привет €.txt", "€ Привет 日本");
+  SeitwerkPane asciiPane{SEITWERK_BINARY};
+  const NameScreens ascii = showWideName(asciiPane, kAsciiTerminal, " ? ?  ?????? ?.txt", "? ?????? ? ? ");
+  EXPECT_EQ(differencesFromAscii(utf8.picker, ascii.picker), "");
+  EXPECT_EQ(differencesFromAscii(utf8.menu, ascii.menu), "");
+  EXPECT_EQ(differencesFromAscii(utf8.viewer, ascii.viewer), "");
+}
+
+// A name that is no UTF-8 shows its bytes as '?', and opens as it is.
+TEST(ScreenCharactersE2e, ANameThatIsNoUtf8ShowsQuestionMarksAndOpens) {
+  SeitwerkPane pane{SEITWERK_BINARY};
+  pane.writeFile("caf\xE9.txt", "Inhalt\r\n");
+  pane.start();
+  pane.awaitMainMenu();
+  pane.chooseFile("caf?.txt");
+  pane.session().type("L");
+  const CapturedScreen viewer = pane.awaitSteady([](const CapturedScreen& s) { return s.text(2, 2, 6) == "Inhalt"; },
+                                                 "the text in the viewer");
+  EXPECT_EQ(viewer.text(35, 1, 12), "─ caf?.txt ─");
 }
 
 TEST(ScreenCharactersE2e, ALatin9TerminalGetsTheEuroInItsOwnByte) {

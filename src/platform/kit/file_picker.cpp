@@ -7,6 +7,7 @@
 
 #include "platform/kit/pick_list.h"
 #include "platform/os/directory_search.h"
+#include "platform/screen/cell_text.h"
 #include "platform/text/cp437.h"
 #include "platform/text/screen_text.h"
 #include "platform/text/translation.h"
@@ -54,17 +55,13 @@ Text framed(const DirectoryEntry& entry, const Text& name) {
 }
 
 // Ends a text longer than the cells of a row in the cut mark.
-void cutToRow(std::u32string& shown, std::size_t cells) {
-  if (shown.size() <= cells) return;
-  shown.resize(cells);
-  shown.back() = kCutMark;
-}
+void cutToRow(std::u32string& shown, std::size_t cells) { shown = cutToCells(shown, cells, kCutMark); }
 
 // The window's right edge: wide enough for the longest text shown, never narrower than
 // the picker's 16 columns, and at most the screen's edge.
 int rightEdgeFor(const std::vector<Offered>& entries, int left) {
   std::size_t longest = 0;
-  for (const Offered& offered : entries) longest = std::max(longest, offered.shown.size() + 1);
+  for (const Offered& offered : entries) longest = std::max(longest, cellCount(offered.shown) + 1);
   const int width = std::max(kWindowWidth, static_cast<int>(longest) + kRowMargin);
   return std::min(left + width - 1, TextScreen::kColumns);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen/cell_text.h"
 #include "platform/text/screen_text.h"
 
 namespace seitwerk {
@@ -79,7 +80,7 @@ Key waitForClosingKey(Kit& kit, std::string_view closeKeys, std::optional<int> t
   return Key{};
 }
 
-// The box of the lines, each a character a cell.
+// The box of the lines, as wide as the longest in cells.
 Key showBox(Kit& kit, const std::vector<std::u32string>& lines, bool centred, std::string_view closeKeys,
             std::optional<int> timeoutSeconds) {
   const KitSettings& settings = kit.settings();
@@ -88,7 +89,7 @@ Key showBox(Kit& kit, const std::vector<std::u32string>& lines, bool centred, st
   // The box never leaves the screen: a blank and the frame on each side of the text.
   const int maxTextWidth = screen.columns() - 4;
   std::size_t longest = 0;
-  for (const std::u32string& line : lines) longest = std::max(longest, line.size());
+  for (const std::u32string& line : lines) longest = std::max(longest, cellCount(line));
   const int textWidth = std::min(static_cast<int>(longest), maxTextWidth);
   const int width = textWidth + 4;
   const int height = static_cast<int>(lines.size()) + 2;
@@ -113,8 +114,8 @@ Key showBox(Kit& kit, const std::vector<std::u32string>& lines, bool centred, st
   kit.SetColors(inside.fg, inside.bg, kit.colors().enhanced.fg, kit.colors().enhanced.bg);
   for (int row = top + 1; row < bottom; ++row) kit.ColorArea(left + 1, row, width - 2, inside.fg, inside.bg);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::u32string shown = lines[i].substr(0, static_cast<std::size_t>(textWidth));
-    const int indent = centred ? (textWidth - static_cast<int>(shown.size())) / 2 : 0;
+    const std::u32string shown = fittedToCells(lines[i], static_cast<std::size_t>(textWidth));
+    const int indent = centred ? (textWidth - static_cast<int>(cellCount(shown))) / 2 : 0;
     kit.Say(left + 2 + indent, top + 1 + static_cast<int>(i), shown);
   }
   kit.CursorOff();

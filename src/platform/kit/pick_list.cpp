@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit/screen_menu.h"
+#include "platform/screen/cell_text.h"
 #include "platform/text/screen_text.h"
 
 namespace seitwerk {
@@ -116,11 +117,10 @@ class PickWindow {
     TextScreen& screen = kit_.screen();
     for (int row = 0; row < height_; ++row) {
       const std::int32_t item = top_ + row;
-      std::u32string text = item <= last_ ? itemText_(item) : std::u32string();
-      text.resize(static_cast<std::size_t>(width_), U' ');
-      const std::uint8_t attr = item == current_ ? barAttr : listAttr;
-      for (int i = 0; i < width_; ++i)
-        screen.put(window_.left + 1 + i, window_.top + 1 + row, Cell{text[static_cast<std::size_t>(i)], attr});
+      const std::u32string text = item <= last_ ? itemText_(item) : std::u32string();
+      CellText cells = leadingCells(cellText(text), static_cast<std::size_t>(width_));
+      cells.resize(static_cast<std::size_t>(width_));
+      putCells(screen, window_.left + 1, window_.top + 1 + row, cells, item == current_ ? barAttr : listAttr);
     }
     screen.changed();
   }

@@ -55,6 +55,19 @@ CellText leadingCells(std::span<const Glyph> cells, std::size_t columns) {
   return leading;
 }
 
+std::size_t cellCount(std::u32string_view characters) { return cellText(characters).size(); }
+
+std::u32string fittedToCells(std::u32string_view characters, std::size_t cells) {
+  return charactersOf(leadingCells(cellText(characters), cells));
+}
+
+std::u32string cutToCells(std::u32string_view characters, std::size_t cells, char32_t cutMark) {
+  if (cells == 0) return {};
+  const CellText all = cellText(characters);
+  if (all.size() <= cells) return std::u32string(characters);
+  return charactersOf(leadingCells(all, cells - 1)) + cutMark;
+}
+
 void putCells(TextScreen& screen, int column, int row, std::span<const Glyph> cells, std::uint8_t attr) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const Glyph& glyph = cells[i];

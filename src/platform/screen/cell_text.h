@@ -40,6 +40,15 @@ bool isWide(const Glyph& glyph);
 // The first `columns` cells, a wide character that they would cut in two as a blank.
 CellText leadingCells(std::span<const Glyph> cells, std::size_t columns);
 
+// The cells the characters take.
+std::size_t cellCount(std::u32string_view characters);
+// The characters that fit into `cells` cells, a wide character that they would cut in
+// two as a blank.
+std::u32string fittedToCells(std::u32string_view characters, std::size_t cells);
+// The characters in at most `cells` cells: a longer text ends in the cut mark, in its
+// last cell.
+std::u32string cutToCells(std::u32string_view characters, std::size_t cells, char32_t cutMark);
+
 // Puts the cells on a row from a column on, in one attribute; a wide character cut by
 // either end of them (its right half first, or its left half last) shows as a blank.
 void putCells(TextScreen& screen, int column, int row, std::span<const Glyph> cells, std::uint8_t attr);

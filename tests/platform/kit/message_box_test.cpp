@@ -161,6 +161,20 @@ TEST_F(MessageBoxTest, CharactersBeyondCp437ShowAsThemselves) {
   EXPECT_EQ(MessageBoxOfCharacters(kit, U"€ ∑ centertext;Ωé", ""), keys::Enter);
 }
 
+// A wide character takes two cells, and the box is as wide as its lines' cells.
+TEST_F(MessageBoxTest, AWideCharacterWidensTheBoxByItsTwoCells) {
+  SetMessageBox(kit, 5, box_style::Single, "");
+  world.keyboard.onRead([&](std::size_t) {
+    // "3 Zeichen (€ ∑ 日)": 18 cells, box columns 30 to 51, text from 32.
+    EXPECT_EQ(world.screen.at(47, 6).ch, U'日');
+    EXPECT_EQ(world.screen.at(48, 6).ch, kRightHalf);
+    EXPECT_EQ(world.text(49, 6, 3), ") │");
+    EXPECT_EQ(world.text(40, 7, 2), "ok");
+  });
+  world.keyboard.push(keys::Enter);
+  MessageBoxOfCharacters(kit, U"3 Zeichen (€ ∑ 日);ok", "");
+}
+
 TEST_F(MessageBoxTest, TimeoutClosesWithAZeroKeyAfterItsSeconds) {
   SetMessageBox(kit, 5, box_style::Single, "");
   const std::int64_t start = world.clock.milliseconds();

@@ -35,6 +35,12 @@ TEST(CellText, ACutNeverLeavesHalfAWideCharacter) {
   EXPECT_EQ(leadingCells(cells, 4), (CellText{glyph(U'a'), glyph(U'b'), glyph(U'日'), kHalf}));
   EXPECT_EQ(leadingCells(cells, 9), cells);
 
+  EXPECT_TRUE(cutToCells(U"abcdefghijk日本.txt", 13, U'»') == U"abcdefghijk »");
+  EXPECT_TRUE(cutToCells(U"abcdefghij日本.txt", 13, U'»') == U"abcdefghij日»");
+  EXPECT_TRUE(cutToCells(U"日本.txt", 13, U'»') == U"日本.txt");
+  EXPECT_TRUE(fittedToCells(U"ab日", 3) == U"ab ");
+  EXPECT_EQ(cellCount(U"日本e\u0301"), 5u);
+
   TextScreen screen;
   putCells(screen, 1, 1, std::span(cells).subspan(3), 0x1E);  // from the right half on
   putCells(screen, 1, 2, std::span(cells).first(3), 0x1E);    // up to the left half
