@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/screen_text.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8.h"
 #include "support/temporary_directory.h"
 
 namespace seitwerk {
@@ -19,7 +20,11 @@ using Lines = std::vector<std::string>;
 // The lines as the CP437 bytes that their characters stand for.
 Lines cp437Of(const EditorText& text) {
   Lines lines;
-  for (const EditorLine& line : text.lines) lines.push_back(cp437OfCharacters(charactersOf(line)));
+  for (const EditorLine& line : text.lines) {
+    std::string utf8;
+    for (const char32_t character : charactersOf(line)) appendUtf8(utf8, character);
+    lines.push_back(cp437(utf8));
+  }
   return lines;
 }
 

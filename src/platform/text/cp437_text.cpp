@@ -48,37 +48,11 @@ const char* lookAlike(char32_t cp) {
     case 0x2013:
     case 0x2014:
     case 0x2212: return "-";  // hyphens, – —, minus
-    case 0x2026: return "...";
     default: return nullptr;
   }
 }
 
 }  // namespace
-
-void appendCp437Text(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-    return;
-  }
-  if (const char* plain = lookAlike(cp)) {
-    out += plain;
-    return;
-  }
-  appendCp437Character(out, cp);
-}
-
-void appendCp437Character(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-    return;
-  }
-  const std::uint8_t byte = cp < 0x10000 ? lookup().bytes[cp] : 0;
-  out.push_back(byte != 0 ? static_cast<char>(byte) : '?');
-}
-
-}  // namespace seitwerk
-
-namespace seitwerk {
 
 char plainLookAlike(char32_t cp) {
   const char* plain = lookAlike(cp);

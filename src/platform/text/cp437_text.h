@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One character of a source text as CP437 bytes for the formatter: the character's own
-// byte where CP437 has it, a plain look-alike for the typographic characters, and '?'
-// for anything else, so that no character is dropped and each takes one column (the
-// ellipsis takes three).
+// A text's characters as CP437 bytes in their columns, as a printer's PC-8 prints them:
+// each character its own CP437 byte, a typographic one its plain look-alike, and '?'
+// for anything else, so that no character is dropped.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace seitwerk {
-
-void appendCp437Text(std::string& out, char32_t codePoint);
-
-// The character's own CP437 byte, with no look-alike: for a text read from CP437,
-// whose every character goes back to the byte it came from. '?' for any other.
-void appendCp437Character(std::string& out, char32_t codePoint);
 
 // The plain character of one column that stands for a typographic one (the quotes, the
 // dashes, the no-break spaces); 0 for any other.

@@ -21,13 +21,6 @@ std::u32string cp437Characters(std::string_view cp437) {
   return out;
 }
 
-std::string cp437OfCharacters(std::u32string_view characters) {
-  std::string out(characters.size(), '?');
-  for (std::size_t i = 0; i < characters.size(); ++i)
-    if (const auto byte = unicodeToCp437(characters[i])) out[i] = static_cast<char>(*byte);
-  return out;
-}
-
 std::u32string displayCharacters(std::string_view bytes) {
   std::u32string out;
   for (std::size_t at = 0; at < bytes.size();) {

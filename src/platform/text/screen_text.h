@@ -12,8 +12,6 @@ namespace seitwerk {
 // glyph, NUL stays NUL (a blank on the screen).
 char32_t cp437Character(char byte);
 std::u32string cp437Characters(std::string_view cp437);
-// The way back, for what goes on as CP437: each character's byte, '?' where CP437 lacks it.
-std::string cp437OfCharacters(std::u32string_view characters);
 
 // Raw bytes (a file name, say), one cell a character: UTF-8 is decoded, every byte of
 // an ill-formed sequence (overlong and surrogate forms included) and every C1 control

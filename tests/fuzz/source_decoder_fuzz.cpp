@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The decoding of a source into Unicode and into CP437, in every encoding: fed in
-// pieces of any sizes it gives what the whole text at once gives; the characters are
-// well-formed UTF-8 without a C1 control code, no more of them than bytes; the CP437
-// form makes up no control code (only the section sign and the pilcrow have CP437
-// bytes below 32: 21 and 20) and never grows a text that is not UTF-16 or
-// Windows-1252 (whose ellipsis is one byte); auto gives
-// what UTF-8, UTF-16 or CP437 give; CP437 without a backspace passes unchanged through
-// the characters and back up to its end mark (26), and UTF-8 says no end. Input: the encoding, a flag byte, two piece sizes, then the text. When the
+// The decoding of a source into Unicode, in every encoding: fed in pieces of any sizes
+// it gives what the whole text at once gives; the characters are well-formed UTF-8
+// without a C1 control code, no more of them than bytes, and no control code that the
+// text did not hold; auto gives what UTF-8, UTF-16 or CP437 give; CP437 without a
+// backspace passes unchanged through the characters and back up to its end mark (26),
+// and UTF-8 says no end. Input: the encoding, a flag byte, two piece sizes, then the text. When the
 // flag's low three bits are 001, the text is put behind an umlaut and nearly a whole
 // detection window of ASCII (the flag's next bits say how nearly), so that the window
 // ends inside the fuzzer's bytes.
@@ -17,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/cp437.h"
 #include "platform/text/source_decoder.h"
 #include "platform/text/source_encoding.h"
-#include "platform/text/text_decoder.h"
 #include "platform/text/utf8.h"
 
 namespace {
@@ -60,8 +58,6 @@ void checkCharacters(std::string_view text, SourceEncoding encoding, std::size_t
   if (characterCount(whole) > text.size()) std::abort();
 }
 
-bool isUtf16(std::string_view text) { return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SourceEncoding encoding = kEncodings[data[0] % 6];
   std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
   if ((data[1] & 7) == 1) {
-    const std::size_t ascii = seitwerk::TextDecoder::kDetectionWindow - 2 - (data[1] >> 3) % 8;
+    const std::size_t ascii = seitwerk::SourceDecoder::kDetectionWindow - 2 - (data[1] >> 3) % 8;
     text = "\xC3\xA4" + std::string(ascii, 'x') + text;
   }
   const std::size_t small = 1 + data[2] % 16;
@@ -79,26 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t large = 1 + std::size_t(data[3]) * 301 + ((data[1] & 7) == 1 ? 8192 : 0);
 
   checkCharacters(text, encoding, small, large);
-  const std::string whole = seitwerk::decodeText(text, encoding);
-  if (decodeInPieces<seitwerk::TextDecoder>(text, encoding, small, large) != whole) std::abort();
-  // Only the ellipsis takes more columns than bytes, and only UTF-16 and Windows-1252
-  // spell it in fewer than three.
-  const bool spellsEllipsisShort = encoding == SourceEncoding::Cp1252 ||
-                                   (encoding == SourceEncoding::Auto && isUtf16(text));
-  if (whole.size() > (spellsEllipsisShort ? 3 * text.size() : text.size())) std::abort();
+  const std::string whole = seitwerk::decodeSource(text, encoding);
   for (const char c : whole) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && byte != 20 && byte != 21 && text.find(c) == std::string::npos) std::abort();
+    if (byte < 0x20 && text.find(c) == std::string::npos) std::abort();
   }
-  if (encoding == SourceEncoding::Auto && whole != seitwerk::decodeText(text, SourceEncoding::Utf8) &&
-      whole != seitwerk::decodeText(text, SourceEncoding::Cp437) &&
-      whole != seitwerk::decodeText(text, SourceEncoding::Utf16Le) &&
-      whole != seitwerk::decodeText(text, SourceEncoding::Utf16Be))
+  if (encoding == SourceEncoding::Auto && whole != seitwerk::decodeSource(text, SourceEncoding::Utf8) &&
+      whole != seitwerk::decodeSource(text, SourceEncoding::Cp437) &&
+      whole != seitwerk::decodeSource(text, SourceEncoding::Utf16Le) &&
+      whole != seitwerk::decodeSource(text, SourceEncoding::Utf16Be))
     std::abort();
   if (encoding == SourceEncoding::Cp437 && text.find('\b') == std::string::npos &&
-      whole != text.substr(0, text.find('\x1a')))
+      seitwerk::cp437(whole) != text.substr(0, text.find('\x1a')))
     std::abort();
-  seitwerk::TextDecoder utf8(SourceEncoding::Utf8);
+  seitwerk::SourceDecoder utf8(SourceEncoding::Utf8);
   std::string ignored;
   utf8.decode(text, ignored);
   if (utf8.ended()) std::abort();
