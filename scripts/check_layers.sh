@@ -46,7 +46,7 @@ readonly rooms=(
   "printer/pcl:printer/output"
   "printer/channel:printer/output"
   "printer:printer/channel"
-  "engine:printer printer/pcl"
+  "engine:printer printer/pcl platform/syntax"
   "viewer:printer platform/kit"
   "shell/choices:engine printer/output/open_printer_port"
   "shell:shell/choices viewer engine platform/terminal printer/output/open_printer_port"

@@ -105,6 +105,7 @@ Formatter::Formatter(const JobRequest& settings, PageFiles& pageFiles, JobOperat
       ownSource_(std::make_unique<SystemSourceInput>(jobOperator)),
       source_(*ownSource_),
       input_(source_, settings),
+      highlighted_(input_, settings),
       pageLimit_(kPageLimit) {}
 
 Formatter::Formatter(const JobRequest& settings, PageFiles& pageFiles, JobOperator& jobOperator, SourceInput& source,
@@ -114,6 +115,7 @@ Formatter::Formatter(const JobRequest& settings, PageFiles& pageFiles, JobOperat
       operator_(jobOperator),
       source_(source),
       input_(source_, settings),
+      highlighted_(input_, settings),
       pageLimit_(std::min(pageLimit, kPageLimit)) {}
 
 std::optional<FormattedJob> Formatter::FormatPages(const FormattingReach& reach) {
@@ -133,7 +135,7 @@ std::optional<FormattedJob> Formatter::FormatPages(const FormattingReach& reach)
     pageFiles_.beginWriting();
     const bool withinLimit = formatSources(names);
     pageFiles_.finishWriting();
-    input_.close();
+    highlighted_.close();
     if (!withinLimit) {
       // Nothing of a refused job is printed, and no formatted job keeps the shutdown
       // from deleting its pages: they go now, not to fill the temporary directory.
@@ -157,7 +159,7 @@ std::optional<FormattedJob> Formatter::FormatPages(const FormattingReach& reach)
 }
 
 void Formatter::openSource(const std::string& name) {
-  const int code = input_.open(name);
+  const int code = highlighted_.open(name);
   if (code != 0 && sourceFault_) sourceFault_(code, name);
   ReportIoError(code, name);
 }
@@ -168,7 +170,7 @@ bool Formatter::formatSources(const std::vector<std::string>& names) {
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (k > 0) {
       if (reachFormatted()) return reachEnded_ = true;
-      input_.close();
+      highlighted_.close();
       openSource(names[k]);
     }
     if (!formatSource(names[k])) return reachEnded_;
@@ -195,7 +197,7 @@ bool Formatter::formatSource(const std::string& name) {
   // A line wrapped whole is read in pieces, so that no line of the source need fit in
   // memory.
   const bool inPieces = settings_.Listing.WrapAll;
-  SourceText text(input_, inPieces ? kPieceLength : SourceText::kMaxLineLength,
+  SourceText text(highlighted_, inPieces ? kPieceLength : SourceText::kMaxLineLength,
                   inPieces ? SourceText::Overlong::InPieces : SourceText::Overlong::Skipped);
   for (int number = 1; !text.ended(); ++number) {
     bool first = true;
@@ -218,7 +220,7 @@ bool Formatter::formatSource(const std::string& name) {
 // nothing about the end that is under way.
 void Formatter::abandon() {
   try {
-    input_.close();
+    highlighted_.close();
   } catch (const std::exception&) {
   }
   pageFiles_.removePages(static_cast<std::int16_t>(page_));

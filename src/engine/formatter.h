@@ -26,6 +26,7 @@
 
 #include "engine/formatted_job.h"
 #include "engine/formatting_reach.h"
+#include "engine/highlighted_source_input.h"
 #include "engine/job_operator.h"
 #include "engine/job_request.h"
 #include "engine/page_files.h"
@@ -110,7 +111,8 @@ class Formatter {
   JobOperator& operator_;
   std::unique_ptr<SourceInput> ownSource_;
   SourceInput& source_;
-  DecodedSourceInput input_;  // source_ as CP437
+  DecodedSourceInput input_;            // source_ as CP437
+  HighlightedSourceInput highlighted_;  // input_ with its syntax's styles
   int pageLimit_;
   SourceFault sourceFault_;
   FormattingReach reach_;    // of the formatting under way

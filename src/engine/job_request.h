@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/page_list.h"
+#include "engine/source_syntax.h"
 #include "platform/text/source_encoding.h"
 #include "platform/text/source_reading.h"
 
@@ -63,6 +64,8 @@ struct JobRequest {
   std::vector<std::string> FurtherFiles;
   // When the run began: the time a header gives the standard input.
   std::time_t RunStarted = 0;
+  // The sources' syntax highlighting (SEITWERK_SYNTAX).
+  SourceSyntax Syntax;
 };
 
 }  // namespace seitwerk

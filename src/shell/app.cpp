@@ -46,6 +46,7 @@ App::App(const World& world)
   settings_.Encoding = world.encoding;
   settings_.Reading = world.reading;
   settings_.Listing = world.listing;
+  settings_.Syntax = world.syntax;
   settings_.RunStarted = std::time(nullptr);
   if (!world.screenSeen) kit_.setScreenUnseen();
   pageFiles_.setPageNamed(world.pageFileNamed);

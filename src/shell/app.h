@@ -66,6 +66,8 @@ struct World {
   ListingOptions listing = {};
   // How the sources' own emphasis reads.
   SourceReading reading = {};
+  // How the sources are highlighted.
+  SourceSyntax syntax = {};
 };
 
 // A print without the menu: what to print, and the prompts that stand in for the

@@ -38,6 +38,7 @@ enum LongOnly : int {
   kNoConfig,
   kSides,
   kOverstrike,
+  kSyntax,
 };
 
 const option kOptions[] = {
@@ -66,6 +67,7 @@ const option kOptions[] = {
     {"nummern", no_argument, nullptr, kLineNumbers},
     {"umbruch", no_argument, nullptr, kWrapAll},
     {"ueberdruck", required_argument, nullptr, kOverstrike},
+    {"syntax", required_argument, nullptr, kSyntax},
     {"config", required_argument, nullptr, kConfig},
     {"no-config", no_argument, nullptr, kNoConfig},
     // The English names, as enscript, a2ps and lp users would guess them.
@@ -87,6 +89,7 @@ const option kOptions[] = {
     {"wrap", no_argument, nullptr, kWrapAll},
     {"sides", required_argument, nullptr, kSides},
     {"overstrike", required_argument, nullptr, kOverstrike},
+    {"highlight", required_argument, nullptr, kSyntax},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing value its own answer.
@@ -233,6 +236,13 @@ std::optional<UsageError> takeOption(int id, const std::string& value, const std
       setFromOption(line, setting_words::kLineNumbers.variable, "1", "--nummern");
       return std::nullopt;
     case kWrapAll: setFromOption(line, setting_words::kWrapAll.variable, "1", "--umbruch"); return std::nullopt;
+    case kSyntax: {
+      // A language's name is known once the highlighting is loaded (syntax_choice.h).
+      const std::string name = "--" + (longName.empty() ? std::string("syntax") : longName);
+      if (value.empty()) return badValue(name, value, tr("aus, auto oder eine Sprache wie c oder python"));
+      setFromOption(line, setting_words::kSyntax.variable, value, name);
+      return std::nullopt;
+    }
     default: break;
   }
   if (id == kSides) return takeSides(value, line);
@@ -440,6 +450,10 @@ Einstellungen:
                                    das letzte Zeichen; wie SEITWERK_UEBERDRUCK
       --kopf nummer|datei          Seitenkopf "-- n --" (Vorgabe) oder Datei,
                                    Datum und "Seite p/q" der Datei
+      --syntax auto|SPRACHE|aus    Quelltext hervorheben: Schlüsselwörter
+                                   fett, Kommentare kursiv (Source-highlight);
+                                   auto: die Sprache nach dem Dateinamen oder
+                                   der ersten Zeile; Vorgabe: aus
       --config DATEI               die Einstellungen aus DATEI statt aus den
                                    Konfigurationsdateien (unten)
       --no-config                  keine Konfigurationsdatei lesen
@@ -484,7 +498,7 @@ Umgebung:
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
   SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH=1,
-  SEITWERK_UEBERDRUCK
+  SEITWERK_UEBERDRUCK, SEITWERK_SYNTAX
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 

@@ -22,6 +22,7 @@ World programWorld(TextScreen& screen, Keyboard& keyboard, Clock& clock, Speaker
   world.paperPath = chosen.paperPath;
   world.listing = chosen.listing;
   world.reading = chosen.reading;
+  world.syntax = chosen.syntax;
   return world;
 }
 

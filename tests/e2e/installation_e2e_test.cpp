@@ -92,6 +92,17 @@ TEST(InstallationE2e, InstallPutsTheProgramItsHelpAndItsManualInPlace) {
             std::string::npos)
       << pdf.text.substr(0, 2000);
   EXPECT_TRUE(std::filesystem::is_regular_file(destination.file("out.pdf")));
+
+  // And it highlights with the installed highlighting module.
+  destination.write("prog.c", "return 0;\n");
+  const Output syntax = shell("LD_DEBUG=files TEMP=" + shellQuoted(destination.path().string()) + " " +
+                              shellQuoted((usr / "bin/seitwerk").string()) +
+                              " -p --syntax auto -d file:" + shellQuoted(destination.file("out.prn")) + " " +
+                              shellQuoted(destination.file("prog.c")) + " </dev/null");
+  EXPECT_EQ(syntax.status, 0) << syntax.text;
+  EXPECT_NE(syntax.text.find("file=" + (usr / "bin/../lib/seitwerk/seitwerk-syntax.so").lexically_normal().string()),
+            std::string::npos)
+      << syntax.text.substr(0, 2000);
 }
 
 // The licence rule of the build, in a project of its own whose top holds the given

@@ -308,6 +308,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
                            "SEITWERK_NUMMERN",
                            "SEITWERK_UMBRUCH",
                            "SEITWERK_KOPF",
+                           "--syntax auto|SPRACHE|aus",
+                           "SEITWERK_SYNTAX",
                            "seitwerk -p --kopf datei --nummern src/*.c",
                            "--config DATEI",
                            "--no-config",

@@ -182,6 +182,8 @@ struct SourceHighlightSyntax::Library {
         languages(dataDirectory, "lang.map"),
         definitions(&rules) {
     languages.open();
+    // Taken once: the map's look-up of a name it lacks adds that name to it.
+    names = languages.getLangNames();
     const srchilite::TextStylesPtr html = srchilite::parse_outlang_def(dataDirectory.c_str(), "html.outlang");
     LookCollector collector(*html->colorMap, looks);
     std::string background;
@@ -193,6 +195,7 @@ struct SourceHighlightSyntax::Library {
   srchilite::RegexRuleFactory rules;
   mutable srchilite::LangDefManager definitions;
   std::map<std::string, ElementLook> looks;
+  std::set<std::string> names;
 };
 
 SourceHighlightSyntax::SourceHighlightSyntax(const std::string& dataDirectory)
@@ -201,12 +204,11 @@ SourceHighlightSyntax::SourceHighlightSyntax(const std::string& dataDirectory)
 SourceHighlightSyntax::~SourceHighlightSyntax() = default;
 
 std::vector<std::string> SourceHighlightSyntax::languageNames() const {
-  const std::set<std::string> names = library_->languages.getLangNames();
-  return {names.begin(), names.end()};
+  return {library_->names.begin(), library_->names.end()};
 }
 
 std::string SourceHighlightSyntax::definitionNamed(const std::string& name) const {
-  return name.empty() ? std::string() : library_->languages.getMappedFileName(name);
+  return library_->names.count(name) == 0 ? std::string() : library_->languages.getMappedFileName(name);
 }
 
 std::string SourceHighlightSyntax::definitionFor(const std::string& fileName, std::string_view firstLine) const {

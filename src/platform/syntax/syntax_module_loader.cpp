@@ -60,7 +60,8 @@ std::shared_ptr<SyntaxHighlighting> loadSyntaxHighlighting(const std::vector<std
     std::string list;
     for (const std::string& place : places) list += (list.empty() ? "" : ", ") + place;
     refuse(tr("Für --syntax fehlt das Modul ") + std::string(SEITWERK_SYNTAX_MODULE_FILE) + tr(" (gesucht: ") +
-           list + tr("). Ohne --syntax geht der Druck ohne es."));
+           list + tr("). Es braucht das Debian-Paket ") + SEITWERK_SYNTAX_LIBRARY_PACKAGE + tr(" (ab Debian 13 ") +
+           SEITWERK_SYNTAX_LIBRARY_PACKAGE_NEXT + tr("); ohne --syntax geht der Druck ohne es."));
   }
   openLibrary(library);
   void* handle = ::dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);

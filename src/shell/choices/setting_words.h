@@ -37,6 +37,9 @@ inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}, 0, {"numb
 inline const WordSetting kLineNumbers{"SEITWERK_NUMMERN", {"0", "1"}};
 inline const WordSetting kWrapAll{"SEITWERK_UMBRUCH", {"0", "1"}};
 inline const WordSetting kOverstrike{"SEITWERK_UEBERDRUCK", {"betont", "schlicht"}, 0, {"emphasis", "plain"}};
+// Its words beside the names of the languages, which the highlighting module knows
+// (syntax_choice.h); so it is not among all() below, whose values are words alone.
+inline const WordSetting kSyntax{"SEITWERK_SYNTAX", {"aus", "auto"}, 0, {"off", ""}};
 
 // Every one of them, in the order above.
 const std::vector<const WordSetting*>& all();

@@ -28,10 +28,12 @@ constexpr std::string_view kBlanks = " \t\r";
                    tr("seitwerk: Konfigurationsdatei \"") + visibleName(path) + "\" " + why + "\n");
 }
 
-// The variables a file may set, SEITWERK_PRINTER and those that take a word.
+// The variables a file may set: SEITWERK_PRINTER, those that take a word, and
+// SEITWERK_SYNTAX.
 std::vector<std::string> settableVariables() {
   std::vector<std::string> variables{"SEITWERK_PRINTER"};
   for (const WordSetting* setting : setting_words::all()) variables.push_back(setting->variable);
+  variables.push_back(setting_words::kSyntax.variable);
   return variables;
 }
 

@@ -12,6 +12,7 @@
 #include "shell/choices/printer_choice.h"
 #include "shell/choices/source_encoding_choice.h"
 #include "shell/choices/source_reading_choice.h"
+#include "shell/choices/syntax_choice.h"
 
 namespace seitwerk {
 
@@ -46,6 +47,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     chosen.encoding = chooseSourceEncoding(environment);
     chosen.reading = chooseSourceReading(environment);
     chosen.listing = chooseListingOptions(environment);
+    chosen.syntax = chooseSyntax(environment);
     const std::optional<PclProfile> requested = requestedPclProfile(environment);
     const bool controlCodesRaw = passesControlCodesRaw(environment);
     const PaperSize paper = choosePaper(environment);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the call and the environment choose before the screen is taken: the sources'
-// character set, the listing's layout, the printer profile and the opened printer, with
+// character set, the listing's layout, the sources' syntax highlighting, the printer profile and the opened printer, with
 // what the printer said of itself as it was opened. A value that cannot be used ends
 // here, before anything is shown, with its message on standard error.
 
@@ -27,6 +27,7 @@ struct StartChoices {
   SourceReading reading;
   PclProfile pcl = PclProfile::DeskJet;  // the profile's name: asked for, or auto's choice
   ListingOptions listing;
+  SourceSyntax syntax;
   PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;
   PrinterFacts facts;       // asked once, as the printer was opened

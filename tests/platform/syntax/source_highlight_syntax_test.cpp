@@ -148,6 +148,7 @@ TEST_F(SourceHighlight, ALanguageIsNamedAsTheLibraryNamesIt) {
   EXPECT_EQ(syntax->definitionNamed("klingon"), "");
   EXPECT_EQ(syntax->definitionNamed(""), "");
   const std::vector<std::string> names = syntax->languageNames();
+  EXPECT_EQ(std::find(names.begin(), names.end(), "klingon"), names.end()) << "a name looked up stays unknown";
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   for (const char* name : {"c", "cpp", "python", "sh", "java"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;

@@ -50,7 +50,9 @@ TEST(SyntaxModule, AMissingModuleOrLibraryIsRefusedWithWhatIsMissing) {
 
   EXPECT_EQ(refusal({none, dir.file("other/seitwerk-syntax.so")}),
             "seitwerk: Für --syntax fehlt das Modul seitwerk-syntax.so (gesucht: " + none + ", " +
-                dir.file("other/seitwerk-syntax.so") + "). Ohne --syntax geht der Druck ohne es.\n");
+                dir.file("other/seitwerk-syntax.so") +
+                "). Es braucht das Debian-Paket libsource-highlight4v5 (ab Debian 13 libsource-highlight4t64); ohne "
+                "--syntax geht der Druck ohne es.\n");
   EXPECT_EQ(refusal({built}, "libseitwerk-not-there.so.4"),
             "seitwerk: Für --syntax fehlt die Bibliothek libseitwerk-not-there.so.4 (Debian-Paket "
             "libsource-highlight4v5, ab Debian 13 libsource-highlight4t64); bitte installieren. Ohne --syntax "
