@@ -342,6 +342,7 @@ TEST(HelpFileOnTheCall, NamesEveryOptionAndHowTheBookletIsMade) {
   for (const char* word : {"--modus",
                            "--tab",
                            "--rand",
+                           "--syntax",
                            "--formfeed",
                            "--drucker",
                            "--pcl",
