@@ -53,16 +53,24 @@ SingleByteTable buildCp437Table() {
 }  // namespace
 
 const SingleByteTable& singleByteTable(SingleByteCharset charset) {
-  static const SingleByteTable latin9 = buildTable("ISO-8859-15");
-  static const SingleByteTable cp1252 = buildTable("CP1252");
-  static const SingleByteTable cp850 = buildTable("IBM850");
-  static const SingleByteTable cp437 = buildCp437Table();
+  // Each table is built when its set is first asked for, so that only a source's own
+  // set loads its conversion.
   switch (charset) {
-    case SingleByteCharset::Latin9: return latin9;
-    case SingleByteCharset::Cp1252: return cp1252;
-    case SingleByteCharset::Cp850: return cp850;
+    case SingleByteCharset::Latin9: {
+      static const SingleByteTable latin9 = buildTable("ISO-8859-15");
+      return latin9;
+    }
+    case SingleByteCharset::Cp1252: {
+      static const SingleByteTable cp1252 = buildTable("CP1252");
+      return cp1252;
+    }
+    case SingleByteCharset::Cp850: {
+      static const SingleByteTable cp850 = buildTable("IBM850");
+      return cp850;
+    }
     case SingleByteCharset::Cp437: break;
   }
+  static const SingleByteTable cp437 = buildCp437Table();
   return cp437;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// An 8-bit character set as a table from byte to code point, built once through the
+// An 8-bit character set as a table from byte to code point, built when it is first
+// asked for (so a run loads the conversion of the sets it reads alone) through the
 // system's iconv (glibc's gconv modules): ISO 8859-15, Windows-1252 and CP850; CP437
 // from the screen's own table.
 
