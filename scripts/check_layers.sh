@@ -45,7 +45,7 @@ readonly rooms=(
   "printer/output/open_printer_port:printer/output"
   "printer/pcl:printer/output"
   "printer/channel:printer/output"
-  "printer:printer/channel"
+  "printer:printer/channel printer/pcl"
   "engine:printer printer/pcl platform/syntax"
   "viewer:printer platform/kit"
   "shell/choices:engine printer/output/open_printer_port"

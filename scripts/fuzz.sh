@@ -15,7 +15,7 @@ seconds="${1:-30}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(key_decoder_fuzz cp437_fuzz source_decoder_fuzz page_image_fuzz formatter_fuzz command_line_fuzz
-                                   settings_file_fuzz side_reader_fuzz ipp_message_fuzz)
+                                   settings_file_fuzz ipp_message_fuzz text_commands_fuzz)
 
 "$here/scripts/setup.sh" fuzz || true
 probe="$(mktemp -d)"

@@ -11,6 +11,7 @@
 #include "platform/text/field_text.h"
 #include "platform/text/translation.h"
 #include "printer/pcl/symbol_sets.h"
+#include "printer/pcl/text_commands.h"
 
 namespace seitwerk {
 
@@ -107,6 +108,9 @@ void PrintRuns::describeJobs() {
   channel_.port().setJobTitle(jobTitle(settings_.FileName, settings_.FurtherFiles.size()));
   channel_.port().setJobTicket({sides, settings_.Copies});
   device_.setJobSides(sides);
+  const PrinterProfile& profile = device_.profile();
+  cellText_ = PclCellText(symbolSetChoice(profile.kind, profile), profile.commandBytes);
+  pageImage_.setTextEncoding(cellText_);
 }
 
 // The blank pages that pad the job after its last page of text are marked: the
@@ -170,15 +174,22 @@ void PrintRuns::placePage(const PlacedPage& placed) {
     placeText(pageImage_, header->column, place.headerRow, header->text, device_.profile().commandBytes);
   pageFiles_.ReadPage(page);
   const PageBuffer& lines = pageFiles_.buffer();
-  const PrinterProfile& profile = device_.profile();
-  // A PDF is drawn from the printer's bytes as PC-8 shows them: the laser's other sets
-  // would be drawn as PC-8's glyphs of their bytes, so a PDF gets PC-8 alone.
-  const PclProfile sets = channel_.port().drawsPdf() ? PclProfile::DeskJet : profile.kind;
-  const SymbolSetChoice choice = symbolSetChoice(sets, profile);
+  // An output that draws the characters says which it draws; the printer's bytes are
+  // the profile's symbol sets.
+  PrinterPort& port = channel_.port();
+  const bool drawn = channel_.formOfNextSide() == SideForm::Characters;
+  const std::function<bool(char32_t)> prints = [&](char32_t character) {
+    return drawn ? port.drawsCharacter(character) : cellText_.prints(character);
+  };
+  // A drawing cannot obey the commands that a text passed raw carries: it leaves them
+  // out, as the printer prints nothing of them.
+  const bool commandsOut = drawn && device_.profile().commandBytes == TextCommandBytes::Raw;
   std::u32string unprintable;
-  for (int i = 1; i <= geometry_.page.lines; ++i)
-    placeCharacters(pageImage_, place.lineColumn, place.firstLineRow + i - 1, lines.slot(i), choice,
-                    profile.commandBytes, unprintable);
+  for (int i = 1; i <= geometry_.page.lines; ++i) {
+    const std::string_view line = lines.slot(i);
+    placeCharacters(pageImage_, place.lineColumn, place.firstLineRow + i - 1,
+                    commandsOut ? withoutPrinterCommands(line) : line, prints, unprintable);
+  }
   const auto index = static_cast<std::size_t>(page);
   if (index < pagesCounted_.size() && !pagesCounted_[index]) {
     pagesCounted_[index] = true;

@@ -30,6 +30,7 @@
 #include "engine/sheet_delivery.h"
 #include "engine/sheet_plan.h"
 #include "printer/page_image.h"
+#include "printer/pcl/cell_text.h"
 #include "printer/pcl/command_sender.h"
 
 namespace seitwerk {
@@ -123,6 +124,7 @@ class PrintRuns {
   PageFiles& pageFiles_;
   Formatter& formatter_;
   PageImage& pageImage_;
+  PclCellText cellText_;            // how the profile prints the characters
   std::u32string unprintable_;      // what the printer could not print of the pages placed
   std::vector<bool> pagesCounted_;  // by page number: its unprintable characters are counted
   PrinterDevice& device_;

@@ -6,6 +6,10 @@
 #include <new>
 #include <tuple>
 
+#include "platform/text/cp437.h"
+#include "platform/text/text_style.h"
+#include "platform/text/utf8.h"
+
 namespace seitwerk {
 
 namespace {
@@ -41,6 +45,10 @@ std::size_t lengthWithoutTrailingBlanks(std::string_view row) {
   return length;
 }
 
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 PageImage::PageImage(PrinterChannel& channel, PrinterOperator& printerOperator)
@@ -52,15 +60,20 @@ void PageImage::AtPrintSize(std::uint16_t width, std::uint16_t height) {
   height_ = height;
 }
 
+// The cells stay allocated from side to side; a new image only blanks them.
 void PageImage::createGrid() {
-  if (grid_) return;
-  const std::size_t bytes = std::size_t{width_} * height_;
-  if (bytes > kMaxGridBytes) PrintError(operator_, 217, "[AtPrint]");
+  if (hasGrid_) return;
+  const std::size_t cells = std::size_t{width_} * height_;
+  if (cells > kMaxGridBytes) PrintError(operator_, 217, "[AtPrint]");
   try {
-    grid_.emplace(bytes, ' ');
+    if (grid_.width() != width_ || grid_.height() != height_)
+      grid_ = CellGrid(width_, height_);
+    else
+      grid_.clear();
   } catch (const std::bad_alloc&) {
     PrintError(operator_, 217, "[AtPrint]");
   }
+  hasGrid_ = true;
 }
 
 void PageImage::AtPrint(int column, int row, std::string_view text) {
@@ -91,18 +104,40 @@ void PageImage::AtPrint(int column, int row, std::string_view text) {
 
 void PageImage::writePrintable(std::uint16_t column, std::uint16_t row, std::string_view bytes) {
   if (row < 1 || row > height_ || bytes.empty()) return;
-  char* const rowCells = grid_->data() + std::size_t(row - 1) * width_;
-  const std::size_t lastColumn = std::size_t{column} + bytes.size() - 1;
-  if (column >= 1 && lastColumn <= 0xFFFF) {  // no wrap: one copy of the part inside the row
-    if (column <= width_) {
-      const std::size_t count = std::min<std::size_t>(lastColumn, width_) - column + 1;
-      std::memcpy(rowCells + column - 1, bytes.data(), count);
+  const std::span<TextCell> cells = grid_.row(row - 1);
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const std::uint16_t c = wrap16(long{column} + static_cast<long>(k));
+    if (c >= 1 && c <= width_) cells[c - 1U] = TextCell{cp437ToUnicode(static_cast<std::uint8_t>(bytes[k])), 0};
+  }
+}
+
+void PageImage::AtPrintCharacters(int column, int row, std::string_view line) {
+  createGrid();
+  if (row < 1 || row > height_) return;
+  if (isAscii(line)) {  // one cell a byte, and never a set of its own
+    const std::span<TextCell> cells = grid_.row(row - 1);
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      const long c = column + static_cast<long>(k);
+      if (c >= 1 && c <= width_)
+        cells[static_cast<std::size_t>(c - 1)] = TextCell{static_cast<unsigned char>(line[k]), 0};
     }
     return;
   }
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const std::uint16_t c = wrap16(long{column} + static_cast<long>(k));
-    if (c >= 1 && c <= width_) rowCells[c - 1] = bytes[k];
+  characters_.clear();
+  for (std::size_t at = 0; at < line.size();) {
+    if (const std::size_t mark = styleMarkLength(line, at)) {  // no cell: the style is the output's
+      at += mark;
+      continue;
+    }
+    const Utf8Step step = decodeUtf8Step(line, at);
+    at += step.length;
+    characters_.push_back(step.kind == Utf8Step::Kind::Character ? step.codePoint : U'?');
+  }
+  const int after = grid_.put(column - 1, row - 1, characters_) + 1;
+  try {
+    runEnds_.push_back({static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(std::clamp(after, 0, 0xFFFF))});
+  } catch (const std::bad_alloc&) {
+    PrintError(operator_, 217, "[AtPrint]");
   }
 }
 
@@ -134,54 +169,72 @@ void PageImage::AtPrintControlFront(int column, int row, std::string_view contro
 }
 
 void PageImage::AtPrintFlush() {
-  if (!grid_) return;
+  if (!hasGrid_) return;
   PrintingOnScope printing(channel_);
+  const SideForm form = channel_.formOfNextSide();
+  if (form != SideForm::Bytes) channel_.sendSide(grid_);
+  if (form != SideForm::Characters) sendRows();
+}
+
+void PageImage::sendRows() {
   std::sort(controls_.begin(), controls_.end(), [](const ControlEntry& a, const ControlEntry& b) {
     return std::tie(a.row, a.column) < std::tie(b.row, b.column);
   });
+  std::sort(runEnds_.begin(), runEnds_.end(),
+            [](const RunEnd& a, const RunEnd& b) { return std::tie(a.row, a.column) < std::tie(b.row, b.column); });
   const ControlEntry* entry = controls_.data();
   const ControlEntry* const entriesEnd = entry + controls_.size();
+  auto run = runEnds_.begin();
   for (int r = 1; r <= height_; ++r) {
-    const std::string_view row(grid_->data() + std::size_t(r - 1) * width_, width_);
     while (entry != entriesEnd && entry->row < r) ++entry;
     const ControlEntry* rowEnd = entry;
     while (rowEnd != entriesEnd && rowEnd->row == r) ++rowEnd;
-    if (entry == rowEnd)
-      sendPlainRow(row);
-    else
-      sendRowWithControls(row, entry, rowEnd);
+    rowRunEnds_.clear();
+    for (; run != runEnds_.end() && run->row <= r; ++run)
+      if (run->row == r) rowRunEnds_.push_back(run->column);
+    sendRow(r, entry, rowEnd);
     entry = rowEnd;
   }
 }
 
-void PageImage::sendPlainRow(std::string_view row) {
-  channel_.write(row.substr(0, lengthWithoutTrailingBlanks(row)));
-  channel_.writeLineEnd();
-}
-
-// Every column goes out as one write of its control string (if any) and its byte; the
-// bytes beyond the trimmed length are the row's trailing blanks, sent all the same.
-void PageImage::sendRowWithControls(std::string_view row, const ControlEntry* first, const ControlEntry* end) {
-  for (int c = 1; c <= width_; ++c) {
-    while (first != end && first->column < c) ++first;  // column 0 is never sent
+// A row without control strings or commands goes out as one write of its trimmed bytes;
+// in one with them, every column goes out as one write of what stands in front of it
+// and its byte: the bytes beyond the trimmed length are the row's trailing blanks, sent
+// all the same.
+void PageImage::sendRow(int row, const ControlEntry* first, const ControlEntry* end) {
+  encoding_.encodeRow(grid_.row(row - 1), rowRunEnds_, rowBytes_, rowCommands_);
+  if (first == end && rowCommands_.empty()) {
+    channel_.write(std::string_view(rowBytes_).substr(0, lengthWithoutTrailingBlanks(rowBytes_)));
+    channel_.writeLineEnd();
+    return;
+  }
+  auto command = rowCommands_.begin();
+  const auto inFront = [&](int c) {
     cellWrite_.clear();
+    while (first != end && first->column < c) ++first;  // column 0 is never sent
     if (first != end && first->column == c) cellWrite_ = first->text;
-    cellWrite_.push_back(row[std::size_t(c - 1)]);
+    while (command != rowCommands_.end() && command->column < c) ++command;
+    if (command != rowCommands_.end() && command->column == c) cellWrite_ += command->commands;
+  };
+  for (int c = 1; c <= width_; ++c) {
+    inFront(c);
+    cellWrite_.push_back(rowBytes_[std::size_t(c - 1)]);
     channel_.write(cellWrite_);
   }
-  while (first != end && first->column <= width_) ++first;
-  if (first != end && first->column == width_ + 1) channel_.write(first->text);
+  inFront(width_ + 1);
+  channel_.write(cellWrite_);
   channel_.writeLineEnd();
 }
 
 void PageImage::AtPrintFree() {
   controls_.clear();
-  grid_.reset();
+  runEnds_.clear();
+  hasGrid_ = false;
 }
 
-std::uint8_t PageImage::cell(int column, int row) const {
-  if (!grid_ || column < 1 || column > width_ || row < 1 || row > height_) return ' ';
-  return static_cast<std::uint8_t>((*grid_)[std::size_t(row - 1) * width_ + std::size_t(column - 1)]);
+char32_t PageImage::cell(int column, int row) const {
+  if (!hasGrid_ || column < 1 || column > width_ || row < 1 || row > height_) return U' ';
+  return grid_.row(row - 1)[static_cast<std::size_t>(column - 1)].character;
 }
 
 }  // namespace seitwerk

@@ -68,17 +68,24 @@ std::string Viewers::helpFilePath() const {
   return TrimRight(settings_.StartDirectory) + "/" + std::string(kHelpFile);
 }
 
-void Viewers::printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) {
-  std::vector<std::string> printed;
-  printed.reserve(lines.size());
-  for (const std::string& line : lines) printed.push_back(printedText(line, commandBytes_));
+// A printer that takes bytes prints the text as CP437, in PC-8 as its own mode does; one
+// that draws the characters gets the pages as their lines.
+void Viewers::printText(const std::vector<std::u32string>& lines, const EditorPrintSettings& settings) {
   const bool wasOn = channel_.PrintingOn();
   channel_.setPrintingOn(true);
   channel_.port().setJobTitle(jobTitle(viewed_));
   channel_.port().setJobTicket({});  // one copy
   channel_.port().beginPrintout();
   channel_.port().setJobTicket({});  // one side a sheet
-  channel_.write(formatPrintout(printed, settings));
+  const SideForm form = channel_.formOfNextSide();
+  if (form != SideForm::Bytes)
+    for (const std::vector<std::u32string>& page : printoutPages(lines, settings)) channel_.sendPrintoutPage(page);
+  if (form != SideForm::Characters) {
+    std::vector<std::string> printed;
+    printed.reserve(lines.size());
+    for (const std::u32string& line : lines) printed.push_back(printedText(printedLine(line), commandBytes_));
+    channel_.write(formatPrintout(printed, settings));
+  }
   channel_.setPrintingOn(wasOn);
   channel_.endRun();
 }

@@ -34,7 +34,7 @@ class Viewers : private EditorPrinter {
  private:
   // The viewers' key bindings, and this object as the editor's printer.
   void prepareEditor();
-  void printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) override;
+  void printText(const std::vector<std::u32string>& lines, const EditorPrintSettings& settings) override;
 
   Editor& editor_;
   JobRequest& settings_;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/text/cp437_text.h"
+#include "platform/text/utf8.h"
+
 namespace seitwerk {
 
 namespace {
@@ -15,6 +18,14 @@ void appendLine(std::string& out, std::string line) {
 
 }  // namespace
 
+std::string printedLine(std::u32string_view characters) {
+  std::string utf8;
+  for (const char32_t ch : characters) appendUtf8(utf8, ch);
+  std::string printed;
+  appendCp437Columns(printed, utf8);
+  return printed;
+}
+
 std::string formatPrintout(const std::vector<std::string>& lines, const EditorPrintSettings& settings) {
   const std::size_t perPage = static_cast<std::size_t>(std::max(1, settings.linesPerPage));
   const std::string margin(static_cast<std::size_t>(std::max(0, settings.leftMargin)), ' ');
@@ -26,6 +37,25 @@ std::string formatPrintout(const std::vector<std::string>& lines, const EditorPr
     if (settings.formFeed) out += '\x0C';
   }
   return out;
+}
+
+std::vector<std::vector<std::u32string>> printoutPages(const std::vector<std::u32string>& lines,
+                                                       const EditorPrintSettings& settings) {
+  const std::size_t perPage = static_cast<std::size_t>(std::max(1, settings.linesPerPage));
+  const std::u32string margin(static_cast<std::size_t>(std::max(0, settings.leftMargin)), U' ');
+  std::vector<std::vector<std::u32string>> pages;
+  for (std::size_t first = 0; first < lines.size(); first += perPage) {
+    if (pages.empty() || settings.formFeed) pages.emplace_back();
+    std::vector<std::u32string>& page = pages.back();
+    page.resize(page.size() + static_cast<std::size_t>(std::max(0, settings.topLines)));
+    const std::size_t last = std::min(lines.size(), first + perPage);
+    for (std::size_t n = first; n < last; ++n) {
+      std::u32string line = margin + lines[n];
+      while (!line.empty() && line.back() == U' ') line.pop_back();
+      page.push_back(std::move(line));
+    }
+  }
+  return pages;
 }
 
 }  // namespace seitwerk

@@ -47,16 +47,6 @@ std::optional<std::size_t> findInLine(const EditorLine& line, const EditorLine& 
 // A control code of the text shows as its CP437 glyph, NUL as a blank.
 char32_t shownCharacter(char32_t ch) { return ch < 0x20 || ch == 0x7F ? cp437Character(static_cast<char>(ch)) : ch; }
 
-// A line as the printout takes it: its characters as CP437 in their columns, as the
-// page text goes to a printer in PC-8 (a CP437 text as its own bytes).
-std::string printedLine(const EditorLine& line) {
-  std::string utf8;
-  for (const char32_t ch : charactersOf(line)) appendUtf8(utf8, ch);
-  std::string printed;
-  appendCp437Columns(printed, utf8);
-  return printed;
-}
-
 }  // namespace
 
 EditorSession::EditorSession(Editor& editor, std::vector<EditorLine> lines)
@@ -276,9 +266,9 @@ void EditorSession::print() {
   if (answer.ch != 'J' && answer.ch != 'j' && answer.ch != 'Y' && answer.ch != 'y') return;
   EditorPrinter* printer = editor_.printer();
   if (!printer || lines_.empty()) return;  // an empty text is no print job
-  std::vector<std::string> printed;
+  std::vector<std::u32string> printed;
   printed.reserve(lines_.size());
-  for (const EditorLine& line : lines_) printed.push_back(printedLine(line));
+  for (const EditorLine& line : lines_) printed.push_back(charactersOf(line));
   printer->printText(printed, editor_.printSettings());
 }
 

@@ -108,9 +108,9 @@ TEST_F(MultilingualE2e, StandardErrorCountsAndNamesWhatThePrinterCannotPrint) {
   EXPECT_EQ(output.find("nicht druckbar"), std::string::npos) << output;
 }
 
-// A PDF is drawn from PC-8: what PC-8 lacks is a counted '?' there, even with the laser's
-// commands, never another set's byte drawn as a PC-8 glyph.
-TEST_F(MultilingualE2e, APdfWithTheLasersCommandsDrawsWhatPc8LacksAsACountedQuestionMark) {
+// A PDF draws the characters themselves, whatever the profile's symbol sets hold: the
+// laser's sets are nothing to it, and nothing is left unprintable.
+TEST_F(MultilingualE2e, APdfDrawsTheCharactersThemselvesWhateverTheProfile) {
   if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
   directory.write("text.txt", "5 \xE2\x82\xAC \xD0\x96 \xC3\xBC\n");
   int status = -1;
@@ -119,9 +119,9 @@ TEST_F(MultilingualE2e, APdfWithTheLasersCommandsDrawsWhatPc8LacksAsACountedQues
                              shellQuoted(directory.file("out.pdf")) + " text.txt </dev/null 2>&1",
                          &status);
   ASSERT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("2 Zeichen sind auf diesem Drucker nicht druckbar (€ Ж)"), std::string::npos) << output;
+  EXPECT_EQ(output.find("nicht druckbar"), std::string::npos) << output;
   const std::string text = commandOutput("pdftotext " + shellQuoted(directory.file("out.pdf")) + " -");
-  EXPECT_NE(text.find("5 ? ? ü"), std::string::npos) << text;
+  EXPECT_NE(text.find("5 € Ж ü"), std::string::npos) << text;
 }
 
 TEST_F(MultilingualE2e, Utf16WithItsMarkAndLatin9PrintTheirCharacters) {

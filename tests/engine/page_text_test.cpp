@@ -8,6 +8,7 @@
 #include "platform/text/text_style.h"
 #include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
+#include "printer/pcl/cell_text.h"
 #include "printer/pcl/symbol_sets.h"
 #include "support/kit_fixture.h"
 #include "support/scripted_printer.h"
@@ -51,13 +52,15 @@ TEST(PlaceText, NoByteOfTheTextReachesThePrinterAsACommandUnlessItPassesRaw) {
     PrinterChannel channel{printer, io.kit};
     PageImage image{channel, io.kit};
     image.AtPrintSize(16, 1);
+    const PrinterProfile deskJet = printerProfile(PclProfile::DeskJet, PaperSize::A4);
+    image.setTextEncoding(PclCellText(symbolSetChoice(PclProfile::DeskJet, deskJet), c.commandBytes));
     placeText(image, 1, 1, c.text, c.commandBytes);
     image.AtPrintFlush();
     EXPECT_EQ(printer.text(), c.sent) << c.text;
   }
 }
 
-// A page line of characters: in the laser's sets, each changed to where it is needed and
+// A page line of characters, placed as its cells and encoded as the image is flushed: in the laser's sets, each changed to where it is needed and
 // PC-8 selected again behind the line (past the row's last cell, or in front of the
 // next line's own commands); on the DeskJet in PC-8, '?' for the rest.
 TEST(PlaceCharacters, EachCharacterGoesOutInASetThatHoldsItOrAsAQuestionMark) {
@@ -95,10 +98,12 @@ TEST(PlaceCharacters, EachCharacterGoesOutInASetThatHoldsItOrAsAQuestionMark) {
     PrinterChannel channel{printer, io.kit};
     PageImage image{channel, io.kit};
     image.AtPrintSize(8, 1);
-    const SymbolSetChoice choice = symbolSetChoice(c.profile.kind, c.profile);
+    const PclCellText text(symbolSetChoice(c.profile.kind, c.profile), c.profile.commandBytes);
+    image.setTextEncoding(text);
+    const auto prints = [&](char32_t character) { return text.prints(character); };
     std::u32string unprintable;
-    placeCharacters(image, 5, 1, c.right, choice, c.profile.commandBytes, unprintable);
-    placeCharacters(image, 1, 1, c.left, choice, c.profile.commandBytes, unprintable);
+    placeCharacters(image, 5, 1, c.right, prints, unprintable);
+    placeCharacters(image, 1, 1, c.left, prints, unprintable);
     image.AtPrintFlush();
     EXPECT_EQ(printer.text(), c.sent);
     EXPECT_EQ(unprintable, c.unprintable);

@@ -227,5 +227,46 @@ TEST_F(PageImageTest, LargestBlockIsAccepted) {
   EXPECT_EQ(image.cell(255, 257), 'Z');
 }
 
+// Each byte placed is the CP437 character it stands for, and goes out as that byte.
+TEST_F(PageImageTest, EveryBytePlacedGoesOutAsItWasPlaced) {
+  std::string all;
+  for (int byte = 1; byte <= 0xFF; ++byte) all.push_back(static_cast<char>(byte));
+  image.AtPrint(1, 1, all.substr(0, 183));
+  image.AtPrint(1, 2, all.substr(183));
+  EXPECT_EQ(image.cell(0x84, 1), U'ä');
+  EXPECT_EQ(flush(), all.substr(0, 183) + kLineEnd + all.substr(183) + kLineEnd + emptyLines(65));
+}
+
+// An output that draws the characters gets the side as its cells, and no byte of it;
+// one that cannot tell yet gets both.
+TEST_F(PageImageTest, AnOutputThatDrawsGetsTheCells) {
+  struct DrawingPrinter : testing::ScriptedPrinter {
+    SideForm formOfNextSide() override { return form; }
+    void takeSide(const CellGrid& side) override { sides.push_back(side); }
+    SideForm form = SideForm::Characters;
+    std::vector<CellGrid> sides;
+  };
+  DrawingPrinter drawing;
+  PrinterChannel drawingChannel{drawing, io.kit};
+  PageImage side{drawingChannel, io.kit};
+  side.AtPrintSize(12, 2);
+  side.AtPrint(1, 1, "\x84\x1B");
+  side.AtPrintCharacters(4, 1, "€ 日e\xCC\x81!");
+  side.AtPrintControl(1, 2, "\x1B(s3B");
+  side.AtPrintFlush();
+  ASSERT_EQ(drawing.sides.size(), 1u);
+  EXPECT_TRUE(drawing.taken.empty());
+  const CellGrid& cells = drawing.sides[0];
+  std::u32string row;
+  for (const TextCell& cell : cells.row(0)) row.push_back(cell.character);
+  EXPECT_EQ(row, U"ä← € 日" + std::u32string(1, TextCell::kWideTail) + U"e!   ");
+  EXPECT_EQ(cells.joinedMarks(cells.row(0)[7]), U"\u0301");
+
+  drawing.form = SideForm::Both;
+  side.AtPrintFlush();
+  EXPECT_EQ(drawing.sides.size(), 2u);
+  EXPECT_EQ(drawing.text(), "\x84\x1B ? ? e!" + kLineEnd + "\x1B(s3B" + blanks(12) + kLineEnd);
+}
+
 }  // namespace
 }  // namespace seitwerk

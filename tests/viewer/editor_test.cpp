@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/os/program_end.h"
+#include "platform/text/screen_text.h"
 #include "support/english_messages.h"
 #include "support/kit_fixture.h"
 #include "support/temporary_directory.h"
@@ -63,9 +64,14 @@ std::vector<std::string> dirEntries(const fs::path& dir) {
 }
 
 struct RecordingPrinter : EditorPrinter {
-  void printText(const std::vector<std::string>& lines, const EditorPrintSettings& settings) override {
-    jobs.push_back(formatPrintout(lines, settings));
+  void printText(const std::vector<std::u32string>& lines, const EditorPrintSettings& settings) override {
+    std::vector<std::string> inCp437;
+    inCp437.reserve(lines.size());
+    for (const std::u32string& line : lines) inCp437.push_back(printedLine(line));
+    jobs.push_back(formatPrintout(inCp437, settings));
+    pages.push_back(printoutPages(lines, settings));
   }
+  std::vector<std::vector<std::vector<std::u32string>>> pages;
   std::vector<std::string> jobs;
 };
 

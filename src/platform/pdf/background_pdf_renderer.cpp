@@ -24,17 +24,26 @@ BackgroundPdfRenderer::~BackgroundPdfRenderer() {
   worker_.join();
 }
 
-void BackgroundPdfRenderer::take(std::string_view bytes) {
+void BackgroundPdfRenderer::drawSide(const CellGrid& side) {
+  const std::size_t size =
+      static_cast<std::size_t>(side.width()) * static_cast<std::size_t>(side.height()) * sizeof(TextCell);
+  queue({Step::Side, side, {}, size});
+}
+
+void BackgroundPdfRenderer::drawPrintoutPage(const std::vector<std::u32string>& lines) {
+  std::size_t size = 0;
+  for (const std::u32string& line : lines) size += (line.size() + 8) * sizeof(char32_t);
+  queue({Step::PrintoutPage, {}, lines, size});
+}
+
+void BackgroundPdfRenderer::queue(Task task) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return queued_ < kQueueLimit || failure_; });
     if (failure_) std::rethrow_exception(failure_);
     const bool idle = tasks_.empty() && !busy_;
-    if (!tasks_.empty() && tasks_.back().step == Step::Bytes && tasks_.back().bytes.size() < kQueueLimit / 4)
-      tasks_.back().bytes.append(bytes);
-    else
-      tasks_.push_back({Step::Bytes, std::string(bytes)});
-    queued_ += bytes.size();
+    queued_ += task.size;
+    tasks_.push_back(std::move(task));
     if (idle) changed_.notify_all();
   }
   handOn();
@@ -43,24 +52,18 @@ void BackgroundPdfRenderer::take(std::string_view bytes) {
 void BackgroundPdfRenderer::endPass() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    tasks_.push_back({Step::EndPass, {}});
+    tasks_.push_back({Step::EndPass, {}, {}, 0});
     changed_.notify_all();
     waitDrawn(lock);
   }
   handOn();
 }
 
-void BackgroundPdfRenderer::beginPrintout() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  tasks_.push_back({Step::Printout, {}});
-  changed_.notify_all();
-}
-
 bool BackgroundPdfRenderer::finish() {
   bool finished = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    tasks_.push_back({Step::Finish, {}});
+    tasks_.push_back({Step::Finish, {}, {}, 0});
     changed_.notify_all();
     waitDrawn(lock);
     finished = finished_;
@@ -74,7 +77,7 @@ void BackgroundPdfRenderer::drop() {
   tasks_.clear();
   queued_ = 0;
   failure_ = nullptr;
-  tasks_.push_back({Step::Drop, {}});
+  tasks_.push_back({Step::Drop, {}, {}, 0});
   changed_.notify_all();
   changed_.wait(lock, [this] { return (tasks_.empty() && !busy_) || failure_; });
   failure_ = nullptr;
@@ -109,7 +112,7 @@ void BackgroundPdfRenderer::work() {
     if (stopping_) return;
     Task task = std::move(tasks_.front());
     tasks_.pop_front();
-    queued_ -= task.bytes.size();
+    queued_ -= task.size;
     busy_ = true;
     lock.unlock();
     std::exception_ptr failed;
@@ -127,8 +130,8 @@ void BackgroundPdfRenderer::work() {
 
 void BackgroundPdfRenderer::run(Task& task) {
   switch (task.step) {
-    case Step::Bytes: printer_.take(task.bytes); return;
-    case Step::Printout: printer_.beginPrintout(); return;
+    case Step::Side: printer_.drawSide(task.side); return;
+    case Step::PrintoutPage: printer_.drawPrintoutPage(task.lines); return;
     case Step::EndPass: printer_.endPass(); return;
     case Step::Finish: {
       const bool finished = printer_.finish();

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A PdfPrinter on a thread of its own: the bytes taken are queued and drawn while the
-// caller goes on making the next ones (reading page files, composing sides). The sink
-// is called on the caller's thread only, inside take(), endPass() and finish(), with
-// what the drawing thread has made so far; endPass(), finish(), drop() and pages()
-// wait until everything taken is drawn. A failure of the drawing is thrown from the
-// next call. The queue holds a bounded amount: take() waits while it is full.
+// A PdfPrinter on a thread of its own: the sides and printout pages given are queued,
+// each a copy, and drawn while the caller goes on making the next ones (reading page
+// files, composing sides). The sink is called on the caller's thread only, inside the
+// draw calls, endPass() and finish(), with what the drawing thread has made so far;
+// endPass(), finish(), drop() and pages() wait until everything given is drawn. A
+// failure of the drawing is thrown from the next call. The queue holds a bounded
+// amount: a draw call waits while it is full.
 
 #include <condition_variable>
 #include <deque>
@@ -29,20 +30,24 @@ class BackgroundPdfRenderer : public PdfRenderer {
   BackgroundPdfRenderer(const BackgroundPdfRenderer&) = delete;
   BackgroundPdfRenderer& operator=(const BackgroundPdfRenderer&) = delete;
 
-  void take(std::string_view bytes) override;
+  void drawSide(const CellGrid& side) override;
+  void drawPrintoutPage(const std::vector<std::u32string>& lines) override;
   void endPass() override;
-  void beginPrintout() override;
   bool finish() override;
   void drop() override;
   int pages() const override;
 
  private:
-  enum class Step { Bytes, Printout, EndPass, Finish, Drop };
+  enum class Step { Side, PrintoutPage, EndPass, Finish, Drop };
   struct Task {
     Step step;
-    std::string bytes;
+    CellGrid side;
+    std::vector<std::u32string> lines;
+    std::size_t size = 0;  // what it holds, in bytes
   };
 
+  // Queues a page to draw, once the queue has room for it.
+  void queue(Task task);
   void work();
   void run(Task& task);
   // Waits until the queue is drawn; throws what the drawing threw.
@@ -54,7 +59,7 @@ class BackgroundPdfRenderer : public PdfRenderer {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::deque<Task> tasks_;
-  std::size_t queued_ = 0;  // bytes in tasks_
+  std::size_t queued_ = 0;  // the sizes of tasks_
   bool busy_ = false;       // the drawing thread runs a task
   bool stopping_ = false;
   bool finished_ = false;  // what the last Finish returned

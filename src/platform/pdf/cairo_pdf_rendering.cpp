@@ -9,4 +9,9 @@ std::unique_ptr<PdfRenderer> CairoPdfRendering::renderer(PaperSize paper, PdfRen
   return std::make_unique<BackgroundPdfRenderer>(font_, paper, std::move(sink));
 }
 
+// A control code is drawn as its CP437 glyph, which the font has.
+bool CairoPdfRendering::draws(char32_t character) const {
+  return character < 0x20 || character == 0x7F || font_.covers(character);
+}
+
 }  // namespace seitwerk

@@ -13,6 +13,7 @@ class CairoPdfRendering : public PdfRendering {
   // Throws ProgramEnd (status 2, a German message) when the font is missing.
   CairoPdfRendering() = default;
   std::unique_ptr<PdfRenderer> renderer(PaperSize paper, PdfRenderer::Sink sink) override;
+  bool draws(char32_t character) const override;
   const PdfFont& font() const { return font_; }
 
  private:

@@ -30,6 +30,7 @@ std::string codePointName(int byte) {
 struct FontFile {
   std::string path;
   int index = 0;
+  FcCharSet* coverage = nullptr;  // the caller's to destroy
 };
 
 // The regular face of the family among the installed fonts; fontconfig's best match
@@ -39,7 +40,7 @@ bool findFontFile(FontFile& found) {
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(PdfFont::kFamily));
   FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_CHARSET, nullptr);
   FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
   bool ok = false;
   for (int i = 0; fonts && i < fonts->nfont && !ok; ++i) {
@@ -47,6 +48,9 @@ bool findFontFile(FontFile& found) {
     if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
     found.path = reinterpret_cast<const char*>(file);
     if (FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &found.index) != FcResultMatch) found.index = 0;
+    FcCharSet* coverage = nullptr;
+    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &coverage) == FcResultMatch)
+      found.coverage = FcCharSetCopy(coverage);
     ok = true;
   }
   if (fonts) FcFontSetDestroy(fonts);
@@ -63,6 +67,7 @@ PdfFont::PdfFont() {
     refuse(tr("Für die PDF-Ausgabe fehlt die Schrift \"") + std::string(kFamily) +
            tr("\" (Debian-Paket fonts-dejavu-core); bitte installieren."));
   file_ = font.path;
+  coverage_ = font.coverage;
 
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file_.c_str()));
@@ -80,8 +85,7 @@ PdfFont::PdfFont() {
   cairo_matrix_init_scale(&size, 1000, 1000);
   cairo_scaled_font_t* scaled = cairo_scaled_font_create(face_, &size, &unit, options);
   cairo_font_options_destroy(options);
-  std::unique_ptr<cairo_scaled_font_t, decltype(&cairo_scaled_font_destroy)> guard(scaled,
-                                                                                   cairo_scaled_font_destroy);
+  lookups_ = scaled;
   if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS)
     refuse(tr("Für die PDF-Ausgabe kann die Schrift \"") + file_ + tr("\" nicht geladen werden."));
 
@@ -90,17 +94,8 @@ PdfFont::PdfFont() {
   ascent_ = extents.ascent / 1000;
   descent_ = extents.descent / 1000;
   for (int byte = 0x01; byte <= 0xFF; ++byte) {
-    std::string utf8;
-    appendUtf8(utf8, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(),
-                                                                   static_cast<int>(utf8.size()), &glyphs, &count,
-                                                                   nullptr, nullptr, nullptr);
-    const bool found = status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
-    if (found) glyphs_[byte] = glyphs[0].index;
-    cairo_glyph_free(glyphs);
-    if (!found)
+    glyphs_[byte] = lookUp(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    if (glyphs_[byte] == 0)
       refuse(tr("Für die PDF-Ausgabe fehlt der Schrift \"") + file_ + tr("\" das Zeichen ") + codePointName(byte) +
              ".");
   }
@@ -110,6 +105,27 @@ PdfFont::PdfFont() {
   advance_ = m.x_advance / 1000;
 }
 
-PdfFont::~PdfFont() { cairo_font_face_destroy(face_); }
+PdfFont::~PdfFont() {
+  if (lookups_) cairo_scaled_font_destroy(lookups_);
+  cairo_font_face_destroy(face_);
+  if (coverage_) FcCharSetDestroy(coverage_);
+}
+
+bool PdfFont::covers(char32_t character) const {
+  return coverage_ != nullptr && FcCharSetHasChar(coverage_, static_cast<FcChar32>(character));
+}
+
+unsigned long PdfFont::lookUp(char32_t character) const {
+  std::string utf8;
+  appendUtf8(utf8, character);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  const cairo_status_t status = cairo_scaled_font_text_to_glyphs(lookups_, 0, 0, utf8.data(),
+                                                                 static_cast<int>(utf8.size()), &glyphs, &count,
+                                                                 nullptr, nullptr, nullptr);
+  const unsigned long glyph = status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : 0;
+  cairo_glyph_free(glyphs);
+  return glyph;
+}
 
 }  // namespace seitwerk

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The font of the PDF pages: DejaVu Sans Mono (Debian's fonts-dejavu-core), found
-// through fontconfig. It is monospaced and has a glyph for every character of CP437.
+// through fontconfig. It is monospaced and has a glyph for every character of CP437;
+// its other glyphs are looked up as they are needed.
 
 #include <array>
 #include <string>
 
-typedef struct _cairo_font_face cairo_font_face_t;  // NOLINT(bugprone-reserved-identifier): cairo's own name
+typedef struct _cairo_font_face cairo_font_face_t;      // NOLINT(bugprone-reserved-identifier): cairo's own name
+typedef struct _cairo_scaled_font cairo_scaled_font_t;  // NOLINT(bugprone-reserved-identifier): cairo's own name
+typedef struct _FcCharSet FcCharSet;  // NOLINT(bugprone-reserved-identifier): fontconfig's own name
 
 namespace seitwerk {
 
@@ -26,6 +29,11 @@ class PdfFont {
   // The glyph of a CP437 byte (0x01 to 0xFF; the codes below 32 are the screen's
   // glyphs, as PC-8 prints them).
   unsigned long glyph(unsigned char byte) const { return glyphs_[byte]; }
+  // Whether the font has a glyph for the character (any thread may ask).
+  bool covers(char32_t character) const;
+  // The glyph of a character; 0 where the font has none. A lookup that may be slow:
+  // a drawing keeps what it found.
+  unsigned long lookUp(char32_t character) const;
   // The advance of every glyph at a font size of 1, and the ascent and descent.
   double advance() const { return advance_; }
   double ascent() const { return ascent_; }
@@ -34,6 +42,8 @@ class PdfFont {
  private:
   std::string file_;
   cairo_font_face_t* face_ = nullptr;
+  cairo_scaled_font_t* lookups_ = nullptr;  // at 1000 units an em
+  FcCharSet* coverage_ = nullptr;
   std::array<unsigned long, 256> glyphs_{};
   double advance_ = 0;
   double ascent_ = 0;

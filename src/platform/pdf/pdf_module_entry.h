@@ -8,8 +8,8 @@
 // gives a new rendering (the caller owns it), or null with the German console text of
 // why not (the font is missing) in *message.
 
-#define SEITWERK_PDF_MODULE_ENTRY seitwerk_pdf_rendering_2
-#define SEITWERK_PDF_MODULE_ENTRY_NAME "seitwerk_pdf_rendering_2"
+#define SEITWERK_PDF_MODULE_ENTRY seitwerk_pdf_rendering_3
+#define SEITWERK_PDF_MODULE_ENTRY_NAME "seitwerk_pdf_rendering_3"
 // The module's file name, beside the program in the build tree and in the program's
 // library directory once installed.
 #define SEITWERK_PDF_MODULE_FILE "seitwerk-pdf.so"

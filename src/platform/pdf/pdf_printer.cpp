@@ -6,25 +6,25 @@
 namespace seitwerk {
 
 PdfPrinter::PdfPrinter(const PdfFont& font, PaperSize paper, PdfSides::Sink sink)
-    : font_(font),
-      paper_(paper),
-      sink_(std::move(sink)),
-      reader_([this](const SideReader::Side& side) { draw(side); }) {}
+    : font_(font), paper_(paper), sink_(std::move(sink)) {}
 
-void PdfPrinter::draw(const SideReader::Side& side) {
-  const PdfGrid grid = printout_ ? printoutGrid(paper_) : kSideGrid;
+PdfSides& PdfPrinter::document(const PdfGrid& grid) {
   if (!document_)
     document_ = std::make_unique<PdfSides>(font_, paper_, grid, [this](std::string_view bytes) {
       if (!dropping_) sink_(bytes);
     });
-  document_->draw(printout_ ? wrappedRows(side, grid.columns) : side);
+  return *document_;
 }
 
-void PdfPrinter::beginPrintout() { readAs(true); }
+void PdfPrinter::drawSide(const CellGrid& side) { document(kSideGrid).draw(side); }
+
+void PdfPrinter::drawPrintoutPage(const std::vector<std::u32string>& lines) {
+  const PdfGrid grid = printoutGrid(paper_);
+  for (const std::vector<std::u32string>& sheet : printoutSheets(lines, paper_))
+    document(grid).draw(wrappedRows(sheet, grid.columns));
+}
 
 bool PdfPrinter::finish() {
-  reader_.endJob();
-  readAs(false);
   if (!document_) return false;
   document_->finish();
   document_.reset();
@@ -32,16 +32,9 @@ bool PdfPrinter::finish() {
 }
 
 void PdfPrinter::drop() {
-  readAs(false);
   dropping_ = true;
   document_.reset();
   dropping_ = false;
-}
-
-void PdfPrinter::readAs(bool printout) {
-  printout_ = printout;
-  const auto drawn = [this](const SideReader::Side& side) { draw(side); };
-  reader_ = printout ? SideReader(drawn, printoutBreaks(paper_)) : SideReader(drawn);
 }
 
 }  // namespace seitwerk

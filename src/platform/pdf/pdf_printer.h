@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A virtual printer that prints on PDF pages: it takes the bytes a PCL text printer is
-// sent and draws each side it would print as one page of a PDF document, which goes to
-// the sink as it grows; a printout's pages are drawn as its own (pdf_printout.h). The
-// document begins with its first page, so a job without rows (the printer setup alone,
-// the reset) makes none.
+// A virtual printer that prints on PDF pages: it draws each side of a print run as one
+// landscape page of a PDF document, which goes to the sink as it grows; a printout's
+// pages are drawn as its own (pdf_printout.h). The document begins with its first page,
+// so a job that draws none makes none.
 
 #include <memory>
-#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_font.h"
 #include "platform/pdf/pdf_rendering.h"
 #include "platform/pdf/pdf_sides.h"
-#include "platform/pdf/side_reader.h"
 
 namespace seitwerk {
 
@@ -22,23 +21,20 @@ class PdfPrinter : public PdfRenderer {
  public:
   PdfPrinter(const PdfFont& font, PaperSize paper, PdfSides::Sink sink);
 
-  void take(std::string_view bytes) override { reader_.take(bytes); }
-  void endPass() override { reader_.endJob(); }
-  void beginPrintout() override;
+  void drawSide(const CellGrid& side) override;
+  void drawPrintoutPage(const std::vector<std::u32string>& lines) override;
+  void endPass() override {}
   bool finish() override;
   void drop() override;
   int pages() const override { return document_ ? document_->pages() : 0; }
 
  private:
-  void draw(const SideReader::Side& side);
-  // Reads the bytes from now on as sides, or as a printout's pages.
-  void readAs(bool printout);
+  // The document begun, on the grid of its first page.
+  PdfSides& document(const PdfGrid& grid);
 
   const PdfFont& font_;
   PaperSize paper_;
   PdfSides::Sink sink_;
-  SideReader reader_;
-  bool printout_ = false;
   std::unique_ptr<PdfSides> document_;
   bool dropping_ = false;
 };

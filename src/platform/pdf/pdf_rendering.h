@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Drawing a text job on PDF pages. A PdfRenderer takes the bytes a PCL text printer is
-// sent (the printer setup, 67 rows a side each ended by CR LF, the reset) and draws each
-// side it would print as one landscape page, or a printout's pages as its own; the PDF
-// bytes go to its sink as the document grows, and the document is complete once
-// finish() returns.
+// Drawing a text job on PDF pages. A PdfRenderer draws each side of a print run it is
+// given, as its cells (text_cells.h), as one landscape page, and each page of a
+// printout (the viewer's) as its lines on portrait pages of its own; the PDF bytes go to
+// its sink as the document grows, and the document is complete once finish() returns.
 //
 // The drawing itself (cairo, FreeType, fontconfig and the font) lives in a module of
 // its own that is loaded only when a PDF target is chosen (loadPdfRendering in
@@ -13,9 +12,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/paper/paper_size.h"
+#include "platform/text/text_cells.h"
 
 namespace seitwerk {
 
@@ -24,18 +26,17 @@ class PdfRenderer {
   using Sink = std::function<void(std::string_view pdfBytes)>;
 
   virtual ~PdfRenderer() = default;
-  // Bytes of the printer stream, in any pieces.
-  virtual void take(std::string_view bytes) = 0;
-  // The bytes from now until finish() are a plain printout (lines ended by CR LF, pages
-  // by form feeds), drawn a portrait page each of its pages. Called before its first
-  // byte, when no document is begun.
-  virtual void beginPrintout() = 0;
-  // A pass of the job ends: rows that do not make a full side yet become a page. The
-  // document stays open for the next pass.
+  // One side of a print run: a landscape page, its rows in a grid of character cells as
+  // a PCL text printer sets them.
+  virtual void drawSide(const CellGrid& side) = 0;
+  // One page of a printout: its lines (a line too long for the paper goes on in the next
+  // row) on a portrait page, or on as many as it takes at the printer's text length.
+  virtual void drawPrintoutPage(const std::vector<std::u32string>& lines) = 0;
+  // A pass of the job ends: what is drawn goes to the sink. The document stays open for
+  // the next pass.
   virtual void endPass() = 0;
-  // Ends the pass and writes the rest of the document to the sink; false when there is
-  // no document, as no page was drawn since the last finish(). The next byte taken
-  // begins a new document.
+  // Writes the rest of the document to the sink; false when there is no document, as no
+  // page was drawn since the last finish(). The next page drawn begins a new document.
   virtual bool finish() = 0;
   // Forgets the document begun without writing more of it to the sink.
   virtual void drop() = 0;
@@ -49,6 +50,8 @@ class PdfRendering {
  public:
   virtual ~PdfRendering() = default;
   virtual std::unique_ptr<PdfRenderer> renderer(PaperSize paper, PdfRenderer::Sink sink) = 0;
+  // Whether the font draws the character; one it does not is drawn as '?'.
+  virtual bool draws(char32_t character) const = 0;
 };
 
 }  // namespace seitwerk

@@ -54,13 +54,13 @@ PdfSides::Cells PdfSides::cellsFor(int rows) const {
   return cells;
 }
 
-void PdfSides::draw(const std::vector<std::string>& rows) {
+void PdfSides::draw(const CellGrid& page) {
   if (finished_) throw std::logic_error("PdfSides::draw after finish");
-  const int count = static_cast<int>(rows.size());
+  const int count = page.height();
   const Cells cells = cellsFor(count);
   cairo_set_font_size(cairo_, cells.advance / font_.advance());
   glyphs_.clear();
-  for (int row = 0; row < count; ++row) addRow(cells, row, rows[static_cast<std::size_t>(row)]);
+  for (int row = 0; row < count; ++row) addRow(cells, row, page);
   cairo_show_glyphs(cairo_, glyphs_.data(), static_cast<int>(glyphs_.size()));
   cairo_show_page(cairo_);
   ++pages_;
@@ -74,22 +74,43 @@ void PdfSides::finish() {
   cairo_surface_destroy(surface_);
 }
 
+unsigned long PdfSides::glyphOf(char32_t character) {
+  if (character < 0x20 || character == 0x7F) return font_.glyph(static_cast<unsigned char>(character));
+  if (character > 0xFFFF) {
+    const unsigned long glyph = font_.lookUp(character);
+    return glyph != 0 ? glyph : font_.glyph('?');
+  }
+  if (planeGlyphs_.empty()) planeGlyphs_.assign(0x10000, 0);
+  std::uint32_t& known = planeGlyphs_[character];
+  if (known == 0) {
+    const unsigned long glyph = font_.lookUp(character);
+    known = static_cast<std::uint32_t>(glyph != 0 ? glyph : font_.glyph('?'));
+  }
+  return known;
+}
+
 // Adds the row's glyphs, each at its column. A blank between two characters is drawn
 // too, so that words read apart as the row shows them; a run of two or more blanks is
 // left out, as a viewer and pdftotext place the text by its position. The whole page
 // goes to cairo in one call: a call costs more than its glyphs, and every glyph costs.
-void PdfSides::addRow(const Cells& cells, int row, std::string_view bytes) {
-  const std::size_t end = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(grid_.columns));
+void PdfSides::addRow(const Cells& cells, int row, const CellGrid& page) {
+  const std::span<const TextCell> rowCells = page.row(row);
+  const std::size_t end = std::min<std::size_t>(rowCells.size(), static_cast<std::size_t>(grid_.columns));
   const double y = cells.baseline + row * cells.pitch;
-  const auto inked = [&](std::size_t column) { return bytes[column] != ' ' && bytes[column] != '\0'; };
+  const auto inked = [&](std::size_t column) {
+    return rowCells[column].character != U' ' || rowCells[column].joined != 0;
+  };
   for (std::size_t column = 0; column < end; ++column) {
-    auto byte = static_cast<unsigned char>(bytes[column]);
+    const TextCell& cell = rowCells[column];
+    if (cell.character == TextCell::kWideTail) continue;
+    const double x = cells.left + static_cast<double>(column) * cells.advance;
     if (!inked(column)) {
       const bool between = column > 0 && column + 1 < end && inked(column - 1) && inked(column + 1);
-      if (!between) continue;
-      byte = ' ';
+      if (between) glyphs_.push_back({glyphOf(U' '), x, y});
+      continue;
     }
-    glyphs_.push_back({font_.glyph(byte), cells.left + static_cast<double>(column) * cells.advance, y});
+    glyphs_.push_back({glyphOf(cell.character), x, y});
+    for (const char32_t mark : page.joinedMarks(cell)) glyphs_.push_back({glyphOf(mark), x, y});
   }
 }
 

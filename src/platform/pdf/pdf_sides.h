@@ -4,16 +4,19 @@
 // as a PCL text printer sets them, the grid centred on the paper: a print run's sides
 // (kSideGrid: landscape, 16.67 characters an inch, 9 lines an inch, 183 columns by 67
 // rows), or another grid (a printout's). A page of more rows than its grid is set
-// smaller, every cell alike, so that it still fills one page. The text is real text,
-// its font embedded as a subset, so that it can be selected and searched: cairo gives
-// each glyph the character the font maps to it, and DejaVu Sans Mono maps one to each
-// of CP437's.
+// smaller, every cell alike, so that it still fills one page. Each cell's character is
+// drawn as the font has it, a control code as its CP437 glyph (as a PCL printer prints
+// it in PC-8), a character that the font lacks as '?'; a wide character from its first
+// cell, the marks that join a character at its place. The text is real text, its font
+// embedded as a subset, so that it can be selected and searched: cairo gives each glyph
+// the character the font maps to it.
 //
 // The document is written through cairo's PDF surface as it grows: each page goes to
 // the sink when it is done, the fonts and the trailer when the document is finished.
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +24,7 @@
 
 #include "platform/paper/paper_size.h"
 #include "platform/pdf/pdf_font.h"
+#include "platform/text/text_cells.h"
 
 namespace seitwerk {
 
@@ -45,9 +49,8 @@ class PdfSides {
   PdfSides(const PdfSides&) = delete;
   PdfSides& operator=(const PdfSides&) = delete;
 
-  // One page of the rows (CP437 bytes, one a column, a NUL blank); a row is cut at the
-  // grid's columns.
-  void draw(const std::vector<std::string>& rows);
+  // One page of the cells' rows; a row is cut at the grid's columns.
+  void draw(const CellGrid& page);
   // Writes the rest of the document; nothing can be drawn after it.
   void finish();
   int pages() const { return pages_; }
@@ -61,7 +64,9 @@ class PdfSides {
     double baseline;  // of the first row
   };
   Cells cellsFor(int rows) const;
-  void addRow(const Cells& cells, int row, std::string_view bytes);
+  void addRow(const Cells& cells, int row, const CellGrid& page);
+  // The glyph a character is drawn with, looked up once a document.
+  unsigned long glyphOf(char32_t character);
 
   const PdfFont& font_;
   PdfGrid grid_;
@@ -74,6 +79,9 @@ class PdfSides {
   bool finished_ = false;
   // The glyphs of the page being drawn, kept between pages.
   std::vector<cairo_glyph_t> glyphs_;
+  // The glyphs of the characters of the basic plane found so far, 0 for none yet; of
+  // the others, looked up each time.
+  std::vector<std::uint32_t> planeGlyphs_;
 };
 
 }  // namespace seitwerk

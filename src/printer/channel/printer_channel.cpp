@@ -85,6 +85,24 @@ void PrinterChannel::DeliverBuffer(std::string_view bytes) {
   }
 }
 
+bool PrinterChannel::readyToHandOver() {
+  if (!open_ || !printingOn_ || aborted_) return false;
+  while (!printer_status::isReady(port_.status())) {
+    fault_ = true;
+    WaitForPrinter();
+  }
+  fault_ = false;
+  return true;
+}
+
+void PrinterChannel::sendSide(const CellGrid& side) {
+  if (readyToHandOver()) port_.takeSide(side);
+}
+
+void PrinterChannel::sendPrintoutPage(const std::vector<std::u32string>& lines) {
+  if (readyToHandOver()) port_.takePrintoutPage(lines);
+}
+
 void PrinterChannel::endJob() {
   port_.endJob();
   awaitDelivery();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "printer/channel/printer_operator.h"
 #include "printer/output/printer_port.h"
@@ -44,6 +45,13 @@ class PrinterChannel {
   void write(std::string_view bytes);
   void write(std::uint8_t byte);
   void writeLineEnd();  // CR LF
+  // The form the port takes the next side or printout page in (PrinterPort::formOfNextSide).
+  SideForm formOfNextSide() { return port_.formOfNextSide(); }
+  // A side, or a printout's page, to a port that takes the characters: handed over once
+  // the printer reports ready, as a byte is, and only while PrintingOn. No recorder
+  // sees it.
+  void sendSide(const CellGrid& side);
+  void sendPrintoutPage(const std::vector<std::u32string>& lines);
   // One print job is complete. A target that could not hand the job on holds the
   // operator prompt, as a fault before a byte does, until it has; one that cannot tell
   // whether it printed whole ends the program through the error halt (code 162).
@@ -88,6 +96,8 @@ class PrinterChannel {
   // Hands at most kBufferSize bytes to the printer, each after a status query, waiting
   // for the printer wherever it reports a fault.
   void DeliverBuffer(std::string_view bytes);
+  // Waits until the printer reports ready; false when nothing may go out.
+  bool readyToHandOver();
   void sendHeldByte(std::uint8_t byte);
   void WaitForPrinter();
   [[noreturn]] void giveUp();

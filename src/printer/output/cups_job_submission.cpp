@@ -112,14 +112,12 @@ bool CupsJobSubmission::draw(CupsJob& job) {
     const auto renderer = drawing_.rendering().renderer(drawing_.paper, [&](std::string_view bytes) {
       document.append(bytes);  // kept in memory while the disk is full
     });
-    if (job.printout) renderer->beginPrintout();
-    job.bytes.forEachChunk([&](std::string_view bytes) {
-      renderer->take(bytes);
-      return true;
-    });
+    job.sides.readInto({[&](const CellGrid& side) { renderer->drawSide(side); },
+                        [&](const std::vector<std::u32string>& lines) { renderer->drawPrintoutPage(lines); }});
     drawn = renderer->finish();
   }
   job.bytes = drawn ? std::move(document) : JobSpool();
+  job.sides = SideSpool();
   job.content = CupsJob::Content::Pdf;
   job.preamble.clear();
   return drawn;
@@ -133,7 +131,10 @@ bool CupsJobSubmission::submit(CupsJob& job) {
   if (job.content == CupsJob::Content::Undecided) {
     const std::optional<CupsJobFormat> format = drawing_.chooseFormat();
     if (!format) return false;
-    if (*format == CupsJobFormat::Pcl) job.content = CupsJob::Content::Pcl;
+    if (*format == CupsJobFormat::Pcl) {
+      job.content = CupsJob::Content::Pcl;
+      job.sides = SideSpool();
+    }
     if (*format == CupsJobFormat::Pdf && !draw(job)) return true;  // no page: nothing to print
   }
   const bool pdf = job.content == CupsJob::Content::Pdf;

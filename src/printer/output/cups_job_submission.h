@@ -4,7 +4,7 @@
 // (Create-Job), then its bytes are streamed as its document (Send-Document); it states
 // its sides, its copies and, as PDF, the pages as drawn (orientation-requested,
 // print-scaling none, the paper as media). A job whose language was still open is given
-// it now, and drawn first where it goes as PDF.
+// it now, and its sides drawn first where it goes as PDF.
 //
 // A job not taken is kept, and offered again, the oldest first, at every deliver(). A
 // job whose submission failed after it was made is looked up first (by id and uuid): one
@@ -28,15 +28,18 @@
 #include "printer/output/cups_queue_client.h"
 #include "printer/output/job_spool.h"
 #include "printer/output/printer_port.h"
+#include "printer/output/side_spool.h"
 
 namespace seitwerk {
 
 // A complete job, as it waits to be submitted.
 struct CupsJob {
-  // What its spool holds: printer bytes whose language is still to be chosen, printer
-  // bytes to go as PCL, or the PDF document drawn from them.
+  // What its spool holds: printer bytes whose language is still to be chosen (with the
+  // sides' characters beside them), printer bytes to go as PCL, or the PDF document
+  // drawn from the sides.
   enum class Content { Undecided, Pcl, Pdf };
   JobSpool bytes;
+  SideSpool sides;  // while Undecided
   Content content = Content::Undecided;
   std::string preamble;   // sent in front of the bytes; empty for none
   bool printout = false;  // drawn as a printout's pages, upright
@@ -88,8 +91,8 @@ class CupsJobSubmission {
     std::optional<int> kiloOctets;  // job-k-octets: the size of its documents
   };
 
-  // Draws the job's bytes as a PDF document that takes their place; false when it has
-  // no page.
+  // Draws the job's sides as a PDF document that takes the place of its bytes; false
+  // when it has no page.
   bool draw(CupsJob& job);
   // Submits the job, drawn first if it goes as PDF; true when it is through (or had
   // nothing to print).

@@ -208,9 +208,31 @@ void CupsPrinterPort::takeIntoJob(std::string_view bytes) {
     carry_ = window.substr(window.size() - std::min(window.size(), preamble_.size() - 1));
   }
   if (!jobBegun_) beginJob();
+  // The printer's commands are nothing to a PDF job.
+  if (!renderer_ && !job_.append(bytes)) spoolFault_ = true;
+}
+
+SideForm CupsPrinterPort::formOfNextSide() {
+  if (!jobBegun_) beginJob();
+  using Content = CupsJob::Content;
+  return gathered_ == Content::Pcl   ? SideForm::Bytes
+         : gathered_ == Content::Pdf ? SideForm::Characters
+                                     : SideForm::Both;
+}
+
+void CupsPrinterPort::takeSide(const CellGrid& side) {
+  if (!jobBegun_) beginJob();
   if (renderer_)
-    renderer_->take(bytes);
-  else if (!job_.append(bytes))
+    renderer_->drawSide(side);
+  else if (gathered_ == CupsJob::Content::Undecided && !sides_.appendSide(side))
+    spoolFault_ = true;
+}
+
+void CupsPrinterPort::takePrintoutPage(const std::vector<std::u32string>& lines) {
+  if (!jobBegun_) beginJob();
+  if (renderer_)
+    renderer_->drawPrintoutPage(lines);
+  else if (gathered_ == CupsJob::Content::Undecided && !sides_.appendPrintoutPage(lines))
     spoolFault_ = true;
 }
 
@@ -223,7 +245,6 @@ void CupsPrinterPort::beginJob() {
   renderer_ = rendering().renderer(pdf_.paper, [this](std::string_view document) {
     if (!job_.append(document)) spoolFault_ = true;
   });
-  if (printout_) renderer_->beginPrintout();
 }
 
 std::uint8_t CupsPrinterPort::send(std::uint8_t byte) {
@@ -240,7 +261,7 @@ std::size_t CupsPrinterPort::sendWhileReady(std::string_view bytes) {
 
 std::uint8_t CupsPrinterPort::status() {
   // A spool file that could not be written (a full disk) holds the output until it can.
-  if (spoolFault_) spoolFault_ = !job_.store();
+  if (spoolFault_) spoolFault_ = !(job_.store() && sides_.store());
   if (spoolFault_) {
     faultCause_.clear();  // the full disk says it all
     return printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
@@ -353,8 +374,10 @@ void CupsPrinterPort::endJob() {
     printed = reset_.empty() || job_.size() != reset_.size() || !job_.startsWith(reset_);
   }
   complete.bytes = std::move(job_);
+  complete.sides = std::move(sides_);
   if (jobHasPreamble_) preambleSeen_ = true;
   job_ = JobSpool();
+  sides_ = SideSpool();
   jobBegun_ = false;
   jobHasPreamble_ = false;
   carry_.clear();
@@ -368,6 +391,7 @@ void CupsPrinterPort::abandonJob() {
   renderer_.reset();
   printout_ = false;
   job_ = JobSpool();
+  sides_ = SideSpool();
   jobBegun_ = false;
   jobHasPreamble_ = false;
   carry_.clear();

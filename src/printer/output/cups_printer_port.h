@@ -9,12 +9,13 @@
 // printer setup (the job preamble) is sent with it in front once the setup has been
 // seen, since the printer may reset between jobs; the viewer's printout is sent with
 // the printout's own setup in front instead (setPrintoutSetup). In PDF (application/pdf) the job's
-// bytes are drawn, as they come, as a document of one landscape page a side, and the
-// document is spooled and sent asking for the pages as drawn: orientation-requested
-// landscape, print-scaling none and the paper as media; a job without a page is not sent,
-// nor one that holds the profile's reset alone (setJobCommands). The language is chosen
-// at a job's first byte, or, when the scheduler cannot say then, as the job is submitted
-// (its bytes drawn then). Every job states its sides, so that none takes the queue's
+// sides are drawn from their characters, as they come, as a document of one landscape
+// page a side, and the document is spooled and sent asking for the pages as drawn:
+// orientation-requested landscape, print-scaling none and the paper as media; a job
+// without a page is not sent, nor one that holds the profile's reset alone
+// (setJobCommands). The language is chosen at a job's first byte or side, or, when the
+// scheduler cannot say then, as the job is submitted: the job then takes its sides in
+// both forms, the bytes and the characters (side_spool.h), and is drawn then. Every job states its sides, so that none takes the queue's
 // default.
 //
 // The status comes from the queue's printer-state, printer-state-reasons and
@@ -50,6 +51,7 @@
 #include "printer/output/job_spool.h"
 #include "printer/output/output_format.h"
 #include "printer/output/printer_port.h"
+#include "printer/output/side_spool.h"
 
 namespace seitwerk {
 
@@ -143,6 +145,12 @@ class CupsPrinterPort : public PrinterPort {
   PrinterFacts facts() const override { return facts_; }
   // The job under way is the viewer's printout: a PDF job is drawn as its own pages.
   void beginPrintout() override { printout_ = true; }
+  // Begins the job if it has not begun: in the form of its language.
+  SideForm formOfNextSide() override;
+  void takeSide(const CellGrid& side) override;
+  void takePrintoutPage(const std::vector<std::u32string>& lines) override;
+  // For a job in PDF, whether its font draws the character.
+  bool drawsCharacter(char32_t character) override { return rendering().draws(character); }
   // What the jobs ended from now on ask for: their sides (one-sided until told
   // otherwise), and more than one copy as copies, collated.
   void setJobTicket(const JobTicket& request) override { request_ = request; }
@@ -207,7 +215,8 @@ class CupsPrinterPort : public PrinterPort {
   std::string carry_;      // the job's last bytes, to find the preamble across pieces
   bool spoolFault_ = false;
 
-  JobSpool job_;  // the job being gathered
+  JobSpool job_;     // the job being gathered
+  SideSpool sides_;  // its sides' characters, while its language is open
   bool jobBegun_ = false;
   CupsJob::Content gathered_ = CupsJob::Content::Undecided;  // what job_ holds
   bool jobHasPreamble_ = false;

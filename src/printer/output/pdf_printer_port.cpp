@@ -72,15 +72,11 @@ PdfPrinterPort::~PdfPrinterPort() {
   removeTemporary();  // nothing half written is left behind
 }
 
-std::uint8_t PdfPrinterPort::send(std::uint8_t byte) {
-  const char one = static_cast<char>(byte);
-  printer_->take(std::string_view(&one, 1));
-  return printer_status::Ready;
-}
+// The printer's commands are no page: they are taken and dropped.
+std::uint8_t PdfPrinterPort::send(std::uint8_t /*byte*/) { return printer_status::Ready; }
 
 std::size_t PdfPrinterPort::sendWhileReady(std::string_view bytes) {
   if (!printer_status::isReady(status())) return 0;
-  printer_->take(bytes);
   return bytes.size();
 }
 

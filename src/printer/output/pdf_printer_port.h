@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A PDF file as the printer: the bytes a PCL text printer would be sent are drawn as
-// PDF pages, one landscape page a printed side; a printout (the viewer's) as pages of
-// its own, portrait. Every print run (all its passes, in the order printed) becomes the
+// A PDF file as the printer: it takes each side as its characters and draws it as a
+// PDF page, one landscape page a printed side; a printout's pages (the viewer's) as
+// pages of their own, portrait. The printer bytes (the setup, the reset) mean nothing
+// to it. Every print run (all its passes, in the order printed) becomes the
 // whole file: it is written beside the file under a temporary name and put in its
 // place when the run ends, so the file holds the last complete run and never half a
 // document. A new file is 0666 less the umask, as other tools make a user's document;
@@ -47,7 +48,10 @@ class PdfPrinterPort : public PrinterPort {
   // A pass ends: a side begun is drawn; the document stays open for the run's next pass.
   void endJob() override;
   void endRun() override;
-  void beginPrintout() override { printer_->beginPrintout(); }
+  SideForm formOfNextSide() override { return SideForm::Characters; }
+  void takeSide(const CellGrid& side) override { printer_->drawSide(side); }
+  void takePrintoutPage(const std::vector<std::u32string>& lines) override { printer_->drawPrintoutPage(lines); }
+  bool drawsCharacter(char32_t character) override { return rendering_->draws(character); }
   // A PDF file holds one copy of the run, however many are asked.
   CopyMaking copyMaking() const override { return CopyMaking::OneOnly; }
   // A run whose document could not be written whole yet, or not put in place.

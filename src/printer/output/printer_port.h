@@ -15,6 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "platform/text/text_cells.h"
 #include "printer/output/printer_facts.h"
 
 namespace seitwerk {
@@ -46,6 +49,14 @@ enum class CopyMaking {
 // The language a job goes to the printer in: the printer bytes themselves (PCL), or a
 // PDF document drawn from them.
 enum class JobLanguage { Pcl, Pdf };
+
+// The form in which an output takes a print run's side or a printout's page.
+enum class SideForm {
+  Bytes,       // the printer bytes, through the channel: a device, a file, a queue in PCL
+  Characters,  // the characters, which it draws: a PDF file, a queue in PDF
+  Both,        // both, while it cannot tell yet which it will send (a queue whose
+               // scheduler could not say the language of the job)
+};
 
 // What the jobs of a run ask of the printer besides their bytes: the ticket a spooler
 // is handed with each job.
@@ -113,6 +124,16 @@ class PrinterPort {
   // jobs takes them, as lp hands them over, and its scheduler holds them until the queue
   // is started again.
   virtual void setUnwatched() {}
+  // A side or a printout's page is about to go out: the form the output takes it in. A
+  // queue begins its job here, if it has not, and chooses the job's language.
+  virtual SideForm formOfNextSide() { return SideForm::Bytes; }
+  // A print run's side as its cells, and a printout's page as its lines, for an output
+  // that takes Characters or Both; the printer bytes of either go through send() as ever.
+  virtual void takeSide(const CellGrid& /*side*/) {}
+  virtual void takePrintoutPage(const std::vector<std::u32string>& /*lines*/) {}
+  // Whether an output that takes Characters draws the character; one it does not is
+  // drawn as '?'.
+  virtual bool drawsCharacter(char32_t /*character*/) { return true; }
   // Whether the jobs go as PDF drawn from the printer bytes (a PDF file, a CUPS queue that
   // takes PDF) rather than as the bytes themselves; for a queue, as its last job went.
   virtual bool drawsPdf() const { return false; }

@@ -7,20 +7,6 @@ namespace seitwerk {
 
 namespace {
 
-struct Place {
-  SymbolSet set;
-  std::uint8_t byte;
-};
-
-// PC-8 first while the run is in it, else the run's set while that holds the
-// character, else the first set that does.
-std::optional<Place> placeOf(char32_t character, SymbolSet current, const SymbolSetChoice& choice) {
-  if (const auto byte = byteInSymbolSet(current, character)) return Place{current, *byte};
-  for (const SelectableSymbolSet& candidate : choice.sets)
-    if (const auto byte = byteInSymbolSet(candidate.set, character)) return Place{candidate.set, *byte};
-  return std::nullopt;
-}
-
 void append(SymbolSetText& text, SymbolSet set, std::uint8_t byte) {
   if (text.pieces.empty() || text.pieces.back().set != set) text.pieces.push_back({set, {}});
   text.pieces.back().bytes.push_back(static_cast<char>(byte));
@@ -35,11 +21,19 @@ std::string selection(const SelectableSymbolSet& from, const SelectableSymbolSet
 
 }  // namespace
 
+std::optional<SymbolSetPlace> placeInSymbolSets(char32_t character, SymbolSet current,
+                                                const SymbolSetChoice& choice) {
+  if (const auto byte = byteInSymbolSet(current, character)) return SymbolSetPlace{current, *byte};
+  for (const SelectableSymbolSet& candidate : choice.sets)
+    if (const auto byte = byteInSymbolSet(candidate.set, character)) return SymbolSetPlace{candidate.set, *byte};
+  return std::nullopt;
+}
+
 SymbolSetText inSymbolSets(std::u32string_view characters, const SymbolSetChoice& choice) {
   SymbolSetText text;
   SymbolSet current = SymbolSet::Pc8;
   for (const char32_t character : characters) {
-    if (const std::optional<Place> place = placeOf(character, current, choice)) {
+    if (const std::optional<SymbolSetPlace> place = placeInSymbolSets(character, current, choice)) {
       current = place->set;
       append(text, current, place->byte);
     } else {

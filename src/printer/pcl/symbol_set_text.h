@@ -8,6 +8,8 @@
 // and is named among the run's unprintable characters (a wide one leaves its second
 // column to the caller).
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,16 @@ struct SymbolSetPiece {
 
   bool operator==(const SymbolSetPiece&) const = default;
 };
+
+// Where a character goes in a run that is in `current`: PC-8 first while the run is in
+// it, else the run's set while that holds the character, else the first set that does;
+// none when no set holds it.
+struct SymbolSetPlace {
+  SymbolSet set;
+  std::uint8_t byte;
+};
+std::optional<SymbolSetPlace> placeInSymbolSets(char32_t character, SymbolSet current,
+                                                const SymbolSetChoice& choice);
 
 struct SymbolSetText {
   std::vector<SymbolSetPiece> pieces;  // none for an empty run

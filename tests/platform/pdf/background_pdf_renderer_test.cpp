@@ -31,10 +31,12 @@ class BackgroundPdfRendererTest : public ::testing::Test {
     return path;
   }
   // One side of 67 full rows, each naming it.
-  static std::string side(const std::string& name) {
-    std::string rows;
-    for (int row = 1; row <= 67; ++row) rows += name + std::string(183 - name.size(), 'x') + "\r\n";
-    return rows;
+  static CellGrid side(const std::string& name) {
+    CellGrid cells(183, 67);
+    std::u32string row(name.begin(), name.end());
+    row.resize(183, U'x');
+    for (int r = 0; r < 67; ++r) cells.put(0, r, row);
+    return cells;
   }
 
   PdfFont font;
@@ -42,8 +44,8 @@ class BackgroundPdfRendererTest : public ::testing::Test {
   std::string pdf;
 };
 
-// Taken a byte at a time, far more than the queue holds: every side drawn in order,
-// and the PDF handed on on the caller's thread.
+// Far more sides than the queue holds: every one drawn in order, and the PDF handed on
+// on the caller's thread.
 TEST_F(BackgroundPdfRendererTest, DrawsWhatItTakesInOrderAndHandsItOnOnTheCallersThread) {
   const std::thread::id caller = std::this_thread::get_id();
   int elsewhere = 0;
@@ -51,11 +53,9 @@ TEST_F(BackgroundPdfRendererTest, DrawsWhatItTakesInOrderAndHandsItOnOnTheCaller
     if (std::this_thread::get_id() != caller) ++elsewhere;
     pdf.append(bytes);
   });
-  std::string job;
-  for (int n = 1; n <= 40; ++n) job += side("Seite " + std::to_string(n) + " ");
-  ASSERT_GT(job.size(), BackgroundPdfRenderer::kQueueLimit);
-  for (char byte : job) renderer.take(std::string_view(&byte, 1));
-  renderer.take("Rest\r\n");
+  ASSERT_GT(40 * 183 * 67 * sizeof(TextCell), BackgroundPdfRenderer::kQueueLimit);
+  for (int n = 1; n <= 40; ++n) renderer.drawSide(side("Seite " + std::to_string(n) + " "));
+  renderer.drawPrintoutPage({U"Rest"});
   renderer.endPass();
   EXPECT_EQ(renderer.pages(), 41);
   EXPECT_TRUE(renderer.finish());
@@ -69,20 +69,19 @@ TEST_F(BackgroundPdfRendererTest, DrawsWhatItTakesInOrderAndHandsItOnOnTheCaller
     EXPECT_EQ(text[0].substr(kA4Margin),
               "Seite " + std::to_string(page) + " " + std::string(183 - 7 - std::to_string(page).size(), 'x'));
   }
-  EXPECT_NE(testing::pdfFixedText(path, 41, kPitch).at(0).find("Rest"), std::string::npos);
+  EXPECT_NE(testing::pdfFixedText(path, 41, 72.0 / 12).at(0).find("Rest"), std::string::npos);
 }
 
 // A document dropped halfway gives the sink nothing more; the next one is whole.
 TEST_F(BackgroundPdfRendererTest, ADroppedDocumentLeavesTheNextOneWhole) {
   BackgroundPdfRenderer renderer(font, PaperSize::Letter, [&](std::string_view bytes) { pdf.append(bytes); });
-  for (int n = 1; n <= 5; ++n) renderer.take(side("alt"));
-  renderer.take("halb\r\n");
+  for (int n = 1; n <= 5; ++n) renderer.drawSide(side("alt"));
   const std::size_t before = pdf.size();
   renderer.drop();
   EXPECT_EQ(pdf.size(), before);
   pdf.clear();
   EXPECT_EQ(renderer.pages(), 0);
-  renderer.take(side("neu"));
+  renderer.drawSide(side("neu"));
   EXPECT_TRUE(renderer.finish());
   EXPECT_FALSE(renderer.finish()) << "nothing taken since";
   const std::string path = saved(pdf);

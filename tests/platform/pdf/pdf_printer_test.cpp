@@ -20,15 +20,22 @@ class PdfPrinterTest : public ::testing::Test {
   void SetUp() override {
     if (const std::string missing = testing::popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
   }
-  // Prints the bytes as one document into a file; its path.
-  std::string print(PaperSize paper, const std::string& bytes) {
+  // Prints the rows as one side of a document into a file; its path.
+  std::string print(PaperSize paper, const std::vector<std::u32string>& rows) {
     std::string path = temp.file("out.pdf");
     std::ofstream out(path, std::ios::binary);
     PdfPrinter printer(font, paper,
                        [&](std::string_view pdf) { out.write(pdf.data(), std::streamsize(pdf.size())); });
-    printer.take(bytes);
+    CellGrid side(183, 67);
+    for (std::size_t r = 0; r < rows.size(); ++r) side.put(0, static_cast<int>(r), rows[r]);
+    printer.drawSide(side);
     EXPECT_TRUE(printer.finish());
     return path;
+  }
+  static std::u32string inCp437(const std::string& bytes) {
+    std::u32string characters;
+    for (const char byte : bytes) characters.push_back(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    return characters;
   }
 
   PdfFont font;
@@ -42,7 +49,7 @@ TEST_F(PdfPrinterTest, AFullRowOfEveryGlyphFitsOnLetter) {
   for (int byte = 0x20; byte <= 0xFF; ++byte) all += static_cast<char>(byte == 0xFF ? '.' : byte);
   const std::string full = "<" + std::string(181, '=') + ">";
   const std::string path =
-      print(PaperSize::Letter, "\r\n\r\n" + full + "\r\n" + all.substr(0, 183) + "\r\n" + all.substr(183) + "\r\n");
+      print(PaperSize::Letter, {U"", U"", inCp437(full), inCp437(all.substr(0, 183)), inCp437(all.substr(183))});
   const testing::PdfInfo info = testing::pdfInfo(path);
   EXPECT_EQ(info.pages, 1);
   EXPECT_DOUBLE_EQ(info.width, 792);
@@ -54,40 +61,34 @@ TEST_F(PdfPrinterTest, AFullRowOfEveryGlyphFitsOnLetter) {
   EXPECT_EQ(cp437(text[2]), all.substr(183));
 }
 
-TEST_F(PdfPrinterTest, PrintsNoDocumentForAJobWithoutRows) {
+TEST_F(PdfPrinterTest, PrintsNoDocumentWithoutAPage) {
   int written = 0;
   PdfPrinter printer(font, PaperSize::A4, [&](std::string_view) { ++written; });
-  printer.take(
-      "\x1B(s3T\x1B&l1O\x1B&l0H\x1B"
-      "E");
+  printer.endPass();
   EXPECT_FALSE(printer.finish());
   EXPECT_EQ(written, 0);
 }
 
-TEST_F(PdfPrinterTest, APassEndMakesAPageOfTheRowsBegun) {
-  std::string pdf;
-  PdfPrinter printer(font, PaperSize::A4, [&](std::string_view bytes) { pdf.append(bytes); });
-  printer.take("eins\r\n");
-  printer.endPass();
-  printer.take("zwei\r\n");
-  EXPECT_TRUE(printer.finish());
-  const std::string path = temp.file("two.pdf");
-  std::ofstream(path, std::ios::binary) << pdf;
-  EXPECT_EQ(testing::pdfInfo(path).pages, 2);
+// Each cell's character as the font has it, beyond CP437 too; a wide one from its first
+// cell; one the font lacks as '?'; a control code as the glyph PC-8 prints for it.
+TEST_F(PdfPrinterTest, DrawsEachCellsCharacterAndAQuestionMarkWhereTheFontHasNone) {
+  const std::string path = print(PaperSize::A4, {U"5 € Ωμέγα Привет Łódź ─┼ 日x \x1B"});
+  const std::vector<std::string> text = testing::pdfFixedText(path, 1, kPitch);
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0], "      5 € Ωμέγα Привет Łódź ─┼ ? x ←");
 }
 
-// A printout without form feeds breaks at the printer's text length (60 lines on
-// Letter); a page whose long lines make more rows than that is set smaller, its lines
-// whole. The next document is sides again.
+// A printout's page longer than the printer's text length (60 lines on Letter) goes on
+// on the next; a page whose long lines make more rows than that is set smaller, its
+// lines whole. The next document is sides again.
 TEST_F(PdfPrinterTest, APrintoutBreaksAtItsTextLengthAndKeepsEveryLineWhole) {
   std::string pdf;
   PdfPrinter printer(font, PaperSize::Letter, [&](std::string_view bytes) { pdf.append(bytes); });
-  printer.beginPrintout();
-  std::string lines;
-  for (int n = 1; n <= 130; ++n) lines += "Zeile " + std::to_string(n) + "\r\n";
-  printer.take(lines + "\x0C");
+  std::vector<std::u32string> lines;
+  for (int n = 1; n <= 130; ++n) lines.push_back(U"Zeile " + std::u32string(inCp437(std::to_string(n))));
+  printer.drawPrintoutPage(lines);
   const std::string longLine = std::string(250, 'w') + " Ende";
-  for (int n = 1; n <= 40; ++n) printer.take(longLine + "\r\n");
+  printer.drawPrintoutPage(std::vector<std::u32string>(40, inCp437(longLine)));
   EXPECT_TRUE(printer.finish());
   const std::string path = temp.file("printout.pdf");
   std::ofstream(path, std::ios::binary) << pdf;
@@ -111,8 +112,10 @@ TEST_F(PdfPrinterTest, APrintoutBreaksAtItsTextLengthAndKeepsEveryLineWhole) {
   for (int n = 1; n <= 40; ++n) all += longLine;
   EXPECT_EQ(drawn, all);
 
-  printer.take("Seite\r\n");
   pdf.clear();
+  CellGrid side(183, 67);
+  side.put(0, 0, U"Seite");
+  printer.drawSide(side);
   EXPECT_TRUE(printer.finish());
   std::ofstream(path, std::ios::binary) << pdf;
   EXPECT_DOUBLE_EQ(testing::pdfInfo(path).width, 792) << "a side again";

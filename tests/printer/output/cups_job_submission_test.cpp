@@ -52,7 +52,11 @@ TEST(CupsJobSubmission, TheLanguageAJobWentInIsTheOneItWasSentIn) {
   port.setJobCommands(kSetup, kReset);
   EXPECT_EQ(port.sentLanguage(), JobLanguage::Pcl) << "as the queue said at start-up";
   scheduler.documentFormats = {"application/pdf"};
-  port.sendWhileReady(kSetup + "Zeile\r\n");
+  port.sendWhileReady(kSetup);
+  ASSERT_EQ(port.formOfNextSide(), SideForm::Characters);
+  CellGrid side(183, 67);
+  side.put(0, 0, U"Zeile");
+  port.takeSide(side);
   port.endJob();
   ASSERT_EQ(scheduler.jobs().size(), 1u);
   EXPECT_EQ(scheduler.jobs().front().format, "application/pdf");

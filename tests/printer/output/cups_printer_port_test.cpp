@@ -675,14 +675,42 @@ const std::string kReset =
     "\x1B"
     "E";
 
-// A text job of so many sides as the engine sends it: the setup, 67 rows a side ended
-// by CR LF, the side and row numbers on each row, the reset.
+// The rows of a text job's side as the engine sends them: 67 rows, each ended by CR LF,
+// with the side and row numbers, an umlaut and box drawing in CP437.
+std::string sideRows(int side) {
+  std::string bytes;
+  for (int row = 1; row <= 67; ++row)
+    bytes += "Seite " + std::to_string(side) + " Zeile " + std::to_string(row) + " \x84\xC4\xC4\r\n";
+  return bytes;
+}
+
+// The same side as its cells.
+CellGrid sideCells(int side) {
+  CellGrid cells(183, 67);
+  for (int row = 1; row <= 67; ++row) {
+    const std::string text = "Seite " + std::to_string(side) + " Zeile " + std::to_string(row) + " ";
+    cells.put(0, row - 1, std::u32string(text.begin(), text.end()) + U"ä──");
+  }
+  return cells;
+}
+
+// A text job of so many sides as the engine sends it in bytes: the setup, the rows.
 std::string textJob(int sides) {
   std::string bytes = kSetup;
-  for (int side = 1; side <= sides; ++side)
-    for (int row = 1; row <= 67; ++row)
-      bytes += "Seite " + std::to_string(side) + " Zeile " + std::to_string(row) + " \x84\xC4\xC4\r\n";
+  for (int side = 1; side <= sides; ++side) bytes += sideRows(side);
   return bytes;
+}
+
+// A text job as the engine hands it over: the setup (unless left out, as in a second
+// pass), each side in the form the queue takes it, the reset when asked for.
+void sendJob(PrinterPort& port, int sides, bool withSetup = true, bool withReset = false) {
+  if (withSetup) port.sendWhileReady(kSetup);
+  for (int side = 1; side <= sides; ++side) {
+    const SideForm form = port.formOfNextSide();
+    if (form != SideForm::Bytes) port.takeSide(sideCells(side));
+    if (form != SideForm::Characters) port.sendWhileReady(sideRows(side));
+  }
+  if (withReset) port.sendWhileReady(kReset);
 }
 
 std::string writeFile(const std::string& path, const std::string& bytes) {
@@ -728,8 +756,8 @@ TEST_F(CupsPdfJobsTest, AQueueWhoseFilterTakesPdfGetsOneLandscapePageASideAskedF
   auto port = openQueue("P");
   EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pdf);
   port->setJobTitle("bericht.txt");
-  const std::string bytes = textJob(3) + kReset;
-  EXPECT_EQ(port->sendWhileReady(bytes), bytes.size());
+  EXPECT_EQ(port->formOfNextSide(), SideForm::Characters);
+  sendJob(*port, 3, true, true);
   port->endJob();
   const std::string document = awaitDocument("P");
   const testing::PdfInfo info = testing::pdfInfo(document);
@@ -754,8 +782,10 @@ TEST_F(CupsPdfJobsTest, AQueueWhoseFilterTakesPdfGetsOneLandscapePageASideAskedF
 TEST_F(CupsPdfJobsTest, APrintoutIsDrawnAsItsOwnPortraitPages) {
   auto port = openQueue("P");
   port->beginPrintout();
-  const std::string page = "\r\n\r\n          Erste Zeile\r\n          Zweite Zeile\r\n\x0C";
-  EXPECT_EQ(port->sendWhileReady(page + page), 2 * page.size());
+  ASSERT_EQ(port->formOfNextSide(), SideForm::Characters);
+  const std::vector<std::u32string> page = {U"", U"", U"          Erste Zeile", U"          Zweite Zeile"};
+  port->takePrintoutPage(page);
+  port->takePrintoutPage(page);
   port->endJob();
   const std::string document = awaitDocument("P");
   const testing::PdfInfo info = testing::pdfInfo(document);
@@ -766,7 +796,7 @@ TEST_F(CupsPdfJobsTest, APrintoutIsDrawnAsItsOwnPortraitPages) {
   EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](const std::string& line) {
     return line.find("          Zweite Zeile") != std::string::npos;
   }));
-  port->sendWhileReady(textJob(1));
+  sendJob(*port, 1);
   port->endJob();
   ASSERT_EQ(cupsd->jobCount("P"), 2);
   EXPECT_NEAR(testing::pdfInfo(awaitDocument("P")).width, 842, 1);
@@ -775,14 +805,12 @@ TEST_F(CupsPdfJobsTest, APrintoutIsDrawnAsItsOwnPortraitPages) {
 
 TEST_F(CupsPdfJobsTest, EachJobIsADocumentOfItsOwnAndTheResetAloneIsNone) {
   auto port = openQueue("P", OutputFormat::Auto, PaperSize::Letter);
-  const std::string firstPass = textJob(2);
-  port->sendWhileReady(firstPass);
+  sendJob(*port, 2);
   port->endJob();
   const testing::PdfInfo first = testing::pdfInfo(awaitDocument("P"));
   EXPECT_EQ(first.pages, 2);
   EXPECT_NEAR(first.width, 792, 1);
-  const std::string secondPass = textJob(1).substr(kSetup.size());  // without the setup, as a second pass
-  port->sendWhileReady(secondPass);
+  sendJob(*port, 1, false);  // without the setup, as a second pass
   port->endJob();
   ASSERT_EQ(cupsd->jobCount("P"), 2);
   EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 1);
@@ -796,7 +824,7 @@ TEST_F(CupsPdfJobsTest, EachJobIsADocumentOfItsOwnAndTheResetAloneIsNone) {
 TEST_F(CupsPdfJobsTest, APdfJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) {
   auto port = openQueue("P");
   cupsd->tool("cupsreject P");
-  for (char c : textJob(2)) port->send(static_cast<std::uint8_t>(c));
+  sendJob(*port, 2);
   port->endJob();
   EXPECT_TRUE(port->holdsUndelivered());
   clock.advance(CupsPrinterPort::kStatusCacheMs + 1);
@@ -811,7 +839,8 @@ TEST_F(CupsPdfJobsTest, APdfJobTheQueueRefusesIsKeptAndSubmittedOnceItAccepts) {
 TEST_F(CupsPdfJobsTest, AJobBegunWhileTheSchedulerIsAwayIsDrawnOnceItIsBack) {
   auto port = openQueue("P");
   cupsd->stop();
-  for (char c : textJob(2)) port->send(static_cast<std::uint8_t>(c));  // the language cannot be asked
+  ASSERT_EQ(port->formOfNextSide(), SideForm::Both) << "the language cannot be asked";
+  sendJob(*port, 2, false);
   port->endJob();
   EXPECT_TRUE(port->holdsUndelivered());
   cupsd->start();
@@ -823,10 +852,10 @@ TEST_F(CupsPdfJobsTest, AJobBegunWhileTheSchedulerIsAwayIsDrawnOnceItIsBack) {
 
 TEST_F(CupsPdfJobsTest, AnAbandonedPdfJobNeverReachesTheQueue) {
   auto port = openQueue("P");
-  port->sendWhileReady(textJob(2));
+  sendJob(*port, 2);
   port->abandonJob();
   port->endJob();
-  port->sendWhileReady(textJob(1));
+  sendJob(*port, 1);
   port->endJob();
   EXPECT_EQ(testing::pdfInfo(awaitDocument("P")).pages, 1) << "the next job is drawn on its own";
   EXPECT_EQ(cupsd->jobCount("P"), 1);
@@ -838,7 +867,7 @@ TEST_F(CupsPdfJobsTest, ARawQueueAndForcedPclGetTheBytesUnchanged) {
   for (auto [queue, format] : {std::pair{"R", OutputFormat::Auto}, std::pair{"P", OutputFormat::Pcl}}) {
     auto port = openQueue(queue, format);
     EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pcl) << queue;
-    port->sendWhileReady(bytes);
+    sendJob(*port, 2, true, true);
     port->endJob();
     const std::string output = cupsd->awaitOutput(queue, bytes);
     EXPECT_TRUE(output == bytes) << queue << " " << output.size() << " " << output.substr(0, 40);
@@ -859,7 +888,7 @@ TEST_F(CupsPdfJobsTest, ADriverlessPrinterGetsTheSidesAsPdfPagesUnscaledInLandsc
   auto port = openQueue("D");
   EXPECT_EQ(port->jobFormat(), CupsJobFormat::Pdf);
   port->setJobTitle("bericht.txt");
-  port->sendWhileReady(textJob(2) + kReset);
+  sendJob(*port, 2, true, true);
   port->endJob();
   // The document is whole once its trailer has come.
   std::vector<std::string> documents;

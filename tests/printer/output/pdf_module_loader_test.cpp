@@ -26,10 +26,10 @@ TEST(PdfModule, TheBuiltModuleDrawsASideAsOnePage) {
     const std::shared_ptr<PdfRendering> rendering = loadPdfRendering();
     const std::unique_ptr<PdfRenderer> renderer =
         rendering->renderer(PaperSize::Letter, [&](std::string_view bytes) { pdf.append(bytes); });
-    renderer->take(
-        "\x1b&l1O\r\n\r\n      --   1 --\r\nGr\x81\xE1"
-        "e\r\n");
-    EXPECT_EQ(renderer->pages(), 0) << "a side is drawn once it is complete or its pass ends";
+    CellGrid side(183, 67);
+    side.put(0, 2, U"      --   1 --");
+    side.put(0, 3, U"Grüße");
+    renderer->drawSide(side);
     renderer->endPass();
     EXPECT_EQ(renderer->pages(), 1);
     EXPECT_TRUE(renderer->finish());

@@ -30,15 +30,17 @@
 namespace seitwerk {
 namespace {
 
-// Full sides of printable text, as the print runs send them.
-std::string sides(int count) {
-  std::string bytes;
-  for (int side = 0; side < count; ++side)
-    for (int row = 0; row < 67; ++row) {
-      for (int column = 0; column < 183; ++column) bytes += static_cast<char>('!' + (side * 7 + row + column) % 90);
-      bytes += "\r\n";
-    }
-  return bytes;
+// Full sides of printable text, as the print runs hand them over.
+void sendSides(PrinterPort& port, int count) {
+  ASSERT_EQ(port.formOfNextSide(), SideForm::Characters);
+  for (int side = 0; side < count; ++side) {
+    CellGrid cells(183, 67);
+    for (int row = 0; row < 67; ++row)
+      for (int column = 0; column < 183; ++column)
+        cells.row(row)[static_cast<std::size_t>(column)].character =
+            static_cast<char32_t>('!' + (side * 7 + row + column) % 90);
+    port.takeSide(cells);
+  }
 }
 
 // Nothing of a run's document beside the file once the run is over.
@@ -62,7 +64,7 @@ TEST_F(PdfPrinterPortTest, AFullDiskIsOutOfPaperAndTheRunIsPutInPlaceWholeOnceTh
   const std::string pdf = disk.file("druck.pdf");
   PdfPrinterPort port(pdf, PaperSize::A4, rendering);
   disk.fill();
-  ASSERT_EQ(port.sendWhileReady(sides(30)), sides(30).size());
+  sendSides(port, 30);
   port.endRun();
   const std::uint8_t full = printer_status::Ready | printer_status::IoError | printer_status::OutOfPaper;
   EXPECT_EQ(port.status(), full);
@@ -82,15 +84,15 @@ TEST_F(PdfPrinterPortTest, AnAbandonedRunLeavesTheLastCompleteFile) {
   testing::TemporaryDirectory dir;
   const std::string pdf = dir.file("druck.pdf");
   PdfPrinterPort port(pdf, PaperSize::A4, rendering);
-  port.sendWhileReady(sides(2));
+  sendSides(port, 2);
   port.endRun();
   ASSERT_EQ(testing::pdfInfo(pdf).pages, 2);
-  port.sendWhileReady(sides(20));
+  sendSides(port, 20);
   port.endJob();
   port.abandonJob();
   EXPECT_EQ(testing::pdfInfo(pdf).pages, 2);
   EXPECT_EQ(filesIn(dir.path().string()), 1u);
-  port.sendWhileReady(sides(1));
+  sendSides(port, 1);
   port.endRun();
   EXPECT_EQ(testing::pdfInfo(pdf).pages, 1) << "the next run is whole, with nothing of the abandoned one";
 }
@@ -104,13 +106,14 @@ class FakeRendering : public PdfRendering {
   std::unique_ptr<PdfRenderer> renderer(PaperSize, PdfRenderer::Sink sink) override {
     return std::make_unique<Fake>(std::move(sink), fails_);
   }
+  bool draws(char32_t) const override { return true; }
 
  private:
   class Fake : public PdfRenderer {
    public:
     Fake(Sink sink, bool fails) : sink_(std::move(sink)), fails_(fails) {}
-    void take(std::string_view) override {}
-    void beginPrintout() override {}
+    void drawSide(const CellGrid&) override {}
+    void drawPrintoutPage(const std::vector<std::u32string>&) override {}
     void endPass() override { sink_("%PDF-1.5 half a document"); }
     bool finish() override {
       if (fails_) throw std::runtime_error("drawing failed");

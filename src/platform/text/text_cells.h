@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A printed page as rows of cells, the form in which the page image hands a side to an
+// output and a printout's pages reach one that draws them. A cell holds one character:
+// a wide character takes its cell and the next, which holds kWideTail; a combining mark
+// joins the cell of the character before it, so that it takes no column of its own.
+// The codes U+0080 to U+009F are the page text's own marks and take no cell either.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace seitwerk {
+
+struct TextCell {
+  // The character of the second cell of a wide one.
+  static constexpr char32_t kWideTail = 0x110000;
+
+  char32_t character = U' ';
+  // The marks that join the character: 1 + their index in the grid's joined marks; 0
+  // for none.
+  std::uint32_t joined = 0;
+
+  bool operator==(const TextCell&) const = default;
+  // A blank, or the second half of a wide character: nothing a printer's row must reach.
+  bool blank() const { return (character == U' ' || character == kWideTail) && joined == 0; }
+};
+
+class CellGrid {
+ public:
+  CellGrid() = default;
+  // width x height blank cells.
+  CellGrid(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Every cell blank again, the joined marks gone.
+  void clear();
+
+  // Row r (from 0), its width cells.
+  std::span<TextCell> row(int r);
+  std::span<const TextCell> row(int r) const;
+  // The cells of row r up to the last that is not blank (TextCell::blank).
+  std::span<const TextCell> usedCells(int r) const;
+  // The marks that join a cell's character; empty for none.
+  std::u32string_view joinedMarks(const TextCell& cell) const;
+
+  // Puts the characters into row r from column c on (both from 0), each in its columns
+  // (character_columns.h): a wide one that does not fit whole is left out, as is what
+  // runs past the row's end; a combining mark joins the cell before it, also at the
+  // start (none at the row's first cell). Returns the column after the last character.
+  int put(int c, int r, std::u32string_view characters);
+  // The marks join the cell at column c of row r.
+  void join(int c, int r, std::u32string_view marks);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TextCell> cells_;
+  std::vector<std::u32string> joined_;
+};
+
+// The character that stands for a page text's mark (U+0080 to U+009F): none of them
+// reaches a cell.
+constexpr bool isPageTextMark(char32_t character) { return character >= 0x80 && character <= 0x9F; }
+
+}  // namespace seitwerk

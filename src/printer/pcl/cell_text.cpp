@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "printer/pcl/cell_text.h"
+
+#include <algorithm>
+
+#include "platform/text/character_columns.h"
+#include "platform/text/cp437_text.h"
+#include "printer/pcl/printed_text.h"
+#include "printer/pcl/symbol_set_text.h"
+
+namespace seitwerk {
+
+namespace {
+
+SymbolSetChoice pc8Alone() { return SymbolSetChoice{{{SymbolSet::Pc8, 3}}, {}}; }
+
+bool plainAscii(char32_t character) { return character >= 0x20 && character < 0x7F; }
+
+// The character a cell prints as: a wide character's second cell a blank, a character
+// that no set holds its look-alike where it has one.
+char32_t printedCharacter(char32_t character, const SymbolSetChoice& choice) {
+  if (character == TextCell::kWideTail) return U' ';
+  if (plainAscii(character)) return character;
+  const bool held = std::any_of(choice.sets.begin(), choice.sets.end(), [&](const SelectableSymbolSet& selectable) {
+    return byteInSymbolSet(selectable.set, character).has_value();
+  });
+  if (held) return character;
+  const char plain = plainLookAlike(character);
+  return plain != '\0' ? static_cast<char32_t>(plain) : character;
+}
+
+void addCommands(std::vector<ColumnCommands>& commands, int column, const std::string& added) {
+  if (added.empty()) return;
+  if (commands.empty() || commands.back().column != column) commands.push_back({column, {}});
+  commands.back().commands += added;
+}
+
+}  // namespace
+
+PclCellText::PclCellText() : choice_(pc8Alone()), commandBytes_(TextCommandBytes::Raw) {}
+
+PclCellText::PclCellText(SymbolSetChoice choice, TextCommandBytes commandBytes)
+    : choice_(std::move(choice)), commandBytes_(commandBytes) {}
+
+bool PclCellText::prints(char32_t character) const {
+  if (plainAscii(character)) return true;
+  if (characterColumns(character) == 0) return false;
+  return placeInSymbolSets(printedCharacter(character, choice_), SymbolSet::Pc8, choice_).has_value();
+}
+
+void PclCellText::encodeRow(std::span<const TextCell> cells, std::span<const std::uint16_t> runEnds,
+                            std::string& bytes, std::vector<ColumnCommands>& commands) const {
+  bytes.clear();
+  commands.clear();
+  bytes.reserve(cells.size());
+  SymbolSet current = SymbolSet::Pc8;
+  const int behindRow = static_cast<int>(cells.size()) + 1;
+  const auto runEnd = [&](int column) {
+    if (current != SymbolSet::Pc8)
+      addCommands(commands, std::min(column, behindRow), symbolSetChange(current, SymbolSet::Pc8, choice_));
+    current = SymbolSet::Pc8;
+  };
+  auto nextEnd = runEnds.begin();
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const int column = static_cast<int>(k) + 1;
+    for (; nextEnd != runEnds.end() && *nextEnd <= column; ++nextEnd) runEnd(column);
+    const char32_t character = cells[k].character;
+    if (current == SymbolSet::Pc8 && character >= 0x20 && character < 0x7F) {  // ASCII, PC-8's own
+      bytes.push_back(static_cast<char>(character));
+      continue;
+    }
+    std::uint8_t byte = '?';
+    if (const auto place = placeInSymbolSets(printedCharacter(character, choice_), current, choice_)) {
+      addCommands(commands, column, symbolSetChange(current, place->set, choice_));
+      current = place->set;
+      byte = place->byte;
+    }
+    if (actsAsCommand(byte) && commandBytes_ != TextCommandBytes::Raw) {
+      if (commandBytes_ == TextCommandBytes::QuestionMark || byte == 0)
+        byte = '?';
+      else
+        addCommands(commands, column, std::string(kTransparentByte));
+    }
+    bytes.push_back(static_cast<char>(byte));
+  }
+  runEnd(behindRow);
+}
+
+}  // namespace seitwerk
