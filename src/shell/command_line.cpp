@@ -39,6 +39,7 @@ enum LongOnly : int {
   kSides,
   kOverstrike,
   kSyntax,
+  kAnsi,
 };
 
 const option kOptions[] = {
@@ -68,6 +69,7 @@ const option kOptions[] = {
     {"umbruch", no_argument, nullptr, kWrapAll},
     {"ueberdruck", required_argument, nullptr, kOverstrike},
     {"syntax", required_argument, nullptr, kSyntax},
+    {"ansi", required_argument, nullptr, kAnsi},
     {"config", required_argument, nullptr, kConfig},
     {"no-config", no_argument, nullptr, kNoConfig},
     // The English names, as enscript, a2ps and lp users would guess them.
@@ -113,6 +115,7 @@ const std::vector<WordOption>& wordOptions() {
       {kTabs, "--tabs", setting_words::kTabs},
       {kHeader, "--kopf", setting_words::kHeader},
       {kOverstrike, "--ueberdruck", setting_words::kOverstrike},
+      {kAnsi, "--ansi", setting_words::kAnsi},
   };
   return options;
 }
@@ -448,6 +451,10 @@ Einstellungen:
       --ueberdruck betont|schlicht Überdruck (Zeichen, Rückschritt, Zeichen)
                                    fett und unterstrichen (Vorgabe) oder nur
                                    das letzte Zeichen; wie SEITWERK_UEBERDRUCK
+      --ansi stile|roh             Farbsequenzen der Datei (ESC [ ... m, wie
+                                   von git diff --color) als fett, kursiv,
+                                   unterstrichen und Farbe (Vorgabe) oder als
+                                   ihre Zeichen; wie SEITWERK_ANSI
       --kopf nummer|datei          Seitenkopf "-- n --" (Vorgabe) oder Datei,
                                    Datum und "Seite p/q" der Datei
       --syntax auto|SPRACHE|aus    Quelltext hervorheben: Schlüsselwörter
@@ -498,7 +505,7 @@ Umgebung:
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
   SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH=1,
-  SEITWERK_UEBERDRUCK, SEITWERK_SYNTAX
+  SEITWERK_UEBERDRUCK, SEITWERK_ANSI, SEITWERK_SYNTAX
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 

@@ -673,6 +673,29 @@ TEST_F(FormatterTest, OverstrikeStylesGoOnThePageLinesEachLineReadingOnItsOwn) {
   EXPECT_EQ(pageFile(1), plain);
 }
 
+// `git diff --color`: its colours go on the page as styles, its escape sequences not;
+// read as characters, they print as before.
+TEST_F(FormatterTest, ColouredTerminalOutputPrintsInItsColoursWithoutItsSequences) {
+  const std::string red = "\u0086#cd0000\u0087", green = "\u0086#00cd00\u0087", bold = "\u0086b\u0087",
+                    plain = "\u0086\u0087";
+  ASSERT_TRUE(format(fixture("git_diff_color.txt")));
+  std::istringstream lines(pageFile(1));
+  std::vector<std::string> first;
+  for (std::string line; first.size() < 11 && std::getline(lines, line, '\n');) first.push_back(line);
+  ASSERT_EQ(first.size(), 11u);
+  EXPECT_EQ(first[0], bold + "diff --git a/a.c b/a.c" + plain + std::string(58, ' ') + "\r");
+  EXPECT_EQ(first[5], " int main(void)" + std::string(65, ' ') + "\r");
+  EXPECT_EQ(first[7], red + "-       return 0;" + plain + std::string(63, ' ') + "\r");
+  EXPECT_EQ(first[8],
+            green + "+" + plain + "       " + green + "puts(\"hallo\");" + plain + std::string(58, ' ') + "\r");
+  EXPECT_EQ(page(1).find('\x1B'), std::string::npos);
+
+  settings.Reading.escapes = EscapeReading::Glyphs;
+  ASSERT_TRUE(format(fixture("git_diff_color.txt")));
+  EXPECT_EQ(page(1).substr(7 * 82, 20), "\x1B[31m-  return 0;\x1B[m");
+  EXPECT_EQ(pageFile(1).find("\u0086"), std::string::npos);
+}
+
 // What `expand -t width` makes of a line.
 std::string expanded(const std::string& line, int width) {
   testing::TemporaryDirectory directory;

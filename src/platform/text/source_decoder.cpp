@@ -34,14 +34,25 @@ bool endsAtMark(SourceEncoding encoding) {
 }  // namespace
 
 SourceDecoder::SourceDecoder(SourceEncoding encoding, SourceReading reading)
-    : encoding_(encoding), overstrike_(reading.overstrike) {}
+    : encoding_(encoding),
+      overstrike_(reading.overstrike),
+      readsEscapes_(reading.escapes == EscapeReading::Styles) {}
 
 void SourceDecoder::decode(std::string_view bytes, std::string& out) {
   converted_.clear();
   if (encoding_ == SourceEncoding::Auto) detect(bytes);
   if (encoding_ != SourceEncoding::Auto) convert(bytes);
-  overstrike_.apply(converted_, out);
-  if (ended_) overstrike_.finish(out);
+  handOn(out, ended_);
+}
+
+void SourceDecoder::handOn(std::string& out, bool ends) {
+  std::string& struck = readsEscapes_ ? struck_ : out;
+  if (readsEscapes_) struck.clear();
+  overstrike_.apply(converted_, struck);
+  if (ends) overstrike_.finish(struck);
+  if (!readsEscapes_) return;
+  escapes_.apply(struck, out);
+  if (ends) escapes_.finish(out);
 }
 
 void SourceDecoder::finish(std::string& out) {
@@ -49,8 +60,7 @@ void SourceDecoder::finish(std::string& out) {
   if (encoding_ == SourceEncoding::Auto) decide(true);
   if (!cut_.empty()) converted_.push_back('?');  // the text ends inside a sequence
   cut_.clear();
-  overstrike_.apply(converted_, out);
-  overstrike_.finish(out);
+  handOn(out, true);
 }
 
 // Auto: passes the leading ASCII, gathers the window, and decides once it is full or

@@ -22,8 +22,9 @@
 // - Latin-9, Windows-1252, CP850 and CP437: byte by byte through the set's table; a
 //   byte the set leaves undefined, and a C1 control code, become '?'. Below 128 every set is
 //   ASCII (CP437's glyphs for its control codes are the outputs' affair).
-// Then, in every encoding, overstrike collapses (OverstrikeFilter), read as the decoder
-// is told (plain unless told).
+// Then, in every encoding, overstrike collapses (OverstrikeFilter), and a terminal's
+// colour sequences become styles (SgrStyles) or stay, as the decoder is told (plain
+// unless told).
 //
 // Character 26, the DOS end of file, ends a CP437 or CP850 text: nothing from it on is
 // given out, and what the overstrike holds goes out at once. In the other sets it is
@@ -34,6 +35,7 @@
 #include <string_view>
 
 #include "platform/text/overstrike.h"
+#include "platform/text/sgr_styles.h"
 #include "platform/text/single_byte_charset.h"
 #include "platform/text/source_encoding.h"
 #include "platform/text/source_reading.h"
@@ -67,6 +69,9 @@ class SourceDecoder {
   void convertUtf16(std::string_view bytes, bool bigEndian);
   void convertSingleBytes(std::string_view bytes, const SingleByteTable& table);
   void emit(char32_t codePoint);
+  // Hands the converted text on through the overstrike and the colour sequences; a
+  // text that `ends` gives out what they hold.
+  void handOn(std::string& out, bool ends);
   // The bytes before the text's end mark; the mark and what follows it are only looked at.
   std::string_view beforeEnd(std::string_view bytes);
 
@@ -76,6 +81,9 @@ class SourceDecoder {
   bool atStart_ = true;    // nothing decoded yet, so a byte-order mark is dropped
   std::string converted_;  // reused between chunks
   OverstrikeFilter overstrike_;
+  bool readsEscapes_;
+  std::string struck_;  // through the overstrike, for the colour sequences; reused
+  SgrStyles escapes_;
   bool ended_ = false;
   bool textAfterEnd_ = false;
 };

@@ -37,6 +37,7 @@ inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}, 0, {"numb
 inline const WordSetting kLineNumbers{"SEITWERK_NUMMERN", {"0", "1"}};
 inline const WordSetting kWrapAll{"SEITWERK_UMBRUCH", {"0", "1"}};
 inline const WordSetting kOverstrike{"SEITWERK_UEBERDRUCK", {"betont", "schlicht"}, 0, {"emphasis", "plain"}};
+inline const WordSetting kAnsi{"SEITWERK_ANSI", {"stile", "roh"}, 0, {"styles", "raw"}};
 // Its words beside the names of the languages, which the highlighting module knows
 // (syntax_choice.h); so it is not among all() below, whose values are words alone.
 inline const WordSetting kSyntax{"SEITWERK_SYNTAX", {"aus", "auto"}, 0, {"off", ""}};

@@ -9,6 +9,7 @@ SourceReading chooseSourceReading(const Environment& environment) {
   SourceReading reading;
   reading.overstrike = readWord(environment, setting_words::kOverstrike) == 0 ? OverstrikeReading::Emphasis
                                                                               : OverstrikeReading::Plain;
+  reading.escapes = readWord(environment, setting_words::kAnsi) == 0 ? EscapeReading::Styles : EscapeReading::Glyphs;
   return reading;
 }
 

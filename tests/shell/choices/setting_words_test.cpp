@@ -108,6 +108,10 @@ const std::vector<WordCase>& wordCases() {
        {"--ueberdruck", "SCHLICHT"},
        "SCHLICHT",
        [](const Environment& e) { return std::to_string(static_cast<int>(chooseSourceReading(e).overstrike)); }},
+      {"SEITWERK_ANSI",
+       {"--ansi", "ROH"},
+       "ROH",
+       [](const Environment& e) { return std::to_string(static_cast<int>(chooseSourceReading(e).escapes)); }},
   };
   return cases;
 }
@@ -149,6 +153,7 @@ TEST(SettingWords, AnUnknownWordIsRefusedNamingTheOptionOrTheVariable) {
       {"SEITWERK_NUMMERN", "", "0 und 1", ""},
       {"SEITWERK_UMBRUCH", "", "0 und 1", ""},
       {"SEITWERK_UEBERDRUCK", "--ueberdruck", "betont und schlicht", "betont, schlicht"},
+      {"SEITWERK_ANSI", "--ansi", "stile und roh", "stile, roh"},
   };
   for (const Case& c : cases) {
     const auto choice = std::find_if(wordCases().begin(), wordCases().end(),
