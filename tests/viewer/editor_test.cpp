@@ -225,6 +225,20 @@ TEST_F(EditorTest, ScrollsSidewaysForLinesLongerThanTheWindow) {
   EXPECT_EQ(seen[3].cursorColumn(), 2);
 }
 
+// The cursor stands on a wide character's own cell, never on its right half: it steps
+// over it whole, and a line above or below puts it onto the character's left half.
+TEST_F(EditorTest, TheCursorStepsOverAWideCharacterWhole) {
+  dir.write("wide.txt",
+            "a\xE6\x97\xA5"
+            "b\nxyzw\n");
+  for (const Key key : {keys::Right, keys::Right, keys::Left, keys::Down, keys::Right, keys::Up, keys::Esc})
+    world.keyboard.push(key);
+  editor.EditFile("wide.txt", SourceEncoding::Utf8);
+  EXPECT_EQ(seen[0].characters(2, 2, 4), (std::u32string{U'a', U'日', kRightHalf, U'b'}));
+  const int columns[] = {2, 3, 5, 3, 3, 4, 3};
+  for (std::size_t key = 0; key < seen.size(); ++key) EXPECT_EQ(seen[key].cursorColumn(), columns[key]) << key;
+}
+
 TEST_F(EditorTest, FindsTextAndFindsItAgain) {
   std::string text = numberedLines(60);
   text += "Hier steht das Ziel und noch ein ziel\n";
