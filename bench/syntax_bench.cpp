@@ -6,10 +6,15 @@
 // highlighting adds. The C text is the C headers under /usr/include, the Python text
 // the standard library's modules, each repeated up to the size.
 //
+// Then the whole print of a C source (`seitwerk -p -d file:OUT SOURCE`, the process
+// from start to end) with --syntax auto beside the same print without it; the goal, at
+// most twice the plain print's time, is printed beside the figures, never asserted.
+//
 // tree-sitter, the other candidate, is not timed: Debian 12 packages its library
 // (libtree-sitter0) but no grammar, so it highlights no language from Debian's packages.
 //
-// Usage: syntax_bench [MEGABYTES]   (default 4)
+// Usage: syntax_bench [MEGABYTES [PRINT_MEGABYTES]]   (default 4 and 20)
+// BENCH_TEMP names the parent of the working directory (default /var/tmp).
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +92,39 @@ long installedKib(const std::string& package) {
   return size;
 }
 
+// The median wall time of the print of `source` into a printer file, with the options.
+double printSeconds(const fs::path& work, const fs::path& source, const std::vector<std::string>& options) {
+  std::vector<double> seconds;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::string> command{SEITWERK_BINARY, "-p"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.insert(command.end(), {"-d", "file:" + (work / "out.prn").string(), source.string()});
+    const seitwerk::bench::ProcessRun run = seitwerk::bench::runProcess(command, {"TEMP=" + work.string()});
+    if (!run.exitedWell) return -1;
+    seconds.push_back(run.seconds);
+  }
+  return median(seconds);
+}
+
+void timeWholePrints(std::size_t megabytes) {
+  const char* parent = std::getenv("BENCH_TEMP");
+  const std::optional<fs::path> work =
+      seitwerk::bench::makeTemporaryDirectory(parent != nullptr ? parent : "/var/tmp", "seitwerk-syntax-bench");
+  if (!work) return;
+  const fs::path source = *work / "source.c";
+  {
+    std::ofstream out(source, std::ios::binary);
+    out << textOf("/usr/include", ".h", megabytes << 20);
+  }
+  const double plain = printSeconds(*work, source, {});
+  const double highlighted = printSeconds(*work, source, {"--syntax", "auto"});
+  std::printf("\nwhole print of %zu MB of C into a printer file (median of %d)\n", megabytes, kRounds);
+  std::printf("  %-22s %10.3f s\n  %-22s %10.3f s\n  %-22s %10.2f   (goal: at most 2)\n", "plain", plain,
+              "--syntax auto", highlighted, "ratio", plain > 0 ? highlighted / plain : 0.0);
+  std::error_code error;
+  fs::remove_all(*work, error);
+}
+
 fs::path pythonLibrary() {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/usr/lib", error))
@@ -139,5 +178,6 @@ int main(int argc, char** argv) {
     total += size > 0 ? size : 0;
   }
   std::printf("  %-28s %8ld  (libicu72 comes with libxml2 on most systems)\n", "together", total);
+  timeWholePrints(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20);
   return 0;
 }
