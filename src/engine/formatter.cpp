@@ -13,6 +13,7 @@
 #include "platform/text/field_text.h"
 #include "platform/text/text_style.h"
 #include "platform/text/translation.h"
+#include "platform/text/wrap_mark.h"
 
 namespace seitwerk {
 
@@ -79,6 +80,35 @@ Part partAt(std::string_view text, std::size_t at, std::size_t width, std::size_
   }
   part.full = part.full || part.columns == width;
   return part;
+}
+
+// Whether printed text follows `at`: more than blanks and style marks.
+bool printsAfter(std::string_view text, std::size_t at) {
+  while (at < text.size()) {
+    if (const std::size_t mark = styleMarkLength(text, at)) {
+      at += mark;
+      continue;
+    }
+    if (text[at] != ' ') return true;
+    ++at;
+  }
+  return false;
+}
+
+// The full part from `at` on, ended after its last blank in its page line's last
+// quarter, where it has one there.
+Part brokenAtWord(std::string_view text, std::size_t at, const Part& full, std::size_t width) {
+  const std::size_t quarterFrom = width - width / 4;
+  Part broken;
+  std::size_t columns = 0;
+  for (std::size_t end = at; end < at + full.length;) {
+    const ColumnStep step = columnStepAt(text, end);
+    const bool blank = text[end] == ' ';
+    end += step.length;
+    columns += step.columns;
+    if (blank && columns > quarterFrom && end < at + full.length) broken = {end - at, columns, true, true};
+  }
+  return broken.length > 0 ? broken : full;
 }
 
 // A line number right-aligned in 5 columns and a blank; one of more digits takes as
@@ -196,7 +226,7 @@ bool Formatter::formatSource(const std::string& name) {
   FormattedFile file{name, headerTime(modifiedTime(name, settings_.RunStarted)), page_ + 1, 0};
   // A line wrapped whole is read in pieces, so that no line of the source need fit in
   // memory.
-  const bool inPieces = settings_.Listing.WrapAll;
+  const bool inPieces = wraps();
   SourceText text(highlighted_, inPieces ? kPieceLength : SourceText::kMaxLineLength,
                   inPieces ? SourceText::Overlong::InPieces : SourceText::Overlong::Skipped);
   for (int number = 1; !text.ended(); ++number) {
@@ -227,6 +257,8 @@ void Formatter::abandon() {
 }
 
 int Formatter::pageLimit() const { return pageLimit_ - pageLimit_ % geometry_.pageMultiple(); }
+
+bool Formatter::wraps() const { return settings_.Listing.Wrap != LineWrap::Off; }
 
 std::size_t Formatter::pageWidth() const { return static_cast<std::size_t>(geometry_.page.columns); }
 
@@ -266,15 +298,21 @@ bool Formatter::formatLine(std::string& piece, int number, bool first, bool last
 }
 
 // Puts the line's parts on the pages, the last one only when the line is `complete`. Of
-// the text after a form feed only text puts a line on a page, and it begins one.
+// the text after a form feed only text puts a line on a page, and it begins one. A
+// wrapped line's part that fills its page line and has printed text after it goes on,
+// marked; blanks after a last full part are dropped, and a full part at the end of a
+// piece waits for the next piece, which tells whether the line goes on.
 bool Formatter::placeParts(std::string& piece, bool complete) {
   const std::size_t width = textWidth();
   std::size_t at = 0;
   for (;;) {
-    const Part part = partAt(piece, at, width, pageWidth());
+    Part part = partAt(piece, at, width, pageWidth());
     const bool lineOfItsOwn = placing_.parts == 0 && !placing_.afterFormFeed;
     if (!part.full && !(complete && (part.holdsText || lineOfItsOwn))) break;
-    if (placing_.parts == 2 && !settings_.Listing.WrapAll) {
+    const bool goesOn = wraps() && part.full && printsAfter(piece, at + part.length);
+    if (wraps() && part.full && !goesOn && !complete) break;
+    if (goesOn && settings_.Listing.Wrap == LineWrap::AtWord) part = brokenAtWord(piece, at, part, width);
+    if (placing_.parts == 2 && !wraps()) {
       // A wide character moved to the second part may push its last column past it.
       lineCut_ = lineCut_ || holdsPrintedText(piece.data() + at, piece.data() + piece.size());
       placing_.style = styleAfter(std::string_view(piece).substr(at), placing_.style);
@@ -290,10 +328,15 @@ bool Formatter::placeParts(std::string& piece, bool complete) {
       *slot = placing_.parts == 0 ? lineNumber(placing_.number) : std::string(pageWidth() - width, ' ');
     placeStyled(*slot, std::string_view(piece).substr(at, part.length));
     slot->append(width - part.columns, ' ');
+    if (goesOn) slot->append(kWrapMark);
     slotFilled();
     ++placing_.parts;
     at += part.length;
     placing_.columns += part.columns;
+    if (wraps() && part.full && !goesOn) {
+      placing_.style = styleAfter(std::string_view(piece).substr(at), placing_.style);
+      at = piece.size();
+    }
   }
   placing_.rest.assign(piece, std::min(at, piece.size()));
   return true;
@@ -349,7 +392,7 @@ bool Formatter::reachFormatted() const { return !reach_.whole() && page_ >= reac
 // whole, so a split falls at a printed column and nothing a tab pushes across it is
 // lost. A line that loses printed text past that limit is marked cut.
 bool Formatter::expandLine(std::string& line, std::size_t column) {
-  const std::size_t limit = settings_.Listing.WrapAll ? std::string::npos : 2 * textWidth();
+  const std::size_t limit = wraps() ? std::string::npos : 2 * textWidth();
   if (isPlainText(line)) {
     if (line.size() > limit) {
       lineCut_ = lineCut_ || holdsPrintedText(line.data() + limit, line.data() + line.size());

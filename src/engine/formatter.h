@@ -15,7 +15,8 @@
 // printed columns (or is TabWidth blanks); line numbers take 6 columns in front of the
 // text, 74 columns of text a page line of 80 (from line 100000 on, a column more for
 // each further digit); a line gives two page lines at most (160 source characters,
-// twice the text's columns printed), or with WrapAll as many as it needs.
+// twice the text's columns printed) with LineWrap::Off, else as many as it needs, each
+// page line that goes on ending in the wrap mark (wrap_mark.h).
 
 #include <cstdint>
 #include <functional>
@@ -102,6 +103,8 @@ class Formatter {
   void reportCutLines();
   // The most pages, padding and all, in the geometry's multiple.
   int pageLimit() const;
+  // A long line goes on over as many page lines as it needs.
+  bool wraps() const;
   std::size_t pageWidth() const;
   std::size_t textWidth() const;
   void fillBlank(std::string& slot) const;

@@ -27,12 +27,18 @@ constexpr char Folded = 'H';  // the booklet folded in the middle (Heft)
 // and "Seite p/q".
 enum class HeaderStyle { Number, File };
 
+// What becomes of a line longer than a page line (SEITWERK_UMBRUCH): it goes on over
+// as many page lines as it needs, each that goes on marked (wrap_mark.h), Whole where
+// the columns end, AtWord at the last blank of the page line's last quarter where it
+// has one; or Off: split once, and cut after twice the page line's columns.
+enum class LineWrap { Whole, AtWord, Off };
+
 // How a listing is laid out (SEITWERK_TABS, SEITWERK_NUMMERN, SEITWERK_UMBRUCH,
 // SEITWERK_KOPF).
 struct ListingOptions {
   bool TabStops = true;      // a tab goes to the next multiple of TabWidth; else TabWidth blanks
   bool LineNumbers = false;  // each source line's number in front of it
-  bool WrapAll = false;      // a line of any length goes on over as many lines as it needs
+  LineWrap Wrap = LineWrap::Whole;
   HeaderStyle Header = HeaderStyle::Number;
 };
 

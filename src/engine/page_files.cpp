@@ -27,6 +27,7 @@
 #include "platform/text/cp437.h"
 #include "platform/text/field_text.h"
 #include "platform/text/translation.h"
+#include "platform/text/wrap_mark.h"
 
 namespace seitwerk {
 
@@ -336,7 +337,8 @@ namespace {
 
 void readLines(PageFileReader& reader, PageBuffer& lines, const PageSize& size) {
   const auto columns = static_cast<std::size_t>(size.columns);
-  const auto bytes = static_cast<std::size_t>(PageBuffer::lineBytes(size.columns));
+  // A line's bytes, and the mark of a line that goes on behind them.
+  const std::size_t bytes = static_cast<std::size_t>(PageBuffer::lineBytes(size.columns)) + kWrapMark.size();
   for (int i = 1; i <= size.lines; ++i) reader.readLine(lines.slot(i), bytes, columns);
 }
 

@@ -37,4 +37,11 @@ void placeCharacters(PageImage& image, int column, int row, std::string_view lin
   }
 }
 
+void placeWrapArrow(PageImage& image, int column, int row, TextCommandBytes commandBytes) {
+  // PC-8 has the arrow among the control codes, which go out raw when the text's do.
+  constexpr std::string_view kArrow = "\u2192";
+  constexpr std::string_view kRawSafe = "\u00BB";
+  image.AtPrintCharacters(column, row, commandBytes == TextCommandBytes::Raw ? kRawSafe : kArrow);
+}
+
 }  // namespace seitwerk

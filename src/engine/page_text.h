@@ -24,4 +24,9 @@ void placeText(PageImage& image, int column, int row, std::string_view text, Tex
 void placeCharacters(PageImage& image, int column, int row, std::string_view line,
                      const std::function<bool(char32_t)>& prints, std::u32string& unprintable);
 
+// The arrow beside a page line that goes on on the next one (wrap_mark.h): a right
+// arrow, in the column given (the one after the page's text columns); where the text's
+// command bytes go out raw, », which is no control code in any symbol set.
+void placeWrapArrow(PageImage& image, int column, int row, TextCommandBytes commandBytes);
+
 }  // namespace seitwerk

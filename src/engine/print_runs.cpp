@@ -10,6 +10,7 @@
 #include "engine/sheet_layouts.h"
 #include "platform/text/field_text.h"
 #include "platform/text/translation.h"
+#include "platform/text/wrap_mark.h"
 #include "printer/pcl/symbol_sets.h"
 #include "printer/pcl/text_commands.h"
 
@@ -187,8 +188,12 @@ void PrintRuns::placePage(const PlacedPage& placed) {
   std::u32string unprintable;
   for (int i = 1; i <= geometry_.page.lines; ++i) {
     const std::string_view line = lines.slot(i);
-    placeCharacters(pageImage_, place.lineColumn, place.firstLineRow + i - 1,
-                    commandsOut ? withoutPrinterCommands(line) : line, prints, unprintable);
+    const std::string_view text = withoutWrapMark(line);
+    const int row = place.firstLineRow + i - 1;
+    placeCharacters(pageImage_, place.lineColumn, row, commandsOut ? withoutPrinterCommands(text) : text, prints,
+                    unprintable);
+    if (goesOnNextLine(line))
+      placeWrapArrow(pageImage_, place.lineColumn + geometry_.page.columns, row, device_.profile().commandBytes);
   }
   const auto index = static_cast<std::size_t>(page);
   if (index < pagesCounted_.size() && !pagesCounted_[index]) {

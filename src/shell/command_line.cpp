@@ -32,7 +32,7 @@ enum LongOnly : int {
   kTabs,
   kHeader,
   kLineNumbers,
-  kWrapAll,
+  kWrap,
   kPages,
   kConfig,
   kNoConfig,
@@ -66,7 +66,7 @@ const option kOptions[] = {
     {"tabs", required_argument, nullptr, kTabs},
     {"kopf", required_argument, nullptr, kHeader},
     {"nummern", no_argument, nullptr, kLineNumbers},
-    {"umbruch", no_argument, nullptr, kWrapAll},
+    {"umbruch", optional_argument, nullptr, kWrap},
     {"ueberdruck", required_argument, nullptr, kOverstrike},
     {"syntax", required_argument, nullptr, kSyntax},
     {"ansi", required_argument, nullptr, kAnsi},
@@ -88,7 +88,7 @@ const option kOptions[] = {
     {"output-bin", required_argument, nullptr, kStack},
     {"header", required_argument, nullptr, kHeader},
     {"line-numbers", no_argument, nullptr, kLineNumbers},
-    {"wrap", no_argument, nullptr, kWrapAll},
+    {"wrap", optional_argument, nullptr, kWrap},
     {"sides", required_argument, nullptr, kSides},
     {"overstrike", required_argument, nullptr, kOverstrike},
     {"highlight", required_argument, nullptr, kSyntax},
@@ -116,6 +116,7 @@ const std::vector<WordOption>& wordOptions() {
       {kHeader, "--kopf", setting_words::kHeader},
       {kOverstrike, "--ueberdruck", setting_words::kOverstrike},
       {kAnsi, "--ansi", setting_words::kAnsi},
+      {kWrap, "--umbruch", setting_words::kWrap},
   };
   return options;
 }
@@ -238,7 +239,6 @@ std::optional<UsageError> takeOption(int id, const std::string& value, const std
     case kLineNumbers:
       setFromOption(line, setting_words::kLineNumbers.variable, "1", "--nummern");
       return std::nullopt;
-    case kWrapAll: setFromOption(line, setting_words::kWrapAll.variable, "1", "--umbruch"); return std::nullopt;
     case kSyntax: {
       // A language's name is known once the highlighting is loaded (syntax_choice.h).
       const std::string name = "--" + (longName.empty() ? std::string("syntax") : longName);
@@ -370,6 +370,14 @@ std::variant<CommandLine, UsageError> parseCommandLine(const std::vector<std::st
       continue;
     }
     const std::string longName = longIndex >= 0 ? kOptions[longIndex].name : "";
+    if (id == kWrap && optarg == nullptr) {
+      // "--umbruch" alone wraps whole, as it did before it took a word; the word may
+      // follow as the next argument.
+      const bool wordFollows = optind < argc && wordIndex(setting_words::kWrap, argv[optind]).has_value();
+      const std::string word = wordFollows ? argv[optind++] : "ganz";
+      if (auto error = takeOption(id, word, longName, line)) return *error;
+      continue;
+    }
     if (auto error = takeOption(id, optarg != nullptr ? optarg : "", longName, line)) return *error;
   }
   if (argc - optind > 1 && line.action != ProgramAction::Print)
@@ -446,8 +454,12 @@ Einstellungen:
       --tabs stopp|fest            ein Tabulator geht zum nächsten Tabstopp
                                    (Vorgabe) oder ist fest N Leerzeichen
       --nummern                    jede Zeile mit ihrer Nummer in 5 Stellen
-      --umbruch                    lange Zeilen ganz umbrechen; sonst zählen
-                                   nur 160 Zeichen einer Zeile
+      --umbruch [ganz|wort|aus]    eine lange Zeile geht auf den nächsten
+                                   Zeilen weiter, mit einem Pfeil am Rand:
+                                   ganz (Vorgabe, auch --umbruch allein),
+                                   beim letzten Leerzeichen im letzten
+                                   Viertel der Zeile (wort); aus: einmal nach
+                                   80 Zeichen geteilt, nach 160 gekürzt
       --ueberdruck betont|schlicht Überdruck (Zeichen, Rückschritt, Zeichen)
                                    fett und unterstrichen (Vorgabe) oder nur
                                    das letzte Zeichen; wie SEITWERK_UEBERDRUCK
@@ -504,7 +516,7 @@ Umgebung:
   CUPS_SERVER       der CUPS-Server
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
-  SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH=1,
+  SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH,
   SEITWERK_UEBERDRUCK, SEITWERK_ANSI, SEITWERK_SYNTAX
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)

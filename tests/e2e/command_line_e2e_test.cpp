@@ -60,11 +60,13 @@ class CommandLineE2e : public ::testing::Test {
   bool tempIsEmpty() const { return std::filesystem::is_empty(temp()); }
 
   // `input` is a shell redirection or pipe for standard input ("< /dev/null" unless given);
-  // the variables named in `unset` are not passed on.
+  // the variables named in `unset` are not passed on. Long lines are split and cut as the
+  // golden files have them unless the environment says otherwise.
   Outcome run(const std::vector<std::string>& arguments, const std::string& input = "< /dev/null",
               const std::map<std::string, std::string>& environment = {},
               const std::vector<std::string>& unset = {}) {
     std::map<std::string, std::string> variables{{"SEITWERK_PRINTER", "file:" + printerFile().string()},
+                                                 {"SEITWERK_UMBRUCH", "aus"},
                                                  {"TEMP", temp().string()}};
     for (const auto& [name, value] : environment) variables[name] = value;
     for (const std::string& name : unset) variables.erase(name);
@@ -825,6 +827,7 @@ TEST_P(AtATerminalE2e, TheRefeedIsALineThatWaitsForEnter) {
   TmuxSession::Options options;
   options.command = {SEITWERK_BINARY, "-p", "-m", GetParam().mode, "bericht.txt"};
   options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"SEITWERK_UMBRUCH", "aus"},
                          {"TEMP", pane.temp().string()}};
   options.workingDirectory = pane.work();
   TmuxSession session(options);
@@ -859,6 +862,7 @@ TEST(CommandLineAtATerminalE2e, TheProgressLineEndsOnTheRunsLastProgress) {
   TmuxSession::Options options;
   options.command = {SEITWERK_BINARY, "-p", "bericht.txt"};
   options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"SEITWERK_UMBRUCH", "aus"},
                          {"TEMP", pane.temp().string()}};
   options.workingDirectory = pane.work();
   TmuxSession session(options);
@@ -907,6 +911,7 @@ TEST(CommandLineAtATerminalE2e, APipeIsTheSourceFromTheStart) {
   TmuxSession::Options options;
   options.command = {"/bin/sh", "-c", std::string("cat bericht.txt | exec ") + quoted(SEITWERK_BINARY)};
   options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"SEITWERK_UMBRUCH", "aus"},
                          {"TEMP", pane.temp().string()}};
   options.workingDirectory = pane.work();
   TmuxSession session(options);
@@ -926,6 +931,7 @@ TEST(CommandLineAtATerminalE2e, TheMenuOpensWithTheCallsChoices) {
   TmuxSession::Options options;
   options.command = {SEITWERK_BINARY, "-m", "buch", "-t", "4", "-r", "2", "-f", "bericht.txt"};
   options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"SEITWERK_UMBRUCH", "aus"},
                          {"TEMP", pane.temp().string()}};
   options.workingDirectory = pane.work();
   TmuxSession session(options);
@@ -949,6 +955,7 @@ TEST(CommandLineAtATerminalE2e, ATerminationSignalAtTheRefeedEndsTheJobCleanly) 
   TmuxSession::Options options;
   options.command = {SEITWERK_BINARY, "-p", "-m", "4", "bericht.txt"};
   options.environment = {{"SEITWERK_PRINTER", "file:" + pane.printerFile().string()},
+                         {"SEITWERK_UMBRUCH", "aus"},
                          {"TEMP", pane.temp().string()}};
   options.workingDirectory = pane.work();
   TmuxSession session(options);
@@ -1100,6 +1107,37 @@ TEST_F(CommandLineE2e, APdfCarriesTheFileHeaders) {
   EXPECT_NE(headers.find("Seite 1/3"), std::string::npos) << headers;
   EXPECT_NE(headers.find("Seite 2/3"), std::string::npos) << headers;
   EXPECT_NE(headers.find("Seite 3/3"), std::string::npos) << headers;
+}
+
+// By default a line of 500 characters loses none of them in a PDF: pdftotext reads it
+// back from the page lines it goes on over, each of those but its last with the arrow
+// beside it.
+TEST_F(CommandLineE2e, ALongLineGoesOnMarkedAndLosesNothingByDefault) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  std::string line;
+  for (int k = 0; line.size() < 500; ++k) line += std::to_string(k) + ",";
+  line.resize(500);
+  std::ofstream(work() / "lang.txt", std::ios::binary) << line + "\r\nkurz\r\n";
+  const std::string pdf = (root.path() / "lang.pdf").string();
+  const Outcome result =
+      run({"-p", "lang.txt"}, "< /dev/null", {{"SEITWERK_PRINTER", "pdf:" + pdf}, {"SEITWERK_UMBRUCH", ""}});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("gekürzt"), std::string::npos) << result.err;
+  std::string read;
+  int arrows = 0;
+  for (const std::string& row : pdfFixedText(pdf, 1, 72 / 16.67)) {
+    const std::size_t text = row.find_first_not_of(' ');
+    if (text == std::string::npos || row.find("--") != std::string::npos) continue;
+    std::string cells = row.substr(text);
+    if (cells.ends_with("\u2192")) {
+      ++arrows;
+      cells.resize(cells.size() - std::string("\u2192").size());
+      cells.erase(cells.find_last_not_of(' ') + 1);
+    }
+    if (cells != "kurz") read += cells;
+  }
+  EXPECT_EQ(read, line);
+  EXPECT_EQ(arrows, 6) << "500 characters go on over 7 page lines";
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST(PrinterProfileE2e, AutoTakesTheProfileFromWhatTheQueueSaysItIs) {
     const std::string output =
         commandOutput("cd '" + directory.path().string() +
                           "' && env -u SEITWERK_PCL -u SEITWERK_PAPIER CUPS_SERVER='" + cupsd.socket() +
-                          "' TEMP=. '" SEITWERK_BINARY "' -p -d '" + target + "' bericht.txt </dev/null 2>&1",
+                          "' TEMP=. '" SEITWERK_BINARY "' -p --umbruch aus -d '" + target +
+                          "' bericht.txt </dev/null 2>&1",
                       &status);
     EXPECT_EQ(status, 0) << target << ": " << output;
   };
@@ -174,10 +175,11 @@ TEST(PrinterProfileE2e, AutoTakesTheProfileFromWhatTheQueueSaysItIs) {
 TEST(PrinterProfileE2e, APrintWithoutTheMenuTakesTheProfileFromItsOptions) {
   TemporaryDirectory directory;
   directory.write("bericht.txt", reportText());
-  const std::string command = "cd '" + directory.path().string() + "' && SEITWERK_PCL=deskjet" +
-                              " SEITWERK_PRINTER='file:" + directory.file("printer.out") +
-                              "' TEMP=. setsid -w '" SEITWERK_BINARY
-                              "' -p --pcl laser --papier letter bericht.txt </dev/null >output.txt 2>&1";
+  const std::string command =
+      "cd '" + directory.path().string() + "' && SEITWERK_PCL=deskjet" +
+      " SEITWERK_PRINTER='file:" + directory.file("printer.out") +
+      "' TEMP=. setsid -w '" SEITWERK_BINARY
+      "' -p --pcl laser --papier letter --umbruch aus bericht.txt </dev/null >output.txt 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << directory.read("output.txt");

@@ -17,6 +17,7 @@
 #include "platform/screen/keys.h"
 #include "platform/text/character_columns.h"
 #include "platform/text/cp437_text.h"
+#include "platform/text/wrap_mark.h"
 #include "shell/typed_source_input.h"
 #include "support/print_job.h"
 #include "support/program_end_capture.h"
@@ -249,6 +250,7 @@ TEST_F(FormatterTest, PagesFromSources) {
     settings.TabWidth = c.settings.tabWidth;
     settings.MarginTrim = c.settings.marginTrim;
     settings.Listing.TabStops = false;                  // the tab rule as first built: TabWidth blanks
+    settings.Listing.Wrap = LineWrap::Off;              // the split at 80 and the cut at 160
     if (c.cutLines > 0) io.keyboard.push(keys::Enter);  // closes the box that counts them
     ASSERT_TRUE(format(c.source));
     EXPECT_EQ(job.cutLines, c.cutLines);
@@ -533,36 +535,39 @@ TEST_F(FormatterTest, PageLinesCountColumnsOfUnicodeCharacters) {
   for (int k = 0; k < 80; ++k) accented80 += "e\u0301";
   std::string umlauts80;
   for (int k = 0; k < 80; ++k) umlauts80 += "ä";
+  const ListingOptions cut{.Wrap = LineWrap::Off};
   const UnicodeCase cases[] = {
       {"the page file holds the characters", "Grüße € 日本 Ωμέγα ┌─┐\n", {}, 0, 0, {{1, "Grüße € 日本 Ωμέγα ┌─┐"}}},
       {"a wide character at the split goes to the second part",
        a79 + "日b\n",
-       {},
+       cut,
        0,
        0,
        {{1, a79 + " "}, {2, "日b"}}},
       {"what a moved wide character pushes past two lines is cut",
        a79 + "日" + b80 + "\n",
-       {},
+       cut,
        0,
        1,
        {{1, a79 + " "}, {2, "日" + std::string(78, 'b')}}},
       {"tab stops count columns", "日本\tx\n", {}, 0, 0, {{1, "日本    x"}}},
       {"the trim takes characters", "日本語\ne\u0301xy\n", {}, 2, 0, {{1, "語"}, {2, "y"}}},
       {"a combining mark takes no column", accented80 + "\n", {}, 0, 0, {{1, accented80}}},
-      {"160 source characters, not bytes", umlauts160 + "\n", {}, 0, 0, {{1, umlauts80}, {2, umlauts80}}},
+      {"160 source characters, not bytes", umlauts160 + "\n", cut, 0, 0, {{1, umlauts80}, {2, umlauts80}}},
       {"74 columns beside the number",
        cjk37 + "日\n",
-       {.LineNumbers = true},
+       {.LineNumbers = true, .Wrap = LineWrap::Off},
        0,
        0,
        {{1, "    1 " + cjk37}, {2, "      日"}}},
       {"wrapped whole, no wide character crosses an edge",
        a79 + "日" + a79 + "日日\n",
-       {.WrapAll = true},
+       {.Wrap = LineWrap::Whole},
        0,
        0,
-       {{1, a79 + " "}, {2, "日" + std::string(78, 'a')}, {3, "a日日"}}},
+       {{1, a79 + " " + std::string(kWrapMark)},
+        {2, "日" + std::string(78, 'a') + std::string(kWrapMark)},
+        {3, "a日日"}}},
   };
   for (const UnicodeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -574,7 +579,8 @@ TEST_F(FormatterTest, PageLinesCountColumnsOfUnicodeCharacters) {
     std::string expected;
     for (int i = 1; i <= 64; ++i) {
       const std::string line = c.lines.count(i) ? c.lines.at(i) : "";
-      expected += line + std::string(80 - textColumns(line), ' ') + "\r\n";
+      const std::string_view text = withoutWrapMark(line);  // the mark stands behind the blanks
+      expected += std::string(text) + std::string(80 - textColumns(text), ' ') + line.substr(text.size()) + "\r\n";
     }
     EXPECT_EQ(pageFile(1), expected);
   }
@@ -638,7 +644,11 @@ TEST_F(FormatterTest, OverstrikeStylesGoOnThePageLinesEachLineReadingOnItsOwn) {
       {"bold to the line end", "B\bB\r\nx\r\n", 0, false, {b + "B" + p + blanks(79), "x" + blanks(79)}},
       {"the trim keeps the style", "_\ba_\bb_\bc\r\n", 1, false, {u + "bc" + p + blanks(78)}},
       {"a tab between", "_\ba\t_\bb\r\n", 0, false, {u + "a" + p + blanks(7) + u + "b" + p + blanks(71)}},
-      {"split in a bold run", x79 + "A\bAB\bB\r\n", 0, false, {x79 + b + "A" + p, b + "B" + p + blanks(79)}},
+      {"split in a bold run",
+       x79 + "A\bAB\bB\r\n",
+       0,
+       false,
+       {x79 + b + "A" + p + std::string(kWrapMark), b + "B" + p + blanks(79)}},
       {"behind a line number", "B\bBx\r\n", 0, true, {"    1 " + b + "B" + p + "x" + blanks(72)}},
   };
   for (const StyleCase& c : cases) {
@@ -658,7 +668,7 @@ TEST_F(FormatterTest, OverstrikeStylesGoOnThePageLinesEachLineReadingOnItsOwn) {
   settings.MarginTrim = 0;
   settings.Listing.LineNumbers = false;
   ASSERT_TRUE(format(repeated("\r\n", 63) + x79 + "A\bAB\bB\r\n"));
-  EXPECT_EQ(pageFile(1).substr(63 * 82), x79 + b + "A" + p + "\r\n");
+  EXPECT_EQ(pageFile(1).substr(63 * 82), x79 + b + "A" + p + std::string(kWrapMark) + "\r\n");
   const std::string second = b + "B" + p + blanks(79) + "\r\n";
   EXPECT_EQ(pageFile(2).substr(0, second.size()), second);
 
@@ -759,6 +769,7 @@ TEST_F(FormatterTest, TabsGoToTheNextTabStopAsExpandDoes) {
 // columns, a split line going on under 6 blanks.
 TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
   settings.Listing.LineNumbers = true;
+  settings.Listing.Wrap = LineWrap::Off;
   const std::string d74(74, 'd');
   struct NumberCase {
     const char* name;
@@ -822,15 +833,16 @@ TEST_F(FormatterTest, LineNumbersStandInFrontOfEachSourceLine) {
   EXPECT_EQ(page(1), pageBytes({{1, "eins"}}));
 }
 
-// With WrapAll a line of any length goes on over as many page lines as it needs; without
-// it, a line that loses text past the limit is counted, and the operator is told.
+// Wrapped whole, a line of any length goes on over as many page lines as it needs, and
+// blanks past the edge give no line; with the wrap off, a line that loses text past the
+// limit is counted, and the operator is told.
 TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
   std::string thousand;
   for (int k = 0; k < 1000; ++k) thousand += static_cast<char>('a' + k % 26);
   const std::string source =
       thousand + "\r\n" + std::string(161, 'b') + "\r\n" + std::string(160, 'c') + "     \r\nlast\r\n";
 
-  settings.Listing.WrapAll = true;
+  settings.Listing.Wrap = LineWrap::Whole;
   ASSERT_TRUE(format(source));
   EXPECT_EQ(job.cutLines, 0);
   PageLines wrapped;
@@ -840,8 +852,7 @@ TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
   wrapped[16] = "b";
   wrapped[17] = std::string(80, 'c');
   wrapped[18] = std::string(80, 'c');
-  wrapped[19] = "";
-  wrapped[20] = "last";
+  wrapped[19] = "last";
   EXPECT_EQ(page(1), pageBytes(wrapped));
 
   // A wrapped line runs on over the end of its page.
@@ -850,7 +861,7 @@ TEST_F(FormatterTest, LongLinesWrapWholeOrAreCountedAsCut) {
             pageBytes({{1, thousand.substr(320, 80)}}).substr(0, 82) + page(2).substr(82, 82 * 9));
   EXPECT_EQ(page(2).substr(82 * 9, 82), "next" + std::string(76, ' ') + "\r\n");
 
-  settings.Listing.WrapAll = false;
+  settings.Listing.Wrap = LineWrap::Off;
   std::string shown;
   io.keyboard.onRead([&](std::size_t) {
     for (int row = 1; row <= 25; ++row) shown += io.screen.rowText(row) + "\n";
@@ -882,10 +893,51 @@ TEST_F(FormatterTest, PagesHaveTheSizeOfTheSheetsGeometry) {
   EXPECT_EQ(job.pageCount, 8);
   EXPECT_EQ(job.paddingPages, 6);
   const std::string blank(100, ' ');
-  EXPECT_EQ(pageFile(1), "a" + blank.substr(1) + "\r\n" + line150.substr(0, 100) + "\r\n" + line150.substr(100) +
-                             blank.substr(50) + "\r\n");
+  EXPECT_EQ(pageFile(1), "a" + blank.substr(1) + "\r\n" + line150.substr(0, 100) + std::string(kWrapMark) + "\r\n" +
+                             line150.substr(100) + blank.substr(50) + "\r\n");
   EXPECT_EQ(pageFile(2), "b" + blank.substr(1) + "\r\nc" + blank.substr(1) + "\r\n" + blank + "\r\n");
   EXPECT_EQ(pageFile(8), blank + "\r\n" + blank + "\r\n" + blank + "\r\n");
+}
+
+// Each page line of a wrapped line that goes on ends in the wrap mark, behind its blanks:
+// a line of 500 characters loses none. By words, a line breaks after its last blank in
+// the page line's last quarter, and where it has none there, at the edge.
+TEST_F(FormatterTest, AWrappedLineMarksEachPageLineThatGoesOn) {
+  std::string five100;
+  for (int k = 0; k < 500; ++k) five100 += static_cast<char>('a' + k % 26);
+  const std::string mark(kWrapMark);
+  const auto line = [&](int n) {
+    const std::string file = pageFile(1);
+    std::size_t at = 0;
+    for (int k = 1; k < n; ++k) at = file.find("\r\n", at) + 2;
+    return file.substr(at, file.find("\r\n", at) - at);
+  };
+  ASSERT_TRUE(format(five100 + "\r\nnext\r\n"));
+  EXPECT_EQ(job.cutLines, 0);
+  std::string read;
+  for (int n = 1; n <= 6; ++n) {
+    EXPECT_EQ(line(n), five100.substr(static_cast<std::size_t>(n - 1) * 80, 80) + mark) << n;
+    read += five100.substr(static_cast<std::size_t>(n - 1) * 80, 80);
+  }
+  EXPECT_EQ(line(7), five100.substr(480) + std::string(60, ' '));
+  EXPECT_EQ(read + five100.substr(480), five100);
+  EXPECT_EQ(line(8), "next" + std::string(76, ' '));
+
+  settings.Listing.Wrap = LineWrap::AtWord;
+  const std::string words = std::string(65, 'x') + " yyyy zzzzzzzzzzzz" + " " + std::string(100, 'w');
+  ASSERT_TRUE(format(words + "\r\n"));
+  EXPECT_EQ(line(1), std::string(65, 'x') + " yyyy " + std::string(9, ' ') + mark) << "after the blank at 71";
+  EXPECT_EQ(line(2), "zzzzzzzzzzzz " + std::string(67, 'w') + mark) << "no blank in the last quarter";
+  EXPECT_EQ(line(3), std::string(33, 'w') + std::string(47, ' '));
+  ASSERT_TRUE(format(std::string(40, 'x') + " " + std::string(60, 'y') + "\r\n"));
+  EXPECT_EQ(line(1), std::string(40, 'x') + " " + std::string(39, 'y') + mark) << "a blank before the last quarter";
+
+  settings.Listing.Wrap = LineWrap::Off;
+  io.keyboard.push(keys::Enter);  // closes the box that counts the cut line
+  ASSERT_TRUE(format(five100 + "\r\n"));
+  EXPECT_EQ(line(1), five100.substr(0, 80));
+  EXPECT_EQ(line(2), five100.substr(80, 80));
+  EXPECT_EQ(job.cutLines, 1);
 }
 
 // Several sources are one run: each begins a new page, an empty one gives none, and
@@ -925,7 +977,7 @@ TEST_F(FormatterTest, AWrappedLineReadInPiecesPrintsAsExpandPutsIt) {
   std::string line;
   for (int k = 0; line.size() < 10000; ++k)
     line += std::string(static_cast<std::size_t>(k % 13 + 1), static_cast<char>('a' + k % 26)) + "\t";
-  settings.Listing.WrapAll = true;
+  settings.Listing.Wrap = LineWrap::Whole;
   settings.Listing.LineNumbers = true;
   settings.MarginTrim = 2;
   ASSERT_TRUE(format(line + "\r\nnext\r\n"));

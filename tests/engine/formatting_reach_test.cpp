@@ -96,6 +96,9 @@ class PartFormattingTest : public ::testing::Test,
     sources.write("b.txt", sourceOfLines(500, 'b'));
     settings.FileName = sources.file("a.txt");
     settings.FurtherFiles = {sources.file("b.txt")};
+    // Split at the edge as they were: the run of the whole job sends no setup, so the
+    // wrapped lines' arrows would print there as raw bytes.
+    settings.Listing.Wrap = LineWrap::Off;
   }
 
   // What the run of the print mode sends of the whole job, formatted whole.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "engine/formatter.h"
 #include "engine/job_refusal.h"
 #include "engine/page_files.h"
+#include "engine/page_header.h"
 #include "engine/source_input.h"
 #include "platform/os/environment.h"
 #include "platform/os/program_end.h"
@@ -24,6 +26,7 @@
 #include "printer/channel/printer_channel.h"
 #include "printer/page_image.h"
 #include "printer/pcl/command_sender.h"
+#include "printer/pcl/printed_text.h"
 #include "support/print_job.h"
 #include "support/scripted_printer.h"
 #include "support/temporary_directory.h"
@@ -602,6 +605,58 @@ INSTANTIATE_TEST_SUITE_P(
         Delivery{"TwoUpUnderDuplex", '2', 3, kDuplex, "[1 | 2], [3 | 4]"},
         Delivery{"FoldedDuplex", 'H', 8, kDuplex, "[8 | 1], [2 | 7], [6 | 3], [4 | 5]"}),
     [](const ::testing::TestParamInfo<Delivery>& job) { return std::string(job.param.name); });
+
+// A page line that goes on on the next one has an arrow beside it, in the column after
+// the page's text, printed as its glyph; the line itself prints as it stands.
+TEST_F(PrintRunsTest, AWrappedLineHasAnArrowBesideIt) {
+  const std::string line = "<1>" + std::string(97, 'x');
+  temp.write("source.txt", line + "\r\n");
+  settings.FileName = temp.file("source.txt");
+  runs.PrintFile();
+  const std::vector<Row> rows = rowsOf(printer.text(), kPrinterSetupBytes.size());
+  ASSERT_EQ(rows.size(), std::size_t{kSideRows}) << "[1 | 2] alone, [3 | 4] is padding";
+  const std::vector<Row>& side = rows;
+  EXPECT_EQ(side[3].text.substr(0, 82), "  " + line.substr(0, 80));
+  EXPECT_EQ(side[3].text.substr(82, kTransparentByte.size() + 1), std::string(kTransparentByte) + "\x1A");
+  EXPECT_EQ(side[3].text.size(), 183u + kTransparentByte.size()) << "a row with a command goes out whole";
+  EXPECT_EQ(side[4].text, "  " + std::string(20, 'x')) << "the last part has no arrow";
+  EXPECT_TRUE(runs.unprintable().empty()) << "the mark is no character of the text";
+}
+
+struct PagesASideCase {
+  int pagesASide;
+  int pages;
+  int rowsASide;
+  // Where page headers stand on the first side sent: row, column, page.
+  std::vector<std::array<int, 3>> headers;
+};
+
+class PagesASideTest : public PrintRunsTest, public ::testing::WithParamInterface<PagesASideCase> {};
+
+// A side of one page is the left half alone; a side of four two pairs, one over the
+// other, each page's lines under its header.
+TEST_P(PagesASideTest, PutsEachPageUnderItsHeader) {
+  const PagesASideCase& c = GetParam();
+  settings.PagesASide = c.pagesASide;
+  writeSource(c.pages);
+  runs.PrintFile();
+  const std::vector<Row> rows = rowsOf(printer.text(), kPrinterSetupBytes.size());
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.rowsASide * c.pages / c.pagesASide));
+  for (const auto& [row, column, page] : c.headers) {
+    const std::string header = PageHeader(static_cast<std::int16_t>(page));
+    const std::string& text = rows[static_cast<std::size_t>(row - 1)].text;
+    EXPECT_EQ(text.find(header), static_cast<std::size_t>(column - 1)) << "page " << page << ": " << text;
+    const std::size_t lineColumn = column == 65 ? 2 : 99;
+    EXPECT_EQ(rows[static_cast<std::size_t>(row)].text.find(pageLine(page, 1)), lineColumn) << "page " << page;
+    EXPECT_EQ(rows[static_cast<std::size_t>(row + 63)].text.find(pageLine(page, 64)), lineColumn) << "page " << page;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneTwoFour, PagesASideTest,
+    ::testing::Values(PagesASideCase{1, 4, 67, {{3, 65, 4}}}, PagesASideCase{2, 4, 67, {{3, 65, 3}, {3, 165, 4}}},
+                      PagesASideCase{4, 8, 134, {{3, 65, 5}, {3, 165, 6}, {70, 65, 7}, {70, 165, 8}}}),
+    [](const auto& c) { return std::to_string(c.param.pagesASide) + "ASide"; });
 
 TEST_F(PrintRunsTest, ADuplexSheetKeepsTheHalvesAndColumnsOfTheLayout) {
   settings.PrintMode = print_mode::Booklet;

@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.MarginTrim = static_cast<std::uint8_t>(data[2] % 100);
   settings.Listing.TabStops = (data[0] & 0x20) == 0;
   settings.Listing.LineNumbers = (data[0] & 0x40) != 0;
-  settings.Listing.WrapAll = (data[0] & 0x80) != 0;
+  constexpr LineWrap kWraps[] = {LineWrap::Whole, LineWrap::AtWord, LineWrap::Off, LineWrap::Off};
+  settings.Listing.Wrap = kWraps[(data[0] >> 6) & 0x3];
   keyboard.push(keys::Enter);  // closes the message that counts cut lines
   settings.FileName = source.string();
   std::unique_ptr<PageBuffer> buffer;

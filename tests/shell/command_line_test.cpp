@@ -99,8 +99,12 @@ TEST(CommandLine, GoodCalls) {
       {{"-p", "-m", "4", "--duplex", "nein", "--durchgang", "1", "x"},
        "print file=x mode=4 pass=1 SEITWERK_DUPLEX=nein"},
       {{"-p", "--tabs", "FEST", "--kopf", "datei", "--nummern", "--umbruch", "a.c"},
-       "print file=a.c SEITWERK_KOPF=datei SEITWERK_NUMMERN=1 SEITWERK_TABS=FEST SEITWERK_UMBRUCH=1"},
+       "print file=a.c SEITWERK_KOPF=datei SEITWERK_NUMMERN=1 SEITWERK_TABS=FEST SEITWERK_UMBRUCH=ganz"},
       {{"--tab", "4", "--tabs=stopp"}, "menu tab=4 SEITWERK_TABS=stopp"},
+      // The word of --umbruch may follow it; a file of another name is the file.
+      {{"-p", "--umbruch", "wort", "a.c"}, "print file=a.c SEITWERK_UMBRUCH=wort"},
+      {{"-p", "--wrap=OFF", "a.c"}, "print file=a.c SEITWERK_UMBRUCH=OFF"},
+      {{"-p", "a.c", "--umbruch", "aus"}, "print file=a.c SEITWERK_UMBRUCH=aus"},
       {{"-h", "--bogus"}, "help"},
       {{"--version"}, "version"},
       {{"--mod", "4"}, "menu mode=4"},  // an unambiguous beginning of a long option
@@ -141,6 +145,8 @@ TEST(CommandLine, BadCallsNameWhatIsWrong) {
       {{"-pq"}, "unbekannte Option \"-q\""},
       {{"--duplex", "vielleicht"}, "ungültiger Wert \"vielleicht\" für --duplex (erlaubt: auto, ja, nein)"},
       {{"--ablage", "links"}, "ungültiger Wert \"links\" für --ablage (erlaubt: auto, oben, unten)"},
+      {{"--umbruch=halb"}, "ungültiger Wert \"halb\" für --umbruch (erlaubt: ganz, wort, aus)"},
+      {{"--wrap=half"}, "ungültiger Wert \"half\" für --wrap (erlaubt: ganz, wort, aus)"},
       {{"-p", "-m", "4", "--duplex", "ja", "--durchgang", "2", "x"}, "--durchgang druckt einen Durchgang von Hand"},
       {{"--d", "x"}, "die Option \"--d\" ist mehrdeutig (--drucker, --drucken, --durchgang, --duplex)"},
       {{"--drucken=ja", "x"}, "die Option \"--drucken\" nimmt keinen Wert"},

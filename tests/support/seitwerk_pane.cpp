@@ -59,8 +59,10 @@ TmuxSession& SeitwerkPane::startCommand(const std::vector<std::string>& command,
                                         const std::map<std::string, std::string>& environment) {
   TmuxSession::Options options;
   options.command = command;
-  // The terminal is a UTF-8 one whatever locale the tests run in, unless a test says otherwise.
+  // The terminal is a UTF-8 one whatever locale the tests run in, unless a test says otherwise;
+  // long lines are split and cut as the golden files have them, unless a test says otherwise.
   options.environment = {{"SEITWERK_PRINTER", "file:" + printerFile().string()},
+                         {"SEITWERK_UMBRUCH", "aus"},
                          {"TEMP", temp().string()},
                          {"LANG", "C.UTF-8"},
                          {"LC_CTYPE", ""},

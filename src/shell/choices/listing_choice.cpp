@@ -9,7 +9,8 @@ ListingOptions chooseListingOptions(const Environment& environment) {
   ListingOptions options;
   options.TabStops = readWord(environment, setting_words::kTabs) == 0;
   options.LineNumbers = readWord(environment, setting_words::kLineNumbers) == 1;
-  options.WrapAll = readWord(environment, setting_words::kWrapAll) == 1;
+  constexpr LineWrap kWraps[] = {LineWrap::Whole, LineWrap::AtWord, LineWrap::Off};
+  options.Wrap = kWraps[readWord(environment, setting_words::kWrap)];
   options.Header = readWord(environment, setting_words::kHeader) == 1 ? HeaderStyle::File : HeaderStyle::Number;
   return options;
 }

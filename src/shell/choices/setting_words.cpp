@@ -11,8 +11,8 @@ namespace seitwerk {
 
 const std::vector<const WordSetting*>& setting_words::all() {
   static const std::vector<const WordSetting*> settings = {
-      &kPcl,  &kPaper,  &kCharacters,  &kFormat,  &kControlCodes, &kDuplex, &kStack,
-      &kTabs, &kHeader, &kLineNumbers, &kWrapAll, &kOverstrike,   &kAnsi};
+      &kPcl,  &kPaper,  &kCharacters,  &kFormat, &kControlCodes, &kDuplex, &kStack,
+      &kTabs, &kHeader, &kLineNumbers, &kWrap,   &kOverstrike,   &kAnsi};
   return settings;
 }
 
@@ -26,6 +26,8 @@ std::optional<std::size_t> wordIndex(const WordSetting& setting, std::string_vie
   for (std::size_t k = 0; k < setting.words.size(); ++k)
     if (setting.words[k] == word || (k < setting.english.size() && !word.empty() && setting.english[k] == word))
       return k;
+  for (const auto& [alias, index] : setting.aliases)
+    if (alias == word) return index;
   return std::nullopt;
 }
 

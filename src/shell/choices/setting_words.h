@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/os/environment.h"
@@ -20,6 +21,8 @@ struct WordSetting {
   std::size_t unset = 0;           // the word an unset or empty value stands for
   // The English word beside each German one, taken alike; empty where they are the same.
   std::vector<std::string> english = {};
+  // Further words taken for a word (by its index), not listed in a refusal.
+  std::vector<std::pair<std::string, std::size_t>> aliases = {};
 };
 
 namespace setting_words {
@@ -35,7 +38,9 @@ inline const WordSetting kStack{"SEITWERK_ABLAGE", {"auto", "oben", "unten"}, 0,
 inline const WordSetting kTabs{"SEITWERK_TABS", {"stopp", "fest"}, 0, {"stop", "fixed"}};
 inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}, 0, {"number", "file"}};
 inline const WordSetting kLineNumbers{"SEITWERK_NUMMERN", {"0", "1"}};
-inline const WordSetting kWrapAll{"SEITWERK_UMBRUCH", {"0", "1"}};
+// 1 and 0, its words of old, stand for ganz and aus.
+inline const WordSetting kWrap{
+    "SEITWERK_UMBRUCH", {"ganz", "wort", "aus"}, 0, {"whole", "word", "off"}, {{"1", 0}, {"0", 2}}};
 inline const WordSetting kOverstrike{"SEITWERK_UEBERDRUCK", {"betont", "schlicht"}, 0, {"emphasis", "plain"}};
 inline const WordSetting kAnsi{"SEITWERK_ANSI", {"stile", "roh"}, 0, {"styles", "raw"}};
 // Its words beside the names of the languages, which the highlighting module knows

@@ -13,7 +13,7 @@ TEST(ListingChoice, TakesEachVariableOrRefusesItsValue) {
   const ListingOptions defaults = chooseListingOptions(MapEnvironment{});
   EXPECT_TRUE(defaults.TabStops);
   EXPECT_FALSE(defaults.LineNumbers);
-  EXPECT_FALSE(defaults.WrapAll);
+  EXPECT_EQ(defaults.Wrap, LineWrap::Whole);
   EXPECT_EQ(defaults.Header, HeaderStyle::Number);
 
   const ListingOptions chosen = chooseListingOptions(MapEnvironment{{{"SEITWERK_TABS", "Fest"},
@@ -22,7 +22,11 @@ TEST(ListingChoice, TakesEachVariableOrRefusesItsValue) {
                                                                      {"SEITWERK_KOPF", "datei"}}});
   EXPECT_FALSE(chosen.TabStops);
   EXPECT_TRUE(chosen.LineNumbers);
-  EXPECT_TRUE(chosen.WrapAll);
+  EXPECT_EQ(chosen.Wrap, LineWrap::Whole);
+  // The words of old, 1 and 0, stand for ganz and aus.
+  EXPECT_EQ(chooseListingOptions(MapEnvironment{{{"SEITWERK_UMBRUCH", "0"}}}).Wrap, LineWrap::Off);
+  EXPECT_EQ(chooseListingOptions(MapEnvironment{{{"SEITWERK_UMBRUCH", "Wort"}}}).Wrap, LineWrap::AtWord);
+  EXPECT_EQ(chooseListingOptions(MapEnvironment{{{"SEITWERK_UMBRUCH", "off"}}}).Wrap, LineWrap::Off);
   EXPECT_EQ(chosen.Header, HeaderStyle::File);
   EXPECT_FALSE(chooseListingOptions(MapEnvironment{{{"SEITWERK_NUMMERN", "0"}, {"SEITWERK_TABS", ""}}}).LineNumbers);
 
@@ -35,7 +39,8 @@ TEST(ListingChoice, TakesEachVariableOrRefusesItsValue) {
       {"SEITWERK_TABS", "weich",
        "seitwerk: SEITWERK_TABS=\"weich\" ist nicht verwendbar: erlaubt sind stopp und fest.\n"},
       {"SEITWERK_NUMMERN", "ja", "seitwerk: SEITWERK_NUMMERN=\"ja\" ist nicht verwendbar: erlaubt sind 0 und 1.\n"},
-      {"SEITWERK_UMBRUCH", "2", "seitwerk: SEITWERK_UMBRUCH=\"2\" ist nicht verwendbar: erlaubt sind 0 und 1.\n"},
+      {"SEITWERK_UMBRUCH", "2",
+       "seitwerk: SEITWERK_UMBRUCH=\"2\" ist nicht verwendbar: erlaubt sind ganz, wort und aus.\n"},
       {"SEITWERK_KOPF", "name",
        "seitwerk: SEITWERK_KOPF=\"name\" ist nicht verwendbar: erlaubt sind nummer und datei.\n"},
   };

@@ -101,9 +101,9 @@ const std::vector<WordCase>& wordCases() {
        "1",
        [](const Environment& e) { return std::to_string(chooseListingOptions(e).LineNumbers); }},
       {"SEITWERK_UMBRUCH",
-       {"--umbruch"},
-       "1",
-       [](const Environment& e) { return std::to_string(chooseListingOptions(e).WrapAll); }},
+       {"--umbruch", "WORT"},
+       "WORT",
+       [](const Environment& e) { return std::to_string(static_cast<int>(chooseListingOptions(e).Wrap)); }},
       {"SEITWERK_UEBERDRUCK",
        {"--ueberdruck", "SCHLICHT"},
        "SCHLICHT",
@@ -151,7 +151,8 @@ TEST(SettingWords, AnUnknownWordIsRefusedNamingTheOptionOrTheVariable) {
       {"SEITWERK_KOPF", "--kopf", "nummer und datei", "nummer, datei"},
       {"SEITWERK_STEUERZEICHEN", "", "zeichen und roh", ""},
       {"SEITWERK_NUMMERN", "", "0 und 1", ""},
-      {"SEITWERK_UMBRUCH", "", "0 und 1", ""},
+      // "--umbruch" followed by another word takes it as the file.
+      {"SEITWERK_UMBRUCH", "", "ganz, wort und aus", ""},
       {"SEITWERK_UEBERDRUCK", "--ueberdruck", "betont und schlicht", "betont, schlicht"},
       {"SEITWERK_ANSI", "--ansi", "stile und roh", "stile, roh"},
   };
