@@ -108,5 +108,34 @@ TEST(DriverlessPrinterE2e, APrintWithoutTheMenuArrivesAsOnePdfPageASide) {
   EXPECT_EQ(cupsd.jobCount("D"), 1) << "no job for the reset alone";
 }
 
+// A queue that takes PDF alone gets the text's own characters: € and Cyrillic read back
+// from its document, nothing unprintable, whatever the PCL profile's sets hold.
+TEST(CupsPdfQueueE2e, APdfQueuePrintsTheEuroSign) {
+  for (const std::string& reason : {PrivateCupsd::unavailableReason(), popplerMissing()})
+    if (!reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  cupsd.addPdfQueue("P");
+  TemporaryDirectory work;
+  work.write("rechnung.txt", "Summe: 1.234,56 \xE2\x82\xAC, \xD0\x9C\xD0\xB8\xD1\x80\n");
+  const std::string command = "cd '" + work.path().string() + "' && CUPS_SERVER='" + cupsd.socket() + "' TEMP='" +
+                              work.path().string() + "' '" + SEITWERK_BINARY +
+                              "' -p --pcl deskjet -d cups:P rechnung.txt </dev/null >/dev/null 2>err.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << work.read("err.txt");
+  EXPECT_EQ(work.read("err.txt").find("nicht druckbar"), std::string::npos) << work.read("err.txt");
+  std::string document;
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    std::ifstream in(cupsd.outputFile("P"), std::ios::binary);
+    document.assign(std::istreambuf_iterator<char>(in), {});
+    if (document.find("%%EOF") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  work.write("job.pdf", document);
+  EXPECT_NE(commandOutput("pdftotext '" + work.file("job.pdf") + "' -").find("Summe: 1.234,56 €, Мир"),
+            std::string::npos);
+  EXPECT_EQ(cupsd.jobAttributes("P", "document-format").back().at("document-format"), "application/pdf");
+}
+
 }  // namespace
 }  // namespace seitwerk::testing

@@ -203,7 +203,8 @@ TEST(InstallationE2e, DebianPackageHoldsTheInstallWithItsDependencies) {
       << "Source-highlight is loaded for --syntax alone: " << recommends.text;
   EXPECT_EQ(depends.text.find("libsource-highlight"), std::string::npos)
       << "a print without --syntax runs without Source-highlight: " << depends.text;
-  for (const char* needed : {"libcairo2", "libfontconfig1", "fonts-dejavu-core"})
+  for (const char* needed :
+       {"libcairo2", "libfontconfig1", "fonts-dejavu-core", "fonts-wqy-microhei", "fonts-symbola"})
     EXPECT_NE(depends.text.find(needed), std::string::npos)
         << "the PDF module needs " << needed << ": " << depends.text;
 

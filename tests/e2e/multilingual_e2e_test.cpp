@@ -60,6 +60,17 @@ class MultilingualE2e : public ::testing::Test {
       rows.insert(rows.end(), page.begin(), page.end());
     return rows;
   }
+  // The bytes printed into pdf() with -p; the status.
+  int printPdf(const std::string& bytes) {
+    directory.write("text.txt", bytes);
+    int status = -1;
+    output = commandOutput("cd " + shellQuoted(directory.path().string()) + " && TEMP=. setsid -w " +
+                               shellQuoted(SEITWERK_BINARY) + " -p -d pdf:" + shellQuoted(pdf()) +
+                               " text.txt </dev/null 2>&1",
+                           &status);
+    return status;
+  }
+  std::string pdf() const { return directory.file("out.pdf"); }
   bool printedRow(const std::string& row) const {
     const std::vector<std::string> rows = printedRows();
     return std::find(rows.begin(), rows.end(), row) != rows.end();
@@ -106,6 +117,52 @@ TEST_F(MultilingualE2e, StandardErrorCountsAndNamesWhatThePrinterCannotPrint) {
             0)
       << output;
   EXPECT_EQ(output.find("nicht druckbar"), std::string::npos) << output;
+}
+
+// The sample with Turkish, a symbol and an emoji into a PDF: each line reads back
+// character for character, the accent composed with its letter, and nothing is
+// unprintable: what DejaVu Sans Mono lacks, the fonts that fontconfig falls back on
+// have (WenQuanYi Micro Hei, Symbola).
+TEST_F(MultilingualE2e, APdfReadsBackEveryLineOfTheSampleCharacterForCharacter) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string sample = kSample + "İstanbul, ğüşıöç ĞŞ\nSumme ∑ ≠ 5 🙂\n";
+  ASSERT_EQ(printPdf(sample), 0) << output;
+  EXPECT_EQ(output.find("nicht druckbar"), std::string::npos) << output;
+  std::vector<std::string> drawn;
+  for (const std::string& row : linesOf(commandOutput("pdftotext -layout " + shellQuoted(pdf()) + " -")))
+    if (const std::size_t first = row.find_first_not_of(' '); first != std::string::npos)
+      drawn.push_back(row.substr(first, row.find_last_not_of(' ') - first + 1));
+  for (std::string line : linesOf(sample)) {
+    if (const std::size_t accent = line.find("e\u0301"); accent != std::string::npos) line.replace(accent, 3, "é");
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), line), drawn.end()) << line << "\n"
+                                                                        << ::testing::PrintToString(drawn);
+  }
+}
+
+// A wide character is drawn across its two cells: a line of CJK and a line of ASCII
+// that end in the same column end at the same x.
+TEST_F(MultilingualE2e, ACjkLineEndsWhereAnAsciiLineOfAsManyColumnsEnds) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_EQ(printPdf("日本語テキスト\nabcdefghijklmn\n"), 0) << output;
+  const std::string boxes = commandOutput("pdftotext -bbox " + shellQuoted(pdf()) + " -");
+  const auto xMaxOf = [&](const std::string& word) {
+    const std::size_t at = boxes.find(">" + word + "</word>");
+    const std::size_t box = boxes.rfind("xMax=\"", at);
+    return at == std::string::npos || box == std::string::npos ? -1.0 : std::stod(boxes.substr(box + 6));
+  };
+  const double cjk = xMaxOf("日本語テキスト");
+  ASSERT_GT(cjk, 0) << boxes;
+  EXPECT_NEAR(cjk, xMaxOf("abcdefghijklmn"), 0.01) << boxes;
+}
+
+// A character that no installed font has is a '?' in its column, counted and named.
+TEST_F(MultilingualE2e, APdfCountsWhatNoFontHas) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_EQ(printPdf("Hiero \xF0\x93\x80\x80 glyphe\n"), 0) << output;
+  EXPECT_NE(output.find("seitwerk: 1 Zeichen ist auf diesem Drucker nicht druckbar (\xF0\x93\x80\x80)\n"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(commandOutput("pdftotext " + shellQuoted(pdf()) + " -").find("Hiero ? glyphe"), std::string::npos);
 }
 
 // A PDF draws the characters themselves, whatever the profile's symbol sets hold: the

@@ -112,7 +112,8 @@ PdfFont::~PdfFont() {
 }
 
 bool PdfFont::covers(char32_t character) const {
-  return coverage_ != nullptr && FcCharSetHasChar(coverage_, static_cast<FcChar32>(character));
+  return (coverage_ != nullptr && FcCharSetHasChar(coverage_, static_cast<FcChar32>(character))) ||
+         fallback_.covers(character);
 }
 
 unsigned long PdfFont::lookUp(char32_t character) const {

@@ -2,10 +2,13 @@
 #pragma once
 // The font of the PDF pages: DejaVu Sans Mono (Debian's fonts-dejavu-core), found
 // through fontconfig. It is monospaced and has a glyph for every character of CP437;
-// its other glyphs are looked up as they are needed.
+// its other glyphs are looked up as they are needed, and what it lacks in the fonts
+// that fontconfig falls back on (fallback_fonts.h).
 
 #include <array>
 #include <string>
+
+#include "platform/pdf/fallback_fonts.h"
 
 typedef struct _cairo_font_face cairo_font_face_t;      // NOLINT(bugprone-reserved-identifier): cairo's own name
 typedef struct _cairo_scaled_font cairo_scaled_font_t;  // NOLINT(bugprone-reserved-identifier): cairo's own name
@@ -29,8 +32,10 @@ class PdfFont {
   // The glyph of a CP437 byte (0x01 to 0xFF; the codes below 32 are the screen's
   // glyphs, as PC-8 prints them).
   unsigned long glyph(unsigned char byte) const { return glyphs_[byte]; }
-  // Whether the font has a glyph for the character (any thread may ask).
+  // Whether the font, or one of its fallbacks, has a glyph for the character (any
+  // thread may ask).
   bool covers(char32_t character) const;
+  const FallbackFonts& fallback() const { return fallback_; }
   // The glyph of a character; 0 where the font has none. A lookup that may be slow:
   // a drawing keeps what it found.
   unsigned long lookUp(char32_t character) const;
@@ -44,6 +49,7 @@ class PdfFont {
   cairo_font_face_t* face_ = nullptr;
   cairo_scaled_font_t* lookups_ = nullptr;  // at 1000 units an em
   FcCharSet* coverage_ = nullptr;
+  FallbackFonts fallback_{kFamily};
   std::array<unsigned long, 256> glyphs_{};
   double advance_ = 0;
   double ascent_ = 0;

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/text/character_columns.h"
+#include "platform/text/composition.h"
+
 namespace seitwerk {
 
 namespace {
@@ -62,6 +65,7 @@ void PdfSides::draw(const CellGrid& page) {
   glyphs_.clear();
   for (int row = 0; row < count; ++row) addRow(cells, row, page);
   cairo_show_glyphs(cairo_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+  showFallbackGlyphs(cells.advance / font_.advance());
   cairo_show_page(cairo_);
   ++pages_;
 }
@@ -74,25 +78,54 @@ void PdfSides::finish() {
   cairo_surface_destroy(surface_);
 }
 
-unsigned long PdfSides::glyphOf(char32_t character) {
-  if (character < 0x20 || character == 0x7F) return font_.glyph(static_cast<unsigned char>(character));
-  if (character > 0xFFFF) {
-    const unsigned long glyph = font_.lookUp(character);
-    return glyph != 0 ? glyph : font_.glyph('?');
+const PdfSides::Drawn& PdfSides::drawnOf(char32_t character) {
+  const auto known = drawn_.find(character);
+  if (known != drawn_.end()) return known->second;
+  Drawn drawn;
+  if (character < 0x20 || character == 0x7F) {
+    drawn.glyph = font_.glyph(static_cast<unsigned char>(character));
+  } else if (const unsigned long own = font_.lookUp(character); own != 0) {
+    drawn.glyph = own;
+  } else if (const FallbackFonts::Glyph other = font_.fallback().lookUp(character); other.font != 0) {
+    const int columns = std::max(characterColumns(character), 1);
+    drawn = {other.font, other.index, other.advance > 0 ? columns * font_.advance() / other.advance : 1};
+  } else {
+    drawn.glyph = font_.glyph('?');
   }
-  if (planeGlyphs_.empty()) planeGlyphs_.assign(0x10000, 0);
-  std::uint32_t& known = planeGlyphs_[character];
-  if (known == 0) {
-    const unsigned long glyph = font_.lookUp(character);
-    known = static_cast<std::uint32_t>(glyph != 0 ? glyph : font_.glyph('?'));
+  return drawn_.emplace(character, drawn).first->second;
+}
+
+void PdfSides::addGlyph(const Drawn& drawn, double x, double y) {
+  if (drawn.font == 0) {
+    glyphs_.push_back({drawn.glyph, x, y});
+    return;
   }
-  return known;
+  const auto run = std::find_if(fallbackRuns_.begin(), fallbackRuns_.end(), [&](const FallbackRun& r) {
+    return r.font == drawn.font && r.widening == drawn.widening;
+  });
+  if (run == fallbackRuns_.end())
+    fallbackRuns_.push_back({drawn.font, drawn.widening, {{drawn.glyph, x, y}}});
+  else
+    run->glyphs.push_back({drawn.glyph, x, y});
+}
+
+void PdfSides::showFallbackGlyphs(double size) {
+  for (FallbackRun& run : fallbackRuns_) {
+    if (run.glyphs.empty()) continue;
+    cairo_set_font_face(cairo_, font_.fallback().face(run.font));
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, size * run.widening, size);
+    cairo_set_font_matrix(cairo_, &matrix);
+    cairo_show_glyphs(cairo_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    run.glyphs.clear();
+  }
+  cairo_set_font_face(cairo_, font_.face());
 }
 
 // Adds the row's glyphs, each at its column. A blank between two characters is drawn
 // too, so that words read apart as the row shows them; a run of two or more blanks is
-// left out, as a viewer and pdftotext place the text by its position. The whole page
-// goes to cairo in one call: a call costs more than its glyphs, and every glyph costs.
+// left out, as a viewer and pdftotext place the text by its position. The page goes to
+// cairo in one call a font: a call costs more than its glyphs, and every glyph costs.
 void PdfSides::addRow(const Cells& cells, int row, const CellGrid& page) {
   const std::span<const TextCell> rowCells = page.row(row);
   const std::size_t end = std::min<std::size_t>(rowCells.size(), static_cast<std::size_t>(grid_.columns));
@@ -106,11 +139,12 @@ void PdfSides::addRow(const Cells& cells, int row, const CellGrid& page) {
     const double x = cells.left + static_cast<double>(column) * cells.advance;
     if (!inked(column)) {
       const bool between = column > 0 && column + 1 < end && inked(column - 1) && inked(column + 1);
-      if (between) glyphs_.push_back({glyphOf(U' '), x, y});
+      if (between) addGlyph(drawnOf(U' '), x, y);
       continue;
     }
-    glyphs_.push_back({glyphOf(cell.character), x, y});
-    for (const char32_t mark : page.joinedMarks(cell)) glyphs_.push_back({glyphOf(mark), x, y});
+    const Composed character = composed(cell.character, page.joinedMarks(cell));
+    addGlyph(drawnOf(character.character), x, y);
+    for (const char32_t mark : character.marksLeft) addGlyph(drawnOf(mark), x, y);
   }
 }
 

@@ -5,9 +5,11 @@
 // (kSideGrid: landscape, 16.67 characters an inch, 9 lines an inch, 183 columns by 67
 // rows), or another grid (a printout's). A page of more rows than its grid is set
 // smaller, every cell alike, so that it still fills one page. Each cell's character is
-// drawn as the font has it, a control code as its CP437 glyph (as a PCL printer prints
-// it in PC-8), a character that the font lacks as '?'; a wide character from its first
-// cell, the marks that join a character at its place. The text is real text, its font
+// drawn as the font has it, else as the first of its fallbacks has it, a control code as
+// its CP437 glyph (as a PCL printer prints it in PC-8), a character that no font has as
+// '?'. A glyph of a fallback font is drawn as wide as its columns (a wide character's
+// two), so that the columns after it stay where the grid has them; the marks that join
+// a character are composed with it where Unicode composes them, else drawn at its place. The text is real text, its font
 // embedded as a subset, so that it can be selected and searched: cairo gives each glyph
 // the character the font maps to it.
 //
@@ -20,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/paper/paper_size.h"
@@ -65,8 +68,19 @@ class PdfSides {
   };
   Cells cellsFor(int rows) const;
   void addRow(const Cells& cells, int row, const CellGrid& page);
-  // The glyph a character is drawn with, looked up once a document.
-  unsigned long glyphOf(char32_t character);
+  // How a character is drawn: in which font (0 the PDF's own, else a fallback), its
+  // glyph, and how much wider than the font has it, to fill its columns.
+  struct Drawn {
+    int font = 0;
+    unsigned long glyph = 0;
+    double widening = 1;
+    bool operator==(const Drawn&) const = default;
+  };
+  // Looked up once a document.
+  const Drawn& drawnOf(char32_t character);
+  void addGlyph(const Drawn& drawn, double x, double y);
+  // Draws the glyphs of the fallback fonts, each run in its font and width.
+  void showFallbackGlyphs(double size);
 
   const PdfFont& font_;
   PdfGrid grid_;
@@ -77,11 +91,16 @@ class PdfSides {
   double height_ = 0;
   int pages_ = 0;
   bool finished_ = false;
-  // The glyphs of the page being drawn, kept between pages.
+  // The glyphs of the page being drawn in the PDF's font, kept between pages.
   std::vector<cairo_glyph_t> glyphs_;
-  // The glyphs of the characters of the basic plane found so far, 0 for none yet; of
-  // the others, looked up each time.
-  std::vector<std::uint32_t> planeGlyphs_;
+  // Those in the fallback fonts, by font and widening.
+  struct FallbackRun {
+    int font;
+    double widening;
+    std::vector<cairo_glyph_t> glyphs;
+  };
+  std::vector<FallbackRun> fallbackRuns_;
+  std::unordered_map<char32_t, Drawn> drawn_;
 };
 
 }  // namespace seitwerk

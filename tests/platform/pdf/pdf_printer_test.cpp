@@ -69,13 +69,14 @@ TEST_F(PdfPrinterTest, PrintsNoDocumentWithoutAPage) {
   EXPECT_EQ(written, 0);
 }
 
-// Each cell's character as the font has it, beyond CP437 too; a wide one from its first
-// cell; one the font lacks as '?'; a control code as the glyph PC-8 prints for it.
+// Each cell's character as the font has it, beyond CP437 too, else as a fallback font
+// has it (a wide one across its two cells); one that no font has as '?'; a control code
+// as the glyph PC-8 prints for it.
 TEST_F(PdfPrinterTest, DrawsEachCellsCharacterAndAQuestionMarkWhereTheFontHasNone) {
-  const std::string path = print(PaperSize::A4, {U"5 € Ωμέγα Привет Łódź ─┼ 日x \x1B"});
+  const std::string path = print(PaperSize::A4, {U"5 € Ωμέγα Привет Łódź ─┼ 日x \x1B \U00013000!"});
   const std::vector<std::string> text = testing::pdfFixedText(path, 1, kPitch);
   ASSERT_EQ(text.size(), 1u);
-  EXPECT_EQ(text[0], "      5 € Ωμέγα Привет Łódź ─┼ ? x ←");
+  EXPECT_EQ(text[0], "      5 € Ωμέγα Привет Łódź ─┼ 日x ← ?!");  // 日 takes one place of the read-back row
 }
 
 // A printout's page longer than the printer's text length (60 lines on Letter) goes on
