@@ -40,6 +40,7 @@ struct ListingOptions {
   bool LineNumbers = false;  // each source line's number in front of it
   LineWrap Wrap = LineWrap::Whole;
   HeaderStyle Header = HeaderStyle::Number;
+  bool Colour = false;  // the text's colours print, where the output prints colour; else black
 };
 
 struct JobRequest {

@@ -110,8 +110,9 @@ void PrintRuns::describeJobs() {
   channel_.port().setJobTicket({sides, settings_.Copies});
   device_.setJobSides(sides);
   const PrinterProfile& profile = device_.profile();
-  cellText_ = PclCellText(symbolSetChoice(profile.kind, profile), profile.commandBytes);
+  cellText_ = PclCellText(symbolSetChoice(profile.kind, profile), profile.commandBytes, profile.emphasis);
   pageImage_.setTextEncoding(cellText_);
+  pageImage_.setColours(settings_.Listing.Colour);
 }
 
 // The blank pages that pad the job after its last page of text are marked: the

@@ -107,7 +107,7 @@ void PageImage::writePrintable(std::uint16_t column, std::uint16_t row, std::str
   const std::span<TextCell> cells = grid_.row(row - 1);
   for (std::size_t k = 0; k < bytes.size(); ++k) {
     const std::uint16_t c = wrap16(long{column} + static_cast<long>(k));
-    if (c >= 1 && c <= width_) cells[c - 1U] = TextCell{cp437ToUnicode(static_cast<std::uint8_t>(bytes[k])), 0};
+    if (c >= 1 && c <= width_) cells[c - 1U] = TextCell{cp437ToUnicode(static_cast<std::uint8_t>(bytes[k])), 0, {}};
   }
 }
 
@@ -119,21 +119,26 @@ void PageImage::AtPrintCharacters(int column, int row, std::string_view line) {
     for (std::size_t k = 0; k < line.size(); ++k) {
       const long c = column + static_cast<long>(k);
       if (c >= 1 && c <= width_)
-        cells[static_cast<std::size_t>(c - 1)] = TextCell{static_cast<unsigned char>(line[k]), 0};
+        cells[static_cast<std::size_t>(c - 1)] = TextCell{static_cast<unsigned char>(line[k]), 0, {}};
     }
     return;
   }
+  // The characters go into the cells run by run of one style; a mark takes no cell.
+  int next = column - 1;
+  TextStyle style;
   characters_.clear();
-  for (std::size_t at = 0; at < line.size();) {
-    if (const std::size_t mark = styleMarkLength(line, at)) {  // no cell: the style is the output's
-      at += mark;
-      continue;
+  StyledCharacters styled(line);
+  while (const auto character = styled.next()) {
+    TextStyle its = character->style;
+    if (!colours_) its.colour.reset();
+    if (its != style) {
+      next = grid_.put(next, row - 1, characters_, style);
+      characters_.clear();
+      style = its;
     }
-    const Utf8Step step = decodeUtf8Step(line, at);
-    at += step.length;
-    characters_.push_back(step.kind == Utf8Step::Kind::Character ? step.codePoint : U'?');
+    characters_.push_back(character->codePoint);
   }
-  const int after = grid_.put(column - 1, row - 1, characters_) + 1;
+  const int after = grid_.put(next, row - 1, characters_, style) + 1;
   try {
     runEnds_.push_back({static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(std::clamp(after, 0, 0xFFFF))});
   } catch (const std::bad_alloc&) {

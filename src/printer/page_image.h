@@ -44,7 +44,8 @@ class PageImage {
   void AtPrint(int column, int row, std::string_view text);
   // A page line (UTF-8 of well-formed characters) from the column on, each character in
   // its columns (CellGrid::put), as one run of the printer's symbol sets; its style
-  // marks (text_style.h) take no cell.
+  // marks (text_style.h) take no cell, and each character takes the style they set, its
+  // colour only while the image keeps colours.
   void AtPrintCharacters(int column, int row, std::string_view line);
   // Anchors a control string at a position, replacing one that is there already. One
   // anchored just past the grid's last column goes out after the row's last cell.
@@ -62,6 +63,8 @@ class PageImage {
   // How the cells go to an output that takes printer bytes; PC-8 alone and every byte
   // as it is until it is set.
   void setTextEncoding(PclCellText encoding) { encoding_ = std::move(encoding); }
+  // Whether the cells keep the colours of the text; else it is black. None until set.
+  void setColours(bool kept) { colours_ = kept; }
 
   std::uint16_t width() const { return width_; }
   std::uint16_t height() const { return height_; }
@@ -100,6 +103,7 @@ class PageImage {
   std::vector<ControlEntry> controls_;
   std::vector<RunEnd> runEnds_;
   PclCellText encoding_;
+  bool colours_ = false;
   // Reused from row to row.
   std::u32string characters_;
   std::vector<std::uint16_t> rowRunEnds_;

@@ -40,6 +40,7 @@ enum LongOnly : int {
   kOverstrike,
   kSyntax,
   kAnsi,
+  kColour,
 };
 
 const option kOptions[] = {
@@ -70,6 +71,7 @@ const option kOptions[] = {
     {"ueberdruck", required_argument, nullptr, kOverstrike},
     {"syntax", required_argument, nullptr, kSyntax},
     {"ansi", required_argument, nullptr, kAnsi},
+    {"farbe", no_argument, nullptr, kColour},
     {"config", required_argument, nullptr, kConfig},
     {"no-config", no_argument, nullptr, kNoConfig},
     // The English names, as enscript, a2ps and lp users would guess them.
@@ -89,6 +91,8 @@ const option kOptions[] = {
     {"header", required_argument, nullptr, kHeader},
     {"line-numbers", no_argument, nullptr, kLineNumbers},
     {"wrap", optional_argument, nullptr, kWrap},
+    {"colour", no_argument, nullptr, kColour},
+    {"color", no_argument, nullptr, kColour},
     {"sides", required_argument, nullptr, kSides},
     {"overstrike", required_argument, nullptr, kOverstrike},
     {"highlight", required_argument, nullptr, kSyntax},
@@ -236,6 +240,7 @@ std::optional<UsageError> takeOption(int id, const std::string& value, const std
       line.configFile = value;
       return std::nullopt;
     case 'd': setFromOption(line, "SEITWERK_PRINTER", value, "-d"); return std::nullopt;
+    case kColour: setFromOption(line, setting_words::kColour.variable, "1", "--farbe"); return std::nullopt;
     case kLineNumbers:
       setFromOption(line, setting_words::kLineNumbers.variable, "1", "--nummern");
       return std::nullopt;
@@ -467,6 +472,8 @@ Einstellungen:
                                    von git diff --color) als fett, kursiv,
                                    unterstrichen und Farbe (Vorgabe) oder als
                                    ihre Zeichen; wie SEITWERK_ANSI
+      --farbe                      die Farben des Textes in einer PDF-Datei
+                                   drucken (SEITWERK_FARBE=1); sonst schwarz
       --kopf nummer|datei          Seitenkopf "-- n --" (Vorgabe) oder Datei,
                                    Datum und "Seite p/q" der Datei
       --syntax auto|SPRACHE|aus    Quelltext hervorheben: Schlüsselwörter
@@ -517,7 +524,7 @@ Umgebung:
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
   SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH,
-  SEITWERK_UEBERDRUCK, SEITWERK_ANSI, SEITWERK_SYNTAX
+  SEITWERK_UEBERDRUCK, SEITWERK_ANSI, SEITWERK_SYNTAX, SEITWERK_FARBE=1
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 

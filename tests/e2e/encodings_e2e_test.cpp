@@ -49,7 +49,7 @@ TEST(EncodingsE2e, AUtf8FileShowsAndPrintsItsUmlautsOneColumnEach) {
                         "e\" ?\r\n"),
             std::string::npos);
   EXPECT_NE(output.find(std::string(80, '\x84') + "\r\n"), std::string::npos) << "80 umlauts on one line";
-  EXPECT_NE(output.find("NAME\r\n"), std::string::npos);
+  EXPECT_NE(output.find("\x1B(s3BNAME\x1B(s0B"), std::string::npos) << "the overstrike bold";
   EXPECT_EQ(output.find('\xC3'), std::string::npos) << "no UTF-8 byte reaches the printer";
 }
 

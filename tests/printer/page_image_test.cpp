@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/os/program_end.h"
+#include "platform/text/text_style.h"
 #include "printer/channel/printer_channel.h"
+#include "printer/pcl/printer_profile.h"
+#include "printer/pcl/symbol_sets.h"
 #include "support/kit_fixture.h"
 #include "support/scripted_printer.h"
 
@@ -266,6 +269,43 @@ TEST_F(PageImageTest, AnOutputThatDrawsGetsTheCells) {
   side.AtPrintFlush();
   EXPECT_EQ(drawing.sides.size(), 2u);
   EXPECT_EQ(drawing.text(), "\x84\x1B ? ? e!" + kLineEnd + "\x1B(s3B" + blanks(12) + kLineEnd);
+}
+
+// A styled page line: each cell takes its style, its colour only where the image keeps
+// colours; the laser turns bold, italic and underline on and off where they change and
+// off behind the line, the DeskJet bold and underline alone, and no character leaves
+// its column.
+TEST_F(PageImageTest, StyledCharactersKeepTheirColumnsAndPrintTheirEmphasis) {
+  const std::string bold = styleMark(TextStyle{true, false, false, {}});
+  const std::string line = "a" + bold + "bc" + styleMark(TextStyle{false, true, true, 0xCD0000}) + "d e\u20AC" +
+                           styleMark(TextStyle{}) + "f";
+  struct Case {
+    PclProfile profile;
+    std::string row;
+  };
+  const Case cases[] = {
+      {PclProfile::Laser, "a\x1B(s3Bbc\x1B(s0B\x1B(s1S\x1B&d0Dd e\x1B(19U\x80\x1B(s0S\x1B&d@f\x1B(10U" + blanks(2) +
+                              "\x1B(s3Bx\x1B(s0B" + blanks(1)},
+      {PclProfile::DeskJet, "a\x1B(s3Bbc\x1B(s0B\x1B&d0Dd e?\x1B&d@f" + blanks(2) + "\x1B(s3Bx\x1B(s0B" + blanks(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(pclProfileName(c.profile)));
+    const PrinterProfile profile = printerProfile(c.profile, PaperSize::A4);
+    image.AtPrintSize(12, 1);
+    image.setTextEncoding(PclCellText(symbolSetChoice(profile.kind, profile), profile.commandBytes,
+                                      profile.emphasis));
+    image.AtPrintCharacters(1, 1, line);
+    image.AtPrintCharacters(11, 1, bold + "x");
+    EXPECT_EQ(image.cells().row(0)[1].style, TextStyle(TextStyle{true, false, false, {}}));
+    EXPECT_EQ(image.cells().row(0)[4].style, TextStyle(TextStyle{false, true, true, {}}));  // no colour kept
+    EXPECT_EQ(flush(), c.row + kLineEnd);
+  }
+  image.setColours(true);
+  image.AtPrintFree();
+  image.AtPrintCharacters(1, 1, line);
+  EXPECT_EQ(image.cells().row(0)[4].style.colour, 0xCD0000u);
+  // An underlined blank is no trailing blank of the row.
+  EXPECT_FALSE(image.cells().row(0)[5].blank());
 }
 
 }  // namespace

@@ -33,13 +33,13 @@ struct FontFile {
   FcCharSet* coverage = nullptr;  // the caller's to destroy
 };
 
-// The regular face of the family among the installed fonts; fontconfig's best match
-// would always give some font, so the list is asked instead.
-bool findFontFile(FontFile& found) {
+// The face of the family among the installed fonts; fontconfig's best match would
+// always give some font, so the list is asked instead.
+bool findFontFile(FontFile& found, int weight, int slant) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(PdfFont::kFamily));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+  FcPatternAddInteger(pattern, FC_SLANT, slant);
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_CHARSET, nullptr);
   FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
   bool ok = false;
@@ -62,10 +62,30 @@ bool findFontFile(FontFile& found) {
 }  // namespace
 
 PdfFont::PdfFont() {
+  const std::string why = FcInit() ? load(FC_WEIGHT_REGULAR, FC_SLANT_ROMAN)
+                                   : tr("Für die PDF-Ausgabe fehlt die Schrift \"") + std::string(kFamily) +
+                                         tr("\" (Debian-Paket fonts-dejavu-core); bitte installieren.");
+  if (!why.empty()) refuse(why);
+  styled_[0].reset(new PdfFont(FC_WEIGHT_BOLD, FC_SLANT_ROMAN));
+  styled_[1].reset(new PdfFont(FC_WEIGHT_REGULAR, FC_SLANT_OBLIQUE));
+  styled_[2].reset(new PdfFont(FC_WEIGHT_BOLD, FC_SLANT_OBLIQUE));
+}
+
+PdfFont::PdfFont(int weight, int slant) {
+  if (!load(weight, slant).empty()) file_.clear();
+}
+
+const PdfFont& PdfFont::face(bool bold, bool italic) const {
+  const int styled = (bold ? 1 : 0) + (italic ? 2 : 0);
+  if (styled == 0 || !styled_[styled - 1] || styled_[styled - 1]->file_.empty()) return *this;
+  return *styled_[styled - 1];
+}
+
+std::string PdfFont::load(int weight, int slant) {
   FontFile font;
-  if (!FcInit() || !findFontFile(font))
-    refuse(tr("Für die PDF-Ausgabe fehlt die Schrift \"") + std::string(kFamily) +
-           tr("\" (Debian-Paket fonts-dejavu-core); bitte installieren."));
+  if (!findFontFile(font, weight, slant))
+    return tr("Für die PDF-Ausgabe fehlt die Schrift \"") + std::string(kFamily) +
+           tr("\" (Debian-Paket fonts-dejavu-core); bitte installieren.");
   file_ = font.path;
   coverage_ = font.coverage;
 
@@ -87,7 +107,7 @@ PdfFont::PdfFont() {
   cairo_font_options_destroy(options);
   lookups_ = scaled;
   if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS)
-    refuse(tr("Für die PDF-Ausgabe kann die Schrift \"") + file_ + tr("\" nicht geladen werden."));
+    return tr("Für die PDF-Ausgabe kann die Schrift \"") + file_ + tr("\" nicht geladen werden.");
 
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(scaled, &extents);
@@ -96,13 +116,14 @@ PdfFont::PdfFont() {
   for (int byte = 0x01; byte <= 0xFF; ++byte) {
     glyphs_[byte] = lookUp(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
     if (glyphs_[byte] == 0)
-      refuse(tr("Für die PDF-Ausgabe fehlt der Schrift \"") + file_ + tr("\" das Zeichen ") + codePointName(byte) +
-             ".");
+      return tr("Für die PDF-Ausgabe fehlt der Schrift \"") + file_ + tr("\" das Zeichen ") + codePointName(byte) +
+             ".";
   }
   cairo_text_extents_t m;
   cairo_glyph_t probe{glyphs_['M'], 0, 0};
   cairo_scaled_font_glyph_extents(scaled, &probe, 1, &m);
   advance_ = m.x_advance / 1000;
+  return {};
 }
 
 PdfFont::~PdfFont() {

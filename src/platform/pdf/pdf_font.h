@@ -3,9 +3,12 @@
 // The font of the PDF pages: DejaVu Sans Mono (Debian's fonts-dejavu-core), found
 // through fontconfig. It is monospaced and has a glyph for every character of CP437;
 // its other glyphs are looked up as they are needed, and what it lacks in the fonts
-// that fontconfig falls back on (fallback_fonts.h).
+// that fontconfig falls back on (fallback_fonts.h). Its Bold, Oblique and Bold Oblique
+// faces, which the same package has, print the text's emphasis; where one is missing,
+// the regular face stands in for it.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/pdf/fallback_fonts.h"
@@ -24,6 +27,8 @@ class PdfFont {
   // lacks a glyph of CP437.
   PdfFont();
   ~PdfFont();
+  // The face of the weight and the slant: this one, plain.
+  const PdfFont& face(bool bold, bool italic) const;
   PdfFont(const PdfFont&) = delete;
   PdfFont& operator=(const PdfFont&) = delete;
 
@@ -45,6 +50,11 @@ class PdfFont {
   double descent() const { return descent_; }
 
  private:
+  // A styled face; file() empty when it is not installed or lacks a glyph of CP437.
+  PdfFont(int weight, int slant);
+  // The reason it cannot be used, or empty.
+  std::string load(int weight, int slant);
+
   std::string file_;
   cairo_font_face_t* face_ = nullptr;
   cairo_scaled_font_t* lookups_ = nullptr;  // at 1000 units an em
@@ -54,6 +64,8 @@ class PdfFont {
   double advance_ = 0;
   double ascent_ = 0;
   double descent_ = 0;
+  // Bold, Oblique, Bold Oblique; none for a styled face itself.
+  std::array<std::unique_ptr<PdfFont>, 3> styled_;
 };
 
 }  // namespace seitwerk

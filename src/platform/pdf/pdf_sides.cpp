@@ -15,6 +15,12 @@ namespace {
 
 constexpr double kPointsPerInch = 72;
 
+int faceOf(const TextStyle& style) { return (style.bold ? 1 : 0) + (style.italic ? 2 : 0); }
+
+void setColour(cairo_t* cairo, std::uint32_t rgb) {
+  cairo_set_source_rgb(cairo, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
 cairo_status_t toSink(void* closure, const unsigned char* data, unsigned int length) {
   (*static_cast<PdfSides::Sink*>(closure))(std::string_view(reinterpret_cast<const char*>(data), length));
   return CAIRO_STATUS_SUCCESS;
@@ -37,7 +43,8 @@ PdfSides::PdfSides(const PdfFont& font, PaperSize paper, const PdfGrid& grid, Si
   cairo_font_options_destroy(options);
   cairo_set_font_face(cairo_, font_.face());
   cairo_set_source_rgb(cairo_, 0, 0, 0);
-  glyphs_.reserve(static_cast<std::size_t>(grid_.columns) * static_cast<std::size_t>(grid_.rows));
+  runs_.push_back({0, 0, {}});
+  runs_.front().glyphs.reserve(static_cast<std::size_t>(grid_.columns) * static_cast<std::size_t>(grid_.rows));
 }
 
 PdfSides::~PdfSides() { finish(); }
@@ -62,10 +69,11 @@ void PdfSides::draw(const CellGrid& page) {
   const int count = page.height();
   const Cells cells = cellsFor(count);
   cairo_set_font_size(cairo_, cells.advance / font_.advance());
-  glyphs_.clear();
+  underlines_.clear();
   for (int row = 0; row < count; ++row) addRow(cells, row, page);
-  cairo_show_glyphs(cairo_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+  showGlyphs(cells.advance / font_.advance());
   showFallbackGlyphs(cells.advance / font_.advance());
+  drawUnderlines(cells);
   cairo_show_page(cairo_);
   ++pages_;
 }
@@ -78,35 +86,57 @@ void PdfSides::finish() {
   cairo_surface_destroy(surface_);
 }
 
-const PdfSides::Drawn& PdfSides::drawnOf(char32_t character) {
-  const auto known = drawn_.find(character);
+const PdfSides::Drawn& PdfSides::drawnOf(char32_t character, int face) {
+  const std::uint32_t key = static_cast<std::uint32_t>(character) | static_cast<std::uint32_t>(face) << 24;
+  const auto known = drawn_.find(key);
   if (known != drawn_.end()) return known->second;
+  const PdfFont& font = font_.face(face & 1, face & 2);
   Drawn drawn;
   if (character < 0x20 || character == 0x7F) {
-    drawn.glyph = font_.glyph(static_cast<unsigned char>(character));
-  } else if (const unsigned long own = font_.lookUp(character); own != 0) {
+    drawn.glyph = font.glyph(static_cast<unsigned char>(character));
+  } else if (const unsigned long own = font.lookUp(character); own != 0) {
     drawn.glyph = own;
   } else if (const FallbackFonts::Glyph other = font_.fallback().lookUp(character); other.font != 0) {
     const int columns = std::max(characterColumns(character), 1);
     drawn = {other.font, other.index, other.advance > 0 ? columns * font_.advance() / other.advance : 1};
   } else {
-    drawn.glyph = font_.glyph('?');
+    drawn.glyph = font.glyph('?');
   }
-  return drawn_.emplace(character, drawn).first->second;
+  return drawn_.emplace(key, drawn).first->second;
 }
 
-void PdfSides::addGlyph(const Drawn& drawn, double x, double y) {
+void PdfSides::addGlyph(const Drawn& drawn, const TextStyle& style, double x, double y) {
+  const std::uint32_t colour = style.colour.value_or(0);
   if (drawn.font == 0) {
-    glyphs_.push_back({drawn.glyph, x, y});
+    const int face = faceOf(style);
+    auto run = runs_.begin();
+    if (face != 0 || colour != 0) {
+      run = std::find_if(runs_.begin(), runs_.end(),
+                         [&](const GlyphRun& r) { return r.face == face && r.colour == colour; });
+      if (run == runs_.end()) run = runs_.insert(runs_.end(), GlyphRun{face, colour, {}});
+    }
+    run->glyphs.push_back({drawn.glyph, x, y});
     return;
   }
   const auto run = std::find_if(fallbackRuns_.begin(), fallbackRuns_.end(), [&](const FallbackRun& r) {
-    return r.font == drawn.font && r.widening == drawn.widening;
+    return r.font == drawn.font && r.widening == drawn.widening && r.colour == colour;
   });
   if (run == fallbackRuns_.end())
-    fallbackRuns_.push_back({drawn.font, drawn.widening, {{drawn.glyph, x, y}}});
+    fallbackRuns_.push_back({drawn.font, drawn.widening, colour, {{drawn.glyph, x, y}}});
   else
     run->glyphs.push_back({drawn.glyph, x, y});
+}
+
+void PdfSides::showGlyphs(double size) {
+  for (GlyphRun& run : runs_) {
+    if (run.glyphs.empty()) continue;
+    cairo_set_font_face(cairo_, font_.face(run.face & 1, run.face & 2).face());
+    cairo_set_font_size(cairo_, size);
+    setColour(cairo_, run.colour);
+    cairo_show_glyphs(cairo_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    run.glyphs.clear();
+  }
+  cairo_set_source_rgb(cairo_, 0, 0, 0);
 }
 
 void PdfSides::showFallbackGlyphs(double size) {
@@ -116,10 +146,40 @@ void PdfSides::showFallbackGlyphs(double size) {
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, size * run.widening, size);
     cairo_set_font_matrix(cairo_, &matrix);
+    setColour(cairo_, run.colour);
     cairo_show_glyphs(cairo_, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
     run.glyphs.clear();
   }
+  cairo_set_source_rgb(cairo_, 0, 0, 0);
   cairo_set_font_face(cairo_, font_.face());
+  cairo_set_font_size(cairo_, size);
+}
+
+// A line under the cells, in the lower part of the row's line below the baseline, as
+// thick as a stroke of the font.
+void PdfSides::drawUnderlines(const Cells& cells) {
+  const double size = cells.advance / font_.advance();
+  const double below = 0.15 * size;
+  const double thickness = 0.06 * size;
+  for (const Underline& line : underlines_) {
+    setColour(cairo_, line.colour);
+    cairo_rectangle(cairo_, line.x, line.y + below, line.width, thickness);
+    cairo_fill(cairo_);
+  }
+  cairo_set_source_rgb(cairo_, 0, 0, 0);
+}
+
+// The underlined cells of a row in one colour are one line.
+void PdfSides::addUnderline(const Cells& cells, const TextCell& cell, double x, double y) {
+  const std::uint32_t colour = cell.style.colour.value_or(0);
+  if (!underlines_.empty()) {
+    Underline& last = underlines_.back();
+    if (last.y == y && last.colour == colour && last.x + last.width >= x - cells.advance / 2) {
+      last.width = x + cells.advance - last.x;
+      return;
+    }
+  }
+  underlines_.push_back({x, y, cells.advance, colour});
 }
 
 // Adds the row's glyphs, each at its column. A blank between two characters is drawn
@@ -135,16 +195,18 @@ void PdfSides::addRow(const Cells& cells, int row, const CellGrid& page) {
   };
   for (std::size_t column = 0; column < end; ++column) {
     const TextCell& cell = rowCells[column];
-    if (cell.character == TextCell::kWideTail) continue;
     const double x = cells.left + static_cast<double>(column) * cells.advance;
+    if (cell.style.underline) addUnderline(cells, cell, x, y);
+    if (cell.character == TextCell::kWideTail) continue;
+    const int face = faceOf(cell.style);
     if (!inked(column)) {
       const bool between = column > 0 && column + 1 < end && inked(column - 1) && inked(column + 1);
-      if (between) addGlyph(drawnOf(U' '), x, y);
+      if (between) addGlyph(drawnOf(U' ', face), cell.style, x, y);
       continue;
     }
     const Composed character = composed(cell.character, page.joinedMarks(cell));
-    addGlyph(drawnOf(character.character), x, y);
-    for (const char32_t mark : character.marksLeft) addGlyph(drawnOf(mark), x, y);
+    addGlyph(drawnOf(character.character, face), cell.style, x, y);
+    for (const char32_t mark : character.marksLeft) addGlyph(drawnOf(mark, face), cell.style, x, y);
   }
 }
 

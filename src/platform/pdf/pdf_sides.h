@@ -11,7 +11,9 @@
 // two), so that the columns after it stay where the grid has them; the marks that join
 // a character are composed with it where Unicode composes them, else drawn at its place. The text is real text, its font
 // embedded as a subset, so that it can be selected and searched: cairo gives each glyph
-// the character the font maps to it.
+// the character the font maps to it. A cell's style draws it in the font's bold,
+// oblique or bold oblique face, in the same cell, in its colour (black where it has
+// none), and underlined by a line under the cell.
 //
 // The document is written through cairo's PDF surface as it grows: each page goes to
 // the sink when it is done, the fonts and the trailer when the document is finished.
@@ -76,11 +78,15 @@ class PdfSides {
     double widening = 1;
     bool operator==(const Drawn&) const = default;
   };
-  // Looked up once a document.
-  const Drawn& drawnOf(char32_t character);
-  void addGlyph(const Drawn& drawn, double x, double y);
-  // Draws the glyphs of the fallback fonts, each run in its font and width.
+  // Looked up once a document, in a face (0 to 3: bold + 2 italic) of the PDF's font.
+  const Drawn& drawnOf(char32_t character, int face);
+  void addGlyph(const Drawn& drawn, const TextStyle& style, double x, double y);
+  // Draws the glyphs in the PDF's font, each run in its face and colour.
+  void showGlyphs(double size);
+  // Draws the glyphs of the fallback fonts, each run in its font, width and colour.
   void showFallbackGlyphs(double size);
+  void addUnderline(const Cells& cells, const TextCell& cell, double x, double y);
+  void drawUnderlines(const Cells& cells);
 
   const PdfFont& font_;
   PdfGrid grid_;
@@ -91,16 +97,29 @@ class PdfSides {
   double height_ = 0;
   int pages_ = 0;
   bool finished_ = false;
-  // The glyphs of the page being drawn in the PDF's font, kept between pages.
-  std::vector<cairo_glyph_t> glyphs_;
-  // Those in the fallback fonts, by font and widening.
+  // The glyphs of the page being drawn in the PDF's font, by face and colour, kept
+  // between pages; the first run is the plain text's.
+  struct GlyphRun {
+    int face;
+    std::uint32_t colour;
+    std::vector<cairo_glyph_t> glyphs;
+  };
+  std::vector<GlyphRun> runs_;
+  // Those in the fallback fonts, by font, widening and colour.
   struct FallbackRun {
     int font;
     double widening;
+    std::uint32_t colour;
     std::vector<cairo_glyph_t> glyphs;
   };
   std::vector<FallbackRun> fallbackRuns_;
-  std::unordered_map<char32_t, Drawn> drawn_;
+  // By character and face (the face in the bits above a character's 21).
+  std::unordered_map<std::uint32_t, Drawn> drawn_;
+  struct Underline {
+    double x, y, width;
+    std::uint32_t colour;
+  };
+  std::vector<Underline> underlines_;
 };
 
 }  // namespace seitwerk

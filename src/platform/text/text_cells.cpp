@@ -49,7 +49,7 @@ void CellGrid::join(int c, int r, std::u32string_view marks) {
   joined_[cell.joined - 1].append(marks);
 }
 
-int CellGrid::put(int c, int r, std::u32string_view characters) {
+int CellGrid::put(int c, int r, std::u32string_view characters, const TextStyle& style) {
   if (r < 0 || r >= height_) return c;
   const std::span<TextCell> cells = row(r);
   for (const char32_t character : characters) {
@@ -61,8 +61,8 @@ int CellGrid::put(int c, int r, std::u32string_view characters) {
     }
     if (c >= 0 && c + columns <= width_) {
       const auto at = static_cast<std::size_t>(c);
-      cells[at] = TextCell{character, 0};
-      if (columns == 2) cells[at + 1] = TextCell{TextCell::kWideTail, 0};
+      cells[at] = TextCell{character, 0, style};
+      if (columns == 2) cells[at + 1] = TextCell{TextCell::kWideTail, 0, style};
     }
     c += columns;
   }

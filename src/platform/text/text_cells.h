@@ -4,13 +4,16 @@
 // output and a printout's pages reach one that draws them. A cell holds one character:
 // a wide character takes its cell and the next, which holds kWideTail; a combining mark
 // joins the cell of the character before it, so that it takes no column of its own.
-// The codes U+0080 to U+009F are the page text's own marks and take no cell either.
+// The codes U+0080 to U+009F are the page text's own marks and take no cell either. A
+// cell's style (text_style.h) is the one its character is printed in.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text/text_style.h"
 
 namespace seitwerk {
 
@@ -22,10 +25,12 @@ struct TextCell {
   // The marks that join the character: 1 + their index in the grid's joined marks; 0
   // for none.
   std::uint32_t joined = 0;
+  TextStyle style;
 
   bool operator==(const TextCell&) const = default;
-  // A blank, or the second half of a wide character: nothing a printer's row must reach.
-  bool blank() const { return (character == U' ' || character == kWideTail) && joined == 0; }
+  // A blank, or the second half of a wide character: nothing a printer's row must reach
+  // (an underlined blank shows its line).
+  bool blank() const { return (character == U' ' || character == kWideTail) && joined == 0 && !style.underline; }
 };
 
 class CellGrid {
@@ -51,7 +56,8 @@ class CellGrid {
   // (character_columns.h): a wide one that does not fit whole is left out, as is what
   // runs past the row's end; a combining mark joins the cell before it, also at the
   // start (none at the row's first cell). Returns the column after the last character.
-  int put(int c, int r, std::u32string_view characters);
+  // The cells take the style.
+  int put(int c, int r, std::u32string_view characters, const TextStyle& style = {});
   // The marks join the cell at column c of row r.
   void join(int c, int r, std::u32string_view marks);
 

@@ -29,6 +29,23 @@ char32_t printedCharacter(char32_t character, const SymbolSetChoice& choice) {
   return plain != '\0' ? static_cast<char32_t>(plain) : character;
 }
 
+// The emphasis of a style that the commands can print.
+TextStyle printedEmphasis(const TextStyle& style, const EmphasisCommands& emphasis) {
+  return TextStyle{style.bold && !emphasis.boldOn.empty(),
+                   style.underline && !emphasis.underlineOn.empty(),
+                   style.italic && !emphasis.italicOn.empty(),
+                   {}};
+}
+
+// The commands that change the emphasis printed from one to the other.
+std::string emphasisChange(const TextStyle& from, const TextStyle& to, const EmphasisCommands& emphasis) {
+  std::string commands;
+  if (from.bold != to.bold) commands += to.bold ? emphasis.boldOn : emphasis.boldOff;
+  if (from.italic != to.italic) commands += to.italic ? emphasis.italicOn : emphasis.italicOff;
+  if (from.underline != to.underline) commands += to.underline ? emphasis.underlineOn : emphasis.underlineOff;
+  return commands;
+}
+
 void addCommands(std::vector<ColumnCommands>& commands, int column, const std::string& added) {
   if (added.empty()) return;
   if (commands.empty() || commands.back().column != column) commands.push_back({column, {}});
@@ -39,8 +56,8 @@ void addCommands(std::vector<ColumnCommands>& commands, int column, const std::s
 
 PclCellText::PclCellText() : choice_(pc8Alone()), commandBytes_(TextCommandBytes::Raw) {}
 
-PclCellText::PclCellText(SymbolSetChoice choice, TextCommandBytes commandBytes)
-    : choice_(std::move(choice)), commandBytes_(commandBytes) {}
+PclCellText::PclCellText(SymbolSetChoice choice, TextCommandBytes commandBytes, EmphasisCommands emphasis)
+    : choice_(std::move(choice)), commandBytes_(commandBytes), emphasis_(std::move(emphasis)) {}
 
 bool PclCellText::prints(char32_t character) const {
   if (plainAscii(character)) return true;
@@ -54,17 +71,24 @@ void PclCellText::encodeRow(std::span<const TextCell> cells, std::span<const std
   commands.clear();
   bytes.reserve(cells.size());
   SymbolSet current = SymbolSet::Pc8;
+  TextStyle emphasis;  // as printed
   const int behindRow = static_cast<int>(cells.size()) + 1;
   const auto runEnd = [&](int column) {
     if (current != SymbolSet::Pc8)
       addCommands(commands, std::min(column, behindRow), symbolSetChange(current, SymbolSet::Pc8, choice_));
     current = SymbolSet::Pc8;
+    addCommands(commands, std::min(column, behindRow), emphasisChange(emphasis, TextStyle{}, emphasis_));
+    emphasis = TextStyle{};
   };
   auto nextEnd = runEnds.begin();
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const int column = static_cast<int>(k) + 1;
     for (; nextEnd != runEnds.end() && *nextEnd <= column; ++nextEnd) runEnd(column);
     const char32_t character = cells[k].character;
+    if (const TextStyle wanted = printedEmphasis(cells[k].style, emphasis_); wanted != emphasis) {
+      addCommands(commands, column, emphasisChange(emphasis, wanted, emphasis_));
+      emphasis = wanted;
+    }
     if (current == SymbolSet::Pc8 && character >= 0x20 && character < 0x7F) {  // ASCII, PC-8's own
       bytes.push_back(static_cast<char>(character));
       continue;

@@ -7,7 +7,9 @@
 // since no set can put them onto it. A byte that would act as a printer command prints
 // as the profile says (printed_text.h). A row is encoded run by run: a run (a page line
 // placed whole) begins in PC-8, changes the set only where its text needs it, and
-// selects PC-8 again in front of the cell after it, or behind the row's last cell.
+// selects PC-8 again in front of the cell after it, or behind the row's last cell. The
+// cells' bold, italic and underline go on and off where they change, with the profile's
+// commands (EmphasisCommands), and end with each run; their colour prints black.
 
 #include <cstdint>
 #include <span>
@@ -33,7 +35,7 @@ class PclCellText {
  public:
   // PC-8 alone, every byte as it is: the cells of bytes placed go out as those bytes.
   PclCellText();
-  PclCellText(SymbolSetChoice choice, TextCommandBytes commandBytes);
+  PclCellText(SymbolSetChoice choice, TextCommandBytes commandBytes, EmphasisCommands emphasis = {});
 
   // The row's bytes, one a cell, into `bytes`, and the commands in front of its columns
   // into `commands`, in column order; both are cleared first. runEnds holds the column
@@ -48,6 +50,7 @@ class PclCellText {
  private:
   SymbolSetChoice choice_;
   TextCommandBytes commandBytes_;
+  EmphasisCommands emphasis_;
 };
 
 }  // namespace seitwerk

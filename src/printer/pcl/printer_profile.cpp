@@ -62,6 +62,9 @@ PrinterProfile laserProfile(PaperSize paper) {
   profile.oneSidedCommand = "\x1B&l0S";
   profile.twoSidedCommand = "\x1B&l2S";
   profile.stacksFaceDown = true;
+  // Courier is scalable: its bold and italic faces come at the setup's pitch. The
+  // underline floats with the font.
+  profile.emphasis = {"\x1B(s3B", "\x1B(s0B", "\x1B(s1S", "\x1B(s0S", "\x1B&d0D", "\x1B&d@"};
   return profile;
 }
 
@@ -75,6 +78,9 @@ PrinterProfile deskJetProfile() {
       "E",
       "\x1B&l0O",
   };
+  // Its Courier has a bold weight and the underline; an italic face at 16.67
+  // characters an inch it has not, so italic prints upright.
+  profile.emphasis = {"\x1B(s3B", "\x1B(s0B", "", "", "\x1B&d0D", "\x1B&d@"};
   return profile;
 }
 

@@ -25,6 +25,15 @@ enum class PclProfile { DeskJet, Laser };
 // data; or the byte as it is, for a text that carries printer commands on purpose.
 enum class TextCommandBytes { Glyph, QuestionMark, Raw };
 
+// The commands that print the text's emphasis (text_style.h), each on and off; empty
+// where the profile's font has no such face. They change the face alone, never the
+// pitch, so that every character keeps its column.
+struct EmphasisCommands {
+  std::string boldOn, boldOff;
+  std::string italicOn, italicOff;
+  std::string underlineOn, underlineOff;
+};
+
 // "deskjet" or "laser", as SEITWERK_PCL names them.
 std::string_view pclProfileName(PclProfile profile);
 
@@ -46,6 +55,8 @@ struct PrinterProfile {
   // The printers of the profile lay the printed sheets face down: the stack, turned
   // over, reads from the sheet printed first.
   bool stacksFaceDown = false;
+  // Bold, italic and underline: the stroke weight, the style and the underline.
+  EmphasisCommands emphasis;
 
   // The setup for jobs of the given sides.
   std::vector<std::string> setupFor(JobSides sides) const;

@@ -11,6 +11,7 @@ ListingOptions chooseListingOptions(const Environment& environment) {
   options.LineNumbers = readWord(environment, setting_words::kLineNumbers) == 1;
   constexpr LineWrap kWraps[] = {LineWrap::Whole, LineWrap::AtWord, LineWrap::Off};
   options.Wrap = kWraps[readWord(environment, setting_words::kWrap)];
+  options.Colour = readWord(environment, setting_words::kColour) == 1;
   options.Header = readWord(environment, setting_words::kHeader) == 1 ? HeaderStyle::File : HeaderStyle::Number;
   return options;
 }

@@ -138,12 +138,12 @@ TEST(SettingsFile, ABadLineEndsTheStartNamingTheFileAndTheLine) {
   const std::string place = "seitwerk: /etc/seitwerk.conf:";
   const std::string known =
       "erlaubt sind PRINTER, PCL, PAPIER, ZEICHEN, FORMAT, STEUERZEICHEN, DUPLEX, ABLAGE, TABS, KOPF, NUMMERN, "
-      "UMBRUCH, UEBERDRUCK, ANSI und SYNTAX.\n";
+      "UMBRUCH, UEBERDRUCK, ANSI, FARBE und SYNTAX.\n";
   const std::pair<std::string, std::string> cases[] = {
       {"DUPLEX ja\n", place + "1: die Zeile ist keine Einstellung NAME = Wert.\n"},
       {"# Duplex\n\n= ja\n", place + "3: die Zeile ist keine Einstellung NAME = Wert.\n"},
       {"PAPIER = a4\nPAPIER FORMAT = pdf\n", place + "2: die Zeile ist keine Einstellung NAME = Wert.\n"},
-      {"FARBE = rot\n", place + "1: \"FARBE\" ist keine Einstellung; " + known},
+      {"SCHRIFT = rot\n", place + "1: \"SCHRIFT\" ist keine Einstellung; " + known},
       {"SEITWERK_DUPLEX = ja\n", place + "1: \"SEITWERK_DUPLEX\" ist keine Einstellung; " + known},
       {"TEMP = /tmp\n", place + "1: \"TEMP\" ist keine Einstellung; " + known},
       {"PCL = laser\r\nDUPLEX = immer\r\n",
