@@ -152,6 +152,30 @@ TEST(EmphasisE2e, ColouredDiffOutputPrintsItsColoursWithFarbeAndBlackWithout) {
   EXPECT_NE(commandOutput("pdftotext -layout " + shellQuoted(pdf) + " -").find("\u2190[31m-"), std::string::npos);
 }
 
+// The variables choose as the options do, for the menu's runs as for these.
+TEST(EmphasisE2e, TheVariablesReadTheEmphasisPlainAndPrintTheColours) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  TemporaryDirectory directory;
+  directory.write("text.txt", "N\bNA\bAM\bME\bE \x1B[31mrot\x1B[m\n");
+  const auto printed = [&](const std::string& variables, const std::string& target) {
+    int status = -1;
+    const std::string output = commandOutput("cd " + shellQuoted(directory.path().string()) + " && TEMP=. " +
+                                                 variables + " setsid -w " + shellQuoted(SEITWERK_BINARY) +
+                                                 " -p -d " + shellQuoted(target) + " text.txt </dev/null 2>&1",
+                                             &status);
+    EXPECT_EQ(status, 0) << output;
+  };
+  printed("SEITWERK_UEBERDRUCK=schlicht SEITWERK_ANSI=roh", "file:" + directory.file("plain.pcl"));
+  EXPECT_NE(commandOutput("cat " + shellQuoted(directory.file("plain.pcl"))).find("NAME \x1B&p1X\x1B[31mrot"),
+            std::string::npos);
+  const std::string pdf = directory.file("farbe.pdf");
+  printed("SEITWERK_FARBE=1", "pdf:" + pdf);
+  const std::vector<PdfText> texts = pdfTexts(pdf);
+  ASSERT_NE(textWith(texts, "rot"), nullptr);
+  EXPECT_EQ(textWith(texts, "rot")->colour, "#cd0000");
+  EXPECT_EQ(textWith(texts, "NAME")->font, "DejaVuSansMono-Bold");
+}
+
 // Each character the interpreter draws: its font and where.
 struct PclCharacter {
   std::string font;
