@@ -52,6 +52,20 @@ std::string sheetFirstPagesPhrase(const JobRequest& settings, const FormattedJob
   return tr("die Blätter beginnen mit den Seiten ") + listed(pages);
 }
 
+JobRefusal refusalOfLayout(const JobRequest& settings, bool duplex) {
+  const bool pairsItsPages = settings.PrintMode == print_mode::Booklet || settings.PrintMode == print_mode::Folded ||
+                             (settings.PrintMode == print_mode::FourUp && !duplex);
+  return pairsItsPages && settings.PagesASide != 2 ? JobRefusal::TwoASide : JobRefusal::None;
+}
+
+std::string twoASidePhrase(const JobRequest& settings) {
+  const std::string mode = settings.PrintMode == print_mode::Booklet  ? tr("der Buchmodus")
+                           : settings.PrintMode == print_mode::Folded ? tr("der Heftmodus")
+                                                                      : tr("4 S/Blatt in zwei Durchgängen");
+  return mode + tr(" legt zwei Seiten auf jede Blattseite, nicht ") + std::to_string(settings.PagesASide) +
+         " (--je-seite 2)";
+}
+
 std::string refusalNotice(JobRefusal refusal, const JobRequest& settings, const FormattedJob& job) {
   std::string notice;
   switch (refusal) {
@@ -65,6 +79,12 @@ std::string refusalNotice(JobRefusal refusal, const JobRequest& settings, const 
       break;
     }
     case JobRefusal::NoListedPage: notice = tr("Keine der Seiten der Liste steht im Text.;"); break;
+    case JobRefusal::TwoASide: {
+      std::string phrase = twoASidePhrase(settings);
+      if (phrase[0] == 'd') phrase[0] = 'D';
+      notice = phrase + ".;";
+      break;
+    }
     case JobRefusal::None:
     case JobRefusal::Formatting: return "";
   }

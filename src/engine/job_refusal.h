@@ -17,7 +17,14 @@ enum class JobRefusal {
   Formatting,    // the formatter refused the source (more pages than a job can have) or was given up
   NoSuchSheet,   // a reprint's number is the smallest page of no sheet of the job
   NoListedPage,  // the pages listed for the run name none of the text
+  TwoASide,      // the mode pairs its pages on sides of two, and the sheets hold another number
 };
+
+// A mode that pairs its pages on the sides, two a side, is refused for sheets of 1 or 4
+// pages a side: the booklets, and the four-up printed by hand in two passes.
+JobRefusal refusalOfLayout(const JobRequest& settings, bool duplex);
+// Why, in a phrase: "der Buchmodus braucht zwei Seiten je Blattseite, nicht 4 (--je-seite 2)".
+std::string twoASidePhrase(const JobRequest& settings);
 
 // The formatted job against what a whole-file run is asked to print: the pages listed
 // must name one of the text (the blank pages that pad it count for none).

@@ -45,6 +45,7 @@ PrintRuns::PrintRuns(const JobRequest& settings, PageFiles& pageFiles, Formatter
 bool PrintRuns::PrintFile() {
   delivered_.reset();
   refusal_ = JobRefusal::None;
+  if (refused(refusalOfLayout(settings_, paperPath_.duplex))) return false;
   if (!formatJob(reachOfWholeFile(settings_))) return false;
   if (refused(refusalOfWholeFile(settings_, formatted_))) return false;
   describeJobs();
@@ -61,6 +62,7 @@ bool PrintRuns::PrintSheet(const std::function<void()>& askSheetNumber) {
   refusal_ = JobRefusal::None;
   askSheetNumber();
   if (settings_.SheetNumber <= 0) return false;
+  if (refused(refusalOfLayout(settings_, paperPath_.duplex))) return false;
   // A job formatted only as far as another run printed lacks the pages of others.
   const bool formatted = formatted_.pageCount > 0 && formatted_.whole;
   if (!formatted && !formatJob(reprintKept_ ? FormattingReach{} : reachOfSheet(settings_))) return false;

@@ -21,6 +21,7 @@ PrintOutcome outcomeOf(JobRefusal refusal) {
     case JobRefusal::Formatting: return PrintOutcome::Refused;
     case JobRefusal::NoSuchSheet: return PrintOutcome::NoSuchSheet;
     case JobRefusal::NoListedPage: return PrintOutcome::NoListedPage;
+    case JobRefusal::TwoASide: return PrintOutcome::TwoASide;
   }
   return PrintOutcome::Printed;
 }
@@ -46,6 +47,7 @@ App::App(const World& world)
   settings_.Encoding = world.encoding;
   settings_.Reading = world.reading;
   settings_.Listing = world.listing;
+  settings_.PagesASide = world.pagesASide;
   settings_.Syntax = world.syntax;
   settings_.RunStarted = std::time(nullptr);
   if (!world.screenSeen) kit_.setScreenUnseen();

@@ -64,6 +64,7 @@ struct World {
   PaperPath paperPath = {};
   // How listings are laid out.
   ListingOptions listing = {};
+  int pagesASide = 2;  // of a sheet
   // How the sources' own emphasis reads.
   SourceReading reading = {};
   // How the sources are highlighted.
@@ -90,6 +91,7 @@ enum class PrintOutcome {
   Refused,       // the formatter refused the source (too many pages)
   NoSuchSheet,   // the job has no sheet with that smallest page number
   NoListedPage,  // the job has none of the pages listed for it
+  TwoASide,      // the mode lays two pages on each side, and the sheets hold another number
 };
 
 class App {

@@ -33,6 +33,7 @@ enum LongOnly : int {
   kHeader,
   kLineNumbers,
   kWrap,
+  kPagesASide,
   kPages,
   kConfig,
   kNoConfig,
@@ -68,6 +69,7 @@ const option kOptions[] = {
     {"kopf", required_argument, nullptr, kHeader},
     {"nummern", no_argument, nullptr, kLineNumbers},
     {"umbruch", optional_argument, nullptr, kWrap},
+    {"je-seite", required_argument, nullptr, kPagesASide},
     {"ueberdruck", required_argument, nullptr, kOverstrike},
     {"syntax", required_argument, nullptr, kSyntax},
     {"ansi", required_argument, nullptr, kAnsi},
@@ -93,6 +95,7 @@ const option kOptions[] = {
     {"wrap", optional_argument, nullptr, kWrap},
     {"colour", no_argument, nullptr, kColour},
     {"color", no_argument, nullptr, kColour},
+    {"per-side", required_argument, nullptr, kPagesASide},
     {"sides", required_argument, nullptr, kSides},
     {"overstrike", required_argument, nullptr, kOverstrike},
     {"highlight", required_argument, nullptr, kSyntax},
@@ -121,6 +124,7 @@ const std::vector<WordOption>& wordOptions() {
       {kOverstrike, "--ueberdruck", setting_words::kOverstrike},
       {kAnsi, "--ansi", setting_words::kAnsi},
       {kWrap, "--umbruch", setting_words::kWrap},
+      {kPagesASide, "--je-seite", setting_words::kPagesASide},
   };
   return options;
 }
@@ -465,6 +469,9 @@ Einstellungen:
                                    beim letzten Leerzeichen im letzten
                                    Viertel der Zeile (wort); aus: einmal nach
                                    80 Zeichen geteilt, nach 160 gekürzt
+      --je-seite 1|2|4             Seiten je Blattseite: 2 nebeneinander im
+                                   Querformat (Vorgabe), 1 im Hochformat, 4 zu
+                                   2 x 2 im Querformat; wie SEITWERK_JE_SEITE
       --ueberdruck betont|schlicht Überdruck (Zeichen, Rückschritt, Zeichen)
                                    fett und unterstrichen (Vorgabe) oder nur
                                    das letzte Zeichen; wie SEITWERK_UEBERDRUCK
@@ -524,7 +531,8 @@ Umgebung:
   SEITWERK_PCL, SEITWERK_PAPIER, SEITWERK_ZEICHEN, SEITWERK_FORMAT,
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
   SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH,
-  SEITWERK_UEBERDRUCK, SEITWERK_ANSI, SEITWERK_SYNTAX, SEITWERK_FARBE=1
+  SEITWERK_UEBERDRUCK, SEITWERK_ANSI, SEITWERK_SYNTAX, SEITWERK_FARBE=1,
+  SEITWERK_JE_SEITE
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 

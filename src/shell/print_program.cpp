@@ -177,6 +177,8 @@ ProgramOutcome outcomeOf(PrintOutcome outcome, const CommandLine& commandLine, c
                                 std::to_string(commandLine.sheet.value_or(0)) +
                                 (sheets.empty() ? "" : "; " + sheets) + tr("; es wird nichts gedruckt.\n")};
     }
+    case PrintOutcome::TwoASide:
+      return {kUsageStatus, "seitwerk: " + twoASidePhrase(app.settings()) + tr("; es wird nichts gedruckt.\n")};
     case PrintOutcome::NoListedPage:
       return {kUsageStatus,
               tr("seitwerk: der Text hat ") + std::to_string(job.lastTextPage()) +

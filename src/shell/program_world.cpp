@@ -21,6 +21,7 @@ World programWorld(TextScreen& screen, Keyboard& keyboard, Clock& clock, Speaker
   world.pagePlaceHeld = TerminalSignals::leaveOnEndAtOnce;
   world.paperPath = chosen.paperPath;
   world.listing = chosen.listing;
+  world.pagesASide = chosen.pagesASide;
   world.reading = chosen.reading;
   world.syntax = chosen.syntax;
   return world;

@@ -1140,5 +1140,40 @@ TEST_F(CommandLineE2e, ALongLineGoesOnMarkedAndLosesNothingByDefault) {
   EXPECT_EQ(arrows, 6) << "500 characters go on over 7 page lines";
 }
 
+// Pages a side: a mode that pairs its pages is refused for another number, a DeskJet
+// for a side its fonts cannot print, a number that is no choice with the choices; the
+// four-up in duplex takes four a side.
+TEST_F(CommandLineE2e, PagesASideAreRefusedWhereTheModeOrThePrinterCannotHaveThem) {
+  struct Refused {
+    std::vector<std::string> call;
+    std::string says;
+  };
+  const Refused cases[] = {
+      {{"-p", "--je-seite", "4", "-m", "buch", "--pcl", "laser", "--durchgang", "2", "bericht.txt"},
+       "seitwerk: der Buchmodus legt zwei Seiten auf jede Blattseite, nicht 4 (--je-seite 2); es wird nichts "
+       "gedruckt.\n"},
+      {{"-p", "--je-seite", "1", "-m", "4", "--duplex", "nein", "--durchgang", "1", "bericht.txt"},
+       "seitwerk: 4 S/Blatt in zwei Durchgängen legt zwei Seiten auf jede Blattseite, nicht 1 (--je-seite 2); es "
+       "wird nichts gedruckt.\n"},
+      {{"-p", "--per-side", "4", "--pcl", "deskjet", "bericht.txt"},
+       "seitwerk: --per-side \"4\" ist nicht verwendbar: die Schriften des DeskJet haben nur 10, 12, 16,67 und 20 "
+       "Zeichen und 6, 8, 9 und 12 Zeilen je Zoll; eine Blattseite von 183 Spalten und 134 Zeilen passt damit "
+       "nicht auf das Papier.\n"},
+      {{"-p", "--je-seite", "3", "bericht.txt"},
+       "seitwerk: ungültiger Wert \"3\" für --je-seite (erlaubt: 1, 2, 4)\nAufruf: seitwerk [OPTIONEN] [DATEI]; "
+       "mehr mit \"seitwerk --help\".\n"},
+  };
+  for (const Refused& c : cases) {
+    const Outcome result = run(c.call);
+    EXPECT_EQ(result.status, 2) << c.call[2];
+    EXPECT_EQ(result.err, c.says);
+    EXPECT_EQ(printed(), "") << "nothing is sent";
+  }
+  const Outcome duplex =
+      run({"-p", "--je-seite", "4", "-m", "4", "--duplex", "ja", "--pcl", "laser", "bericht.txt"});
+  EXPECT_EQ(duplex.status, 0) << duplex.err;
+  EXPECT_NE(duplex.err.find(": 3 Seiten auf 1 Blatt in 1 Durchgang"), std::string::npos) << duplex.err;
+}
+
 }  // namespace
 }  // namespace seitwerk::testing

@@ -456,6 +456,29 @@ TEST_F(PrintRunsTest, SourceTheFormatterRefusesPrintsNothingAndIsNotReportedDone
   EXPECT_NE(done(), "  fertig  ");
 }
 
+// A mode that pairs its pages on the sides is refused for sheets of four pages a side
+// before anything is formatted or sent, and told; the four-up in duplex prints them.
+TEST_F(PrintRunsTest, AModeOfPairedPagesIsRefusedForFourASide) {
+  settings.PagesASide = 4;
+  settings.PrintMode = print_mode::Booklet;
+  writeSource(8);
+  std::string shown;
+  io.keyboard.onRead([&](std::size_t) { shown = screenText(); });
+  io.keyboard.push(keys::Enter);  // closes the notice
+  EXPECT_FALSE(runs.PrintFile());
+  EXPECT_EQ(runs.refusal(), JobRefusal::TwoASide);
+  EXPECT_TRUE(printer.taken.empty()) << "not even the setup";
+  EXPECT_EQ(runs.formatted().pageCount, 0) << "nothing formatted";
+  EXPECT_NE(shown.find("Der Buchmodus legt zwei Seiten auf jede Blattseite, nicht 4 (--je-seite 2)."),
+            std::string::npos)
+      << shown;
+
+  settings.PrintMode = print_mode::FourUp;
+  runs.setPaperPath(PaperPath{true, SheetOrder::FirstSheetFirst});
+  EXPECT_TRUE(runs.PrintFile());
+  EXPECT_EQ(runs.refusal(), JobRefusal::None);
+}
+
 TEST_F(PrintRunsTest, PrinterSwitchedOffEndsTheJobBeforeAnythingIsSentOrFormatted) {
   printer.setSteady(0x00);
   writeSource(4);

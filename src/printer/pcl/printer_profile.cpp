@@ -2,7 +2,12 @@
 #include "printer/pcl/printer_profile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <utility>
 
+#include "platform/text/translation.h"
 #include "printer/pcl/command_sender.h"
 
 namespace seitwerk {
@@ -86,6 +91,79 @@ PrinterProfile deskJetProfile() {
 
 }  // namespace
 
+namespace {
+
+// Where the text may go on the paper, in inches: the page less the printers' margins.
+struct PrintArea {
+  double width;
+  double height;
+};
+
+PrintArea printArea(PaperSize paper, bool portrait) {
+  constexpr double kSideMargins = 0.6;  // both together, across the text
+  constexpr double kEndMargins = 0.8;   // both together, along it
+  const double shortEdge = paper == PaperSize::A4 ? 8.27 : 8.5;
+  const double longEdge = paper == PaperSize::A4 ? 11.69 : 11.0;
+  return portrait ? PrintArea{shortEdge - kSideMargins, longEdge - kEndMargins}
+                  : PrintArea{longEdge - kSideMargins, shortEdge - kEndMargins};
+}
+
+std::string orientationCommand(const SideFormat& side) { return side.portrait ? "\x1B&l0O" : "\x1B&l1O"; }
+
+// A number as PCL takes it: at most four decimals, no trailing zeros.
+std::string pclNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", std::floor(value * 10000) / 10000);
+  std::string number = text;
+  number.erase(number.find_last_not_of('0') + 1);
+  if (number.back() == '.') number.pop_back();
+  return number;
+}
+
+// The laser's Courier is scalable: its size follows the pitch, 120 / pitch points. The
+// side fills the paper across at the pitch that fits its columns, or, where its rows
+// leave less height a line, at the size a line has room for.
+std::vector<std::string> laserSetupFor(PaperSize paper, const SideFormat& side, const PrintArea& area) {
+  constexpr double kPointsPerInch = 72;
+  const double linesPerInch = side.rows / area.height;
+  const double lineHeight = kPointsPerInch / linesPerInch;
+  const double size = std::min(120 / (side.columns / area.width), lineHeight);
+  return {
+      "\x1B"  // NOLINT(bugprone-suspicious-missing-comma): one command, its E apart from the hex escape
+      "E",
+      "\x1B&l0S",
+      pageSizeCommand(paper),
+      orientationCommand(side),
+      "\x1B&l" + pclNumber(48 / linesPerInch) + "C",
+      "\x1B&l" + std::to_string(side.rows) + "F",
+      "\x1B(10U",
+      "\x1B(s0P",
+      "\x1B(s" + pclNumber(120 / size) + "H",
+      "\x1B(s" + pclNumber(size) + "V",
+      "\x1B(s3T"};
+}
+
+// The DeskJet's Courier pitches and line spacings, largest first: the first of each
+// that fits the side.
+struct DeskJetFit {
+  std::string pitch;
+  std::string spacing;
+};
+std::optional<DeskJetFit> deskJetFit(const SideFormat& side, const PrintArea& area) {
+  constexpr std::pair<double, const char*> kPitches[] = {{10, "10"}, {12, "12"}, {16.67, "16.67"}, {20, "20"}};
+  constexpr std::pair<double, const char*> kSpacings[] = {{6, "6"}, {8, "8"}, {9, "9"}, {12, "12"}};
+  std::optional<DeskJetFit> fit;
+  for (const auto& [pitch, name] : kPitches) {
+    if (side.columns / pitch > area.width) continue;
+    for (const auto& [spacing, spacingName] : kSpacings)
+      if (side.rows / spacing <= area.height) return DeskJetFit{name, spacingName};
+    break;
+  }
+  return fit;
+}
+
+}  // namespace
+
 std::string_view pclProfileName(PclProfile profile) { return profile == PclProfile::Laser ? "laser" : "deskjet"; }
 
 namespace {
@@ -109,10 +187,27 @@ std::string PrinterProfile::setupBytes(JobSides sides) const { return inOnePiece
 std::string PrinterProfile::resetBytes() const { return inOnePiece(resetCommands); }
 std::string PrinterProfile::printoutSetupBytes() const { return inOnePiece(printoutSetupCommands); }
 
-PrinterProfile printerProfile(PclProfile profile, PaperSize paper) {
+PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFormat& side) {
   PrinterProfile commands = profile == PclProfile::Laser ? laserProfile(paper) : deskJetProfile();
   commands.kind = profile;
+  if (side == SideFormat{}) return commands;
+  const PrintArea area = printArea(paper, side.portrait);
+  if (profile == PclProfile::Laser)
+    commands.setupCommands = laserSetupFor(paper, side, area);
+  else if (const auto fit = deskJetFit(side, area))
+    commands.setupCommands = {
+        "\x1B(s3T", orientationCommand(side), "\x1B(s5V", "\x1B(s" + fit->pitch + "H", "\x1B&l" + fit->spacing + "D",
+        "\x1B(s2Q"};
   return commands;
+}
+
+std::string sideFormatRefusal(PclProfile profile, PaperSize paper, const SideFormat& side) {
+  if (profile == PclProfile::Laser || side == SideFormat{} || deskJetFit(side, printArea(paper, side.portrait)))
+    return "";
+  return tr("die Schriften des DeskJet haben nur 10, 12, 16,67 und 20 Zeichen und 6, 8, 9 und 12 Zeilen je Zoll; "
+            "eine Blattseite von ") +
+         std::to_string(side.columns) + tr(" Spalten und ") + std::to_string(side.rows) +
+         tr(" Zeilen passt damit nicht auf das Papier");
 }
 
 }  // namespace seitwerk

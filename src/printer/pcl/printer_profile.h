@@ -68,7 +68,24 @@ struct PrinterProfile {
   bool duplexes() const { return !twoSidedCommand.empty(); }
 };
 
-// The commands of a profile on a paper. The DeskJet's do not depend on the paper.
-PrinterProfile printerProfile(PclProfile profile, PaperSize paper);
+// The cells of a sheet side and which way up it is printed: 183 x 67 landscape, the
+// pair of pages, unless the sheets hold another number of pages a side.
+struct SideFormat {
+  int columns = 183;
+  int rows = 67;
+  bool portrait = false;
+  bool operator==(const SideFormat&) const = default;
+};
+
+// The commands of a profile on a paper, for sides of the format. The DeskJet's do not
+// depend on the paper. For the pair of pages they are the fixed ones above; for another
+// format the laser's pitch, font height and line spacing are computed so that the side
+// fills the paper, and the DeskJet takes the largest of its pitches and line spacings
+// that fit.
+PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFormat& side = {});
+
+// Why the profile's fonts cannot print sides of the format on the paper, naming what
+// they have; empty when they can.
+std::string sideFormatRefusal(PclProfile profile, PaperSize paper, const SideFormat& side);
 
 }  // namespace seitwerk

@@ -38,6 +38,8 @@ inline const WordSetting kStack{"SEITWERK_ABLAGE", {"auto", "oben", "unten"}, 0,
 inline const WordSetting kTabs{"SEITWERK_TABS", {"stopp", "fest"}, 0, {"stop", "fixed"}};
 inline const WordSetting kHeader{"SEITWERK_KOPF", {"nummer", "datei"}, 0, {"number", "file"}};
 inline const WordSetting kLineNumbers{"SEITWERK_NUMMERN", {"0", "1"}};
+// Pages a side of a sheet (the geometry's pagesASide); 2 unless told.
+inline const WordSetting kPagesASide{"SEITWERK_JE_SEITE", {"1", "2", "4"}, 1};
 // 1 and 0, its words of old, stand for ganz and aus.
 inline const WordSetting kWrap{
     "SEITWERK_UMBRUCH", {"ganz", "wort", "aus"}, 0, {"whole", "word", "off"}, {{"1", 0}, {"0", 2}}};

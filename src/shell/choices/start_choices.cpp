@@ -8,6 +8,7 @@
 #include "printer/output/open_printer_port.h"
 #include "printer/output/printer_refusal.h"
 #include "shell/choices/listing_choice.h"
+#include "shell/choices/pages_a_side_choice.h"
 #include "shell/choices/paper_path_choice.h"
 #include "shell/choices/printer_choice.h"
 #include "shell/choices/source_encoding_choice.h"
@@ -47,6 +48,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     chosen.encoding = chooseSourceEncoding(environment);
     chosen.reading = chooseSourceReading(environment);
     chosen.listing = chooseListingOptions(environment);
+    chosen.pagesASide = choosePagesASide(environment);
     chosen.syntax = chooseSyntax(environment);
     const std::optional<PclProfile> requested = requestedPclProfile(environment);
     const bool controlCodesRaw = passesControlCodesRaw(environment);
@@ -58,7 +60,9 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     auto chooseFor = [&](const PrinterFacts& facts, bool drawsPdf) {
       chosen.facts = facts;
       chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
-      chosen.profile = printerProfile(chosen.pcl, paper);
+      const SideFormat side = sideFormatFor(chosen.pagesASide);
+      checkSideFormat(environment, chosen.pcl, paper, side);
+      chosen.profile = printerProfile(chosen.pcl, paper, side);
       if (controlCodesRaw) chosen.profile.commandBytes = TextCommandBytes::Raw;
       chosen.paperPath =
           choosePaperPath(environment, paperPathOutput(kind, drawsPdf, facts), chosen.profile, call.passByPass);

@@ -27,6 +27,7 @@ struct StartChoices {
   SourceReading reading;
   PclProfile pcl = PclProfile::DeskJet;  // the profile's name: asked for, or auto's choice
   ListingOptions listing;
+  int pagesASide = 2;
   SourceSyntax syntax;
   PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;

@@ -93,6 +93,46 @@ TEST(PrinterProfile, CommandsOfEveryProfileAndPaper) {
   EXPECT_EQ(kPrinterSetupBytes.size(), 34u);
 }
 
+// For sides of another format the laser's pitch, font size and line spacing fill the
+// paper, portrait for a page alone; the DeskJet takes the largest of its pitches and
+// line spacings that fit, and refuses a side they cannot, naming what it has.
+TEST(PrinterProfile, OtherSideFormatsFillThePaperOrAreRefused) {
+  const SideFormat onePage{86, 67, true};
+  const SideFormat fourPages{183, 134, false};
+  const auto laser = [](const SideFormat& side) { return printerProfile(PclProfile::Laser, PaperSize::A4, side); };
+  const Commands laserOne = {
+      "\x1B"  // NOLINT(bugprone-suspicious-missing-comma): one command, its E apart from the hex escape
+      "E",
+      "\x1B&l0S",
+      "\x1B&l26A",
+      "\x1B&l0O",
+      "\x1B&l7.8017C",
+      "\x1B&l67F",
+      "\x1B(10U",
+      "\x1B(s0P",
+      "\x1B(s11.2125H",
+      "\x1B(s10.7023V",
+      "\x1B(s3T"};
+  EXPECT_EQ(laser(onePage).setupCommands, laserOne) << "86 columns across 7.67 inches";
+  const Commands laserFour = laser(fourPages).setupCommands;
+  ASSERT_EQ(laserFour.size(), laserOne.size());
+  EXPECT_EQ(laserFour[3], "\x1B&l1O");
+  EXPECT_EQ(laserFour[4], "\x1B&l2.6758C") << "134 lines down 7.47 inches";
+  EXPECT_EQ(laserFour[5], "\x1B&l134F");
+  EXPECT_EQ(laserFour[8], "\x1B(s29.8973H") << "the size a line has room for";
+  EXPECT_EQ(laserFour[9], "\x1B(s4.0137V");
+  EXPECT_EQ(laser(SideFormat{}).setupCommands, kLaserSetupA4);
+
+  EXPECT_EQ(printerProfile(PclProfile::DeskJet, PaperSize::A4, onePage).setupCommands,
+            (Commands{"\x1B(s3T", "\x1B&l0O", "\x1B(s5V", "\x1B(s12H", "\x1B&l8D", "\x1B(s2Q"}));
+  EXPECT_EQ(sideFormatRefusal(PclProfile::DeskJet, PaperSize::A4, onePage), "");
+  EXPECT_EQ(
+      sideFormatRefusal(PclProfile::DeskJet, PaperSize::A4, fourPages),
+      "die Schriften des DeskJet haben nur 10, 12, 16,67 und 20 Zeichen und 6, 8, 9 und 12 Zeilen je Zoll; eine "
+      "Blattseite von 183 Spalten und 134 Zeilen passt damit nicht auf das Papier");
+  EXPECT_EQ(sideFormatRefusal(PclProfile::Laser, PaperSize::A4, fourPages), "");
+}
+
 TEST(PrinterProfile, NamesOfTheProfiles) {
   EXPECT_EQ(pclProfileName(PclProfile::DeskJet), "deskjet");
   EXPECT_EQ(pclProfileName(PclProfile::Laser), "laser");

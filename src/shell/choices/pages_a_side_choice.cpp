@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/choices/pages_a_side_choice.h"
+
+#include "engine/sheet_geometry.h"
+#include "shell/choices/setting_refusal.h"
+#include "shell/choices/setting_words.h"
+
+namespace seitwerk {
+
+int choosePagesASide(const Environment& environment) {
+  constexpr int kPages[] = {1, 2, 4};
+  return kPages[readWord(environment, setting_words::kPagesASide)];
+}
+
+SideFormat sideFormatFor(int pagesASide) {
+  SheetGeometry geometry;
+  geometry.pagesASide = pagesASide;
+  return {geometry.sideColumns(), geometry.sideRows(), pagesASide == 1};
+}
+
+void checkSideFormat(const Environment& environment, PclProfile profile, PaperSize paper, const SideFormat& side) {
+  const std::string why = sideFormatRefusal(profile, paper, side);
+  if (!why.empty()) refuseSetting(environment, setting_words::kPagesASide.variable, why);
+}
+
+}  // namespace seitwerk
