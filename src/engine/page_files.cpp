@@ -42,13 +42,14 @@ constexpr std::string_view kLockName = "seitwerk.lock";
 constexpr int kPlacePollMs = 250;
 constexpr mode_t kPageMode = 0600;
 // Creating and deleting files in one directory is serialised by the system on the
-// directory's lock, and more threads mostly fight over it. Measured on 20 MB of text: on
-// a disk one writer leaves the formatter waiting (a third more wall time), two keep up
-// with it as three do, with the CPU time of one; on tmpfs the count hardly matters. One
-// deleter beside the closing screen is as fast as three.
-constexpr int kWriterThreads = 2;
-constexpr std::size_t kPagesUnderWay = 12;
-constexpr std::size_t kPagesAtATime = 4;
+// directory's lock, and more threads mostly fight over it. Measured on 20 MB of text, in
+// tmpfs and on a disk: one writer that takes the pages sixteen at a time keeps up with
+// the formatter, at less CPU time than two that take four (each hand-over wakes a
+// thread, and each of them costs more than writing a page); one deleter beside the
+// closing screen is as fast as three.
+constexpr int kWriterThreads = 1;
+constexpr std::size_t kPagesUnderWay = 16;
+constexpr std::size_t kPagesAtATime = 16;
 constexpr int kDeleterThreads = 1;
 // How long a thread that has one item waits for a handful; a lone page is on its way
 // to its file after that, even while the formatter waits for the source.
@@ -85,11 +86,6 @@ bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error 
 class PageFileReader {
  public:
   PageFileReader(int fd, const std::string& path) : fd_(fd), path_(path) {}
-  // The whole file, already read.
-  PageFileReader(std::string_view bytes, const std::string& path)
-      : fd_(-1), path_(path), length_(std::min(bytes.size(), sizeof chunk_)), atEnd_(true) {
-    std::memcpy(chunk_, bytes.data(), length_);
-  }
 
   // The line up to its CR, at most `width` bytes and `columns` columns of it kept.
   void readLine(std::string& line, std::size_t width, std::size_t columns) {
@@ -326,6 +322,8 @@ PageFiles::PageEntry PageFiles::pageEntry(std::int16_t page) const {
   return {at, pageName(page)};
 }
 
+bool PageFiles::inOwnDirectory() const { return environment_.value("TEMP").empty() && runDirectoryHeld_; }
+
 int PageFiles::placeDescriptor() const {
   if (!environment_.value("TEMP").empty()) return tempDirectory_ ? tempDirectory_.get() : -1;
   return runDirectoryHeld_ ? runDirectoryHeld_.get() : -1;
@@ -347,28 +345,26 @@ void readLines(PageFileReader& reader, PageBuffer& lines, const PageSize& size) 
 void PageFiles::ReadPage(std::int16_t page) {
   const PageSize size = sheetGeometry(settings_).page;
   const std::string path = PageFileName(page);
-  PageBuffer& lines = buffer();
-  if (readAhead_.take(page, path, readBytes_)) {
-    PageFileReader reader(readBytes_, path);
-    readLines(reader, lines, size);
-  } else {
-    // Not blocking and not taking a terminal: whatever is under the name is looked at
-    // before a byte of it is read. Reading a page back leaves its access time alone (no
-    // inode to write for each page); only a file of the user's own can be opened so, and
-    // any other is opened as before, to be refused below with its own message.
-    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const PageEntry entry = pageEntry(page);
-    FileDescriptor fd(::openat(entry.at, entry.name.c_str(), kFlags | O_NOATIME));
-    if (!fd && errno == EPERM) fd.reset(::openat(entry.at, entry.name.c_str(), kFlags));
-    if (!fd) raiseOpenError(path);
+  // Read where it is asked for: a thread reading ahead cost more in hand-overs and
+  // looks at the files than it saved. Not blocking and not taking a terminal. Reading a
+  // page back leaves its access time alone (no inode to write for each page); only a
+  // file of the user's own can be opened so, and any other is opened as before, to be
+  // refused below with its own message.
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const PageEntry entry = pageEntry(page);
+  FileDescriptor fd(::openat(entry.at, entry.name.c_str(), kFlags | O_NOATIME));
+  if (!fd && errno == EPERM) fd.reset(::openat(entry.at, entry.name.c_str(), kFlags));
+  if (!fd) raiseOpenError(path);
+  // Into the run's own directory nobody else can put anything; elsewhere whatever is
+  // under the name is looked at before a byte of it is read.
+  if (!inOwnDirectory()) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) raiseRunTimeErrorFromErrno(path);
     if (!isOwnRegularFile(info, user_)) refuseName(path, info);
-    PageFileReader reader(fd.get(), path);
-    readLines(reader, lines, size);
-    if (fd.close() != 0) raiseRunTimeErrorFromErrno(path);
   }
-  readAhead_.follow(page, [this](std::int16_t next) { return PageFileName(next); });
+  PageFileReader reader(fd.get(), path);
+  readLines(reader, buffer(), size);
+  if (fd.close() != 0) raiseRunTimeErrorFromErrno(path);
 
   operator_.showProgress(55, 5, tr("Zum Drucker"));
   operator_.showProgress(55, 6, pageNumberText(page));
@@ -377,7 +373,6 @@ void PageFiles::ReadPage(std::int16_t page) {
 void PageFiles::WritePage(std::int16_t page) {
   if (failed_.load()) finishWriting();
   claimPlace();
-  readAhead_.forget();  // what was read ahead is about to change
   highestWritten_ = std::max(highestWritten_, page);
   next_.page = page;
   next_.path = PageFileName(page);
@@ -454,7 +449,6 @@ void PageFiles::finishWriting() {
 }
 
 void PageFiles::removePages(std::int16_t lastPage) {
-  readAhead_.forget();
   try {
     finishWriting();
   } catch (const std::exception&) {
@@ -471,7 +465,6 @@ void PageFiles::removePages(std::int16_t lastPage) {
 void PageFiles::DeletePageFiles(const std::function<void()>& meanwhile) {
   static const std::string kDeleting = cp437(tr("Temporäre Dateien werden gelöscht"));
   operator_.showProgress(10, 10, kDeleting);
-  readAhead_.forget();
   std::pair<std::string, int> failure;
   if (highestWritten_ > 0) {
     failure = deleteWrittenPages(highestWritten_, meanwhile);

@@ -39,7 +39,6 @@
 #include "engine/job_operator.h"
 #include "engine/job_request.h"
 #include "engine/page_buffer.h"
-#include "engine/page_read_ahead.h"
 #include "platform/os/background_threads.h"
 #include "platform/os/environment.h"
 #include "platform/os/file_descriptor.h"
@@ -144,8 +143,6 @@ class PageFiles {
     std::string bytes;
   };
   PendingPage next_;  // the page WritePage fills, its buffers reused from page to page
-  PageReadAhead readAhead_;
-  std::string readBytes_;  // a page read ahead, its buffer reused
   HandOverQueue<PendingPage> pending_;
   BackgroundThreads writers_;
   std::mutex failureMutex_;
@@ -178,6 +175,8 @@ class PageFiles {
   FileDescriptor openForWriting(const PageEntry& entry, const std::string& path, std::size_t size) const;
   // Where page n's file is now.
   PageEntry pageEntry(std::int16_t page) const;
+  // Whether the pages are in the run's own directory, held: nobody else's entries are.
+  bool inOwnDirectory() const;
   // The directory of the page files while the run holds it, else -1.
   int placeDescriptor() const;
   // Ends the program for a failed open or create of a page file, naming TEMP when the

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -339,9 +338,9 @@ TEST_F(PageFilesTest, TheLowestPageThatCannotBeWrittenEndsTheJob) {
   files.finishWriting();  // the failure was reported once
 }
 
-// Pages are read ahead in the order of the print runs; whatever was read ahead, a page
-// reads as its file holds it at that moment.
-struct ReadAheadTest : PageFilesTest {
+// Pages read in the orders of the print runs: each reads as its file holds it at that
+// moment, whatever was read before it.
+struct PageReadingTest : PageFilesTest {
   static constexpr int kPages = 24;
   static char fillOf(int page) { return static_cast<char>('a' + page % 26); }
   void SetUp() override {
@@ -355,11 +354,9 @@ struct ReadAheadTest : PageFilesTest {
     EXPECT_EQ(files.buffer().slot(1), std::string(80, fill)) << "page " << page;
     EXPECT_EQ(files.buffer().slot(64), std::string(80, fill)) << "page " << page;
   }
-  // Gives the reading thread time to read ahead; the pages read the same without it.
-  static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 };
 
-TEST_F(ReadAheadTest, EveryOrderOfTheRunsReadsEachPageAsWritten) {
+TEST_F(PageReadingTest, EveryOrderOfTheRunsReadsEachPageAsWritten) {
   const std::vector<std::vector<int>> orders = {
       {24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1},  // two a sheet
       {22, 21, 18, 17, 14, 13, 10, 9, 6, 5, 2, 1, 4, 3, 8, 7, 12, 11, 16, 15, 20, 19, 24, 23},  // four a sheet
@@ -369,9 +366,8 @@ TEST_F(ReadAheadTest, EveryOrderOfTheRunsReadsEachPageAsWritten) {
     for (const int page : order) expectPage(page, fillOf(page));
 }
 
-TEST_F(ReadAheadTest, APageChangedOrRemovedAfterItWasReadAheadReadsAsItIsNow) {
+TEST_F(PageReadingTest, APageChangedOrRemovedAfterTheOnesBeforeItWereReadReadsAsItIsNow) {
   for (const int page : {24, 23, 22, 21}) expectPage(page, fillOf(page));
-  pause();  // 20 down to 13 are read ahead by now
   fillSlots('W');
   files.WritePage(20);  // the program's own rewrite, in place
   std::ofstream(temp.file("hf19.new"), std::ios::binary) << pageOf('R');
@@ -381,7 +377,6 @@ TEST_F(ReadAheadTest, APageChangedOrRemovedAfterItWasReadAheadReadsAsItIsNow) {
   expectPage(19, 'R');
   expectEnd([&] { files.ReadPage(18); }, 2, {temp.file("hf18.pge")});
   for (const int page : {17, 16, 15}) expectPage(page, fillOf(page));
-  pause();
   std::ofstream(temp.file("hf14.pge"), std::ios::binary | std::ios::trunc) << "short\r\n";
   files.ReadPage(14);
   EXPECT_EQ(files.buffer().slot(1), "short");

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A program of its own: it replaces operator new, so that an allocation on a thread
-// other than the test's can be made to fail, and so that the memory a step holds at its
-// peak can be told.
+// A program of its own: it replaces operator new, so that allocations can be made to
+// fail on every thread, and so that the memory a step holds at its peak can be told.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
-#include <thread>
 
 #include "engine/page_files.h"
 #include "engine/sheet_delivery.h"
@@ -21,11 +18,9 @@
 
 namespace {
 
-// While set, every allocation of this size or more on a thread other than the one that
-// set it fails.
-std::atomic<bool> failingElsewhere{false};
+// While set, every allocation of this size or more fails, on every thread.
+std::atomic<bool> failingEverywhere{false};
 std::atomic<std::size_t> failingFrom{0};
-std::thread::id armedOn;
 
 // The bytes allocated and not yet freed, and the most of them since the peak was reset.
 std::atomic<std::size_t> heldBytes{0};
@@ -44,8 +39,7 @@ void held(void* block) {
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
-  if (failingElsewhere.load() && size >= failingFrom.load() && std::this_thread::get_id() != armedOn)
-    throw std::bad_alloc();
+  if (failingEverywhere.load() && size >= failingFrom.load()) throw std::bad_alloc();
   if (void* block = std::malloc(size == 0 ? 1 : size)) {
     held(block);
     return block;
@@ -61,9 +55,10 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 namespace seitwerk {
 namespace {
 
-// Memory that runs out while a page is read ahead is reported to the print run, as a
-// failed allocation of its own would be: the process goes on and the run sees it.
-TEST(ReadAheadMemory, AFailedAllocationOnTheReadAheadThreadReachesThePrintRun) {
+// Memory that runs out while a page is read is reported to the print run as the failed
+// allocation it is, which the program ends on with its internal fault, on whatever
+// thread the reading is done: never a page read wrong, nor a page file left behind.
+TEST(PageReadMemory, AFailedAllocationWhileAPageIsReadReachesThePrintRun) {
   testing::KitWorld io;
   testing::TemporaryDirectory temp;
   MapEnvironment environment{{{"TEMP", temp.path().string()}}};
@@ -74,13 +69,19 @@ TEST(ReadAheadMemory, AFailedAllocationOnTheReadAheadThreadReachesThePrintRun) {
     for (int i = 1; i <= 64; ++i) files.buffer().slot(i) = std::string(80, static_cast<char>('a' + page));
     files.WritePage(page);
   }
-  armedOn = std::this_thread::get_id();
-  failingFrom = PageReadAhead::kMaxBytes;
-  failingElsewhere = true;
-  for (std::int16_t page = 8; page >= 5; --page) files.ReadPage(page);  // pages 4 to 1 are asked for
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));          // for the reader to try
-  EXPECT_THROW(files.ReadPage(4), std::bad_alloc);
-  failingElsewhere = false;
+  for (std::int16_t page = 8; page >= 5; --page) files.ReadPage(page);
+  failingFrom = 1;
+  failingEverywhere = true;
+  bool reported = false;
+  try {
+    files.ReadPage(4);
+  } catch (const std::bad_alloc&) {
+    reported = true;
+  }
+  failingEverywhere = false;
+  EXPECT_TRUE(reported);
+  files.ReadPage(4);
+  EXPECT_EQ(files.buffer().slot(64), std::string(80, 'e'));
   files.DeletePageFiles();
   EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
