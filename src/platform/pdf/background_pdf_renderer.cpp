@@ -27,7 +27,16 @@ BackgroundPdfRenderer::~BackgroundPdfRenderer() {
 void BackgroundPdfRenderer::drawSide(const CellGrid& side) {
   const std::size_t size =
       static_cast<std::size_t>(side.width()) * static_cast<std::size_t>(side.height()) * sizeof(TextCell);
-  queue({Step::Side, side, {}, size});
+  CellGrid copy;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+      copy = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  copy = side;  // into the cells of a side drawn before, without allocating
+  queue({Step::Side, std::move(copy), {}, size});
 }
 
 void BackgroundPdfRenderer::drawPrintoutPage(const std::vector<std::u32string>& lines) {
@@ -122,6 +131,7 @@ void BackgroundPdfRenderer::work() {
       failed = std::current_exception();
     }
     lock.lock();
+    if (task.step == Step::Side && spare_.size() < kSpareSides) spare_.push_back(std::move(task.side));
     busy_ = false;
     if (failed) failure_ = failed;
     changed_.notify_all();

@@ -23,6 +23,7 @@ namespace seitwerk {
 class BackgroundPdfRenderer : public PdfRenderer {
  public:
   static constexpr std::size_t kQueueLimit = 256 * 1024;
+  static constexpr std::size_t kSpareSides = 2;
 
   // Throws std::system_error when the drawing thread cannot be started.
   BackgroundPdfRenderer(const PdfFont& font, PaperSize paper, Sink sink, const ThreadStart& start = startThread);
@@ -65,6 +66,8 @@ class BackgroundPdfRenderer : public PdfRenderer {
   bool finished_ = false;  // what the last Finish returned
   std::exception_ptr failure_;
   std::string made_;  // PDF bytes not yet handed on
+  // Sides drawn, whose cells take the next copies: no side allocates its own.
+  std::vector<CellGrid> spare_;
   // The drawing thread's alone, but for pages() once drawn. Its sink appends to made_,
   // also when it goes: it is declared after what that needs.
   PdfPrinter printer_;

@@ -20,9 +20,11 @@ FcCharSet* charSetOf(FcPattern* font) {
 
 }  // namespace
 
-FallbackFonts::FallbackFonts(const std::string& family) {
+void FallbackFonts::sort() const {
+  if (asked_) return;
+  asked_ = true;
   pattern_ = FcPatternCreate();
-  FcPatternAddString(pattern_, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddString(pattern_, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_.c_str()));
   FcPatternAddInteger(pattern_, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern_, FC_SLANT, FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern_, FcMatchPattern);
@@ -43,10 +45,14 @@ FallbackFonts::~FallbackFonts() {
 }
 
 bool FallbackFonts::covers(char32_t character) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  sort();
   return coverage_ != nullptr && FcCharSetHasChar(coverage_, static_cast<FcChar32>(character));
 }
 
 std::vector<std::string> FallbackFonts::files() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  sort();
   std::vector<std::string> files;
   for (int i = 0; sorted_ && i < sorted_->nfont; ++i) {
     FcChar8* file = nullptr;

@@ -2,8 +2,10 @@
 #pragma once
 // The fonts that fontconfig falls back on for the PDF's font (pdf_font.h), in its order,
 // for the characters that font lacks: the CJK of WenQuanYi Micro Hei, the symbols and
-// emoji of Symbola, whatever else is installed. Each is opened when a character first
-// needs it; any thread may ask.
+// emoji of Symbola, whatever else is installed. fontconfig is asked for them when a
+// character that the PDF's font lacks first needs them, and each is opened when a
+// character first needs it: a text that the PDF's font holds costs none of it. Any
+// thread may ask.
 
 #include <mutex>
 #include <string>
@@ -28,7 +30,7 @@ class FallbackFonts {
   };
 
   // The fonts that fontconfig sorts behind the family; none where it has none.
-  explicit FallbackFonts(const std::string& family);
+  explicit FallbackFonts(std::string family) : family_(std::move(family)) {}
   ~FallbackFonts();
   FallbackFonts(const FallbackFonts&) = delete;
   FallbackFonts& operator=(const FallbackFonts&) = delete;
@@ -47,10 +49,13 @@ class FallbackFonts {
     cairo_scaled_font_t* lookups = nullptr;  // at 1000 units an em
   };
   const Opened& opened(int font) const;  // with mutex_ held
+  void sort() const;                     // with mutex_ held
 
-  FcPattern* pattern_ = nullptr;
-  FcFontSet* sorted_ = nullptr;
-  FcCharSet* coverage_ = nullptr;
+  std::string family_;
+  mutable bool asked_ = false;  // fontconfig has sorted the fonts
+  mutable FcPattern* pattern_ = nullptr;
+  mutable FcFontSet* sorted_ = nullptr;
+  mutable FcCharSet* coverage_ = nullptr;
   mutable std::mutex mutex_;
   mutable std::vector<Opened> opened_;  // by font, from 1
 };

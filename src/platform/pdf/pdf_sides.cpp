@@ -43,6 +43,7 @@ PdfSides::PdfSides(const PdfFont& font, PaperSize paper, const PdfGrid& grid, Si
   cairo_font_options_destroy(options);
   cairo_set_font_face(cairo_, font_.face());
   cairo_set_source_rgb(cairo_, 0, 0, 0);
+  tabled_.resize(kTabled);
   runs_.push_back({0, 0, {}});
   runs_.front().glyphs.reserve(static_cast<std::size_t>(grid_.columns) * static_cast<std::size_t>(grid_.rows));
 }
@@ -87,9 +88,11 @@ void PdfSides::finish() {
 }
 
 const PdfSides::Drawn& PdfSides::drawnOf(char32_t character, int face) {
+  const bool tabled = face == 0 && character < kTabled;
+  if (tabled && tabled_[character].glyph != 0) return tabled_[character];
   const std::uint32_t key = static_cast<std::uint32_t>(character) | static_cast<std::uint32_t>(face) << 24;
-  const auto known = drawn_.find(key);
-  if (known != drawn_.end()) return known->second;
+  if (!tabled)
+    if (const auto known = drawn_.find(key); known != drawn_.end()) return known->second;
   const PdfFont& font = font_.face(face & 1, face & 2);
   Drawn drawn;
   if (character < 0x20 || character == 0x7F) {
@@ -102,6 +105,7 @@ const PdfSides::Drawn& PdfSides::drawnOf(char32_t character, int face) {
   } else {
     drawn.glyph = font.glyph('?');
   }
+  if (tabled) return tabled_[character] = drawn;
   return drawn_.emplace(key, drawn).first->second;
 }
 

@@ -113,7 +113,11 @@ class PdfSides {
     std::vector<cairo_glyph_t> glyphs;
   };
   std::vector<FallbackRun> fallbackRuns_;
-  // By character and face (the face in the bits above a character's 21).
+  // How the characters are drawn, as far as they were looked up: the common ones in the
+  // plain face in a table (a glyph of 0 for one not looked up yet), the rest by
+  // character and face (the face in the bits above a character's 21).
+  static constexpr char32_t kTabled = 0x800;
+  std::vector<Drawn> tabled_;
   std::unordered_map<std::uint32_t, Drawn> drawn_;
   struct Underline {
     double x, y, width;

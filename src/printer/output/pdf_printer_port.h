@@ -61,7 +61,7 @@ class PdfPrinterPort : public PrinterPort {
   void abandonJob() override;
 
  private:
-  static constexpr std::size_t kWriteOutSize = 256 * 1024;
+  static constexpr std::size_t kWriteOutSize = 64 * 1024;
 
   void collect(std::string_view pdfBytes);
   bool openTemporary();
