@@ -1175,5 +1175,34 @@ TEST_F(CommandLineE2e, PagesASideAreRefusedWhereTheModeOrThePrinterCannotHaveThe
   EXPECT_NE(duplex.err.find(": 3 Seiten auf 1 Blatt in 1 Durchgang"), std::string::npos) << duplex.err;
 }
 
+// Into a PDF, one page a side is a portrait page each, four a side two pairs one over
+// the other on a landscape page; each page's header stands over its first and last line.
+TEST_F(CommandLineE2e, OneOrFourPagesASideFillAPdfPage) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string one = (root.path() / "eins.pdf").string();
+  const Outcome single = run({"-p", "--je-seite", "1", "-d", "pdf:" + one, "bericht.txt"});
+  EXPECT_EQ(single.status, 0) << single.err;
+  const PdfInfo portrait = pdfInfo(one);
+  EXPECT_EQ(portrait.pages, 3) << "the three pages of text, a side each";
+  EXPECT_LT(portrait.width, portrait.height);
+  EXPECT_EQ(pdfSides(one), "[1], [2], [3]");
+
+  const std::string four = (root.path() / "vier.pdf").string();
+  const Outcome quad = run({"-p", "--je-seite", "4", "-d", "pdf:" + four, "bericht.txt"});
+  EXPECT_EQ(quad.status, 0) << quad.err;
+  const PdfInfo landscape = pdfInfo(four);
+  EXPECT_EQ(landscape.pages, 1);
+  EXPECT_GT(landscape.width, landscape.height);
+  EXPECT_EQ(pdfSides(four), "[1 | 2 | 3 | 4]");
+  const std::string text = commandOutput("pdftotext -layout '" + four + "' -");
+  // Page 1 holds lines 1 to 63 (line 40 takes two page lines), page 2 from 64 on.
+  const std::size_t lineOne = text.find(" 1: "), line64 = text.find(" 64: ");
+  const std::size_t line127 = text.find(" 127: "), line128 = text.find(" 128: ");
+  ASSERT_NE(line128, std::string::npos) << text;
+  EXPECT_EQ(text.rfind('\n', lineOne), text.rfind('\n', line64)) << "page 2 beside page 1";
+  EXPECT_LT(line127, line128) << "page 3 under the pair";
+  EXPECT_NE(text.find(" 150: "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace seitwerk::testing

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A virtual printer that prints on PDF pages: it draws each side of a print run as one
-// landscape page of a PDF document, which goes to the sink as it grows; a printout's
+// page of a PDF document (landscape for the pair of pages; a side of another size fills
+// the paper), which goes to the sink as it grows; a printout's
 // pages are drawn as its own (pdf_printout.h). The document begins with its first page,
 // so a job that draws none makes none.
 
@@ -29,6 +30,8 @@ class PdfPrinter : public PdfRenderer {
   int pages() const override { return document_ ? document_->pages() : 0; }
 
  private:
+  // The grid of a run's sides of this size.
+  PdfGrid sideGridFor(const CellGrid& side) const;
   // The document begun, on the grid of its first page.
   PdfSides& document(const PdfGrid& grid);
 

@@ -61,7 +61,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
       chosen.facts = facts;
       chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
       const SideFormat side = sideFormatFor(chosen.pagesASide);
-      checkSideFormat(environment, chosen.pcl, paper, side);
+      if (!drawsPdf) checkSideFormat(environment, chosen.pcl, paper, side);  // a PDF fills any side
       chosen.profile = printerProfile(chosen.pcl, paper, side);
       if (controlCodesRaw) chosen.profile.commandBytes = TextCommandBytes::Raw;
       chosen.paperPath =
