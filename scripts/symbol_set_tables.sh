@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes src/printer/pcl/symbol_set_tables.cpp: the upper halves (bytes 128 to 255) of
-# the Windows code pages behind the PCL symbol sets that the laser profile selects, as
-# glibc's iconv maps them to Unicode. A byte that the code page leaves undefined is 0.
-# The lower halves are ASCII and need no table.
+# the Windows code pages, and of ISO 8859-9, behind the PCL symbol sets that the laser
+# profile selects, as glibc's iconv maps them to Unicode. A byte that the code page
+# leaves undefined is 0, and so are the control codes 128 to 159 of the ISO set. The
+# lower halves are ASCII and need no table.
 #
 # Usage: symbol_set_tables.sh   (clang-format-14 then lays the file out as the tree is)
 set -euo pipefail
@@ -19,11 +20,13 @@ character_of() {
 }
 
 table() {
-  local name=$1 code_page=$2 byte
+  local name=$1 code_page=$2 first=${3:-128} byte
   echo ""
   echo "// $code_page, bytes 128 to 255."
   echo "const std::array<char32_t, 128> $name = {"
-  for byte in $(seq 128 255); do printf '    %s,\n' "$(character_of "$code_page" "$byte")"; done
+  for byte in $(seq 128 255); do
+    if [ "$byte" -lt "$first" ]; then printf '    0,\n'; else printf '    %s,\n' "$(character_of "$code_page" "$byte")"; fi
+  done
   echo "};"
 }
 
@@ -37,6 +40,7 @@ table() {
   table kWindows1250 CP1250
   table kWindows1253 CP1253
   table kWindows1251 CP1251
+  table kIso8859_9 ISO-8859-9 160
   echo ""
   echo "}  // namespace seitwerk::symbol_set_tables"
 } >"$out"

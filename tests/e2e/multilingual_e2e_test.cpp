@@ -87,6 +87,14 @@ TEST_F(MultilingualE2e, TheLaserPrintsEveryEuropeanLineWhole) {
   EXPECT_TRUE(printedRow("Cafe????Ende")) << ::testing::PrintToString(printedRows());
 }
 
+// Turkish takes ISO Latin 5 (5N) on the laser: nothing of it is left to the '?'.
+TEST_F(MultilingualE2e, TheLaserPrintsTurkishWhole) {
+  SEITWERK_NEED_PCL_INTERPRETER();
+  ASSERT_EQ(print("--pcl laser", "İstanbul, ılık ğüşöç, IĞDIR ŞİŞLİ\n"), 0) << output;
+  EXPECT_EQ(output.find("nicht druckbar"), std::string::npos) << output;
+  EXPECT_TRUE(printedRow("İstanbul,ılıkğüşöç,IĞDIRŞİŞLİ")) << ::testing::PrintToString(printedRows());
+}
+
 TEST_F(MultilingualE2e, TheDeskJetPrintsWhatPc8LacksAsAQuestionMark) {
   ASSERT_EQ(print("--pcl deskjet", kSample), 0) << output;
   const std::string printed = directory.read("printer.out");

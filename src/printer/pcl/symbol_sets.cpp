@@ -19,6 +19,7 @@ constexpr int kFixedPitchWithGreekAndCyrillic = 24579;
 const std::array<char32_t, 128>& upperHalfOf(SymbolSet set) {
   switch (set) {
     case SymbolSet::WindowsLatin2: return symbol_set_tables::kWindows1250;
+    case SymbolSet::Latin5: return symbol_set_tables::kIso8859_9;
     case SymbolSet::WindowsGreek: return symbol_set_tables::kWindows1253;
     case SymbolSet::WindowsCyrillic: return symbol_set_tables::kWindows1251;
     default: return symbol_set_tables::kWindows1252;
@@ -51,6 +52,7 @@ std::string_view symbolSetId(SymbolSet set) {
     case SymbolSet::Pc8: return "10U";
     case SymbolSet::WindowsLatin1: return "19U";
     case SymbolSet::WindowsLatin2: return "9E";
+    case SymbolSet::Latin5: return "5N";
     case SymbolSet::WindowsGreek: return "9G";
     case SymbolSet::WindowsCyrillic: return "9R";
   }
@@ -75,6 +77,7 @@ SymbolSetChoice symbolSetChoice(PclProfile profile, const PrinterProfile& comman
   if (profile == PclProfile::Laser) {
     choice.sets.push_back({SymbolSet::WindowsLatin1, kCourier});
     choice.sets.push_back({SymbolSet::WindowsLatin2, kCourier});
+    choice.sets.push_back({SymbolSet::Latin5, kCourier});
     choice.sets.push_back({SymbolSet::WindowsGreek, kFixedPitchWithGreekAndCyrillic});
     choice.sets.push_back({SymbolSet::WindowsCyrillic, kFixedPitchWithGreekAndCyrillic});
     choice.afterFontChange = afterLastFontCommand(commands);

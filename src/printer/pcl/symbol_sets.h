@@ -3,7 +3,8 @@
 // The PCL symbol sets that the profiles print the text in, and where each holds a
 // character. PC-8 (code page 437) is the set of today's text, which the laser's setup
 // selects and the DeskJet has as its own; the laser selects the Windows sets besides,
-// which together hold Latin 1, Latin 9 (€), Windows-1252, Latin 2, Greek and Cyrillic.
+// and ISO Latin 5, which together hold Latin 1, Latin 9 (€), Windows-1252, Latin 2,
+// Turkish, Greek and Cyrillic.
 // Each set is printed in a typeface that has its glyphs at the profile's pitch: Courier
 // (3) for the Latin ones, the fixed-pitch 24579 for Greek and Cyrillic, which not every
 // PCL 5 implementation carries in Courier 3.
@@ -22,6 +23,7 @@ enum class SymbolSet {
   Pc8,              // 10U, code page 437: box drawing, the glyphs of the control codes
   WindowsLatin1,    // 19U, Windows-1252: Latin 1, and Latin 9's € Š š Ž ž Œ œ Ÿ
   WindowsLatin2,    // 9E, Windows-1250: every letter of Latin 2
+  Latin5,           // 5N, ISO 8859-9: Turkish, ğ ı İ Ğ (ş Ş are Latin 2's too)
   WindowsGreek,     // 9G, Windows-1253
   WindowsCyrillic,  // 9R, Windows-1251
 };

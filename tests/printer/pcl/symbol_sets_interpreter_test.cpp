@@ -102,6 +102,9 @@ TEST_F(SymbolSetsAtTheInterpreter, EachSetReadsItsCharactersBack) {
       {SymbolSet::WindowsLatin2,
        {upperHalf(symbol_set_tables::kWindows1250)},
        {{kSoftHyphen, U'-'}, {U'·', U'∙'}, {U'Đ', U'Ð'}}},
+      {SymbolSet::Latin5,
+       {upperHalf(symbol_set_tables::kIso8859_9)},
+       {{kSoftHyphen, U'-'}, {U'¯', U'ˉ'}, {U'·', U'∙'}}},
       {SymbolSet::WindowsGreek, {upperHalf(symbol_set_tables::kWindows1253)}, {}},
       {SymbolSet::WindowsCyrillic, {upperHalf(symbol_set_tables::kWindows1251)}, {}},
   };
@@ -123,6 +126,7 @@ TEST_F(SymbolSetsAtTheInterpreter, LinesOfManyLanguagesReadBackWhole) {
       U"Łódź, Příliš žluťoučký kůň, Őrség, Ştefan",
       U"Ελληνικά: Καλημέρα κόσμε, Ωμέγα",
       U"Русский: Привет, мир! Ёлка ╔═╗ §1 ¶2",
+      U"Türkçe: İstanbul, ılık ğüşöç, IĞDIR ŞİŞLİ",
   };
   std::vector<std::string> expected;
   expected.reserve(lines.size());
