@@ -203,9 +203,8 @@ void PageImage::sendRows() {
 }
 
 // A row without control strings or commands goes out as one write of its trimmed bytes;
-// in one with them, every column goes out as one write of what stands in front of it
-// and its byte: the bytes beyond the trimmed length are the row's trailing blanks, sent
-// all the same.
+// one with them as one write of every column's byte with what stands in front of it:
+// the bytes beyond the trimmed length are the row's trailing blanks, sent all the same.
 void PageImage::sendRow(int row, const ControlEntry* first, const ControlEntry* end) {
   encoding_.encodeRow(grid_.row(row - 1), rowRunEnds_, rowBytes_, rowCommands_);
   if (first == end && rowCommands_.empty()) {
@@ -214,20 +213,19 @@ void PageImage::sendRow(int row, const ControlEntry* first, const ControlEntry* 
     return;
   }
   auto command = rowCommands_.begin();
+  rowWrite_.clear();
   const auto inFront = [&](int c) {
-    cellWrite_.clear();
     while (first != end && first->column < c) ++first;  // column 0 is never sent
-    if (first != end && first->column == c) cellWrite_ = first->text;
+    if (first != end && first->column == c) rowWrite_ += first->text;
     while (command != rowCommands_.end() && command->column < c) ++command;
-    if (command != rowCommands_.end() && command->column == c) cellWrite_ += command->commands;
+    if (command != rowCommands_.end() && command->column == c) rowWrite_ += command->commands;
   };
   for (int c = 1; c <= width_; ++c) {
     inFront(c);
-    cellWrite_.push_back(rowBytes_[std::size_t(c - 1)]);
-    channel_.write(cellWrite_);
+    rowWrite_.push_back(rowBytes_[std::size_t(c - 1)]);
   }
   inFront(width_ + 1);
-  channel_.write(cellWrite_);
+  channel_.write(rowWrite_);
   channel_.writeLineEnd();
 }
 

@@ -109,7 +109,7 @@ class PageImage {
   std::vector<std::uint16_t> rowRunEnds_;
   std::string rowBytes_;
   std::vector<ColumnCommands> rowCommands_;
-  std::string cellWrite_;
+  std::string rowWrite_;
 };
 
 }  // namespace seitwerk

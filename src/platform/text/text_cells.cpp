@@ -13,7 +13,13 @@ CellGrid::CellGrid(int width, int height)
       cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
 
 void CellGrid::clear() {
-  std::fill(cells_.begin(), cells_.end(), TextCell{});
+  // The first row blanked cell by cell and copied over the others, which go as blocks of
+  // memory: a blank put into every cell was the most of a side's time.
+  if (!cells_.empty()) {
+    const std::span<TextCell> first = row(0);
+    std::fill(first.begin(), first.end(), TextCell{});
+    for (int r = 1; r < height_; ++r) std::copy(first.begin(), first.end(), row(r).begin());
+  }
   joined_.clear();
 }
 

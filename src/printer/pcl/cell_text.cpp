@@ -67,9 +67,8 @@ bool PclCellText::prints(char32_t character) const {
 
 void PclCellText::encodeRow(std::span<const TextCell> cells, std::span<const std::uint16_t> runEnds,
                             std::string& bytes, std::vector<ColumnCommands>& commands) const {
-  bytes.clear();
+  bytes.resize(cells.size());  // a byte a cell
   commands.clear();
-  bytes.reserve(cells.size());
   SymbolSet current = SymbolSet::Pc8;
   TextStyle emphasis;  // as printed
   const int behindRow = static_cast<int>(cells.size()) + 1;
@@ -84,13 +83,20 @@ void PclCellText::encodeRow(std::span<const TextCell> cells, std::span<const std
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const int column = static_cast<int>(k) + 1;
     for (; nextEnd != runEnds.end() && *nextEnd <= column; ++nextEnd) runEnd(column);
-    const char32_t character = cells[k].character;
-    if (const TextStyle wanted = printedEmphasis(cells[k].style, emphasis_); wanted != emphasis) {
+    const TextCell& cell = cells[k];
+    const char32_t character = cell.character;
+    // Most cells: printable ASCII without emphasis while PC-8 is on, the byte itself.
+    if (current == SymbolSet::Pc8 && plainAscii(character) && !emphasis.bold && !emphasis.underline &&
+        !emphasis.italic && !cell.style.bold && !cell.style.underline && !cell.style.italic) {
+      bytes[k] = static_cast<char>(character);
+      continue;
+    }
+    if (const TextStyle wanted = printedEmphasis(cell.style, emphasis_); wanted != emphasis) {
       addCommands(commands, column, emphasisChange(emphasis, wanted, emphasis_));
       emphasis = wanted;
     }
     if (current == SymbolSet::Pc8 && character >= 0x20 && character < 0x7F) {  // ASCII, PC-8's own
-      bytes.push_back(static_cast<char>(character));
+      bytes[k] = static_cast<char>(character);
       continue;
     }
     std::uint8_t byte = '?';
@@ -105,7 +111,7 @@ void PclCellText::encodeRow(std::span<const TextCell> cells, std::span<const std
       else
         addCommands(commands, column, std::string(kTransparentByte));
     }
-    bytes.push_back(static_cast<char>(byte));
+    bytes[k] = static_cast<char>(byte);
   }
   runEnd(behindRow);
 }
