@@ -79,6 +79,13 @@ void MainMenu::ShowMenuHelp() {
   kit_.ColorArea(15, 16, 55, 11, 1);
 }
 
+namespace {
+
+// Where row 3 names the sheets' layout and the wrapping where they are not the defaults.
+constexpr int kLayoutColumn = 58;
+
+}  // namespace
+
 void MainMenu::buildLabels() {
   switch (settings_.PrintMode) {
     case print_mode::TwoUp: modeLabel_ = tr("2 S/Blatt"); break;
@@ -88,6 +95,12 @@ void MainMenu::buildLabels() {
     default: break;  // keeps the label it had
   }
   formFeedLabel_ = settings_.FormFeed ? tr(" Ja ") : tr("Nein");
+  layoutLabel_.clear();
+  if (settings_.PagesASide != 2) layoutLabel_ = std::to_string(settings_.PagesASide) + tr(" je Seite");
+  if (settings_.Listing.Wrap != LineWrap::Whole) {
+    if (!layoutLabel_.empty()) layoutLabel_ += " ";
+    layoutLabel_ += settings_.Listing.Wrap == LineWrap::AtWord ? tr("Umbruch wort") : tr("Umbruch aus");
+  }
 }
 
 void MainMenu::drawMenuBar() {
@@ -105,6 +118,7 @@ void MainMenu::drawSettingsRow() {
   kit_.Say(28, 3, formFeedLabel_);
   kit_.Say(37, 3, rightAligned(settings_.TabWidth, 2));
   kit_.Say(42, 3, rightAligned(settings_.MarginTrim, 2));
+  if (!layoutLabel_.empty()) kit_.Say(kLayoutColumn, 3, layoutLabel_);
 }
 
 void MainMenu::drawPrinterState() {

@@ -52,6 +52,8 @@ class MainMenu {
   // The printer prints both sides of two-sided sheets itself: row 3 says so for the
   // modes that have them, in place of their mode's label.
   void setDuplex(bool duplex) { duplex_ = duplex; }
+  // Row 3 also names, from column 58, the pages a side (--je-seite) and the wrapping
+  // (--umbruch) where they are not the defaults: "4 je Seite Umbruch wort".
 
  private:
   void buildLabels();
@@ -65,6 +67,8 @@ class MainMenu {
   MenuActions actions_;
   std::string modeLabel_;
   std::string formFeedLabel_;
+  // The pages a side and the wrapping, each where it is not the default.
+  std::string layoutLabel_;
   bool duplex_ = false;
 };
 

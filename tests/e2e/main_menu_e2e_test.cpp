@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/screen/text_screen.h"
 #include "support/seitwerk_pane.h"
 
@@ -41,9 +43,35 @@ int labelAt(int column) {
   return -1;
 }
 
+// Row 3 names the pages a side and the wrapping that the variables choose where they
+// are not the defaults, beside the other settings.
+TEST(MainMenuE2e, RowThreeNamesPagesASideAndWrappingThatAreNotTheDefaults) {
+  struct Case {
+    std::map<std::string, std::string> variables;
+    std::string shown;  // row 3 from column 58
+  };
+  const Case cases[] = {
+      {{{"SEITWERK_JE_SEITE", "4"}, {"SEITWERK_UMBRUCH", "wort"}, {"SEITWERK_PCL", "laser"}},
+       "4 je Seite Umbruch wort"},
+      {{{"SEITWERK_JE_SEITE", "1"}, {"SEITWERK_UMBRUCH", "ganz"}}, "1 je Seite"},
+      {{{"SEITWERK_JE_SEITE", "2"}, {"SEITWERK_UMBRUCH", "aus"}}, "Umbruch aus"},
+      {{{"SEITWERK_JE_SEITE", ""}, {"SEITWERK_UMBRUCH", ""}}, ""},
+  };
+  for (const Case& c : cases) {
+    SeitwerkPane pane{SEITWERK_BINARY};
+    pane.start(c.variables);
+    const CapturedScreen screen = pane.awaitMainMenu();
+    std::string row = screen.rowText(3);
+    row = row.size() > 57 ? row.substr(57) : "";
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, c.shown) << screen.dump();
+    EXPECT_EQ(screen.rowText(3).substr(15, 9), "2 S/Blatt");
+  }
+}
+
 TEST(MainMenuE2e, StartUpScreenShowsTheBarTheDefaultsAndTheHelpOfDatei) {
   SeitwerkPane pane{SEITWERK_BINARY};
-  pane.start();
+  pane.start({{"SEITWERK_UMBRUCH", ""}});  // the default, which row 3 does not name
   const CapturedScreen screen = pane.awaitMainMenu();
 
   for (int column = 1; column <= 80; ++column) {
