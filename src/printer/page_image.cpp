@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <tuple>
 
@@ -212,19 +213,26 @@ void PageImage::sendRow(int row, const ControlEntry* first, const ControlEntry* 
     channel_.writeLineEnd();
     return;
   }
+  // The bytes between two columns with something in front go as one piece.
   auto command = rowCommands_.begin();
   rowWrite_.clear();
-  const auto inFront = [&](int c) {
-    while (first != end && first->column < c) ++first;  // column 0 is never sent
-    if (first != end && first->column == c) rowWrite_ += first->text;
-    while (command != rowCommands_.end() && command->column < c) ++command;
-    if (command != rowCommands_.end() && command->column == c) rowWrite_ += command->commands;
+  std::size_t sent = 0;  // the row's bytes in the write so far
+  const auto bytesUpTo = [&](int c) {
+    rowWrite_.append(rowBytes_, sent, static_cast<std::size_t>(c - 1) - sent);
+    sent = static_cast<std::size_t>(c - 1);
   };
-  for (int c = 1; c <= width_; ++c) {
-    inFront(c);
-    rowWrite_.push_back(rowBytes_[std::size_t(c - 1)]);
+  while (first != end && first->column < 1) ++first;  // column 0 is never sent
+  constexpr int kNone = std::numeric_limits<int>::max();
+  while (true) {
+    const int control = first != end ? first->column : kNone;
+    const int commands = command != rowCommands_.end() ? command->column : kNone;
+    const int c = std::min(control, commands);
+    if (c > width_ + 1) break;
+    bytesUpTo(c);
+    if (control == c) rowWrite_ += (first++)->text;
+    if (commands == c) rowWrite_ += (command++)->commands;
   }
-  inFront(width_ + 1);
+  bytesUpTo(width_ + 1);
   channel_.write(rowWrite_);
   channel_.writeLineEnd();
 }

@@ -29,6 +29,11 @@ char32_t printedCharacter(char32_t character, const SymbolSetChoice& choice) {
   return plain != '\0' ? static_cast<char32_t>(plain) : character;
 }
 
+bool printsEmphasis(const TextStyle& style) { return style.bold || style.underline || style.italic; }
+
+// A cell of printable ASCII without emphasis: in PC-8 its own byte, and nothing to change.
+bool isPlainCell(const TextCell& cell) { return plainAscii(cell.character) && !printsEmphasis(cell.style); }
+
 // The emphasis of a style that the commands can print.
 TextStyle printedEmphasis(const TextStyle& style, const EmphasisCommands& emphasis) {
   return TextStyle{style.bold && !emphasis.boldOn.empty(),
@@ -81,16 +86,22 @@ void PclCellText::encodeRow(std::span<const TextCell> cells, std::span<const std
   };
   auto nextEnd = runEnds.begin();
   for (std::size_t k = 0; k < cells.size(); ++k) {
-    const int column = static_cast<int>(k) + 1;
+    int column = static_cast<int>(k) + 1;
     for (; nextEnd != runEnds.end() && *nextEnd <= column; ++nextEnd) runEnd(column);
+    if (current == SymbolSet::Pc8 && !printsEmphasis(emphasis)) {
+      // Most cells are printable ASCII without emphasis, PC-8's own bytes: they go at
+      // once, up to the next run's end.
+      const std::size_t stop = nextEnd != runEnds.end() ? std::min<std::size_t>(*nextEnd - 1U, cells.size())
+                                                        : cells.size();
+      for (; k < stop && isPlainCell(cells[k]); ++k) bytes[k] = static_cast<char>(cells[k].character);
+      if (k == stop) {
+        --k;
+        continue;
+      }
+      column = static_cast<int>(k) + 1;
+    }
     const TextCell& cell = cells[k];
     const char32_t character = cell.character;
-    // Most cells: printable ASCII without emphasis while PC-8 is on, the byte itself.
-    if (current == SymbolSet::Pc8 && plainAscii(character) && !emphasis.bold && !emphasis.underline &&
-        !emphasis.italic && !cell.style.bold && !cell.style.underline && !cell.style.italic) {
-      bytes[k] = static_cast<char>(character);
-      continue;
-    }
     if (const TextStyle wanted = printedEmphasis(cell.style, emphasis_); wanted != emphasis) {
       addCommands(commands, column, emphasisChange(emphasis, wanted, emphasis_));
       emphasis = wanted;
