@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "support/golden_job.h"
 #include "support/pcl_interpreter.h"
@@ -185,6 +186,49 @@ TEST(PrinterProfileE2e, APrintWithoutTheMenuTakesTheProfileFromItsOptions) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << directory.read("output.txt");
   EXPECT_EQ(directory.read("printer.out"),
             kLaserSetupLetter + goldenSidesFirstSheetFirst("two_up.pcl") + kLaserReset);
+}
+
+// On the laser profile a page alone on each side prints on a portrait page of its own,
+// four a side on one landscape page, each page whole: its header, its first and its
+// last line on the page the interpreter prints.
+TEST(PrinterProfileE2e, OneOrFourPagesASidePrintWholeOnTheLaser) {
+  SEITWERK_NEED_PCL_INTERPRETER();
+  for (const char* pagesASide : {"1", "4"}) {
+    SCOPED_TRACE(pagesASide);
+    TemporaryDirectory directory;
+    directory.write("bericht.txt", reportText());
+    const std::string command = "cd '" + directory.path().string() +
+                                "' && SEITWERK_PRINTER='file:" + directory.file("printer.out") +
+                                "' TEMP=. setsid -w '" SEITWERK_BINARY "' -p --pcl laser --je-seite " + pagesASide +
+                                " bericht.txt </dev/null >output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << directory.read("output.txt");
+    const std::string job = directory.read("printer.out");
+    const bool alone = std::string(pagesASide) == "1";
+    EXPECT_EQ(pclPageCount(job), alone ? 3 : 1) << "a sheet side a page";
+    // The rows as the page reads, without their blanks.
+    std::string rows;
+    if (alone) {
+      directory.write("job.pcl", job);
+      rows = commandOutput("'" + pclInterpreter() +
+                           "' -dNOPAUSE -dBATCH -dQUIET -sDEVICE=txtwrite -J'@PJL SET PAPER=A4' -o - '" +
+                           directory.file("job.pcl") + "' 2>&1");
+      std::erase(rows, ' ');
+    } else {
+      for (const std::vector<std::string>& page : pclLandscapeText(job))
+        for (const std::string& row : page) rows += row + "\n";
+    }
+    std::size_t at = 0;
+    for (const std::string_view line : {"--1--", "Zeile1:", "Zeile63:", "--3--", "Zeile150:"}) {
+      const std::size_t found = rows.find(line);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << rows.substr(0, 3000);
+      if (alone && found != std::string::npos) {
+        EXPECT_GE(found, at) << line << ": a page's header above its lines, the pages in order";
+        at = found;
+      }
+    }
+  }
 }
 
 }  // namespace
