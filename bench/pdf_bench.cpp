@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
     fs::remove(source);
   }
   std::printf(
-      "goals: wall <= texttopdf's; peak_rss <= 16 MiB, flat from 1 to 20 MB; file smaller than texttopdf's\n");
+      "goals: wall <= 0.5 x texttopdf's; peak_rss <= 12 MiB, flat whatever the size; file smaller than "
+      "texttopdf's\n");
   std::error_code error;
   fs::remove_all(dir, error);
   return 0;
