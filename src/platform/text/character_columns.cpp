@@ -66,8 +66,7 @@ int characterColumns(char32_t cp) {
   return inRanges(kWide, cp) ? 2 : 1;
 }
 
-ColumnStep columnStepAt(std::string_view utf8, std::size_t at) {
-  if (static_cast<unsigned char>(utf8[at]) < 0x80) return {1, 1};
+ColumnStep columnStepBeyondAscii(std::string_view utf8, std::size_t at) {
   if (const std::size_t mark = styleMarkLength(utf8, at)) return {mark, 0};
   const Utf8Step step = decodeUtf8Step(utf8, at);
   if (step.kind != Utf8Step::Kind::Character) return {step.length, 1};

@@ -21,7 +21,13 @@ struct ColumnStep {
   std::size_t length;
   std::size_t columns;
 };
-ColumnStep columnStepAt(std::string_view utf8, std::size_t at);
+// The step at a byte beyond ASCII.
+ColumnStep columnStepBeyondAscii(std::string_view utf8, std::size_t at);
+// Inline for ASCII, one byte of one column: the text of most pages is nothing else.
+inline ColumnStep columnStepAt(std::string_view utf8, std::size_t at) {
+  if (static_cast<unsigned char>(utf8[at]) < 0x80) return {1, 1};
+  return columnStepBeyondAscii(utf8, at);
+}
 
 // The columns of well-formed UTF-8 text.
 std::size_t textColumns(std::string_view utf8);

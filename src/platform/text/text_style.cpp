@@ -45,8 +45,7 @@ std::string styleMark(const TextStyle& style) {
   return mark;
 }
 
-std::size_t styleMarkLength(std::string_view text, std::size_t at) {
-  if (at + 1 >= text.size() || text[at] != kMarkLead || text[at + 1] != kOpenTrail) return 0;
+std::size_t styleMarkLengthFrom(std::string_view text, std::size_t at) {
   const std::size_t close = text.find(kClose, at + kOpen.size());
   return close == std::string_view::npos ? text.size() - at : close + kClose.size() - at;
 }

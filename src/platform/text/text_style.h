@@ -38,8 +38,13 @@ std::string styleMark(const TextStyle& style);
 void appendStyleMark(std::string& out, const TextStyle& style);
 
 // The bytes of the mark that begins at `at`: 0 when none begins there. A mark that the
-// text ends inside runs to the text's end.
-std::size_t styleMarkLength(std::string_view text, std::size_t at);
+// text ends inside runs to the text's end. The first look, which finds none at nearly
+// every byte, is inline: U+0086 in UTF-8 is C2 86.
+std::size_t styleMarkLengthFrom(std::string_view text, std::size_t at);  // a mark begins at `at`
+inline std::size_t styleMarkLength(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size() || text[at] != '\xC2' || text[at + 1] != '\x86') return 0;
+  return styleMarkLengthFrom(text, at);
+}
 
 // The style a whole mark sets (letters it does not know are passed over).
 TextStyle styleOfMark(std::string_view mark);
