@@ -41,6 +41,7 @@ struct ListingOptions {
   LineWrap Wrap = LineWrap::Whole;
   HeaderStyle Header = HeaderStyle::Number;
   bool Colour = false;  // the text's colours print, where the output prints colour; else black
+  bool Frames = false;  // a thin frame around each page's text (SEITWERK_RAHMEN)
 };
 
 struct JobRequest {

@@ -7,6 +7,7 @@
 #include "platform/text/text_cells.h"
 #include "platform/text/text_style.h"
 #include "platform/text/utf8.h"
+#include "printer/pcl/pcl_frame.h"
 
 namespace seitwerk {
 
@@ -42,6 +43,11 @@ void placeWrapArrow(PageImage& image, int column, int row, TextCommandBytes comm
   constexpr std::string_view kArrow = "\u2192";
   constexpr std::string_view kRawSafe = "\u00BB";
   image.AtPrintCharacters(column, row, commandBytes == TextCommandBytes::Raw ? kRawSafe : kArrow);
+}
+
+void placeFrame(PageImage& image, const PrinterProfile& profile, int column, int row, int columns, int rows) {
+  image.AtPrintFrame(column, row, columns, rows);
+  if (profile.ruledCell) image.AtPrintControlFront(column, row, pclFrameCommands(*profile.ruledCell, columns, rows));
 }
 
 }  // namespace seitwerk

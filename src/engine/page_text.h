@@ -29,4 +29,9 @@ void placeCharacters(PageImage& image, int column, int row, std::string_view lin
 // command bytes go out raw, », which is no control code in any symbol set.
 void placeWrapArrow(PageImage& image, int column, int row, TextCommandBytes commandBytes);
 
+// A frame around a page's text cells, from the column and row of its first line on:
+// in the image's cells for an output that draws them, and for the printer's bytes as
+// the profile's rules (pcl_frame.h) in front of the first cell, where it draws any.
+void placeFrame(PageImage& image, const PrinterProfile& profile, int column, int row, int columns, int rows);
+
 }  // namespace seitwerk

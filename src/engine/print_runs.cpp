@@ -188,6 +188,9 @@ void PrintRuns::placePage(const PlacedPage& placed) {
   // A drawing cannot obey the commands that a text passed raw carries: it leaves them
   // out, as the printer prints nothing of them.
   const bool commandsOut = drawn && device_.profile().commandBytes == TextCommandBytes::Raw;
+  if (settings_.Listing.Frames)
+    placeFrame(pageImage_, device_.profile(), place.lineColumn, place.firstLineRow, geometry_.page.columns,
+               geometry_.page.lines);
   std::u32string unprintable;
   for (int i = 1; i <= geometry_.page.lines; ++i) {
     const std::string_view line = lines.slot(i);

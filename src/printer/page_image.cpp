@@ -77,6 +77,11 @@ void PageImage::createGrid() {
   hasGrid_ = true;
 }
 
+void PageImage::AtPrintFrame(int column, int row, int columns, int rows) {
+  createGrid();
+  grid_.addFrame({column - 1, row - 1, columns, rows});
+}
+
 void PageImage::AtPrint(int column, int row, std::string_view text) {
   createGrid();
   const std::uint16_t start = wrap16(column);

@@ -47,6 +47,9 @@ class PageImage {
   // marks (text_style.h) take no cell, and each character takes the style they set, its
   // colour only while the image keeps colours.
   void AtPrintCharacters(int column, int row, std::string_view line);
+  // A frame around the block of cells from the column and row on (CellGrid::addFrame),
+  // which an output that draws the cells draws; the printer's bytes carry none of it.
+  void AtPrintFrame(int column, int row, int columns, int rows);
   // Anchors a control string at a position, replacing one that is there already. One
   // anchored just past the grid's last column goes out after the row's last cell.
   void AtPrintControl(int column, int row, std::string_view control);

@@ -42,6 +42,7 @@ enum LongOnly : int {
   kSyntax,
   kAnsi,
   kColour,
+  kFrames,
 };
 
 const option kOptions[] = {
@@ -74,6 +75,7 @@ const option kOptions[] = {
     {"syntax", required_argument, nullptr, kSyntax},
     {"ansi", required_argument, nullptr, kAnsi},
     {"farbe", no_argument, nullptr, kColour},
+    {"rahmen", no_argument, nullptr, kFrames},
     {"config", required_argument, nullptr, kConfig},
     {"no-config", no_argument, nullptr, kNoConfig},
     // The English names, as enscript, a2ps and lp users would guess them.
@@ -95,6 +97,7 @@ const option kOptions[] = {
     {"wrap", optional_argument, nullptr, kWrap},
     {"colour", no_argument, nullptr, kColour},
     {"color", no_argument, nullptr, kColour},
+    {"frame", no_argument, nullptr, kFrames},
     {"per-side", required_argument, nullptr, kPagesASide},
     {"sides", required_argument, nullptr, kSides},
     {"overstrike", required_argument, nullptr, kOverstrike},
@@ -245,6 +248,7 @@ std::optional<UsageError> takeOption(int id, const std::string& value, const std
       return std::nullopt;
     case 'd': setFromOption(line, "SEITWERK_PRINTER", value, "-d"); return std::nullopt;
     case kColour: setFromOption(line, setting_words::kColour.variable, "1", "--farbe"); return std::nullopt;
+    case kFrames: setFromOption(line, setting_words::kFrames.variable, "1", "--rahmen"); return std::nullopt;
     case kLineNumbers:
       setFromOption(line, setting_words::kLineNumbers.variable, "1", "--nummern");
       return std::nullopt;
@@ -481,6 +485,8 @@ Einstellungen:
                                    ihre Zeichen; wie SEITWERK_ANSI
       --farbe                      die Farben des Textes in einer PDF-Datei
                                    drucken (SEITWERK_FARBE=1); sonst schwarz
+      --rahmen                     ein dünner Rahmen um den Text jeder Seite
+                                   (SEITWERK_RAHMEN=1); nicht auf dem DeskJet
       --kopf nummer|datei          Seitenkopf "-- n --" (Vorgabe) oder Datei,
                                    Datum und "Seite p/q" der Datei
       --syntax auto|SPRACHE|aus    Quelltext hervorheben: Schlüsselwörter
@@ -532,7 +538,7 @@ Umgebung:
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
   SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH,
   SEITWERK_UEBERDRUCK, SEITWERK_ANSI, SEITWERK_SYNTAX, SEITWERK_FARBE=1,
-  SEITWERK_JE_SEITE
+  SEITWERK_JE_SEITE, SEITWERK_RAHMEN=1
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 

@@ -59,6 +59,7 @@ PdfSides::Cells PdfSides::cellsFor(int rows) const {
   cells.pitch = kPointsPerInch / grid_.linesPerInch * scale;
   cells.left = (width_ - grid_.columns * cells.advance) / 2;
   const double top = (height_ - grid_.rows * kPointsPerInch / grid_.linesPerInch) / 2;
+  cells.top = top;
   const double size = cells.advance / font_.advance();
   // The glyphs' box of ascent and descent is centred in the row's line.
   cells.baseline = top + (cells.pitch + (font_.ascent() - font_.descent()) * size) / 2;
@@ -75,6 +76,7 @@ void PdfSides::draw(const CellGrid& page) {
   showGlyphs(cells.advance / font_.advance());
   showFallbackGlyphs(cells.advance / font_.advance());
   drawUnderlines(cells);
+  drawFrames(cells, page);
   cairo_show_page(cairo_);
   ++pages_;
 }
@@ -171,6 +173,17 @@ void PdfSides::drawUnderlines(const Cells& cells) {
     cairo_fill(cairo_);
   }
   cairo_set_source_rgb(cairo_, 0, 0, 0);
+}
+
+// A frame is a thin black line along the outer edges of its cells.
+void PdfSides::drawFrames(const Cells& cells, const CellGrid& page) {
+  constexpr double kFrameLine = 0.5;  // points
+  if (page.frames().empty()) return;
+  cairo_set_line_width(cairo_, kFrameLine);
+  for (const CellFrame& frame : page.frames())
+    cairo_rectangle(cairo_, cells.left + frame.column * cells.advance, cells.top + frame.row * cells.pitch,
+                    frame.columns * cells.advance, frame.rows * cells.pitch);
+  cairo_stroke(cairo_);
 }
 
 // The underlined cells of a row in one colour are one line.

@@ -13,7 +13,8 @@
 // embedded as a subset, so that it can be selected and searched: cairo gives each glyph
 // the character the font maps to it. A cell's style draws it in the font's bold,
 // oblique or bold oblique face, in the same cell, in its colour (black where it has
-// none), and underlined by a line under the cell.
+// none), and underlined by a line under the cell. A frame of the grid is a thin line
+// along the outer edges of its cells.
 //
 // The document is written through cairo's PDF surface as it grows: each page goes to
 // the sink when it is done, the fonts and the trailer when the document is finished.
@@ -67,6 +68,7 @@ class PdfSides {
     double pitch;
     double left;
     double baseline;  // of the first row
+    double top;       // of the first row's line
   };
   Cells cellsFor(int rows) const;
   void addRow(const Cells& cells, int row, const CellGrid& page);
@@ -87,6 +89,7 @@ class PdfSides {
   void showFallbackGlyphs(double size);
   void addUnderline(const Cells& cells, const TextCell& cell, double x, double y);
   void drawUnderlines(const Cells& cells);
+  void drawFrames(const Cells& cells, const CellGrid& page);
 
   const PdfFont& font_;
   PdfGrid grid_;

@@ -21,6 +21,7 @@ void CellGrid::clear() {
     for (int r = 1; r < height_; ++r) std::copy(first.begin(), first.end(), row(r).begin());
   }
   joined_.clear();
+  frames_.clear();
 }
 
 std::span<TextCell> CellGrid::row(int r) {

@@ -5,7 +5,8 @@
 // a wide character takes its cell and the next, which holds kWideTail; a combining mark
 // joins the cell of the character before it, so that it takes no column of its own.
 // The codes U+0080 to U+009F are the page text's own marks and take no cell either. A
-// cell's style (text_style.h) is the one its character is printed in.
+// cell's style (text_style.h) is the one its character is printed in. A grid may carry
+// frames: thin lines drawn along the edges of a block of its cells, around them.
 
 #include <cstdint>
 #include <span>
@@ -33,6 +34,15 @@ struct TextCell {
   bool blank() const { return (character == U' ' || character == kWideTail) && joined == 0 && !style.underline; }
 };
 
+// A block of cells that a frame goes around: its top left cell (from 0) and its size.
+struct CellFrame {
+  int column;
+  int row;
+  int columns;
+  int rows;
+  bool operator==(const CellFrame&) const = default;
+};
+
 class CellGrid {
  public:
   CellGrid() = default;
@@ -41,7 +51,7 @@ class CellGrid {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // Every cell blank again, the joined marks gone.
+  // Every cell blank again, the joined marks and the frames gone.
   void clear();
 
   // Row r (from 0), its width cells.
@@ -61,11 +71,16 @@ class CellGrid {
   // The marks join the cell at column c of row r.
   void join(int c, int r, std::u32string_view marks);
 
+  // A frame around the block of cells; drawn by an output that draws the cells.
+  void addFrame(const CellFrame& frame) { frames_.push_back(frame); }
+  std::span<const CellFrame> frames() const { return frames_; }
+
  private:
   int width_ = 0;
   int height_ = 0;
   std::vector<TextCell> cells_;
   std::vector<std::u32string> joined_;
+  std::vector<CellFrame> frames_;
 };
 
 // The character that stands for a page text's mark (U+0080 to U+009F): none of them

@@ -50,6 +50,9 @@ PrinterProfile laserProfile(PaperSize paper) {
       "\x1B(s3T",
   };
   if (paper == PaperSize::Letter) profile.setupCommands.push_back("\x1B&k7H");
+  constexpr double kUnitsPerInch = 300;
+  profile.ruledCell = PclCellSize{paper == PaperSize::Letter ? kUnitsPerInch * 7 / 120 : kUnitsPerInch / 16.67,
+                                  kUnitsPerInch * 5.3333 / 48};
   // The printout: the defaults, simplex, the paper, portrait and PC-8 for its glyphs.
   profile.printoutSetupCommands = {
       "\x1B"  // NOLINT(bugprone-suspicious-missing-comma): one command, its E apart from the hex escape
@@ -110,10 +113,13 @@ PrintArea printArea(PaperSize paper, bool portrait) {
 
 std::string orientationCommand(const SideFormat& side) { return side.portrait ? "\x1B&l0O" : "\x1B&l1O"; }
 
+// A value as PCL is sent it: cut to four decimals.
+double pclValue(double value) { return std::floor(value * 10000) / 10000; }
+
 // A number as PCL takes it: at most four decimals, no trailing zeros.
 std::string pclNumber(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.4f", std::floor(value * 10000) / 10000);
+  std::snprintf(text, sizeof text, "%.4f", pclValue(value));
   std::string number = text;
   number.erase(number.find_last_not_of('0') + 1);
   if (number.back() == '.') number.pop_back();
@@ -123,11 +129,26 @@ std::string pclNumber(double value) {
 // The laser's Courier is scalable: its size follows the pitch, 120 / pitch points. The
 // side fills the paper across at the pitch that fits its columns, or, where its rows
 // leave less height a line, at the size a line has room for.
-std::vector<std::string> laserSetupFor(PaperSize paper, const SideFormat& side, const PrintArea& area) {
+struct LaserFont {
+  double linesPerInch;
+  double size;  // in points
+};
+LaserFont laserFontFor(const SideFormat& side, const PrintArea& area) {
   constexpr double kPointsPerInch = 72;
   const double linesPerInch = side.rows / area.height;
   const double lineHeight = kPointsPerInch / linesPerInch;
-  const double size = std::min(120 / (side.columns / area.width), lineHeight);
+  return {linesPerInch, std::min(120 / (side.columns / area.width), lineHeight)};
+}
+
+// The cell of that font as the printer takes its pitch and motion index, cut as sent.
+PclCellSize laserCellFor(const LaserFont& font) {
+  constexpr double kUnitsPerInch = 300;
+  return {kUnitsPerInch / pclValue(120 / font.size), kUnitsPerInch * pclValue(48 / font.linesPerInch) / 48};
+}
+
+std::vector<std::string> laserSetupFor(PaperSize paper, const SideFormat& side, const LaserFont& font) {
+  const double linesPerInch = font.linesPerInch;
+  const double size = font.size;
   return {
       "\x1B"  // NOLINT(bugprone-suspicious-missing-comma): one command, its E apart from the hex escape
       "E",
@@ -192,12 +213,15 @@ PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFor
   commands.kind = profile;
   if (side == SideFormat{}) return commands;
   const PrintArea area = printArea(paper, side.portrait);
-  if (profile == PclProfile::Laser)
-    commands.setupCommands = laserSetupFor(paper, side, area);
-  else if (const auto fit = deskJetFit(side, area))
+  if (profile == PclProfile::Laser) {
+    const LaserFont font = laserFontFor(side, area);
+    commands.setupCommands = laserSetupFor(paper, side, font);
+    commands.ruledCell = laserCellFor(font);
+  } else if (const auto fit = deskJetFit(side, area)) {
     commands.setupCommands = {
         "\x1B(s3T", orientationCommand(side), "\x1B(s5V", "\x1B(s" + fit->pitch + "H", "\x1B&l" + fit->spacing + "D",
         "\x1B(s2Q"};
+  }
   return commands;
 }
 

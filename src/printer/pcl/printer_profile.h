@@ -37,6 +37,14 @@ struct EmphasisCommands {
 // "deskjet" or "laser", as SEITWERK_PCL names them.
 std::string_view pclProfileName(PclProfile profile);
 
+// The size of a character cell as the setup's pitch and line spacing make it, in PCL
+// units (1/300 inch).
+struct PclCellSize {
+  double across;
+  double down;
+  bool operator==(const PclCellSize&) const = default;
+};
+
 struct PrinterProfile {
   PclProfile kind = PclProfile::DeskJet;   // which profile these are the commands of
   std::vector<std::string> setupCommands;  // each sent as one write; for one-sided jobs
@@ -57,6 +65,9 @@ struct PrinterProfile {
   bool stacksFaceDown = false;
   // Bold, italic and underline: the stroke weight, the style and the underline.
   EmphasisCommands emphasis;
+  // The cell of a side's text, where the profile draws rules in its units (the laser's
+  // rectangles); none for a printer that draws none.
+  std::optional<PclCellSize> ruledCell;
 
   // The setup for jobs of the given sides.
   std::vector<std::string> setupFor(JobSides sides) const;

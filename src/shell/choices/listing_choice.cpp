@@ -12,6 +12,7 @@ ListingOptions chooseListingOptions(const Environment& environment) {
   constexpr LineWrap kWraps[] = {LineWrap::Whole, LineWrap::AtWord, LineWrap::Off};
   options.Wrap = kWraps[readWord(environment, setting_words::kWrap)];
   options.Colour = readWord(environment, setting_words::kColour) == 1;
+  options.Frames = readWord(environment, setting_words::kFrames) == 1;
   options.Header = readWord(environment, setting_words::kHeader) == 1 ? HeaderStyle::File : HeaderStyle::Number;
   return options;
 }

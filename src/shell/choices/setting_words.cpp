@@ -11,8 +11,8 @@ namespace seitwerk {
 
 const std::vector<const WordSetting*>& setting_words::all() {
   static const std::vector<const WordSetting*> settings = {
-      &kPcl,    &kPaper,       &kCharacters, &kFormat,     &kControlCodes, &kDuplex, &kStack, &kTabs,
-      &kHeader, &kLineNumbers, &kWrap,       &kPagesASide, &kOverstrike,   &kAnsi,   &kColour};
+      &kPcl,    &kPaper,       &kCharacters, &kFormat,     &kControlCodes, &kDuplex, &kStack,  &kTabs,
+      &kHeader, &kLineNumbers, &kWrap,       &kPagesASide, &kOverstrike,   &kAnsi,   &kColour, &kFrames};
   return settings;
 }
 

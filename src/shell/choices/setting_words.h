@@ -45,6 +45,7 @@ inline const WordSetting kWrap{
     "SEITWERK_UMBRUCH", {"ganz", "wort", "aus"}, 0, {"whole", "word", "off"}, {{"1", 0}, {"0", 2}}};
 inline const WordSetting kOverstrike{"SEITWERK_UEBERDRUCK", {"betont", "schlicht"}, 0, {"emphasis", "plain"}};
 inline const WordSetting kColour{"SEITWERK_FARBE", {"0", "1"}};
+inline const WordSetting kFrames{"SEITWERK_RAHMEN", {"0", "1"}};
 inline const WordSetting kAnsi{"SEITWERK_ANSI", {"stile", "roh"}, 0, {"styles", "raw"}};
 // Its words beside the names of the languages, which the highlighting module knows
 // (syntax_choice.h); so it is not among all() below, whose values are words alone.

@@ -7,6 +7,7 @@
 #include "platform/os/visible_text.h"
 #include "printer/output/open_printer_port.h"
 #include "printer/output/printer_refusal.h"
+#include "shell/choices/frames_choice.h"
 #include "shell/choices/listing_choice.h"
 #include "shell/choices/pages_a_side_choice.h"
 #include "shell/choices/paper_path_choice.h"
@@ -63,6 +64,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
       const SideFormat side = sideFormatFor(chosen.pagesASide);
       if (!drawsPdf) checkSideFormat(environment, chosen.pcl, paper, side);  // a PDF fills any side
       chosen.profile = printerProfile(chosen.pcl, paper, side);
+      if (chosen.listing.Frames && !drawsPdf) checkFrames(environment, chosen.pcl);
       if (controlCodesRaw) chosen.profile.commandBytes = TextCommandBytes::Raw;
       chosen.paperPath =
           choosePaperPath(environment, paperPathOutput(kind, drawsPdf, facts), chosen.profile, call.passByPass);
