@@ -81,8 +81,10 @@ void MainMenu::ShowMenuHelp() {
 
 namespace {
 
-// Where row 3 names the sheets' layout and the wrapping where they are not the defaults.
+// Where row 3 names the sheets' layout and the wrapping where they are not the defaults,
+// and where it says that the pages are framed, in the cells free before the sheet number.
 constexpr int kLayoutColumn = 58;
+constexpr int kFramesColumn = 46;
 
 }  // namespace
 
@@ -95,6 +97,7 @@ void MainMenu::buildLabels() {
     default: break;  // keeps the label it had
   }
   formFeedLabel_ = settings_.FormFeed ? tr(" Ja ") : tr("Nein");
+  framesLabel_ = settings_.Listing.Frames ? tr("Rahmen") : "";
   layoutLabel_.clear();
   if (settings_.PagesASide != 2) layoutLabel_ = std::to_string(settings_.PagesASide) + tr(" je Seite");
   if (settings_.Listing.Wrap != LineWrap::Whole) {
@@ -118,6 +121,7 @@ void MainMenu::drawSettingsRow() {
   kit_.Say(28, 3, formFeedLabel_);
   kit_.Say(37, 3, rightAligned(settings_.TabWidth, 2));
   kit_.Say(42, 3, rightAligned(settings_.MarginTrim, 2));
+  if (!framesLabel_.empty()) kit_.Say(kFramesColumn, 3, framesLabel_);
   if (!layoutLabel_.empty()) kit_.Say(kLayoutColumn, 3, layoutLabel_);
 }
 

@@ -53,7 +53,8 @@ class MainMenu {
   // modes that have them, in place of their mode's label.
   void setDuplex(bool duplex) { duplex_ = duplex; }
   // Row 3 also names, from column 58, the pages a side (--je-seite) and the wrapping
-  // (--umbruch) where they are not the defaults: "4 je Seite Umbruch wort".
+  // (--umbruch) where they are not the defaults: "4 je Seite Umbruch wort"; from column
+  // 46, "Rahmen" where the pages are framed (--rahmen).
 
  private:
   void buildLabels();
@@ -69,6 +70,7 @@ class MainMenu {
   std::string formFeedLabel_;
   // The pages a side and the wrapping, each where it is not the default.
   std::string layoutLabel_;
+  std::string framesLabel_;  // "Rahmen", or empty
   bool duplex_ = false;
 };
 

@@ -44,28 +44,42 @@ int labelAt(int column) {
 }
 
 // Row 3 names the pages a side and the wrapping that the variables choose where they
-// are not the defaults, beside the other settings.
-TEST(MainMenuE2e, RowThreeNamesPagesASideAndWrappingThatAreNotTheDefaults) {
+// are not the defaults, and the frames where SEITWERK_RAHMEN asks for them, beside the
+// other settings.
+TEST(MainMenuE2e, RowThreeNamesPagesASideWrappingAndFramesThatAreNotTheDefaults) {
   struct Case {
     std::map<std::string, std::string> variables;
-    std::string shown;  // row 3 from column 58
+    std::string shown;   // row 3 from column 58
+    std::string framed;  // row 3, columns 46 to 57
   };
   const Case cases[] = {
       {{{"SEITWERK_JE_SEITE", "4"}, {"SEITWERK_UMBRUCH", "wort"}, {"SEITWERK_PCL", "laser"}},
-       "4 je Seite Umbruch wort"},
-      {{{"SEITWERK_JE_SEITE", "1"}, {"SEITWERK_UMBRUCH", "ganz"}}, "1 je Seite"},
-      {{{"SEITWERK_JE_SEITE", "2"}, {"SEITWERK_UMBRUCH", "aus"}}, "Umbruch aus"},
-      {{{"SEITWERK_JE_SEITE", ""}, {"SEITWERK_UMBRUCH", ""}}, ""},
+       "4 je Seite Umbruch wort",
+       ""},
+      {{{"SEITWERK_JE_SEITE", "1"}, {"SEITWERK_UMBRUCH", "ganz"}}, "1 je Seite", ""},
+      {{{"SEITWERK_JE_SEITE", "2"}, {"SEITWERK_UMBRUCH", "aus"}, {"SEITWERK_RAHMEN", "0"}}, "Umbruch aus", ""},
+      {{{"SEITWERK_JE_SEITE", ""}, {"SEITWERK_UMBRUCH", ""}, {"SEITWERK_RAHMEN", ""}}, "", ""},
+      {{{"SEITWERK_RAHMEN", "1"}, {"SEITWERK_UMBRUCH", ""}, {"SEITWERK_PCL", "laser"}}, "", "Rahmen"},
+      {{{"SEITWERK_RAHMEN", "1"},
+        {"SEITWERK_JE_SEITE", "4"},
+        {"SEITWERK_UMBRUCH", "wort"},
+        {"SEITWERK_PCL", "laser"}},
+       "4 je Seite Umbruch wort",
+       "Rahmen"},
+  };
+  auto trimmed = [](std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
   };
   for (const Case& c : cases) {
     SeitwerkPane pane{SEITWERK_BINARY};
     pane.start(c.variables);
     const CapturedScreen screen = pane.awaitMainMenu();
-    std::string row = screen.rowText(3);
-    row = row.size() > 57 ? row.substr(57) : "";
-    row.erase(row.find_last_not_of(' ') + 1);
-    EXPECT_EQ(row, c.shown) << screen.dump();
-    EXPECT_EQ(screen.rowText(3).substr(15, 9), "2 S/Blatt");
+    const std::string row = screen.rowText(3);
+    ASSERT_GE(row.size(), 57U) << screen.dump();
+    EXPECT_EQ(trimmed(row.substr(57)), c.shown) << screen.dump();
+    EXPECT_EQ(trimmed(row.substr(45, 12)), c.framed) << screen.dump();
+    EXPECT_EQ(trimmed(row.substr(0, 45)), "               2 S/Blatt   Nein      8    0") << screen.dump();
   }
 }
 
