@@ -24,7 +24,7 @@ std::string PageHeader(std::int16_t page);
 // A time as a File header shows it: "TT.MM.JJJJ HH:MM", local time.
 std::string headerTime(std::time_t time);
 
-// The File header of page p of q of the named file (CP437, as wide as the page: 80
+// The File header of page p of q of the named file (UTF-8, as wide as the page: 80
 // columns unless told). The name is shown as the console shows it: every control byte
 // and invalid UTF-8 byte as \xHH.
 std::string fileHeader(std::string_view fileName, std::string_view modified, int page, int pages, int width = 80);

@@ -173,9 +173,6 @@ void PrintRuns::sendCopies(const std::vector<DeliveredSide>& sides, const std::v
 void PrintRuns::placePage(const PlacedPage& placed) {
   const std::int16_t page = placed.number;
   const PagePlace& place = placed.place;
-  // A file's name may hold a character that the printer would take for a command.
-  if (const auto header = headerOver(settings_.Listing.Header, formatted_, page, place, geometry_.page.columns))
-    placeText(pageImage_, header->column, place.headerRow, header->text, device_.profile().commandBytes);
   pageFiles_.ReadPage(page);
   const PageBuffer& lines = pageFiles_.buffer();
   // An output that draws the characters says which it draws; the printer's bytes are
@@ -192,6 +189,9 @@ void PrintRuns::placePage(const PlacedPage& placed) {
     placeFrame(pageImage_, device_.profile(), place.lineColumn, place.firstLineRow, geometry_.page.columns,
                geometry_.page.lines);
   std::u32string unprintable;
+  // A file's name, which holds no control code, prints as the text's characters do.
+  if (const auto header = headerOver(settings_.Listing.Header, formatted_, page, place, geometry_.page.columns))
+    placeCharacters(pageImage_, header->column, place.headerRow, header->text, prints, unprintable);
   for (int i = 1; i <= geometry_.page.lines; ++i) {
     const std::string_view line = lines.slot(i);
     const std::string_view text = withoutWrapMark(line);

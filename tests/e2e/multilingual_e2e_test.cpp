@@ -189,6 +189,22 @@ TEST_F(MultilingualE2e, APdfDrawsTheCharactersThemselvesWhateverTheProfile) {
   EXPECT_NE(text.find("5 € Ж ü"), std::string::npos) << text;
 }
 
+// A File header draws the file's name in its own characters, as the text draws them.
+TEST_F(MultilingualE2e, AFileHeaderInAPdfDrawsTheNameInItsOwnCharacters) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string name = "Gr\u00F6\u00DFe \u20AC \u65E5\u672C.txt";
+  directory.write(name, "x\n");
+  int status = -1;
+  output = commandOutput("cd " + shellQuoted(directory.path().string()) + " && TEMP=. setsid -w " +
+                             shellQuoted(SEITWERK_BINARY) + " -p --kopf datei -d pdf:" + shellQuoted(pdf()) + " " +
+                             shellQuoted(name) + " </dev/null 2>&1",
+                         &status);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("nicht druckbar"), std::string::npos) << output;
+  const std::string text = commandOutput("pdftotext " + shellQuoted(pdf()) + " -");
+  EXPECT_NE(text.find(name), std::string::npos) << text;
+}
+
 TEST_F(MultilingualE2e, Utf16WithItsMarkAndLatin9PrintTheirCharacters) {
   SEITWERK_NEED_PCL_INTERPRETER();
   std::string utf16 = "\xFF\xFE";

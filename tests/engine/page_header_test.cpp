@@ -42,6 +42,12 @@ std::string header(const std::string& name, const std::string& right) {
   return name + std::string(80 - name.size() - right.size(), ' ') + right;
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int k = 0; k < times; ++k) all += text;
+  return all;
+}
+
 TEST(FileHeader, NamesTheFileItsTimeAndThePageWithinIt) {
   const std::string long50 = "src/" + std::string(40, 'x') + "/lang.c";
   struct Case {
@@ -59,18 +65,19 @@ TEST(FileHeader, NamesTheFileItsTimeAndThePageWithinIt) {
       {"a longer name is cut at the front", "/home/anna/" + long50, 12, 345,
        header("..." + long50.substr(long50.size() - 45) + "  ", kTime + "  Seite 12/345")},
       {"the standard input", "", 1, 2, header("(Standardeingabe)", kTime + "  Seite 1/2")},
-      {"a name as the console shows it, in CP437",
+      {"a name as the console shows it, in its own characters",
        "gr\xC3\xBC\xC3\x9F"
        "e\x1b.txt",
        1, 1,
-       header("gr\x81\xE1"
-              "e\\x1B.txt",
-              kTime + "  Seite 1/1")},
+       "gr\xC3\xBC\xC3\x9F"
+       "e\\x1B.txt" +
+           std::string(80 - 13 - 27, ' ') + kTime + "  Seite 1/1"},
+      {"a wide character takes two columns, and the cut leaves none in halves", "/home/" + repeated("\u65E5", 40), 3,
+       17, "..." + repeated("\u65E5", 23) + "   " + kTime + "  Seite 3/17"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string text = fileHeader(c.name, headerTime(aFixedTime()), c.page, c.pages);
-    EXPECT_EQ(text.size(), 80u);
     EXPECT_EQ(text, c.text);
   }
 }
@@ -248,6 +255,17 @@ TEST_F(ListingRunTest, ANamesCommandByteIsPrintedAsItsCharacter) {
             "  \x1B&p1X\x03"
             "1.txt ")
       << row;
+}
+
+// A name's character that the printer cannot print is a '?' in its columns, counted
+// and named as the text's own are.
+TEST_F(ListingRunTest, ANamesCharacterThePrinterLacksIsCounted) {
+  writeSource("\u65E5\u672C.txt", "x\r\n");
+  settings.FileName = "\u65E5\u672C.txt";
+  ASSERT_TRUE(runs.PrintFile());
+  const std::string row = rowOfEverySide(3, kPrinterSetupBytes.size()).back();
+  EXPECT_EQ(row.substr(0, 11), "  ? ? .txt ") << row;
+  EXPECT_EQ(runs.unprintable(), U"\u65E5\u672C");
 }
 
 }  // namespace
