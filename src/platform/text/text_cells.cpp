@@ -48,6 +48,8 @@ std::u32string_view CellGrid::joinedMarks(const TextCell& cell) const {
 
 void CellGrid::join(int c, int r, std::u32string_view marks) {
   if (marks.empty() || c < 0 || c >= width_ || r < 0 || r >= height_) return;
+  // The second cell of a wide character is drawn with its first, and so are its marks.
+  if (c > 0 && row(r)[static_cast<std::size_t>(c)].character == TextCell::kWideTail) --c;
   TextCell& cell = row(r)[static_cast<std::size_t>(c)];
   if (cell.joined == 0) {
     joined_.emplace_back();

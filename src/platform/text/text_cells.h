@@ -68,7 +68,7 @@ class CellGrid {
   // start (none at the row's first cell). Returns the column after the last character.
   // The cells take the style.
   int put(int c, int r, std::u32string_view characters, const TextStyle& style = {});
-  // The marks join the cell at column c of row r.
+  // The marks join the cell at column c of row r (the first of a wide character's two).
   void join(int c, int r, std::u32string_view marks);
 
   // A frame around the block of cells; drawn by an output that draws the cells.

@@ -11,7 +11,7 @@ namespace {
 constexpr char32_t kTail = TextCell::kWideTail;
 
 // A row of 6 cells after one put at a column: each character in its columns, a wide
-// one in two, a mark in the cell of the character it joins, the page text's marks in
+// one in two, a mark in the (first) cell of the character it joins, the page text's marks in
 // none; a wide character that would pass the row's end is left out.
 TEST(CellGrid, PutsEachCharacterInItsColumns) {
   struct Case {
@@ -29,6 +29,7 @@ TEST(CellGrid, PutsEachCharacterInItsColumns) {
       {2, U"\u0301e", U"  e   ", U"\u0301", 1, 3},  // at the start: the cell before it
       {0, U"a\u0086b\u0087\u0084", U"ab    ", U"", 0, 2},
       {4, U"x日", U"    x ", U"", 0, 7},
+      {0, U"日\u0308x", U"日" + std::u32string(1, kTail) + U"x   ", U"\u0308", 0, 3},  // a wide one's first cell
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cells.size());
