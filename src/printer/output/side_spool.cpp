@@ -9,8 +9,8 @@ namespace seitwerk {
 namespace {
 
 // A record: its kind, the size of what follows, and that: for a side its width and
-// height, then each row's count of cells and the cells, each its character, the count
-// of its joined marks and those; for a printout page the count of lines, then each
+// height, then each row's count of cells and the cells, each its character, its style
+// (styleNumber), the count of its joined marks and those; for a printout page the count of lines, then each
 // line's count of characters and the characters. Numbers as the machine holds them: the
 // spool is the run's own.
 constexpr char kSide = 'S';
@@ -25,6 +25,22 @@ void put(std::string& out, std::uint32_t value) {
 void putCharacters(std::string& out, std::u32string_view characters) {
   put(out, static_cast<std::uint32_t>(characters.size()));
   for (const char32_t character : characters) put(out, static_cast<std::uint32_t>(character));
+}
+
+// A cell's style in one number: bold, underline and italic in the lowest bits, then
+// whether it has a colour, and the colour in the upper 24 bits.
+constexpr std::uint32_t kBold = 1, kUnderline = 2, kItalic = 4, kColoured = 8;
+constexpr int kColourShift = 8;
+
+std::uint32_t styleNumber(const TextStyle& style) {
+  return (style.bold ? kBold : 0) | (style.underline ? kUnderline : 0) | (style.italic ? kItalic : 0) |
+         (style.colour ? kColoured | (*style.colour & 0xFFFFFF) << kColourShift : 0);
+}
+
+TextStyle styleOf(std::uint32_t number) {
+  TextStyle style{(number & kBold) != 0, (number & kUnderline) != 0, (number & kItalic) != 0, {}};
+  if ((number & kColoured) != 0) style.colour = number >> kColourShift;
+  return style;
 }
 
 void beginRecord(std::string& record, char kind) {
@@ -81,6 +97,7 @@ bool readSide(std::string_view payload, const SideSpool::Reader& reader) {
     if (used > static_cast<std::uint32_t>(width)) return false;
     for (std::uint32_t c = 0; c < used; ++c) {
       side.row(r)[c].character = in.number();
+      side.row(r)[c].style = styleOf(in.number());
       side.join(static_cast<int>(c), r, in.characters());
     }
   }
@@ -109,6 +126,7 @@ bool SideSpool::appendSide(const CellGrid& side) {
     put(record_, static_cast<std::uint32_t>(cells.size()));
     for (const TextCell& cell : cells) {
       put(record_, static_cast<std::uint32_t>(cell.character));
+      put(record_, styleNumber(cell.style));
       putCharacters(record_, side.joinedMarks(cell));
     }
   }

@@ -3,7 +3,8 @@
 // The sides and printout pages of a job whose language is still open, kept as their
 // characters in little memory (a JobSpool, whose file takes what does not fit), so that
 // they can be drawn once the job is to go as PDF. Each is a record of its own: a side's
-// rows up to their last cell that is not blank, a printout page's lines.
+// rows up to their last cell that is not blank, each cell with its style, a printout
+// page's lines.
 
 #include <cstdint>
 #include <functional>

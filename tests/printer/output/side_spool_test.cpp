@@ -56,5 +56,26 @@ TEST(SideSpool, GivesBackEachSideAndPrintoutPageAsItWasTaken) {
   EXPECT_EQ(side, 20u);
 }
 
+// A side comes back with the style of each cell: an emphasis or a colour of the text
+// prints when the job turns out to go as PDF as it does when it is drawn at once.
+TEST(SideSpool, GivesBackTheStyleOfEachCell) {
+  const TextStyle styles[] = {
+      {true, false, false, {}}, {false, true, false, {}}, {false, false, true, 0xCD0000}, {true, true, true, 0}};
+  CellGrid side(20, 2);
+  int column = 0;
+  for (const TextStyle& style : styles) column = side.put(column, 1, U"ab", style);
+  side.put(column, 1, U"  ", styles[1]);  // underlined blanks
+  SideSpool spool;
+  ASSERT_TRUE(spool.appendSide(side));
+  std::vector<TextStyle> taken;
+  ASSERT_TRUE(spool.readInto({[&](const CellGrid& got) {
+                                for (const TextCell& cell : got.row(1)) taken.push_back(cell.style);
+                              },
+                              {}}));
+  std::vector<TextStyle> given;
+  for (const TextCell& cell : side.row(1)) given.push_back(cell.style);
+  EXPECT_TRUE(taken == given);
+}
+
 }  // namespace
 }  // namespace seitwerk
