@@ -37,24 +37,6 @@ PickerScreens openPicker(SeitwerkPane& pane, const std::map<std::string, std::st
   return screens;
 }
 
-bool isAscii(const std::string& utf8) { return utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80; }
-
-// Each cell as the UTF-8 terminal shows it where that is ASCII, a wide character's right
-// half as a blank, '?' for anything else, in the same colours.
-std::string differencesFromAscii(const CapturedScreen& utf8, const CapturedScreen& ascii) {
-  std::string differences;
-  for (int row = 1; row <= utf8.rows(); ++row)
-    for (int column = 1; column <= utf8.columns(); ++column) {
-      const ScreenCell& wide = utf8.at(column, row);
-      const ScreenCell& narrow = ascii.at(column, row);
-      const std::string expected = isAscii(wide.text) ? wide.text : wide.text.empty() ? " " : "?";
-      if (narrow.text != expected || narrow.attr != wide.attr)
-        differences += std::to_string(column) + "," + std::to_string(row) + ": \"" + narrow.text + "\" for \"" +
-                       wide.text + "\"\n";
-    }
-  return differences;
-}
-
 TEST(ScreenCharactersE2e, AUtf8TerminalShowsTheNamesOwnCharactersInThePickerAndOnRow3) {
   SeitwerkPane pane{SEITWERK_BINARY};
   const PickerScreens screens = openPicker(pane, {}, " Привет €.txt");

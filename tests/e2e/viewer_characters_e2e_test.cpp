@@ -74,23 +74,6 @@ TEST(ViewerCharactersE2e, AUtf8TerminalShowsEachCharacterInItsCells) {
       << pane.printerOutput();
 }
 
-// Each cell as the UTF-8 terminal shows it where that is ASCII, a right half as a blank,
-// '?' for anything else, in the same colours.
-std::string differencesFromAscii(const CapturedScreen& utf8, const CapturedScreen& ascii) {
-  std::string differences;
-  for (int row = 1; row <= utf8.rows(); ++row)
-    for (int column = 1; column <= utf8.columns(); ++column) {
-      const ScreenCell& wide = utf8.at(column, row);
-      const ScreenCell& narrow = ascii.at(column, row);
-      const bool isAscii = wide.text.size() == 1 && static_cast<unsigned char>(wide.text[0]) < 0x80;
-      const std::string expected = isAscii ? wide.text : wide.text.empty() ? " " : "?";
-      if (narrow.text != expected || narrow.attr != wide.attr)
-        differences += std::to_string(column) + "," + std::to_string(row) + ": \"" + narrow.text + "\" for \"" +
-                       wide.text + "\"\n";
-    }
-  return differences;
-}
-
 TEST(ViewerCharactersE2e, AnAsciiTerminalShowsQuestionMarksForTheRestInTheSameCells) {
   const std::string text = kFirstLine + "\n" + kSecondLine + "\n";
   SeitwerkPane utf8Pane{SEITWERK_BINARY};

@@ -369,4 +369,21 @@ std::vector<int> childProcesses(int pid) {
   return children;
 }
 
+std::string differencesFromAscii(const CapturedScreen& utf8, const CapturedScreen& ascii) {
+  const auto isAscii = [](const std::string& text) {
+    return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+  };
+  std::string differences;
+  for (int row = 1; row <= utf8.rows(); ++row)
+    for (int column = 1; column <= utf8.columns(); ++column) {
+      const ScreenCell& wide = utf8.at(column, row);
+      const ScreenCell& narrow = ascii.at(column, row);
+      const std::string expected = isAscii(wide.text) ? wide.text : wide.text.empty() ? " " : "?";
+      if (narrow.text != expected || narrow.attr != wide.attr)
+        differences += std::to_string(column) + "," + std::to_string(row) + ": \"" + narrow.text + "\" for \"" +
+                       wide.text + "\"\n";
+    }
+  return differences;
+}
+
 }  // namespace seitwerk::testing

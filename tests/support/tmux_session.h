@@ -51,6 +51,11 @@ class CapturedScreen {
   std::vector<std::vector<ScreenCell>> rows_;
 };
 
+// Where an ASCII terminal's screen does not show each cell as the UTF-8 terminal's
+// does where that is ASCII, a wide character's right half as a blank and '?' for
+// anything else, in the same colours: a line "column,row: ..." each; empty where none.
+std::string differencesFromAscii(const CapturedScreen& utf8, const CapturedScreen& ascii);
+
 class TmuxSession {
  public:
   struct Options {
