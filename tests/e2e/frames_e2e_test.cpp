@@ -76,7 +76,7 @@ bool inked(const Picture& picture, int left, int top, int right, int bottom) {
 }
 
 class FramesE2e : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     // A page of 64 lines; its first and last run to the 80th column.
     std::string text = std::string(80, 'M') + "\n";
@@ -97,6 +97,7 @@ class FramesE2e : public ::testing::Test {
 
   std::string file(const std::string& name) const { return directory_.file(name); }
 
+ protected:
   TemporaryDirectory directory_;
 };
 
@@ -198,6 +199,33 @@ TEST_F(FramesE2e, TheLaserFramesEachPageByRectanglesAroundItsLinesWithTheTextIns
   for (int line = 2; line < 64; ++line) expected.push_back("Zeile" + std::to_string(line));
   for (const std::string& row : expected)
     EXPECT_NE(std::find(text[0].begin(), text[0].end(), row), text[0].end()) << row;
+}
+
+// One page a side and four, in a PDF and on the laser: a frame a page, each of two lines
+// across and two along it (the four's frames side by side sharing the lines across).
+// The frame lines in the first side's pictures of a PDF and of the laser's bytes.
+void expectFrameLines(FramesE2e& test, const std::string& side, std::size_t lined) {
+  std::string said;
+  ASSERT_EQ(test.print("--rahmen --je-seite " + side + " -d pdf:" + side + ".pdf", &said), 0) << said;
+  ASSERT_EQ(test.print("--rahmen --je-seite " + side + " --pcl laser -d file:" + side + ".pcl", &said), 0) << said;
+  commandOutput("pdftoppm -gray -r 100 -f 1 -l 1 " + shellQuoted(test.file(side + ".pdf")) + " " +
+                shellQuoted(test.file("pdf" + side)));
+  commandOutput(shellQuoted(pclInterpreter()) +
+                " -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r100 -J\"@PJL SET PAPER=A4\" -o " +
+                shellQuoted(test.file("pcl" + side + "-%d.pgm")) + " " + shellQuoted(test.file(side + ".pcl")) +
+                " >/dev/null 2>&1");
+  for (const std::string& picture : {test.file("pdf" + side + "-1.pgm"), test.file("pcl" + side + "-1.pgm")}) {
+    const Picture read = readPgm(picture);
+    EXPECT_EQ(lines(read, true, 200).size(), lined) << picture;
+    EXPECT_EQ(lines(read, false, 200).size(), lined) << picture;
+  }
+}
+
+TEST_F(FramesE2e, EveryNumberOfPagesASideFramesEachPage) {
+  if (const std::string missing = popplerMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  SEITWERK_NEED_PCL_INTERPRETER();
+  expectFrameLines(*this, "1", 2);
+  expectFrameLines(*this, "4", 4);
 }
 
 TEST_F(FramesE2e, TheDeskJetRefusesAFrameSayingWhyAndNoneIsDrawnWithoutIt) {
