@@ -199,6 +199,18 @@ void PdfSides::addUnderline(const Cells& cells, const TextCell& cell, double x, 
   underlines_.push_back({x, y, cells.advance, colour});
 }
 
+// A character of the plain text, looked up before, without marks: straight into the
+// first run, without the search for its run and face.
+bool PdfSides::plainGlyph(const TextCell& cell, int face, double x, double y) {
+  if (face != 0 || cell.joined != 0 || cell.character >= kTabled || cell.character == U' ' ||
+      cell.style.colour.value_or(0) != 0)
+    return false;
+  const Drawn& drawn = tabled_[cell.character];
+  if (drawn.glyph == 0 || drawn.font != 0) return false;
+  runs_.front().glyphs.push_back({drawn.glyph, x, y});
+  return true;
+}
+
 // Adds the row's glyphs, each at its column. A blank between two characters is drawn
 // too, so that words read apart as the row shows them; a run of two or more blanks is
 // left out, as a viewer and pdftotext place the text by its position. The page goes to
@@ -216,6 +228,7 @@ void PdfSides::addRow(const Cells& cells, int row, const CellGrid& page) {
     if (cell.style.underline) addUnderline(cells, cell, x, y);
     if (cell.character == TextCell::kWideTail) continue;
     const int face = faceOf(cell.style);
+    if (plainGlyph(cell, face, x, y)) continue;
     if (!inked(column)) {
       const bool between = column > 0 && column + 1 < end && inked(column - 1) && inked(column + 1);
       if (between) addGlyph(drawnOf(U' ', face), cell.style, x, y);

@@ -83,6 +83,8 @@ class PdfSides {
   // Looked up once a document, in a face (0 to 3: bold + 2 italic) of the PDF's font.
   const Drawn& drawnOf(char32_t character, int face);
   void addGlyph(const Drawn& drawn, const TextStyle& style, double x, double y);
+  // Adds a plain character whose glyph is known; false for any other cell.
+  bool plainGlyph(const TextCell& cell, int face, double x, double y);
   // Draws the glyphs in the PDF's font, each run in its face and colour.
   void showGlyphs(double size);
   // Draws the glyphs of the fallback fonts, each run in its font, width and colour.
