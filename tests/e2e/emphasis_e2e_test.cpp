@@ -131,8 +131,9 @@ TEST(EmphasisE2e, ColouredDiffOutputPrintsItsColoursWithFarbeAndBlackWithout) {
   TemporaryDirectory directory;
   const std::string pdf = directory.file("diff.pdf");
   const auto coloursOf = [&](const std::string& text) {
-    const PdfText* found = textWith(pdfTexts(pdf), text);
-    return found ? found->colour : "none";
+    const std::vector<PdfText> texts = pdfTexts(pdf);  // outlives the text found in it
+    const PdfText* found = textWith(texts, text);
+    return found ? found->colour : std::string("none");
   };
   print(directory, "pdf:" + pdf, "--farbe", kFixtures + "git_diff_color.txt");
   EXPECT_EQ(coloursOf("return 0;"), "#cd0000");
