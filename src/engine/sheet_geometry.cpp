@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/sheet_geometry.h"
 
+#include <algorithm>
+
 namespace seitwerk {
 
 namespace {
@@ -11,12 +13,18 @@ constexpr int kRowsAbovePage = 3;
 constexpr int kPairColumns = 183;
 constexpr int kSingleColumns = 86;
 constexpr int kStandardColumns = 80;
+// A page wider than 80 columns takes up to so many columns of the pair's gap, so that
+// two pages of 132 columns fit a landscape side at a legible size.
+constexpr int kMostNarrowing = 15;
+constexpr int kLeastGap = 2;
+
+int narrowingFor(int widening) { return std::clamp(widening, 0, kMostNarrowing); }
 
 }  // namespace
 
 int SheetGeometry::sideColumns() const {
   const int widening = page.columns - kStandardColumns;
-  return pagesASide == 1 ? kSingleColumns + widening : kPairColumns + 2 * widening;
+  return pagesASide == 1 ? kSingleColumns + widening : kPairColumns + 2 * widening - narrowingFor(widening);
 }
 
 int SheetGeometry::sideRows() const {
@@ -27,13 +35,15 @@ int SheetGeometry::sideRows() const {
 std::vector<PagePlace> SheetGeometry::places(const SideColumns& halves) const {
   const int widening = page.columns - kStandardColumns;
   const int band = kRowsAbovePage + page.lines;
+  const int gap = halves.right.line - halves.left.line - kStandardColumns;
+  const int shift = 2 * widening - std::min(narrowingFor(widening), std::max(gap - kLeastGap, 0));
   std::vector<PagePlace> result;
   const int bands = pagesASide == 4 ? 2 : 1;
   for (int k = 0; k < bands; ++k) {
     const int headerRow = k * band + kRowsAbovePage;
     result.push_back({halves.left.header + widening, halves.left.line, headerRow, headerRow + 1});
     if (pagesASide == 1) break;
-    result.push_back({halves.right.header + 2 * widening, halves.right.line + widening, headerRow, headerRow + 1});
+    result.push_back({halves.right.header + shift, halves.right.line + shift - widening, headerRow, headerRow + 1});
   }
   return result;
 }

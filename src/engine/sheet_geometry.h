@@ -62,7 +62,8 @@ struct SheetGeometry {
   int sideRows() const;
   // Where the pages of a side with these halves go, in reading order (left to right,
   // top to bottom). The halves' columns are those of 80-column pages: a wider page
-  // moves the right half, and each header, which stands over its page's right end.
+  // moves the right half, and each header, which stands over its page's right end; a
+  // page wider than 80 columns narrows the gap between the halves, down to 2 columns.
   std::vector<PagePlace> places(const SideColumns& halves) const;
 
   bool operator==(const SheetGeometry&) const = default;

@@ -48,6 +48,8 @@ App::App(const World& world)
   settings_.Reading = world.reading;
   settings_.Listing = world.listing;
   settings_.PagesASide = world.pagesASide;
+  settings_.LinesPerPage = world.pageSize.lines;
+  settings_.ColumnsPerLine = world.pageSize.columns;
   settings_.Syntax = world.syntax;
   settings_.RunStarted = std::time(nullptr);
   if (!world.screenSeen) kit_.setScreenUnseen();

@@ -16,6 +16,7 @@
 #include "engine/page_files.h"
 #include "engine/pass_choice.h"
 #include "engine/print_runs.h"
+#include "engine/sheet_geometry.h"
 #include "platform/kit/kit.h"
 #include "platform/os/environment.h"
 #include "platform/os/exit_steps.h"
@@ -64,7 +65,8 @@ struct World {
   PaperPath paperPath = {};
   // How listings are laid out.
   ListingOptions listing = {};
-  int pagesASide = 2;  // of a sheet
+  int pagesASide = 2;      // of a sheet
+  PageSize pageSize = {};  // a page's lines and columns
   // How the sources' own emphasis reads.
   SourceReading reading = {};
   // How the sources are highlighted.

@@ -10,6 +10,7 @@
 #include "platform/os/visible_text.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/translation.h"
+#include "shell/choices/page_size_choice.h"
 #include "shell/choices/setting_words.h"
 
 namespace seitwerk {
@@ -43,6 +44,8 @@ enum LongOnly : int {
   kAnsi,
   kColour,
   kFrames,
+  kLines,
+  kColumns,
 };
 
 const option kOptions[] = {
@@ -76,6 +79,8 @@ const option kOptions[] = {
     {"ansi", required_argument, nullptr, kAnsi},
     {"farbe", no_argument, nullptr, kColour},
     {"rahmen", no_argument, nullptr, kFrames},
+    {"zeilen", required_argument, nullptr, kLines},
+    {"spalten", required_argument, nullptr, kColumns},
     {"config", required_argument, nullptr, kConfig},
     {"no-config", no_argument, nullptr, kNoConfig},
     // The English names, as enscript, a2ps and lp users would guess them.
@@ -98,6 +103,8 @@ const option kOptions[] = {
     {"colour", no_argument, nullptr, kColour},
     {"color", no_argument, nullptr, kColour},
     {"frame", no_argument, nullptr, kFrames},
+    {"lines", required_argument, nullptr, kLines},
+    {"columns", required_argument, nullptr, kColumns},
     {"per-side", required_argument, nullptr, kPagesASide},
     {"sides", required_argument, nullptr, kSides},
     {"overstrike", required_argument, nullptr, kOverstrike},
@@ -252,6 +259,15 @@ std::optional<UsageError> takeOption(int id, const std::string& value, const std
     case kLineNumbers:
       setFromOption(line, setting_words::kLineNumbers.variable, "1", "--nummern");
       return std::nullopt;
+    case kLines:
+    case kColumns: {
+      const NumberSetting& setting = id == kLines ? page_size_settings::kLines : page_size_settings::kColumns;
+      const std::string name = longName.empty() ? std::string(id == kLines ? "--zeilen" : "--spalten")
+                                                : "--" + longName;
+      if (!numberOf(setting, value)) return badValue(name, value, allowedRange(setting));
+      setFromOption(line, setting.variable, value, name);
+      return std::nullopt;
+    }
     case kSyntax: {
       // A language's name is known once the highlighting is loaded (syntax_choice.h).
       const std::string name = "--" + (longName.empty() ? std::string("syntax") : longName);
@@ -476,6 +492,11 @@ Einstellungen:
       --je-seite 1|2|4             Seiten je Blattseite: 2 nebeneinander im
                                    Querformat (Vorgabe), 1 im Hochformat, 4 zu
                                    2 x 2 im Querformat; wie SEITWERK_JE_SEITE
+      --zeilen N, --spalten M      Zeilen und Spalten einer Seite, 8 bis 250
+                                   und 40 bis 300; Vorgabe: 64 und 80; die
+                                   Schrift füllt den Platz der Seite, nicht
+                                   kleiner als 5 Punkt; wie SEITWERK_ZEILEN
+                                   und SEITWERK_SPALTEN
       --ueberdruck betont|schlicht Überdruck (Zeichen, Rückschritt, Zeichen)
                                    fett und unterstrichen (Vorgabe) oder nur
                                    das letzte Zeichen; wie SEITWERK_UEBERDRUCK
@@ -538,7 +559,7 @@ Umgebung:
   SEITWERK_STEUERZEICHEN (zeichen oder roh), SEITWERK_DUPLEX, SEITWERK_ABLAGE,
   SEITWERK_TABS, SEITWERK_KOPF, SEITWERK_NUMMERN=1, SEITWERK_UMBRUCH,
   SEITWERK_UEBERDRUCK, SEITWERK_ANSI, SEITWERK_SYNTAX, SEITWERK_FARBE=1,
-  SEITWERK_JE_SEITE, SEITWERK_RAHMEN=1
+  SEITWERK_JE_SEITE, SEITWERK_RAHMEN=1, SEITWERK_ZEILEN, SEITWERK_SPALTEN
                     wie die Optionen oben; eine Option geht vor
   TEMP              Verzeichnis der Seitendateien (sonst ein eigenes des Laufs)
 

@@ -22,6 +22,7 @@ World programWorld(TextScreen& screen, Keyboard& keyboard, Clock& clock, Speaker
   world.paperPath = chosen.paperPath;
   world.listing = chosen.listing;
   world.pagesASide = chosen.pagesASide;
+  world.pageSize = chosen.pageSize;
   world.reading = chosen.reading;
   world.syntax = chosen.syntax;
   return world;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pdf/pdf_printer.h"
 
-#include <algorithm>
-
+#include "platform/paper/side_fill.h"
 #include "platform/pdf/pdf_printout.h"
 
 namespace seitwerk {
@@ -18,23 +17,11 @@ PdfSides& PdfPrinter::document(const PdfGrid& grid) {
   return *document_;
 }
 
-// A side of another size than the pair of pages fills the paper: in portrait when it
-// is no wider than a page and a half of 80 columns, its cells as wide and its lines as
-// high as the paper has room for, the cells narrower where a glyph as wide would not
-// fit the line's height.
+// A side of another size than the pair of pages fills the paper (side_fill.h).
 PdfGrid PdfPrinter::sideGridFor(const CellGrid& side) const {
   if (side.width() == kSideGrid.columns && side.height() == kSideGrid.rows) return kSideGrid;
-  constexpr int kWidestPortrait = 120;
-  constexpr double kPointsPerInch = 72;
-  constexpr double kSideMargins = 0.6;  // inches, both together, across the text
-  constexpr double kEndMargins = 0.8;   // along it
-  const bool landscape = side.width() > kWidestPortrait;
-  const PaperPoints paper = paperPoints(paper_);
-  const double across = (landscape ? paper.height : paper.width) / kPointsPerInch - kSideMargins;
-  const double along = (landscape ? paper.width : paper.height) / kPointsPerInch - kEndMargins;
-  const double linesPerInch = side.height() / along;
-  const double charactersPerInch = std::max(side.width() / across, linesPerInch / font_.advance());
-  return {landscape, charactersPerInch, linesPerInch, side.width(), side.height()};
+  const SideFill fill = sideFill(paper_, side.width(), side.height(), font_.advance());
+  return {fill.landscape, fill.charactersPerInch, fill.linesPerInch, side.width(), side.height()};
 }
 
 void PdfPrinter::drawSide(const CellGrid& side) { document(sideGridFor(side)).draw(side); }

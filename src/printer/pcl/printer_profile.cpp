@@ -102,13 +102,13 @@ struct PrintArea {
   double height;
 };
 
-PrintArea printArea(PaperSize paper, bool portrait) {
+PrintArea printArea(PaperSize paper, const SideFormat& side) {
   constexpr double kSideMargins = 0.6;  // both together, across the text
   constexpr double kEndMargins = 0.8;   // both together, along it
   const double shortEdge = paper == PaperSize::A4 ? 8.27 : 8.5;
   const double longEdge = paper == PaperSize::A4 ? 11.69 : 11.0;
-  return portrait ? PrintArea{shortEdge - kSideMargins, longEdge - kEndMargins}
-                  : PrintArea{longEdge - kSideMargins, shortEdge - kEndMargins};
+  return side.portrait ? PrintArea{shortEdge - kSideMargins, longEdge - kEndMargins}
+                       : PrintArea{longEdge - kSideMargins, shortEdge - kEndMargins};
 }
 
 std::string orientationCommand(const SideFormat& side) { return side.portrait ? "\x1B&l0O" : "\x1B&l1O"; }
@@ -212,7 +212,7 @@ PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFor
   PrinterProfile commands = profile == PclProfile::Laser ? laserProfile(paper) : deskJetProfile();
   commands.kind = profile;
   if (side == SideFormat{}) return commands;
-  const PrintArea area = printArea(paper, side.portrait);
+  const PrintArea area = printArea(paper, side);
   if (profile == PclProfile::Laser) {
     const LaserFont font = laserFontFor(side, area);
     commands.setupCommands = laserSetupFor(paper, side, font);
@@ -225,9 +225,12 @@ PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFor
   return commands;
 }
 
+double laserFontSize(PaperSize paper, const SideFormat& side) {
+  return laserFontFor(side, printArea(paper, side)).size;
+}
+
 std::string sideFormatRefusal(PclProfile profile, PaperSize paper, const SideFormat& side) {
-  if (profile == PclProfile::Laser || side == SideFormat{} || deskJetFit(side, printArea(paper, side.portrait)))
-    return "";
+  if (profile == PclProfile::Laser || side == SideFormat{} || deskJetFit(side, printArea(paper, side))) return "";
   return tr("die Schriften des DeskJet haben nur 10, 12, 16,67 und 20 Zeichen und 6, 8, 9 und 12 Zeilen je Zoll; "
             "eine Blattseite von ") +
          std::to_string(side.columns) + tr(" Spalten und ") + std::to_string(side.rows) +

@@ -95,6 +95,10 @@ struct SideFormat {
 // that fit.
 PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFormat& side = {});
 
+// The size in points of the laser's Courier for sides of the format on the paper: the
+// smaller of what a cell's width and a line's height allow.
+double laserFontSize(PaperSize paper, const SideFormat& side);
+
 // Why the profile's fonts cannot print sides of the format on the paper, naming what
 // they have; empty when they can.
 std::string sideFormatRefusal(PclProfile profile, PaperSize paper, const SideFormat& side);

@@ -12,9 +12,10 @@ int choosePagesASide(const Environment& environment) {
   return kPages[readWord(environment, setting_words::kPagesASide)];
 }
 
-SideFormat sideFormatFor(int pagesASide) {
+SideFormat sideFormatFor(int pagesASide, const PageSize& page) {
   SheetGeometry geometry;
   geometry.pagesASide = pagesASide;
+  geometry.page = page;
   return {geometry.sideColumns(), geometry.sideRows(), pagesASide == 1};
 }
 

@@ -5,6 +5,7 @@
 // value is refused at start-up. A profile whose fonts cannot print such a side refuses
 // it, naming what it has (sideFormatRefusal).
 
+#include "engine/sheet_geometry.h"
 #include "platform/os/environment.h"
 #include "platform/paper/paper_size.h"
 #include "printer/pcl/printer_profile.h"
@@ -13,8 +14,8 @@ namespace seitwerk {
 
 int choosePagesASide(const Environment& environment);
 
-// The format of a side of so many pages of 64 x 80.
-SideFormat sideFormatFor(int pagesASide);
+// The format of a side of so many pages of the size.
+SideFormat sideFormatFor(int pagesASide, const PageSize& page = {});
 
 // Refuses the setting (refuseSetting) where the profile cannot print the side.
 void checkSideFormat(const Environment& environment, PclProfile profile, PaperSize paper, const SideFormat& side);

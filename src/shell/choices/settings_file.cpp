@@ -15,6 +15,7 @@
 #include "platform/os/visible_text.h"
 #include "platform/text/ascii_text.h"
 #include "platform/text/translation.h"
+#include "shell/choices/page_size_choice.h"
 #include "shell/choices/setting_words.h"
 
 namespace seitwerk {
@@ -29,11 +30,13 @@ constexpr std::string_view kBlanks = " \t\r";
 }
 
 // The variables a file may set: SEITWERK_PRINTER, those that take a word, and
-// SEITWERK_SYNTAX.
+// SEITWERK_SYNTAX, SEITWERK_ZEILEN and SEITWERK_SPALTEN.
 std::vector<std::string> settableVariables() {
   std::vector<std::string> variables{"SEITWERK_PRINTER"};
   for (const WordSetting* setting : setting_words::all()) variables.push_back(setting->variable);
   variables.push_back(setting_words::kSyntax.variable);
+  variables.push_back(page_size_settings::kLines.variable);
+  variables.push_back(page_size_settings::kColumns.variable);
   return variables;
 }
 

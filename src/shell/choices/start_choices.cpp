@@ -9,6 +9,7 @@
 #include "printer/output/printer_refusal.h"
 #include "shell/choices/frames_choice.h"
 #include "shell/choices/listing_choice.h"
+#include "shell/choices/page_size_choice.h"
 #include "shell/choices/pages_a_side_choice.h"
 #include "shell/choices/paper_path_choice.h"
 #include "shell/choices/printer_choice.h"
@@ -50,6 +51,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     chosen.reading = chooseSourceReading(environment);
     chosen.listing = chooseListingOptions(environment);
     chosen.pagesASide = choosePagesASide(environment);
+    chosen.pageSize = choosePageSize(environment);
     chosen.syntax = chooseSyntax(environment);
     const std::optional<PclProfile> requested = requestedPclProfile(environment);
     const bool controlCodesRaw = passesControlCodesRaw(environment);
@@ -61,8 +63,10 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
     auto chooseFor = [&](const PrinterFacts& facts, bool drawsPdf) {
       chosen.facts = facts;
       chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
-      const SideFormat side = sideFormatFor(chosen.pagesASide);
+      const SideFormat side = sideFormatFor(chosen.pagesASide, chosen.pageSize);
       if (!drawsPdf) checkSideFormat(environment, chosen.pcl, paper, side);  // a PDF fills any side
+      if (drawsPdf || chosen.pcl == PclProfile::Laser)
+        checkLegible(environment, paper, drawsPdf, chosen.pagesASide, chosen.pageSize);
       chosen.profile = printerProfile(chosen.pcl, paper, side);
       if (chosen.listing.Frames && !drawsPdf) checkFrames(environment, chosen.pcl);
       if (controlCodesRaw) chosen.profile.commandBytes = TextCommandBytes::Raw;

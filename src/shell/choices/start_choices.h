@@ -12,6 +12,7 @@
 
 #include "engine/job_request.h"
 #include "engine/sheet_delivery.h"
+#include "engine/sheet_geometry.h"
 #include "platform/os/environment.h"
 #include "platform/screen/clock.h"
 #include "platform/text/source_encoding.h"
@@ -28,6 +29,7 @@ struct StartChoices {
   PclProfile pcl = PclProfile::DeskJet;  // the profile's name: asked for, or auto's choice
   ListingOptions listing;
   int pagesASide = 2;
+  PageSize pageSize;  // a page's lines and columns
   SourceSyntax syntax;
   PrinterProfile profile;
   std::unique_ptr<PrinterPort> printer;

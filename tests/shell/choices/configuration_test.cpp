@@ -138,7 +138,7 @@ TEST(SettingsFile, ABadLineEndsTheStartNamingTheFileAndTheLine) {
   const std::string place = "seitwerk: /etc/seitwerk.conf:";
   const std::string known =
       "erlaubt sind PRINTER, PCL, PAPIER, ZEICHEN, FORMAT, STEUERZEICHEN, DUPLEX, ABLAGE, TABS, KOPF, NUMMERN, "
-      "UMBRUCH, JE_SEITE, UEBERDRUCK, ANSI, FARBE, RAHMEN und SYNTAX.\n";
+      "UMBRUCH, JE_SEITE, UEBERDRUCK, ANSI, FARBE, RAHMEN, SYNTAX, ZEILEN und SPALTEN.\n";
   const std::pair<std::string, std::string> cases[] = {
       {"DUPLEX ja\n", place + "1: die Zeile ist keine Einstellung NAME = Wert.\n"},
       {"# Duplex\n\n= ja\n", place + "3: die Zeile ist keine Einstellung NAME = Wert.\n"},
