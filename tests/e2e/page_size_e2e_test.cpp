@@ -101,6 +101,10 @@ TEST(PageSize, ASizeUnderFivePointsIsRefusedNamingTheLargestThatFits) {
       {"--pcl laser --je-seite 4 --zeilen 70",
        "seitwerk: --zeilen \"70\" ist nicht verwendbar: die Schrift wäre nur 3,7 Punkt groß, lesbar sind 5 Punkt; "
        "die größte Seite, die so passt, hat 50 Zeilen und 129 Spalten.\n"},
+      {"--pcl deskjet --spalten 132",
+       "seitwerk: --spalten \"132\" ist nicht verwendbar: die Schriften des DeskJet haben nur 10, 12, 16,67 und 20 "
+       "Zeichen und 6, 8, 9 und 12 Zeilen je Zoll; eine Blattseite von 272 Spalten und 67 Zeilen passt damit nicht auf "
+       "das Papier.\n"},
       {"--zeilen 0", "seitwerk: ungültiger Wert \"0\" für --zeilen (erlaubt: 8 bis 250)\n"},
       {"--columns -5", "seitwerk: ungültiger Wert \"-5\" für --columns (erlaubt: 40 bis 300)\n"},
       {"--spalten 100000", "seitwerk: ungültiger Wert \"100000\" für --spalten (erlaubt: 40 bis 300)\n"},

@@ -2,6 +2,7 @@
 #include "shell/choices/pages_a_side_choice.h"
 
 #include "engine/sheet_geometry.h"
+#include "shell/choices/page_size_choice.h"
 #include "shell/choices/setting_refusal.h"
 #include "shell/choices/setting_words.h"
 
@@ -19,9 +20,15 @@ SideFormat sideFormatFor(int pagesASide, const PageSize& page) {
   return {geometry.sideColumns(), geometry.sideRows(), pagesASide == 1};
 }
 
-void checkSideFormat(const Environment& environment, PclProfile profile, PaperSize paper, const SideFormat& side) {
+void checkSideFormat(const Environment& environment, PclProfile profile, PaperSize paper, const SideFormat& side,
+                     const PageSize& page) {
   const std::string why = sideFormatRefusal(profile, paper, side);
-  if (!why.empty()) refuseSetting(environment, setting_words::kPagesASide.variable, why);
+  if (why.empty()) return;
+  // The refusal names the setting that made the side other than the pair of 64 x 80.
+  const std::string& variable = page.columns != PageSize{}.columns ? page_size_settings::kColumns.variable
+                                : page.lines != PageSize{}.lines   ? page_size_settings::kLines.variable
+                                                                   : setting_words::kPagesASide.variable;
+  refuseSetting(environment, variable, why);
 }
 
 }  // namespace seitwerk

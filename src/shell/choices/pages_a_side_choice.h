@@ -17,7 +17,9 @@ int choosePagesASide(const Environment& environment);
 // The format of a side of so many pages of the size.
 SideFormat sideFormatFor(int pagesASide, const PageSize& page = {});
 
-// Refuses the setting (refuseSetting) where the profile cannot print the side.
-void checkSideFormat(const Environment& environment, PclProfile profile, PaperSize paper, const SideFormat& side);
+// Refuses the setting (refuseSetting) where the profile cannot print the side: the
+// page's columns or lines where they are not 64 x 80, else the pages a side.
+void checkSideFormat(const Environment& environment, PclProfile profile, PaperSize paper, const SideFormat& side,
+                     const PageSize& page);
 
 }  // namespace seitwerk

@@ -64,7 +64,7 @@ std::optional<StartChoices> chooseAtStart(const Environment& environment, Clock&
       chosen.facts = facts;
       chosen.pcl = requested.value_or(pclProfileFor(chosen.facts));
       const SideFormat side = sideFormatFor(chosen.pagesASide, chosen.pageSize);
-      if (!drawsPdf) checkSideFormat(environment, chosen.pcl, paper, side);  // a PDF fills any side
+      if (!drawsPdf) checkSideFormat(environment, chosen.pcl, paper, side, chosen.pageSize);  // a PDF fills any side
       if (drawsPdf || chosen.pcl == PclProfile::Laser)
         checkLegible(environment, paper, drawsPdf, chosen.pagesASide, chosen.pageSize);
       chosen.profile = printerProfile(chosen.pcl, paper, side);
