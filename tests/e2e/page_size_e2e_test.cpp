@@ -71,21 +71,37 @@ TEST(PageSize, TwoPagesOf132ColumnsFillAPdfSideAtFivePoints) {
 }
 
 // The laser keeps its margins: two pages a side of 128 columns print every line whole.
+// The laser's pages at the interpreter: every line of the log whole on both pages of a
+// side.
+void expectLaserPrintsWhole(const std::string& paper, int lines, int columns) {
+  SCOPED_TRACE(paper + " " + std::to_string(lines) + " x " + std::to_string(columns));
+  TemporaryDirectory directory;
+  const PrintRun run = runSeitwerk(directory, "file:" + directory.file("printer.out"),
+                                   "--pcl laser --paper " + paper + " --columns " + std::to_string(columns) +
+                                       " --lines " + std::to_string(lines),
+                                   columns);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string job = directory.read("printer.out");
+  EXPECT_NE(job.find("\x1b&l1O"), std::string::npos) << "landscape";
+  std::string rows;
+  const std::string interpreterPaper = paper == "a4" ? "A4" : "LETTER";
+  for (const std::vector<std::string>& page : pclLandscapeText(job, interpreterPaper))
+    for (const std::string& row : page) rows += row + "\n";
+  EXPECT_EQ(wholeLines(rows, columns), kLogLines) << rows.substr(0, 600);
+}
+
 TEST(PageSize, TheWidestPagesTheLaserTakesPrintWhole) {
   SEITWERK_NEED_PCL_INTERPRETER();
-  for (const int columns : {100, 128}) {
-    SCOPED_TRACE(columns);
+  expectLaserPrintsWhole("a4", 80, 100);
+  // The largest page the refusal of a too wide one names, on each paper.
+  for (const std::string paper : {"a4", "letter"}) {
     TemporaryDirectory directory;
-    const PrintRun run = runSeitwerk(directory, "file:" + directory.file("printer.out"),
-                                     "--pcl laser --columns " + std::to_string(columns) + " --lines 80", columns);
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::string job = directory.read("printer.out");
-    EXPECT_NE(job.find("\x1b&l1O"), std::string::npos) << "landscape";
-    EXPECT_EQ(pclPageCount(job), 2);
-    std::string rows;
-    for (const std::vector<std::string>& page : pclLandscapeText(job))
-      for (const std::string& row : page) rows += row + "\n";
-    EXPECT_EQ(wholeLines(rows, columns), kLogLines) << rows.substr(0, 600);
+    const PrintRun refused = runSeitwerk(directory, "file:" + directory.file("printer.out"),
+                                         "--pcl laser --paper " + paper + " --columns 300");
+    std::smatch largest;
+    ASSERT_TRUE(std::regex_search(refused.output, largest, std::regex("hat ([0-9]+) Zeilen und ([0-9]+) Spalten")))
+        << refused.output;
+    expectLaserPrintsWhole(paper, std::stoi(largest[1]), std::stoi(largest[2]));
   }
 }
 
@@ -100,7 +116,7 @@ TEST(PageSize, ASizeUnderFivePointsIsRefusedNamingTheLargestThatFits) {
        "die größte Seite, die so passt, hat 104 Zeilen und 132 Spalten.\n"},
       {"--pcl laser --je-seite 4 --zeilen 70",
        "seitwerk: --zeilen \"70\" ist nicht verwendbar: die Schrift wäre nur 3,7 Punkt groß, lesbar sind 5 Punkt; "
-       "die größte Seite, die so passt, hat 50 Zeilen und 129 Spalten.\n"},
+       "die größte Seite, die so passt, hat 50 Zeilen und 127 Spalten.\n"},
       {"--pcl deskjet --spalten 132",
        "seitwerk: --spalten \"132\" ist nicht verwendbar: die Schriften des DeskJet haben nur 10, 12, 16,67 und 20 "
        "Zeichen und 6, 8, 9 und 12 Zeilen je Zoll; eine Blattseite von 272 Spalten und 67 Zeilen passt damit nicht auf "

@@ -99,13 +99,12 @@ int pclPageCount(const std::string& bytes, const std::string& paper) {
 }
 
 // The text device writes every page into a file of its own.
-std::vector<std::vector<std::string>> pclLandscapeText(const std::string& bytes) {
+std::vector<std::vector<std::string>> pclLandscapeText(const std::string& bytes, const std::string& paper) {
   TemporaryDirectory directory;
   directory.write("job.pcl", bytes);
-  commandOutput(shellQuoted(pclInterpreter()) +
-                " -dNOPAUSE -dBATCH -dQUIET -sDEVICE=txtwrite -J'@PJL SET PAPER=A4' -o " +
-                shellQuoted(directory.file("page%03d.txt")) + " " + shellQuoted(directory.file("job.pcl")) +
-                " 2>&1");
+  commandOutput(shellQuoted(pclInterpreter()) + " -dNOPAUSE -dBATCH -dQUIET -sDEVICE=txtwrite -J'@PJL SET PAPER=" +
+                paper + "' -o " + shellQuoted(directory.file("page%03d.txt")) + " " +
+                shellQuoted(directory.file("job.pcl")) + " 2>&1");
   std::vector<std::vector<std::string>> pages;
   for (int page = 1; fs::exists(directory.file(pageName(page))); ++page)
     pages.push_back(turnedPage(linesOf(directory.read(pageName(page)))));

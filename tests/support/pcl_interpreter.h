@@ -39,8 +39,9 @@ namespace seitwerk::testing {
 // The pages the bytes give on the paper ("A4" or "LETTER"); -1 when they cannot be read.
 int pclPageCount(const std::string& bytes, const std::string& paper = "A4");
 
-// The text of every landscape page the bytes give on A4, its rows in print order, each
-// row's characters (UTF-8) without the blanks; empty rows are left out.
-std::vector<std::vector<std::string>> pclLandscapeText(const std::string& bytes);
+// The text of every landscape page the bytes give on the paper (A4 or LETTER), its rows
+// in print order, each row's characters (UTF-8) without the blanks; empty rows are left
+// out.
+std::vector<std::vector<std::string>> pclLandscapeText(const std::string& bytes, const std::string& paper = "A4");
 
 }  // namespace seitwerk::testing

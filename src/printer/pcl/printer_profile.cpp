@@ -127,23 +127,41 @@ std::string pclNumber(double value) {
 }
 
 // The laser's Courier is scalable: its size follows the pitch, 120 / pitch points. The
-// side fills the paper across at the pitch that fits its columns, or, where its rows
-// leave less height a line, at the size a line has room for.
+// printer advances each character by a whole number of PCL units (1/300 inch), the
+// pitch's cell rounded, and wraps a line at the right edge of PCL's logical page, which
+// is narrower than the paper (60 units less each side in landscape, 71 on A4 and 75 on
+// Letter upright). The side fills that width across at the widest whole cell its
+// printed columns fit (all but the 3 blank ones at its right), or, where its rows leave
+// less height a line, at the size a line has room for.
+constexpr double kUnitsPerInch = 300;
+constexpr int kBlankColumnsRight = 3;
+
+int logicalPageWidth(PaperSize paper, const SideFormat& side) {
+  if (side.portrait) return paper == PaperSize::A4 ? 2338 : 2400;
+  return paper == PaperSize::A4 ? 3388 : 3180;
+}
+
+// The cell across as the printer rounds the pitch's: half a unit up.
+int printedCellUnits(double pitch) { return static_cast<int>(std::floor(kUnitsPerInch / pitch + 0.5)); }
+
 struct LaserFont {
   double linesPerInch;
   double size;  // in points
 };
-LaserFont laserFontFor(const SideFormat& side, const PrintArea& area) {
+LaserFont laserFontFor(PaperSize paper, const SideFormat& side, const PrintArea& area) {
   constexpr double kPointsPerInch = 72;
+  constexpr double kPointsPerUnit = 120 / kUnitsPerInch;  // a cell of n units is n * 0.4 points of Courier
   const double linesPerInch = side.rows / area.height;
   const double lineHeight = kPointsPerInch / linesPerInch;
-  return {linesPerInch, std::min(120 / (side.columns / area.width), lineHeight)};
+  const int printedColumns = std::max(side.columns - kBlankColumnsRight, 1);
+  const int cellUnits = std::max(logicalPageWidth(paper, side) / printedColumns, 1);
+  return {linesPerInch, std::min(cellUnits * kPointsPerUnit, lineHeight)};
 }
 
 // The cell of that font as the printer takes its pitch and motion index, cut as sent.
 PclCellSize laserCellFor(const LaserFont& font) {
-  constexpr double kUnitsPerInch = 300;
-  return {kUnitsPerInch / pclValue(120 / font.size), kUnitsPerInch * pclValue(48 / font.linesPerInch) / 48};
+  return {static_cast<double>(printedCellUnits(pclValue(120 / font.size))),
+          kUnitsPerInch * pclValue(48 / font.linesPerInch) / 48};
 }
 
 std::vector<std::string> laserSetupFor(PaperSize paper, const SideFormat& side, const LaserFont& font) {
@@ -214,7 +232,7 @@ PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFor
   if (side == SideFormat{}) return commands;
   const PrintArea area = printArea(paper, side);
   if (profile == PclProfile::Laser) {
-    const LaserFont font = laserFontFor(side, area);
+    const LaserFont font = laserFontFor(paper, side, area);
     commands.setupCommands = laserSetupFor(paper, side, font);
     commands.ruledCell = laserCellFor(font);
   } else if (const auto fit = deskJetFit(side, area)) {
@@ -226,7 +244,7 @@ PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFor
 }
 
 double laserFontSize(PaperSize paper, const SideFormat& side) {
-  return laserFontFor(side, printArea(paper, side)).size;
+  return laserFontFor(paper, side, printArea(paper, side)).size;
 }
 
 std::string sideFormatRefusal(PclProfile profile, PaperSize paper, const SideFormat& side) {

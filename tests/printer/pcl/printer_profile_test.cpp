@@ -94,7 +94,7 @@ TEST(PrinterProfile, CommandsOfEveryProfileAndPaper) {
 }
 
 // For sides of another format the laser's pitch, font size and line spacing fill the
-// paper, portrait for a page alone; the DeskJet takes the largest of its pitches and
+// logical page in whole cells, portrait for a page alone; the DeskJet takes the largest of its pitches and
 // line spacings that fit, and refuses a side they cannot, naming what it has.
 TEST(PrinterProfile, OtherSideFormatsFillThePaperOrAreRefused) {
   const SideFormat onePage{86, 67, true};
@@ -110,10 +110,11 @@ TEST(PrinterProfile, OtherSideFormatsFillThePaperOrAreRefused) {
       "\x1B&l67F",
       "\x1B(10U",
       "\x1B(s0P",
-      "\x1B(s11.2125H",
-      "\x1B(s10.7023V",
+      "\x1B(s10.7142H",
+      "\x1B(s11.2V",
       "\x1B(s3T"};
-  EXPECT_EQ(laser(onePage).setupCommands, laserOne) << "86 columns across 7.67 inches";
+  EXPECT_EQ(laser(onePage).setupCommands, laserOne)
+      << "83 printed columns of 28/300 inch within the logical page's 2338";
   const Commands laserFour = laser(fourPages).setupCommands;
   ASSERT_EQ(laserFour.size(), laserOne.size());
   EXPECT_EQ(laserFour[3], "\x1B&l1O");
