@@ -107,9 +107,12 @@ bool PrintRuns::refused(JobRefusal refusal) {
 void PrintRuns::describeJobs() {
   const SheetLayout* layout = sheetLayout(settings_.PrintMode);
   const bool duplex = paperPath_.duplex && layout && layout->twoSided;
-  const JobSides sides = duplex ? JobSides::TwoSidedShortEdge : JobSides::OneSided;
+  // A side of one page is an upright page: its sheets turn over their long edge.
+  const bool upright = settings_.PagesASide == 1;
+  const JobSides twoSided = upright ? JobSides::TwoSidedLongEdge : JobSides::TwoSidedShortEdge;
+  const JobSides sides = duplex ? twoSided : JobSides::OneSided;
   channel_.port().setJobTitle(jobTitle(settings_.FileName, settings_.FurtherFiles.size()));
-  channel_.port().setJobTicket({sides, settings_.Copies});
+  channel_.port().setJobTicket({sides, settings_.Copies, upright});
   device_.setJobSides(sides);
   const PrinterProfile& profile = device_.profile();
   cellText_ = PclCellText(symbolSetChoice(profile.kind, profile), profile.commandBytes, profile.emphasis);

@@ -315,5 +315,37 @@ TEST(DuplexPrinterE2e, AQueueIsAskedForCollatedDuplexCopiesOfOneCopy) {
   EXPECT_EQ(duplexSheetsOf(document), "([1 | 2], [ ])");
 }
 
+// Sides of one upright page turn over their long edge: the queue is asked for that, and
+// the laser is told so in its setup.
+TEST(DuplexPrinterE2e, UprightSidesAreAskedToTurnOverTheLongEdge) {
+  if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
+  PrivateCupsd cupsd;
+  TemporaryDirectory work;
+  std::string ppd = work.read(cupsd.rawPpd());
+  ppd.insert(ppd.find("*OpenUI *PageSize"),
+             "*OpenUI *Duplex/2-Sided Printing: PickOne\n*DefaultDuplex: None\n*Duplex None/Off: \"\"\n"
+             "*Duplex DuplexNoTumble/Long Edge: \"\"\n*Duplex DuplexTumble/Short Edge: \"\"\n*CloseUI: *Duplex\n");
+  work.write("duplex.ppd", ppd);
+  cupsd.tool("lpadmin -p D -E -v 'file://" + cupsd.outputFile("D") + "' -P '" + work.file("duplex.ppd") + "'");
+  work.write("lang.txt", pagesOfText(2));
+  EXPECT_EQ(printWithoutMenu(work, "CUPS_SERVER='" + cupsd.socket() + "'",
+                             "--pcl laser --duplex ja -m 4 --je-seite 1 -d cups:D lang.txt"),
+            0)
+      << work.read("err.txt");
+  std::vector<std::map<std::string, std::string>> jobs;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    jobs = cupsd.jobAttributes("D", "job-state,sides");
+    if (!jobs.empty() && jobs.back()["job-state"] == "completed") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0]["sides"], "two-sided-long-edge");
+  const std::string document = work.read(cupsd.outputFile("D"));
+  EXPECT_TRUE(
+      document.starts_with("\x1b"
+                           "E\x1b&l1S"))
+      << "the long edge in the setup";
+}
+
 }  // namespace
 }  // namespace seitwerk::testing

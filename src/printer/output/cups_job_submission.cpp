@@ -52,6 +52,15 @@ std::string refusedAttributes(const ipp::Message& answer, const ipp::Message& re
   return text;
 }
 
+std::string sidesKeyword(JobSides sides) {
+  switch (sides) {
+    case JobSides::TwoSidedShortEdge: return "two-sided-short-edge";
+    case JobSides::TwoSidedLongEdge: return "two-sided-long-edge";
+    case JobSides::OneSided: break;
+  }
+  return "one-sided";
+}
+
 // The scheduler counts a document's size in KiB, rounded up.
 int kiloOctetsOf(std::size_t bytes) { return static_cast<int>((bytes + 1023) / 1024); }
 
@@ -141,8 +150,7 @@ bool CupsJobSubmission::submit(CupsJob& job) {
   const std::string resource = client_.resource();
   ipp::Message create = client_.question(ipp::operation::CreateJob);
   create.addString(Group::Operation, ValueTag::Name, "job-name", job.title);
-  create.addString(Group::Job, ValueTag::Keyword, "sides",
-                   job.request.sides == JobSides::TwoSidedShortEdge ? "two-sided-short-edge" : "one-sided");
+  create.addString(Group::Job, ValueTag::Keyword, "sides", sidesKeyword(job.request.sides));
   if (job.request.copies > 1) {
     // Each copy whole, one after the other, as the sheets of one copy lie together.
     create.addInteger(Group::Job, ValueTag::Integer, "copies", job.request.copies);
@@ -150,9 +158,10 @@ bool CupsJobSubmission::submit(CupsJob& job) {
                      "separate-documents-collated-copies");
   }
   if (pdf) {
-    // A PDF job asks for its pages as they are drawn: landscape sides (a printout's pages
-    // upright), unscaled, on the paper.
-    create.addInteger(Group::Job, ValueTag::Enum, "orientation-requested", job.printout ? 3 : 4);
+    // A PDF job asks for its pages as they are drawn: landscape sides (a printout's pages,
+    // and the sides of one page, upright), unscaled, on the paper.
+    create.addInteger(Group::Job, ValueTag::Enum, "orientation-requested",
+                      job.printout || job.request.upright ? 3 : 4);
     create.addString(Group::Job, ValueTag::Keyword, "print-scaling", "none");
     create.addString(Group::Job, ValueTag::Keyword, "media",
                      drawing_.paper == PaperSize::A4 ? "iso_a4_210x297mm" : "na_letter_8.5x11in");

@@ -37,7 +37,9 @@ constexpr bool isReady(std::uint8_t status) { return (status & 0x38) == Selected
 
 // How a job's sheets are printed: on one side, or on both with the binding at the short
 // edge, so that the back of a landscape sheet lies behind its front as a book page's.
-enum class JobSides { OneSided, TwoSidedShortEdge };
+// Two-sided sheets turn over their short edge when their sides are landscape, over their
+// long edge when they are upright.
+enum class JobSides { OneSided, TwoSidedShortEdge, TwoSidedLongEdge };
 
 // How an output makes the copies that a job asks for.
 enum class CopyMaking {
@@ -62,7 +64,8 @@ enum class SideForm {
 // is handed with each job.
 struct JobTicket {
   JobSides sides = JobSides::OneSided;
-  int copies = 1;  // each a whole job, collated
+  int copies = 1;        // each a whole job, collated
+  bool upright = false;  // the sides are portrait pages (one page a side)
 };
 
 class PrinterPort {

@@ -217,7 +217,7 @@ std::string inOnePiece(const std::vector<std::string>& commands) {
 
 std::vector<std::string> PrinterProfile::setupFor(JobSides sides) const {
   std::vector<std::string> commands = setupCommands;
-  if (sides == JobSides::TwoSidedShortEdge && duplexes())
+  if (sides != JobSides::OneSided && duplexes())
     std::replace(commands.begin(), commands.end(), oneSidedCommand, twoSidedCommand);
   return commands;
 }
@@ -235,6 +235,7 @@ PrinterProfile printerProfile(PclProfile profile, PaperSize paper, const SideFor
     const LaserFont font = laserFontFor(paper, side, area);
     commands.setupCommands = laserSetupFor(paper, side, font);
     commands.ruledCell = laserCellFor(font);
+    if (side.portrait) commands.twoSidedCommand = "\x1B&l1S";  // upright sides turn over the long edge
   } else if (const auto fit = deskJetFit(side, area)) {
     commands.setupCommands = {
         "\x1B(s3T", orientationCommand(side), "\x1B(s5V", "\x1B(s" + fit->pitch + "H", "\x1B&l" + fit->spacing + "D",

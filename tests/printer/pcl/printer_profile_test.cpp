@@ -123,6 +123,8 @@ TEST(PrinterProfile, OtherSideFormatsFillThePaperOrAreRefused) {
   EXPECT_EQ(laserFour[8], "\x1B(s29.8973H") << "the size a line has room for";
   EXPECT_EQ(laserFour[9], "\x1B(s4.0137V");
   EXPECT_EQ(laser(SideFormat{}).setupCommands, kLaserSetupA4);
+  EXPECT_EQ(laser(onePage).setupFor(JobSides::TwoSidedLongEdge)[1], "\x1B&l1S") << "upright: the long edge";
+  EXPECT_EQ(laser(fourPages).setupFor(JobSides::TwoSidedShortEdge)[1], "\x1B&l2S");
 
   EXPECT_EQ(printerProfile(PclProfile::DeskJet, PaperSize::A4, onePage).setupCommands,
             (Commands{"\x1B(s3T", "\x1B&l0O", "\x1B(s5V", "\x1B(s12H", "\x1B&l8D", "\x1B(s2Q"}));
