@@ -82,8 +82,8 @@ class PageFiles {
   // wrote, by name, each only when it is the user's own regular file: no other file of
   // the directory is touched. A file that cannot be deleted ends the program. The files
   // go on threads of their own while `meanwhile` (the closing screen, say) runs; the
-  // error, if any, is raised after both. TEMP is let go, and the run's own directory
-  // removed.
+  // error, if any, is raised after both. TEMP is let go; the run's own directory stays,
+  // empty, for the next run.
   void DeletePageFiles(const std::function<void()>& meanwhile = {});
   // Removes page files 1 to lastPage of this run again (a formatting that was given up
   // or a job that ends early), quietly, and only the user's own regular files. Pages

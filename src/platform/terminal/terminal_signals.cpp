@@ -108,8 +108,9 @@ void removeFiles() {
   }
 }
 
-// Leaves the place of the pages as the program's own end does (see leaveOnEndAtOnce),
-// after their files have gone.
+// Leaves the place of the pages after their files have gone (see leaveOnEndAtOnce): the
+// lock on TEMP is let go, and the run's own directory removed where it is empty, since an
+// end at once leaves no run to hand it on to (the program's own end keeps it for the next).
 void leavePlace() {
   if (!record.placeSet) return;
   std::atomic_signal_fence(std::memory_order_seq_cst);
