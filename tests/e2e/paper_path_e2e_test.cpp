@@ -277,6 +277,28 @@ TEST(LaserPaperPathE2e, EveryDuplexCopyBeginsOnAFront) {
   }
 }
 
+// Queue D of the private scheduler, raw, with a PPD that offers both sides of a sheet.
+void addDuplexQueue(PrivateCupsd& cupsd, TemporaryDirectory& work) {
+  std::string ppd = work.read(cupsd.rawPpd());
+  ppd.insert(ppd.find("*OpenUI *PageSize"),
+             "*OpenUI *Duplex/2-Sided Printing: PickOne\n*DefaultDuplex: None\n*Duplex None/Off: \"\"\n"
+             "*Duplex DuplexNoTumble/Long Edge: \"\"\n*Duplex DuplexTumble/Short Edge: \"\"\n*CloseUI: *Duplex\n");
+  work.write("duplex.ppd", ppd);
+  cupsd.tool("lpadmin -p D -E -v 'file://" + cupsd.outputFile("D") + "' -P '" + work.file("duplex.ppd") + "'");
+}
+
+// The attributes of queue D's jobs once its last one is completed (or after 10 s).
+std::vector<std::map<std::string, std::string>> jobsOnceCompleted(PrivateCupsd& cupsd,
+                                                                  const std::string& attributes) {
+  std::vector<std::map<std::string, std::string>> jobs;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    jobs = cupsd.jobAttributes("D", attributes);
+    if (!jobs.empty() && jobs.back()["job-state"] == "completed") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return jobs;
+}
+
 // A queue that prints both sides makes the copies itself: the job asks for them collated
 // and holds one copy, which begins with the printer reset of its setup (a PCL 5 printer
 // begins a new sheet there, so a copy repeated by the spooler begins on a front) and
@@ -286,23 +308,14 @@ TEST(DuplexPrinterE2e, AQueueIsAskedForCollatedDuplexCopiesOfOneCopy) {
   SEITWERK_NEED_PCL_INTERPRETER();
   PrivateCupsd cupsd;
   TemporaryDirectory work;
-  std::string ppd = work.read(cupsd.rawPpd());
-  ppd.insert(ppd.find("*OpenUI *PageSize"),
-             "*OpenUI *Duplex/2-Sided Printing: PickOne\n*DefaultDuplex: None\n*Duplex None/Off: \"\"\n"
-             "*Duplex DuplexNoTumble/Long Edge: \"\"\n*Duplex DuplexTumble/Short Edge: \"\"\n*CloseUI: *Duplex\n");
-  work.write("duplex.ppd", ppd);
-  cupsd.tool("lpadmin -p D -E -v 'file://" + cupsd.outputFile("D") + "' -P '" + work.file("duplex.ppd") + "'");
+  addDuplexQueue(cupsd, work);
   work.write("lang.txt", pagesOfText(1));
   EXPECT_EQ(printWithoutMenu(work, "CUPS_SERVER='" + cupsd.socket() + "'",
                              "--pcl laser --duplex ja -m 4 -n 2 -d cups:D lang.txt"),
             0)
       << work.read("err.txt");
-  std::vector<std::map<std::string, std::string>> jobs;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    jobs = cupsd.jobAttributes("D", "job-state,copies,sides,multiple-document-handling");
-    if (!jobs.empty() && jobs.back()["job-state"] == "completed") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  std::vector<std::map<std::string, std::string>> jobs =
+      jobsOnceCompleted(cupsd, "job-state,copies,sides,multiple-document-handling");
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0]["copies"], "2");
   EXPECT_EQ(jobs[0]["sides"], "two-sided-short-edge");
@@ -321,23 +334,13 @@ TEST(DuplexPrinterE2e, UprightSidesAreAskedToTurnOverTheLongEdge) {
   if (const std::string reason = PrivateCupsd::unavailableReason(); !reason.empty()) GTEST_SKIP() << reason;
   PrivateCupsd cupsd;
   TemporaryDirectory work;
-  std::string ppd = work.read(cupsd.rawPpd());
-  ppd.insert(ppd.find("*OpenUI *PageSize"),
-             "*OpenUI *Duplex/2-Sided Printing: PickOne\n*DefaultDuplex: None\n*Duplex None/Off: \"\"\n"
-             "*Duplex DuplexNoTumble/Long Edge: \"\"\n*Duplex DuplexTumble/Short Edge: \"\"\n*CloseUI: *Duplex\n");
-  work.write("duplex.ppd", ppd);
-  cupsd.tool("lpadmin -p D -E -v 'file://" + cupsd.outputFile("D") + "' -P '" + work.file("duplex.ppd") + "'");
+  addDuplexQueue(cupsd, work);
   work.write("lang.txt", pagesOfText(2));
   EXPECT_EQ(printWithoutMenu(work, "CUPS_SERVER='" + cupsd.socket() + "'",
                              "--pcl laser --duplex ja -m 4 --je-seite 1 -d cups:D lang.txt"),
             0)
       << work.read("err.txt");
-  std::vector<std::map<std::string, std::string>> jobs;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    jobs = cupsd.jobAttributes("D", "job-state,sides");
-    if (!jobs.empty() && jobs.back()["job-state"] == "completed") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  std::vector<std::map<std::string, std::string>> jobs = jobsOnceCompleted(cupsd, "job-state,sides");
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0]["sides"], "two-sided-long-edge");
   const std::string document = work.read(cupsd.outputFile("D"));
